@@ -1,0 +1,68 @@
+#pragma once
+// Module-level state shared by the whole program, and the configuration files.
+
+#include <QString>
+#include <memory>
+
+#include "platform/Platform.h"
+#include "store/Database.h"
+
+namespace qv {
+
+struct Module1 {
+    QString AppPath;            // start directory with a trailing separator
+    QString RosterPath;         // full path of the open roster database
+    std::unique_ptr<Database> RosterDb;
+    QString FormCaption;        // "QUARTIVO - " + RosterPath in lower case
+    QString RosterTitle;
+    int WeekLength = 5;
+    int DayWidth = 286;
+    int NamesWidth = 2010;
+    int StartTick = 0;
+    QString CfgField2, CfgField3, CfgField4;  // written back unchanged
+};
+
+// The settings read at start-up, as the main window applies them.
+struct StartupSettings {
+    int weekLength = 5;                 // 5 or 7
+    bool day7ButtonInFront = true;      // 5-day week: the 7-day button shows
+    QString title;
+    int dayWidth = 286;
+    int namesWidth = 2010;
+    FontSpec grid1Font;                 // DBGrid1
+    FontSpec grid2Font;                 // DBGrid2
+    FontSpec monthFonts[7];             // Mnth(0)..Mnth(6)
+    FontSpec titleFont;                 // Title
+};
+
+enum class ConfigOutcome {
+    Ok,            // RosterDb is open, settings read
+    EndProgram,    // a message was shown; the program must end now
+};
+
+// Reads QUAR.CFG from AppPath, checks QUAR.INI, opens the roster (or a replacement
+// copy of the template) and reads its Settings record.
+ConfigOutcome ReadConfig(Module1& m, StartupSettings& out);
+
+// Writes QUAR.CFG from RosterPath and the three further fields: four quoted fields,
+// three commas, CR LF. Returns false (and reports it) when the file cannot be written.
+bool WriteConfig(const Module1& m);
+
+// Parses the text of QUAR.CFG; false when it ends before the fourth field.
+bool ParseConfigFields(const QByteArray& text, QString fields[4]);
+
+// The current settings that WriteSettings stores in the Settings record.
+struct CurrentSettings {
+    int weekLength = 5;
+    QString title;
+    int dayWidth = 286;
+    int namesWidth = 2010;
+    FontSpec rosterFont;     // from DBGrid1
+    FontSpec titleFont;      // from Title
+};
+
+// Writes fields 0 to 11 of the open roster's Settings record; a failure is reported
+// in a message box and false returned.
+bool WriteSettings(Module1& m, const CurrentSettings& s);
+
+} // namespace qv

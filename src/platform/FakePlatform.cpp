@@ -1,0 +1,91 @@
+#include "platform/FakePlatform.h"
+
+#include <QCoreApplication>
+#include <QMenu>
+
+namespace qv {
+
+int FakePlatform::msgBox(const QString& text, int style, const QString& title, int helpContext)
+{
+    Box box{text, style, title.isEmpty() ? appTitle() : title, helpContext, 0};
+    if (!msgAnswers.isEmpty()) {
+        box.answer = msgAnswers.dequeue();
+    } else {
+        const int buttons = style & 7;
+        const bool second = style & MbDefButton2;
+        switch (buttons) {
+        case MbOkCancel: box.answer = second ? IdCancel : IdOk; break;
+        case MbYesNo: box.answer = second ? IdNo : IdYes; break;
+        case MbYesNoCancel: box.answer = second ? IdNo : IdYes; break;
+        case MbRetryCancel: box.answer = second ? IdCancel : IdRetry; break;
+        case MbAbortRetryIgnore: box.answer = second ? IdRetry : IdAbort; break;
+        default: box.answer = IdOk; break;
+        }
+    }
+    boxes.append(box);
+    if (onBox)
+        onBox(box);
+    return box.answer;
+}
+
+QString FakePlatform::inputBox(const QString& prompt, const QString& title, const QString& defaultText,
+                               int helpContext)
+{
+    Input in{prompt, title, defaultText, helpContext, QString()};
+    if (!inputAnswers.isEmpty())
+        in.answer = inputAnswers.dequeue();
+    inputs.append(in);
+    return in.answer;
+}
+
+QString FakePlatform::fileDialog(const FileDialogRequest& request)
+{
+    fileDialogs.append(request);
+    return fileAnswers.isEmpty() ? QString() : fileAnswers.dequeue();
+}
+
+bool FakePlatform::fontDialog(FontSpec& font)
+{
+    if (fontAnswers.isEmpty() || !fontAnswers.dequeue())
+        return false;
+    font = nextFont;
+    return true;
+}
+
+bool FakePlatform::printDialog()
+{
+    return printDialogAnswers.isEmpty() ? true : printDialogAnswers.dequeue();
+}
+
+QAction* FakePlatform::popupMenu(QMenu* menu, const QPoint&)
+{
+    if (!menu || popupAnswers.isEmpty())
+        return nullptr;
+    const int index = popupAnswers.dequeue();
+    const QList<QAction*> actions = menu->actions();
+    return index >= 0 && index < actions.size() ? actions.at(index) : nullptr;
+}
+
+double FakePlatform::secondsSinceMidnight()
+{
+    const double now = clock;
+    clock += clockStep;
+    return now;
+}
+
+void FakePlatform::doEvents()
+{
+    ++doEventsCalls;
+    if (processRealEvents && QCoreApplication::instance())
+        QCoreApplication::processEvents();
+}
+
+QStringList FakePlatform::boxTexts() const
+{
+    QStringList out;
+    for (const Box& b : boxes)
+        out.append(b.text);
+    return out;
+}
+
+} // namespace qv

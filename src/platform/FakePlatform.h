@@ -1,0 +1,111 @@
+#pragma once
+// The scripted platform for tests: answers boxes and dialogs from queues, records
+// every box, beep, page and printed line, and pins the date and the clock.
+
+#include <QDate>
+#include <QImage>
+#include <QList>
+#include <QQueue>
+#include <QString>
+#include <functional>
+
+#include "platform/Platform.h"
+
+namespace qv {
+
+class FakePlatform : public Platform {
+public:
+    struct Box {
+        QString text;
+        int style = 0;
+        QString title;      // as shown: the application's title when none was given
+        int helpContext = -1;
+        int answer = 0;
+    };
+    struct Input {
+        QString prompt, title, defaultText;
+        int helpContext = -1;
+        QString answer;
+    };
+
+    // Scripted answers, taken in order. An unscripted box answers OK (or its
+    // default button for Yes/No styles: No when style has 256, else Yes); an unscripted
+    // input box answers Cancel (empty); an unscripted file dialog answers Cancel.
+    QQueue<int> msgAnswers;
+    QQueue<QString> inputAnswers;
+    QQueue<QString> fileAnswers;
+    QQueue<bool> fontAnswers;           // with nextFont as the chosen font
+    FontSpec nextFont;
+    QQueue<bool> printDialogAnswers;    // unscripted: true
+    QQueue<int> popupAnswers;           // index of the action to choose; -1 none
+
+    // Called when a box is shown (after it is recorded), for tests that act mid-box.
+    std::function<void(const Box&)> onBox;
+
+    // What was shown or done.
+    QList<Box> boxes;
+    QList<Input> inputs;
+    QList<FileDialogRequest> fileDialogs;
+    int beeps = 0;
+    QList<QImage> pages;
+    QStringList printedLines;
+    int endDocs = 0;
+    int killDocs = 0;
+    int printerSetups = 0;
+    QList<int> helpShown;
+    QList<Pointer> pointers;
+    QString clipboard;
+    bool clipboardHasText = false;
+
+    // Pinned date, clock and screen. Each secondsSinceMidnight() call advances the clock
+    // by clockStep, so that waits on the clock end without real time passing.
+    QDate pinnedToday = QDate(2026, 12, 13);
+    double clock = 36000.0;
+    double clockStep = 0.25;
+    int screenW = 1280 * 15;
+    int screenH = 800 * 15;
+    double tppX = 15.0, tppY = 15.0;
+    int doEventsCalls = 0;
+    bool processRealEvents = true;      // doEvents() also runs Qt's pending events
+
+    int msgBox(const QString& text, int style, const QString& title, int helpContext) override;
+    QString inputBox(const QString& prompt, const QString& title, const QString& defaultText,
+                     int helpContext) override;
+    void beep() override { ++beeps; }
+    QString fileDialog(const FileDialogRequest& request) override;
+    bool fontDialog(FontSpec& font) override;
+    bool printDialog() override;
+    void printerSetup() override { ++printerSetups; }
+    void printImage(const QImage& page) override { pages.append(page); }
+    void printText(const QString& line) override { printedLines.append(line); }
+    void endDoc() override { ++endDocs; }
+    void killDoc() override { ++killDocs; }
+    QAction* popupMenu(QMenu* menu, const QPoint& globalPos) override;
+    void clipboardClear() override { clipboard.clear(); clipboardHasText = false; }
+    void clipboardSetText(const QString& text) override { clipboard = text; clipboardHasText = true; }
+    QString clipboardText() override { return clipboardHasText ? clipboard : QString(); }
+    void showHelp(int context) override { helpShown.append(context); }
+    QDate today() override { return pinnedToday; }
+    double secondsSinceMidnight() override;
+    int screenWidthTwips() override { return screenW; }
+    int screenHeightTwips() override { return screenH; }
+    double twipsPerPixelX() override { return tppX; }
+    double twipsPerPixelY() override { return tppY; }
+    void doEvents() override;
+    void setPointer(Pointer shape) override { pointers.append(shape); }
+
+    // Texts of all boxes shown so far, for compact assertions.
+    QStringList boxTexts() const;
+};
+
+// Installs a fresh FakePlatform for the lifetime of the object.
+class ScopedFakePlatform {
+public:
+    ScopedFakePlatform() { setPlatform(&fake); }
+    ~ScopedFakePlatform() { setPlatform(nullptr); }
+    FakePlatform* operator->() { return &fake; }
+    FakePlatform& operator*() { return fake; }
+    FakePlatform fake;
+};
+
+} // namespace qv

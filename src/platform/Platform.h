@@ -1,0 +1,110 @@
+#pragma once
+// Every modal or outside-world interaction goes through this interface, so that
+// tests can answer boxes from a script, pin the clock and record what was printed.
+// Only QtCore types appear here; the GUI types are forward-declared.
+
+#include <QDate>
+#include <QPoint>
+#include <QString>
+#include <QStringList>
+
+class QImage;
+class QMenu;
+class QAction;
+class QWidget;
+
+namespace qv {
+
+// Message box answers, as the system numbers them.
+enum MsgAnswer { IdOk = 1, IdCancel = 2, IdAbort = 3, IdRetry = 4, IdIgnore = 5, IdYes = 6, IdNo = 7 };
+
+// Message box style bits, as the system numbers them (16 stop, 32 question, 48 exclamation,
+// 64 information; 0 OK, 1 OK/Cancel, 4 Yes/No...; 256 second button default; 16384 Help button).
+enum MsgStyle {
+    MbOk = 0, MbOkCancel = 1, MbAbortRetryIgnore = 2, MbYesNoCancel = 3, MbYesNo = 4, MbRetryCancel = 5,
+    MbStop = 16, MbQuestion = 32, MbExclamation = 48, MbInformation = 64,
+    MbDefButton2 = 256, MbDefButton3 = 512, MbHelp = 16384
+};
+
+enum class Pointer { Normal, Hourglass, ArrowHourglass };
+
+// A font as the settings record keeps it.
+struct FontSpec {
+    QString name;
+    double size = 0;
+    bool bold = false;
+    bool italic = false;
+    bool operator==(const FontSpec&) const = default;
+};
+
+struct FileDialogRequest {
+    bool save = false;        // save dialog, else open dialog
+    QString title;
+    QString defaultExt;       // appended to a name typed without extension
+    int flags = 0;            // 2 ask before replacing, 4 hide read-only, 2048 folder must exist
+    QString initialName;      // "*.MDB" for the roster commands
+};
+
+class Platform {
+public:
+    virtual ~Platform() = default;
+
+    // Boxes. Texts keep single carriage returns; the layer turns them into line breaks.
+    // An empty title shows the application's title. helpContext < 0: no Help button topic.
+    virtual int msgBox(const QString& text, int style = MbOk, const QString& title = QString(),
+                       int helpContext = -1) = 0;
+    // Returns the text typed; the empty text on Cancel.
+    virtual QString inputBox(const QString& prompt, const QString& title, const QString& defaultText,
+                             int helpContext = -1) = 0;
+    virtual void beep() = 0;
+
+    // Common dialogs. fileDialog returns the chosen full path, or the empty text on Cancel.
+    virtual QString fileDialog(const FileDialogRequest& request) = 0;
+    // Returns false on Cancel; on OK the chosen font is in font.
+    virtual bool fontDialog(FontSpec& font) = 0;
+    // Printer dialog (returns false on Cancel) and printer setup.
+    virtual bool printDialog() = 0;
+    virtual void printerSetup() = 0;
+
+    // The printer: one page holding an image, lines of text, end and kill a document.
+    virtual void printImage(const QImage& page) = 0;
+    virtual void printText(const QString& line) = 0;
+    virtual void endDoc() = 0;
+    virtual void killDoc() = 0;
+
+    // Shows a popup menu at a global point; returns the chosen action or nullptr.
+    virtual QAction* popupMenu(QMenu* menu, const QPoint& globalPos) = 0;
+
+    // The system clipboard, as plain text.
+    virtual void clipboardClear() = 0;
+    virtual void clipboardSetText(const QString& text) = 0;
+    virtual QString clipboardText() = 0;
+
+    // The help viewer, opened at a context number (0 = contents).
+    virtual void showHelp(int context) = 0;
+
+    // The clock.
+    virtual QDate today() = 0;
+    virtual double secondsSinceMidnight() = 0;
+
+    // The screen, in twips.
+    virtual int screenWidthTwips() = 0;
+    virtual int screenHeightTwips() = 0;
+    virtual double twipsPerPixelX() = 0;
+    virtual double twipsPerPixelY() = 0;
+
+    // Lets pending window events run.
+    virtual void doEvents() = 0;
+
+    // Mouse pointer shape of the application.
+    virtual void setPointer(Pointer shape) = 0;
+};
+
+// The platform in use; the program installs the Qt one, tests a scripted fake.
+Platform& platform();
+void setPlatform(Platform* p);
+
+// The application's title, shown by boxes without a title of their own.
+inline QString appTitle() { return QStringLiteral("Quartivo"); }
+
+} // namespace qv
