@@ -1,0 +1,83 @@
+#pragma once
+// The main window's view state: the window of days, its buffers and the flags the
+// handlers coordinate through. Plain data, so the handlers and tests share one picture.
+
+#include <QDate>
+#include <QString>
+#include <vector>
+
+namespace qv {
+
+// A table of cell texts; a null QString is an empty cell (a day without entry).
+class CellTable {
+public:
+    void reset(int rows, int cols)
+    {
+        nRows = rows;
+        nCols = cols;
+        cells.assign(static_cast<size_t>(rows) * cols, QString());
+    }
+    // Keeps the contents of the rows that stay.
+    void resizeRows(int rows)
+    {
+        cells.resize(static_cast<size_t>(rows) * nCols);
+        nRows = rows;
+    }
+    int rows() const { return nRows; }
+    int cols() const { return nCols; }
+    bool has(int r, int c) const { return r >= 0 && r < nRows && c >= 0 && c < nCols; }
+    const QString& at(int r, int c) const { return cells[static_cast<size_t>(r) * nCols + c]; }
+    QString& at(int r, int c) { return cells[static_cast<size_t>(r) * nCols + c]; }
+    QString get(int r, int c) const { return has(r, c) ? at(r, c) : QString(); }
+    void set(int r, int c, const QString& v)
+    {
+        if (has(r, c))
+            at(r, c) = v;
+    }
+
+private:
+    int nRows = 0;
+    int nCols = 0;
+    std::vector<QString> cells;
+};
+
+struct ViewState {
+    // Window model.
+    int Startnum = 0;
+    int MaxCols = 31;
+    int FitCols = 0;
+    bool NarrowView = false;
+    int SepWidth = 12;
+    int Col0Left = 0;
+    bool IncludeWkends = false;
+    int NowColumn = 0;
+    CellTable DayHead;     // rows 0..2, columns 0..MaxCols + 7
+    CellTable CellBuf;     // rows 0..mTotalRows + 1, columns 0..MaxCols
+    CellTable BlockBuf;    // rows 0..1, columns 0..MaxCols
+    int mTotalRows = 12;
+
+    // Navigation anchor.
+    QDate Jdate;
+    int InitStartnum = 0;
+    int InitScroll = 100;
+    int LastScroll = 100;
+    int CurrCol = 0;
+
+    // Flags, each owned by one handler and read by others.
+    bool ScrollByCode = false;
+    bool ReloadCells = true;
+    bool ResizingAll = false;
+    bool CancelColResize = false;
+    bool BlockDrag = false;
+    bool FillMode = false;
+    bool PastePending = false;
+    bool BoxEditing = false;
+    bool NoAppend = false;
+    bool RowPicked = false;
+    bool SplitMode = false;
+    bool ClearMode = false;
+
+    QString SavedCellText;
+};
+
+} // namespace qv
