@@ -1,0 +1,94 @@
+#include "app/BodyGridEvents.h"
+
+#include <QKeyEvent>
+#include <QLineEdit>
+
+#include "app/Fm1.h"
+#include "edit/CellEditing.h"
+#include "platform/KeyCodes.h"
+#include "view/GridExchange.h"
+#include "view/Navigation.h"
+
+namespace qv {
+
+BodyGridEvents::BodyGridEvents(Fm1& window) : w(window)
+{
+    w.Text2->installEventFilter(this);
+    connect(w.Text2, &QLineEdit::textChanged, this, [this] { w.editing->BoxChange(); });
+}
+
+void BodyGridEvents::unboundReadData(RowBuffer& rows, const std::optional<QString>& start, bool prior)
+{
+    w.exchange->RowSupply(rows, start, prior);
+}
+
+void BodyGridEvents::unboundWriteData(RowBuffer& changed, const QString& location)
+{
+    w.exchange->RowWrite(changed, location);
+}
+
+void BodyGridEvents::unboundAddData(RowBuffer& values, QVariant& newRowBookmark)
+{
+    w.exchange->RowAdd(values, newRowBookmark);
+}
+
+void BodyGridEvents::unboundDeleteRow(const QString& bookmark) { w.exchange->RowDelete(bookmark); }
+
+void BodyGridEvents::unboundGetRelativeBookmark(const std::optional<QString>& start, int offset,
+                                                QVariant& newLocation, int& approx)
+{
+    w.exchange->RelativePosition(start, offset, newLocation, approx);
+}
+
+void BodyGridEvents::rowColChange(const std::optional<QString>& lastBookmark, int lastCol)
+{
+    w.navigation->RowColChange(lastBookmark, lastCol);
+}
+
+void BodyGridEvents::selChange(bool&) { w.editing->SelChange(); }
+
+void BodyGridEvents::scroll(bool&) { w.navigation->GridScroll(); }
+
+void BodyGridEvents::beforeColEdit(int col, int keyAscii, bool& cancel)
+{
+    w.editing->BeforeColEdit(col, keyAscii, cancel);
+}
+
+void BodyGridEvents::afterColEdit(int col) { w.editing->AfterColEdit(col); }
+
+void BodyGridEvents::beforeColUpdate(int col, const QVariant&, bool& cancel)
+{
+    w.editing->BeforeColUpdate(col, cancel);
+}
+
+void BodyGridEvents::keyDown(int& keyCode, int shift) { w.editing->KeyDown(keyCode, shift); }
+
+void BodyGridEvents::keyPress(int& keyAscii) { w.editing->KeyPress(keyAscii); }
+
+void BodyGridEvents::keyUp(int& keyCode, int shift) { w.editing->KeyUp(keyCode, shift); }
+
+bool BodyGridEvents::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != w.Text2)
+        return QObject::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::FocusIn: w.editing->BoxGotFocus(); break;
+    case QEvent::MouseButtonRelease: w.editing->BoxClick(); break;
+    case QEvent::KeyPress: {
+        auto* key = static_cast<QKeyEvent*>(event);
+        w.editing->BoxKeyDown(VirtualKeyOf(key->key()), ShiftOf(key->modifiers()));
+        const QString text = key->text();
+        if (text.size() == 1 && text.at(0).unicode() >= 32) {
+            int ascii = text.at(0).unicode();
+            w.editing->BoxKeyPress(ascii);
+            if (ascii == 0)
+                return true;
+        }
+        break;
+    }
+    default: break;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+} // namespace qv

@@ -1,0 +1,41 @@
+#pragma once
+// Routes the body grid's events and the contents box's events to their handlers.
+
+#include <QObject>
+
+#include "platform/DataGrid.h"
+
+namespace qv {
+
+class Fm1;
+
+class BodyGridEvents : public QObject, public DataGridHandler {
+public:
+    explicit BodyGridEvents(Fm1& w);
+
+    void unboundReadData(RowBuffer& rows, const std::optional<QString>& startBookmark,
+                         bool readPriorRows) override;
+    void unboundWriteData(RowBuffer& changed, const QString& writeLocation) override;
+    void unboundAddData(RowBuffer& values, QVariant& newRowBookmark) override;
+    void unboundDeleteRow(const QString& bookmark) override;
+    void unboundGetRelativeBookmark(const std::optional<QString>& startBookmark, int offset,
+                                    QVariant& newLocation, int& approxPosition) override;
+    void rowColChange(const std::optional<QString>& lastBookmark, int lastCol) override;
+    void selChange(bool& cancel) override;
+    void scroll(bool& cancel) override;
+    void beforeColEdit(int col, int keyAscii, bool& cancel) override;
+    void afterColEdit(int col) override;
+    void beforeColUpdate(int col, const QVariant& oldValue, bool& cancel) override;
+    void keyDown(int& keyCode, int shift) override;
+    void keyPress(int& keyAscii) override;
+    void keyUp(int& keyCode, int shift) override;
+
+protected:
+    // The contents box's focus, click and keys.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    Fm1& w;
+};
+
+} // namespace qv

@@ -1,0 +1,193 @@
+#include "app/RosterFiles.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryFile>
+
+#include "app/Fm1.h"
+#include "app/StartUp.h"
+#include "app/core/Clock.h"
+
+namespace qv {
+
+namespace {
+const QString kInitialName = QStringLiteral("*.MDB");
+const QString kIniMissing = QStringLiteral(
+    "ERROR: The File QUAR.INI could not be located. Please ensure the 3 files - QUARTIVO.EXE,QUAR.CFG "
+    "and QUAR.INI are all located in the current directory.");
+
+QString askFile(bool save, const QString& title, int flags)
+{
+    FileDialogRequest r;
+    r.save = save;
+    r.title = title;
+    r.defaultExt = QStringLiteral("MDB");
+    r.flags = flags;
+    r.initialName = kInitialName;
+    return platform().fileDialog(r);
+}
+} // namespace
+
+bool RosterFiles::Cancelled(const QString& name) { return name.isEmpty() || name == kInitialName; }
+
+bool CopyRosterFile(const QString& source, const QString& target, QString* error)
+{
+    const QFileInfo from(source), to(target);
+    if (to.exists() && from.canonicalFilePath() == to.canonicalFilePath())
+        return true;
+    QFile in(source);
+    if (!in.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = in.errorString();
+        return false;
+    }
+    QTemporaryFile tmp(to.absolutePath() + QStringLiteral("/.quartivo-copy-XXXXXX"));
+    if (!tmp.open()) {
+        if (error)
+            *error = tmp.errorString();
+        return false;
+    }
+    while (!in.atEnd()) {
+        const QByteArray chunk = in.read(1 << 20);
+        if (chunk.isEmpty() && in.error() != QFile::NoError)
+            break;
+        if (tmp.write(chunk) != chunk.size()) {
+            if (error)
+                *error = tmp.errorString();
+            return false;
+        }
+    }
+    if (in.error() != QFile::NoError || !tmp.flush()) {
+        if (error)
+            *error = in.error() != QFile::NoError ? in.errorString() : tmp.errorString();
+        return false;
+    }
+    tmp.close();
+    // rename() replaces the target in one step, so a half copy is never left under its name.
+    if (std::rename(QFile::encodeName(tmp.fileName()).constData(), QFile::encodeName(to.absoluteFilePath()).constData()) != 0) {
+        if (error)
+            *error = QString::fromLocal8Bit(std::strerror(errno));
+        return false;
+    }
+    tmp.setAutoRemove(false);
+    QFile::setPermissions(to.absoluteFilePath(), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+    return true;
+}
+
+bool RosterFiles::ReopenRoster()
+{
+    Module1& m = w.m;
+    w.Dn2.reset();
+    QString error;
+    m.RosterDb = Database::open(m.RosterPath, &error);
+    if (m.RosterDb)
+        w.Dn2 = Dynaset::open(*m.RosterDb, QStringLiteral("Roster"), &error);
+    if (w.Dn2)
+        return true;
+    platform().msgBox(QStringLiteral("ERROR: The roster ") + m.RosterPath + QStringLiteral(" could not be opened again.\r") + error,
+                      MbStop);
+    return false;
+}
+
+void RosterFiles::RestoreRoster(const QString& previous)
+{
+    w.m.RosterPath = previous;
+    ReopenRoster();
+}
+
+void RosterFiles::NewRoster()
+{
+    Module1& m = w.m;
+    const QString ini = m.AppPath + QStringLiteral("QUAR.INI");
+    if (!QFile(ini).open(QIODevice::ReadOnly)) {
+        platform().msgBox(kIniMissing);
+        platform().setPointer(Pointer::Normal);
+        return;
+    }
+    const QString previous = m.RosterPath;
+    const QString chosen = askFile(true, QStringLiteral("Enter A File-Name for the NEW Roster..."), 2054);
+    if (Cancelled(chosen)) {
+        m.RosterPath = previous;
+        return;
+    }
+    platform().setPointer(Pointer::Hourglass);
+    w.Dn2.reset();
+    if (m.RosterDb)
+        m.RosterDb->close();
+    QString error;
+    if (!CopyRosterFile(ini, chosen, &error)) {
+        platform().msgBox(QStringLiteral("ERROR: The Chosen Filename is already open."));
+        RestoreRoster(previous);
+        platform().setPointer(Pointer::Normal);
+        return;
+    }
+    m.RosterPath = chosen;
+    if (WriteConfig(m))
+        StartUp(w);
+    else
+        RestoreRoster(previous);
+    platform().setPointer(Pointer::Normal);
+}
+
+void RosterFiles::OpenRoster()
+{
+    Module1& m = w.m;
+    const QString previous = m.RosterPath;
+    const QString chosen = askFile(false, QStringLiteral("OPEN a Roster File..."), 2052);
+    if (Cancelled(chosen)) {
+        m.RosterPath = previous;
+        return;
+    }
+    platform().setPointer(Pointer::Hourglass);
+    m.RosterPath = chosen;
+    if (WriteConfig(m))
+        StartUp(w);
+    else
+        m.RosterPath = previous;
+    platform().setPointer(Pointer::Normal);
+}
+
+void RosterFiles::SaveRosterAs()
+{
+    Module1& m = w.m;
+    // The file must be complete and free while it is copied.
+    w.Dn2.reset();
+    if (m.RosterDb)
+        m.RosterDb->close();
+    const QString source = m.RosterPath;
+    const QString chosen = askFile(true, QStringLiteral("Save Roster As..."), 2054);
+    if (Cancelled(chosen)) {
+        m.RosterPath = source;
+        ReopenRoster();
+        return;
+    }
+    platform().setPointer(Pointer::Hourglass);
+    QString error;
+    if (!CopyRosterFile(source, chosen, &error)) {
+        platform().msgBox(QStringLiteral("ERROR: The roster could not be copied to ") + chosen +
+                              QStringLiteral("\r") + error + QStringLiteral("\rThe roster ") + source +
+                              QStringLiteral(" stays open."),
+                          MbStop);
+        RestoreRoster(source);
+        platform().setPointer(Pointer::Normal);
+        return;
+    }
+    m.RosterPath = chosen;
+    if (WriteConfig(m))
+        StartUp(w);
+    else
+        RestoreRoster(source);
+    platform().setPointer(Pointer::Normal);
+}
+
+void RosterFiles::SaveRoster()
+{
+    platform().setPointer(Pointer::ArrowHourglass);
+    WriteSettings(w.m, w.currentSettings());
+    Platform& p = platform();
+    WaitSince(p, WholeSeconds(p.secondsSinceMidnight()), 2);
+    platform().setPointer(Pointer::Normal);
+}
+
+} // namespace qv

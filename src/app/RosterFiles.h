@@ -1,0 +1,33 @@
+#pragma once
+// New, Open, Save and Save As of roster files.
+
+#include <QString>
+
+namespace qv {
+
+class Fm1;
+
+class RosterFiles {
+public:
+    explicit RosterFiles(Fm1& w) : w(w) {}
+    void NewRoster();
+    void OpenRoster();
+    void SaveRoster();
+    void SaveRosterAs();
+
+    // A dialog that comes back with this name or an empty one was cancelled.
+    static bool Cancelled(const QString& name);
+
+private:
+    // Opens RosterPath again as RosterDb with a fresh cursor; false (reported) when it fails.
+    bool ReopenRoster();
+    // Puts back the roster that was open before a failed copy.
+    void RestoreRoster(const QString& previous);
+    Fm1& w;
+};
+
+// Copies a whole file onto target through a temporary file in the target's folder, so a
+// failed copy leaves the target as it was. Copying a file onto itself succeeds unchanged.
+bool CopyRosterFile(const QString& source, const QString& target, QString* error = nullptr);
+
+} // namespace qv

@@ -1,0 +1,141 @@
+#include "app/StartUp.h"
+
+#include <QApplication>
+#include <QFontMetricsF>
+#include <QLineEdit>
+#include <QScrollBar>
+
+#include "app/Fm1.h"
+#include "app/FrmSplash.h"
+#include "app/core/Clock.h"
+#include "platform/DataGrid.h"
+#include "platform/Twips.h"
+#include "store/DayNumber.h"
+#include "view/Navigation.h"
+#include "view/core/WindowModel.h"
+
+namespace qv {
+
+bool StartUp(Fm1& w)
+{
+    Module1& m = w.m;
+    Platform& p = platform();
+    m.StartTick = WholeSeconds(p.secondsSinceMidnight());
+
+    StartupSettings settings;
+    w.Dn2.reset();
+    if (ReadConfig(m, settings) != ConfigOutcome::Ok)
+        return false;
+    w.applySettings(settings);
+
+    FrmSplash::ShowStartup(&w);
+    if (FrmSplash* s = FrmSplash::Instance()) {
+        s->setProgress(0, 21, 0);
+        s->showProgress(true);
+    }
+    p.doEvents();
+
+    LoadStep(w);
+    w.Loadgrids();
+    w.PositionOnToday();
+    return true;
+}
+
+void LoadStep(Fm1& w)
+{
+    Module1& m = w.m;
+    ViewState& v = w.v;
+    Platform& p = platform();
+
+    // The splash stays up until about four seconds after start-up began.
+    WaitSince(p, m.StartTick, 4);
+    m.StartTick = WholeSeconds(p.secondsSinceMidnight());
+
+    InitLayout(w);
+    v.ScrollByCode = false;
+    v.BlockDrag = false;
+    v.FillMode = false;
+
+    v.CellBuf.reset(v.mTotalRows + 1, v.MaxCols + 1);
+    v.DayHead.reset(3, v.MaxCols + 1);
+    v.BlockBuf.reset(2, v.MaxCols + 1);
+    v.BlockBuf.set(0, 0, QStringLiteral(" "));
+
+    // ReadConfig left the roster open; the cursor is made anew over it.
+    QString error;
+    w.Dn2.reset();
+    if (m.RosterDb)
+        w.Dn2 = Dynaset::open(*m.RosterDb, QStringLiteral("Roster"), &error);
+    if (!w.Dn2)
+        platform().msgBox(QStringLiteral("ERROR: The roster ") + m.RosterPath +
+                              QStringLiteral(" could not be read.\r") + error,
+                          MbStop);
+
+    v.ReloadCells = true;
+    w.helpContext = 0;
+
+    v.FitCols = FitCols(w.DBGrid2->widthTwips(), m.NamesWidth, m.DayWidth);
+    if (IsNarrow(v.FitCols)) {
+        v.NarrowView = true;
+        v.Startnum = DayNumber(v.Jdate) - 1;
+    }
+}
+
+void InitLayout(Fm1& w)
+{
+    ViewState& v = w.v;
+    Platform& p = platform();
+    const QDate today = p.today();
+    v.Jdate = today;
+    const int weekday = WeekdayOfDate(today);
+    const QDate sunday = today.addDays(-(weekday - 1));
+    v.PastePending = false;
+    v.InitStartnum = v.Startnum = DayNumber(sunday);
+    v.InitScroll = 102 - weekday;
+    v.MaxCols = 31;
+    v.mTotalRows = 12;
+
+    w.HScroll1->setRange(0, 549);
+    w.HScroll1->setPageStep(21);
+    w.HScroll1->setSingleStep(7);
+    v.SepWidth = 12;
+
+    DataGrid* g1 = w.DBGrid1;
+    DataGrid* g2 = w.DBGrid2;
+    const int left = 240;
+    const int width = p.screenWidthTwips() - 2 * left;
+
+    // Rows are as high as an "M" of the roster font, plus a margin.
+    QFont windowFont = w.font();
+    windowFont.setPointSizeF(g1->fontSpec().size > 0 ? g1->fontSpec().size : 7.8);
+    w.setFont(windowFont);
+    QFont rowFont = g1->font();
+    const double mHeight = QFontMetricsF(rowFont).boundingRect(QStringLiteral("M")).height();
+    const int rowHeight = RoundTwips(toTwips(std::ceil(QFontMetricsF(rowFont).height()), g2)) + 8;
+    Q_UNUSED(mHeight);
+    g1->setRowHeight(rowHeight);
+    g2->setRowHeight(rowHeight);
+
+    // The most whole rows whose height stays below the screen's height minus 3200 twips.
+    double h = 0;
+    while (p.screenHeightTwips() - 3200 > h + rowHeight)
+        h = RoundTwips(h + rowHeight);
+
+    const QRectF frame = twipsGeometry(w.Frame1);
+    const double titleTop = frame.top() + frame.height() + 30;
+    const double titleHeight = toTwips(QFontMetricsF(w.Title->font()).height() + 8, w.Title);
+    setTwipsGeometry(w.Title, left, titleTop, width, titleHeight);
+    for (QLabel* label : w.Mnth)
+        setTwipsGeometry(label, left, titleTop + titleHeight, width, 260);
+    const double headerTop = titleTop + titleHeight + 260 + 30;
+    g1->setGeometryTwips(left, int(headerTop), width, 2 * rowHeight);
+    g2->setGeometryTwips(left, int(headerTop) + 2 * rowHeight + 30, width, int(h));
+    setTwipsGeometry(w.Masker, left + width, titleTop, left, headerTop + 2 * rowHeight + 30 + h - titleTop);
+
+    v.NarrowView = false;
+    v.LastScroll = w.HScroll1->value();
+    g2->setFirstRow(QStringLiteral(" 0"));
+    v.Col0Left = g2->recordSelectorWidth();
+}
+
+} // namespace qv

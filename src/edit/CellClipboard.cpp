@@ -1,0 +1,58 @@
+#include "edit/CellClipboard.h"
+
+#include <QLineEdit>
+
+#include "app/Fm1.h"
+#include "edit/CellEditing.h"
+#include "platform/DataGrid.h"
+
+namespace qv {
+
+void CellClipboard::CopyCell()
+{
+    Platform& p = platform();
+    p.clipboardClear();
+    if (w.v.BoxEditing) {
+        p.clipboardSetText(w.Text2->selectedText());
+        return;
+    }
+    if (w.v.CurrCol < 0) {
+        p.beep();
+        return;
+    }
+    p.clipboardSetText(w.DBGrid2->columnText(w.v.CurrCol));
+}
+
+void CellClipboard::PasteCell()
+{
+    const QString clip = platform().clipboardText();
+    // Cell texts never hold the reserved character: it is dropped from pasted text.
+    const QString text = CellEditing::WithoutReserved(clip);
+    if (text != clip)
+        platform().beep();
+    if (w.v.BoxEditing) {
+        w.Text2->setText(text);
+    } else if (w.v.CurrCol < 0) {
+        platform().beep();
+        return;
+    } else {
+        w.DBGrid2->setColumnText(w.v.CurrCol, text);
+    }
+    w.editing->CommitRow();
+}
+
+void CellClipboard::DeleteCellContents()
+{
+    platform().doEvents();
+    if (w.DBGrid2->addNewMode() > 0 || w.v.CurrCol < 0)
+        return;
+    w.editing->CommitRow();
+    const int answer = platform().msgBox(QStringLiteral("Do you wish to Delete this CELL's Contents ?"),
+                                         MbYesNo | MbQuestion | MbDefButton2, QStringLiteral("DELETE CELL ?..."));
+    if (answer != IdYes)
+        return;
+    w.DBGrid2->setColumnText(w.v.CurrCol, QStringLiteral(" "));
+    w.editing->CommitRow();
+}
+
+} // namespace qv

@@ -1,0 +1,221 @@
+#include "edit/CellEditing.h"
+
+#include <QLineEdit>
+#include <QScrollBar>
+
+#include "app/Fm1.h"
+#include "edit/CellClipboard.h"
+#include "platform/DataGrid.h"
+#include "platform/KeyCodes.h"
+#include "view/core/Navigation.h"
+
+namespace qv {
+
+QString CellEditing::WithoutReserved(const QString& text)
+{
+    QString out = text;
+    out.remove(QLatin1Char('~'));
+    return out;
+}
+
+bool CellEditing::OnNewRowLine() const { return w.DBGrid2->addNewMode() > 0; }
+
+void CellEditing::CommitRow() { w.DBGrid2->commitRow(); }
+
+void CellEditing::BeforeColEdit(int colIndex, int, bool& cancel)
+{
+    ViewState& v = w.v;
+    // A week separator carries no day.
+    if (!v.NarrowView && colIndex >= 1 && (colIndex - 1) % 8 == 0) {
+        platform().beep();
+        cancel = true;
+        return;
+    }
+    v.SavedCellText = w.DBGrid2->columnText(colIndex);
+    v.NoAppend = false;
+}
+
+void CellEditing::KeyPress(int& keyAscii)
+{
+    ViewState& v = w.v;
+    if (keyAscii == '~') {
+        platform().beep();
+        platform().msgBox(QStringLiteral("This Character(~)is reserved for another use."));
+        keyAscii = 0;
+        return;
+    }
+    if (v.NoAppend || v.SavedCellText.size() < 2 || keyAscii < 32)
+        return;
+    // The first key typed into a cell of two or more characters is appended, not replacing it.
+    platform().beep();
+    w.DBGrid2->setColumnText(w.DBGrid2->col(), v.SavedCellText + QChar(keyAscii));
+    keyAscii = 0;
+    CommitRow();
+    v.NoAppend = true;
+}
+
+void CellEditing::BeforeColUpdate(int colIndex, bool& cancel)
+{
+    ViewState& v = w.v;
+    v.CurrCol = colIndex;
+    if (colIndex == 0 && w.DBGrid2->columnText(0).size() > 50)
+        cancel = true;
+    v.NoAppend = true;
+}
+
+void CellEditing::AfterColEdit(int colIndex)
+{
+    w.v.CurrCol = colIndex;
+    CommitRow();
+    w.v.NoAppend = false;
+}
+
+void CellEditing::KeyUp(int, int)
+{
+    const ViewState& v = w.v;
+    if (v.FillMode)
+        return;
+    if (v.CurrCol >= 0 && v.CurrCol <= v.MaxCols)
+        w.Text2->setText(w.DBGrid2->columnText(v.CurrCol));
+}
+
+void CellEditing::SelChange()
+{
+    if (w.DBGrid2->addNewMode() == 1)
+        w.v.RowPicked = false;
+}
+
+void CellEditing::KeyDown(int& keyCode, int shift)
+{
+    ViewState& v = w.v;
+    DataGrid* g = w.DBGrid2;
+    v.NoAppend = true;
+    const int r = g->row();
+
+    if (keyCode == VK_Return && v.CurrCol == 0 && g->columnText(0).isEmpty()) {
+        const int answer = platform().msgBox(QStringLiteral("Do you wish to add a BLANK row ?..."),
+                                             MbYesNo | MbQuestion, QStringLiteral("ADD A BLANK ROW ?..."));
+        if (answer == IdYes) {
+            g->setColumnText(0, QStringLiteral(" "));
+            g->queueKey(VK_Home);
+            return;
+        }
+    }
+
+    if (keyCode == VK_Right || keyCode == VK_Return || keyCode == VK_Tab) {
+        if (AtRightEdge(v.CurrCol, v.MaxCols)) {
+            platform().beep();
+            w.HScroll1->setValue(StepForward(w.HScroll1->value(), w.HScroll1->singleStep(), w.HScroll1->maximum()));
+            g->setCol(RightEdgeColumn(v.MaxCols));
+            if (r >= 0)
+                g->setRow(r);
+            return;
+        }
+        if (OnNewRowLine()) {
+            const int shown = g->visibleRows();
+            const int n = shown > 0 ? v.mTotalRows / shown + 1 : 1;
+            for (int i = 0; i < n; ++i)
+                g->queueKey(VK_Next);
+        }
+    }
+
+    if (keyCode == VK_Left && v.CurrCol <= 0 && !g->editActive()) {
+        platform().beep();
+        w.HScroll1->setValue(StepBack(w.HScroll1->value(), w.HScroll1->singleStep(), w.HScroll1->minimum()));
+        if (r >= 0)
+            g->setRow(r);
+        return;
+    }
+
+    if (shift == (ShiftMask | CtrlMask) && keyCode == 'S')
+        w.SaveRosterAs();
+
+    if (shift != CtrlMask) {
+        if (shift == ShiftMask && keyCode == VK_Insert) {
+            w.clipboard->PasteCell();
+        } else if (keyCode == VK_Delete) {
+            if (v.CurrCol >= 0 && !g->editActive())
+                w.DeleteCellContents();
+        } else if (keyCode == VK_Up && v.RowPicked) {
+            w.RunRowCommand(RowCommand::MoveUp);
+        } else if (keyCode == VK_Down && v.RowPicked) {
+            w.RunRowCommand(RowCommand::MoveDown);
+        }
+        return;
+    }
+
+    switch (keyCode) {
+    case VK_End: {
+        keyCode = 0;
+        platform().setPointer(Pointer::ArrowHourglass);
+        g->setBookmark(QStringLiteral("0"));
+        const int shown = g->visibleRows();
+        const int n = shown > 0 ? v.mTotalRows / shown + 1 : 1;
+        for (int i = 0; i < n; ++i)
+            g->queueKey(VK_Next);
+        platform().setPointer(Pointer::Normal);
+        break;
+    }
+    case VK_Home: g->setBookmark(QStringLiteral("0")); break;
+    case VK_Insert: w.RunRowCommand(RowCommand::Insert); break;
+    case VK_Delete: {
+        const QString current = g->bookmark();
+        if (!OnNewRowLine())
+            w.DeleteRow(current);
+        g->rebind();
+        break;
+    }
+    case 'C': w.clipboard->CopyCell(); break;
+    case 'D': w.RunRowCommand(RowCommand::MoveDown); break;
+    case 'M': w.MarkPubHols(); break;
+    case 'Q': w.close(); break;
+    case 'R': w.RunRowCommand(RowCommand::Copy); break;
+    case 'U': w.RunRowCommand(RowCommand::MoveUp); break;
+    case 'V': w.RunRowCommand(RowCommand::Paste); break;
+    default: break;
+    }
+}
+
+void CellEditing::BoxGotFocus() { w.v.BoxEditing = true; }
+
+void CellEditing::BoxClick()
+{
+    if (OnNewRowLine())
+        w.DBGrid2->setFocus();
+}
+
+void CellEditing::BoxChange()
+{
+    ViewState& v = w.v;
+    const QString text = w.Text2->text();
+    if (text.contains(QLatin1Char('~'))) {
+        // Pasted or dropped text: the reserved character never reaches a cell.
+        platform().beep();
+        w.Text2->setText(WithoutReserved(text));
+        return;
+    }
+    if (!v.BoxEditing || v.FillMode || v.CurrCol < 0 || OnNewRowLine())
+        return;
+    w.DBGrid2->setColumnText(v.CurrCol, text);
+    CommitRow();
+}
+
+void CellEditing::BoxKeyDown(int keyCode, int)
+{
+    ViewState& v = w.v;
+    v.SplitMode = false;
+    v.ClearMode = false;
+    if (keyCode == VK_Return && v.FillMode)
+        w.RunBlockFill();
+}
+
+void CellEditing::BoxKeyPress(int& keyAscii)
+{
+    if (keyAscii == '~') {
+        platform().beep();
+        platform().msgBox(QStringLiteral("This Character(~)is reserved for internal use."));
+        keyAscii = 0;
+    }
+}
+
+} // namespace qv

@@ -1,0 +1,41 @@
+#pragma once
+// Editing a cell in the body grid and in the contents box, and the body grid's key table.
+
+#include <QString>
+
+namespace qv {
+
+class Fm1;
+
+class CellEditing {
+public:
+    explicit CellEditing(Fm1& w) : w(w) {}
+
+    // Body grid events.
+    void BeforeColEdit(int colIndex, int keyAscii, bool& cancel);
+    void KeyPress(int& keyAscii);
+    void BeforeColUpdate(int colIndex, bool& cancel);
+    void AfterColEdit(int colIndex);
+    void KeyUp(int keyCode, int shift);
+    void SelChange();
+    void KeyDown(int& keyCode, int shift);
+
+    // Contents box events.
+    void BoxGotFocus();
+    void BoxClick();
+    void BoxChange();
+    void BoxKeyDown(int keyCode, int shift);
+    void BoxKeyPress(int& keyAscii);
+
+    // Writing the current row's bookmark back to itself hands its changes to the store.
+    void CommitRow();
+
+    // Text that reached the contents box from outside (paste, drop) with "~" in it.
+    static QString WithoutReserved(const QString& text);
+
+private:
+    bool OnNewRowLine() const;
+    Fm1& w;
+};
+
+} // namespace qv

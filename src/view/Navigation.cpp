@@ -1,0 +1,131 @@
+#include "view/Navigation.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QScrollBar>
+
+#include "app/Fm1.h"
+#include "platform/DataGrid.h"
+#include "store/DayNumber.h"
+#include "view/ViewLayout.h"
+#include "view/core/Navigation.h"
+#include "view/core/WindowModel.h"
+
+namespace qv {
+
+void Navigation::ScrollChange()
+{
+    ViewState& v = w.v;
+    if (v.ScrollByCode) {
+        v.ScrollByCode = false;
+        return;
+    }
+    w.layout->ResetStatusLine();
+    platform().setPointer(Pointer::ArrowHourglass);
+
+    const int col = w.DBGrid2->col();
+    w.Text2->setFocus();
+    platform().doEvents();
+    const QString first = w.DBGrid2->firstRow();
+
+    const int value = w.HScroll1->value();
+    v.FitCols = FitCols(w.DBGrid2->widthTwips(), w.m.NamesWidth, w.m.DayWidth);
+    const bool narrow = IsNarrow(v.FitCols);
+    v.NarrowView = narrow;
+    v.Startnum = ScrollStartnum(v.Jdate, value, v.LastScroll, narrow);
+
+    v.ReloadCells = true;
+    w.Loadgrids();
+
+    if (!first.isEmpty())
+        w.DBGrid2->setFirstRow(first);
+    if (col >= 0)
+        w.DBGrid2->setCol(col);
+    w.DBGrid2->setFocus();
+    v.LastScroll = w.HScroll1->value();
+    platform().setPointer(Pointer::Normal);
+}
+
+void Navigation::SetScrollByCode(int value)
+{
+    if (w.HScroll1->value() == value) {
+        w.v.ScrollByCode = false;  // no notification will follow
+        return;
+    }
+    w.v.ScrollByCode = true;
+    w.HScroll1->setValue(value);
+}
+
+void Navigation::JumpToJdate()
+{
+    ViewState& v = w.v;
+    v.FitCols = FitCols(w.DBGrid2->widthTwips(), w.m.NamesWidth, w.m.DayWidth);
+    v.NarrowView = IsNarrow(v.FitCols);
+    const JumpTarget t = qv::JumpToJdate(v.Jdate, v.NarrowView);
+    v.InitStartnum = t.initStartnum;
+    v.InitScroll = t.initScroll;
+    v.Startnum = t.startnum;
+    SetScrollByCode(t.scrollValue);
+    v.ReloadCells = true;
+    w.Loadgrids();
+    v.LastScroll = w.HScroll1->value();
+    PositionOnToday();
+}
+
+void Navigation::JumpToToday()
+{
+    w.v.Jdate = platform().today();
+    JumpToJdate();
+}
+
+void Navigation::JumpToDate()
+{
+    const std::optional<QDate> date = AskJumpDate(w.v.Jdate);
+    if (!date)
+        return;
+    w.v.Jdate = *date;
+    JumpToJdate();
+}
+
+void Navigation::PositionOnToday()
+{
+    ViewState& v = w.v;
+    DataGrid* g = w.DBGrid2;
+    g->setFocus();
+    v.CurrCol = -1;
+    if (g->columnText(0).isEmpty() && v.mTotalRows < 2) {
+        v.CurrCol = 0;
+    } else if (v.NowColumn > 0 && v.NowColumn < g->columnCount()) {
+        g->setCol(v.NowColumn);
+        v.CurrCol = g->col();
+    }
+    if (v.CurrCol <= 0)
+        v.CurrCol = 0;
+    if (!v.FillMode)
+        w.Text2->setText(g->columnText(v.CurrCol));
+}
+
+void Navigation::WriteCurrDate()
+{
+    const ViewState& v = w.v;
+    w.Label1->setText(QStringLiteral("Contents of Current Cell..."));
+    w.Label2->setText(DateLine(v.Startnum, w.DBGrid2->col(), v.NarrowView));
+}
+
+void Navigation::RowColChange(const std::optional<QString>&, int)
+{
+    ViewState& v = w.v;
+    if (v.FillMode)
+        return;
+    v.BoxEditing = false;
+    DataGrid* g = w.DBGrid2;
+    v.CurrCol = g->col();
+    if (v.CurrCol >= 0 && v.CurrCol < v.MaxCols && g->addNewMode() == 0)
+        w.Text2->setText(g->columnText(v.CurrCol));
+    WriteCurrDate();
+    v.NoAppend = false;
+}
+
+void Navigation::GridScroll() { w.layout->ResetStatusLine(); }
+
+} // namespace qv

@@ -1,0 +1,31 @@
+#pragma once
+// Moving the window of days through time, and the status line that follows the cursor.
+
+#include <QString>
+#include <optional>
+
+namespace qv {
+
+class Fm1;
+
+class Navigation {
+public:
+    explicit Navigation(Fm1& w) : w(w) {}
+
+    void ScrollChange();                  // HScroll1's change notification
+    void JumpToJdate();
+    void JumpToToday();
+    void JumpToDate();
+    void PositionOnToday();
+    void WriteCurrDate();
+    void RowColChange(const std::optional<QString>& lastRow, int lastCol);
+    void GridScroll();                    // the body grid's Scroll event
+
+    // Sets the scroll bar from the program: its change notification is then not a user scroll.
+    void SetScrollByCode(int value);
+
+private:
+    Fm1& w;
+};
+
+} // namespace qv

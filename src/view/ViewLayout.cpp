@@ -1,0 +1,349 @@
+#include "view/ViewLayout.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollBar>
+
+#include "app/Fm1.h"
+#include "app/FrmSplash.h"
+#include "platform/Twips.h"
+#include "store/CellString.h"
+#include "store/DayNumber.h"
+#include "view/core/WindowModel.h"
+
+namespace qv {
+
+namespace {
+double bottomOf(const QWidget* widget)
+{
+    const QRectF r = twipsGeometry(widget);
+    return r.top() + r.height();
+}
+} // namespace
+
+void ViewLayout::ComputeFitCols()
+{
+    ViewState& v = w.v;
+    v.FitCols = FitCols(w.DBGrid2->widthTwips(), w.m.NamesWidth, w.m.DayWidth);
+    v.NarrowView = IsNarrow(v.FitCols);
+    w.HScroll1->setSingleStep(SmallScrollStep(v.NarrowView));
+    w.HScroll1->setPageStep(LargeScrollStep(v.NarrowView));
+}
+
+void ViewLayout::Loadgrids()
+{
+    platform().setPointer(Pointer::ArrowHourglass);
+    ComputeFitCols();
+    CalcMaxCols();
+    BuildHeader();
+    MarkToday();
+    LoadCells();
+    w.show();
+    w.closeSplash();
+    PlaceMonthBands();
+    platform().setPointer(Pointer::Normal);
+}
+
+void ViewLayout::CalcMaxCols()
+{
+    w.v.MaxCols = qv::CalcMaxCols(w.DBGrid1->widthTwips(), w.m.NamesWidth, w.m.DayWidth, w.v.SepWidth,
+                                  w.m.WeekLength);
+}
+
+void ViewLayout::BuildHeader()
+{
+    ViewState& v = w.v;
+    const int lastCol = v.MaxCols + 7;
+    v.DayHead.reset(3, lastCol + 1);
+
+    DataGrid* g1 = w.DBGrid1;
+    DataGrid* g2 = w.DBGrid2;
+    const int headerTop = int(std::lround(bottomOf(w.Mnth[0]))) + 30;
+    g1->setGeometryTwips(g1->leftTwips(), headerTop, g1->widthTwips(), 2 * g1->rowHeight());
+    g2->setGeometryTwips(g1->leftTwips(), headerTop + 2 * g1->rowHeight() + 30, g1->widthTwips(),
+                         g2->heightTwips());
+
+    v.IncludeWkends = w.m.WeekLength == 7;
+    w.setWindowTitle(w.m.FormCaption);
+    w.Title->setText(w.m.RosterTitle);
+    const QRectF t = twipsGeometry(w.Title);
+    setTwipsGeometry(w.Title, g1->leftTwips(), t.top(), t.width(), t.height());
+
+    const HeaderTexts texts =
+        BuildHeaderTexts(v.Startnum, v.MaxCols, v.NarrowView, DayNumber(platform().today()));
+    for (int c = 0; c <= lastCol && c < int(texts.row0.size()); ++c) {
+        v.DayHead.set(0, c, texts.row0[c]);
+        v.DayHead.set(1, c, texts.row1[c]);
+    }
+    v.NowColumn = texts.nowColumn;
+
+    RebuildColumns(g1, true);
+    g1->rebind();
+
+    const double bodyBottom = g2->topTwips() + g2->heightTwips();
+    setTwipsGeometry(w.HScroll1, g2->leftTwips(), bodyBottom + 10, g2->widthTwips(), 200);
+}
+
+void ViewLayout::RebuildColumns(DataGrid* grid, bool header)
+{
+    ViewState& v = w.v;
+    grid->setRedraw(false);
+    for (int c = grid->columnCount() - 1; c >= 0; --c)
+        grid->removeColumn(c);
+
+    LayoutParams p;
+    p.maxCols = v.MaxCols;
+    p.narrow = v.NarrowView;
+    p.weekLength = w.m.WeekLength;
+    p.startnum = v.Startnum;
+    p.namesWidth = w.m.NamesWidth;
+    p.dayWidth = w.m.DayWidth;
+    p.sepWidth = v.SepWidth;
+    p.header = header;
+    p.col0Left = v.Col0Left;
+
+    MaxColsCutter cutter(v.MaxCols);
+    for (const ColumnOp& op : ColumnBuildOps(p)) {
+        switch (op.kind) {
+        case ColumnOp::Add:
+            grid->setDefaultColumnWidth(op.value);
+            grid->insertColumn(op.column);
+            grid->setColumnVisible(op.column, true);
+            grid->setColumnAllowSizing(op.column, op.column == 0);
+            break;
+        case ColumnOp::SetWidth: grid->setColumnWidth(op.column, op.value); break;
+        case ColumnOp::SetVisible: grid->setColumnVisible(op.column, op.value != 0); break;
+        case ColumnOp::SetDivider: grid->setColumnDividerStyle(op.column, op.value); break;
+        case ColumnOp::ReadLeft: break;
+        }
+        if (op.kind == ColumnOp::ReadLeft && header && cutter.feed(op.column, grid->columnLeft(op.column)))
+            break;
+    }
+    if (header)
+        v.MaxCols = cutter.maxCols();
+    grid->setRedraw(true);
+}
+
+void ViewLayout::MarkToday()
+{
+    const ViewState& v = w.v;
+    w.DBGrid1->setSelStartCol(-1);
+    w.DBGrid1->setSelEndCol(-1);
+    if (v.NowColumn <= 0)
+        return;
+    const int col = MarkTodayColumn(v.NowColumn, v.NarrowView, w.m.WeekLength,
+                                    WeekdayOfDate(platform().today()));
+    if (col > 0 && col < w.DBGrid1->columnCount()) {
+        w.DBGrid1->setSelStartCol(col);
+        w.DBGrid1->setSelEndCol(col);
+    }
+}
+
+void ViewLayout::LoadCells()
+{
+    ViewState& v = w.v;
+    DataGrid* g2 = w.DBGrid2;
+    Dynaset* dn = w.Dn2.get();
+    g2->setAllowAddNew(true);
+
+    if (dn && dn->moveLast()) {
+        v.mTotalRows = dn->recordCount();
+        g2->setApproxCount(v.mTotalRows - 1);
+    } else if (dn) {
+        v.mTotalRows = dn->recordCount();
+    }
+
+    FrmSplash* splash = w.splashShown() ? FrmSplash::Instance() : nullptr;
+    if (v.ReloadCells && dn) {
+        if (!dn->moveFirst()) {
+            platform().msgBox(QStringLiteral("Couldn't find first record - so creating a blank one."));
+            bool stored = dn->addNew() && dn->setField(0, QString(QLatin1String(""))) &&
+                          dn->setField(1, QStringLiteral("~")) && dn->update();
+            if (!stored)
+                ReportStoreFailure(dn->lastError());
+            v.mTotalRows = dn->recordCount();
+            dn->moveFirst();
+        }
+        v.CellBuf.reset(v.mTotalRows + 2, v.MaxCols + 1);
+
+        // The window's days form one run (separators repeat the Sunday before them).
+        const int firstDay = ColumnDay(v.Startnum, 1, v.NarrowView);
+        const int lastDay = ColumnDay(v.Startnum, v.MaxCols, v.NarrowView);
+        const int count = std::max(0, lastDay - firstDay + 1);
+
+        if (splash)
+            {
+            splash->setProgress(0, v.mTotalRows, 0);
+            splash->showProgress(true);
+        }
+        QElapsedTimer slice;
+        slice.start();
+        for (int i = 0; i < v.mTotalRows; ++i) {
+            v.CellBuf.set(i, 0, dn->value(i, 0).toString());
+            QVariant cells = dn->value(i, 1);
+            if (cells.isNull()) {
+                platform().msgBox(QStringLiteral("Detected a Null Record but will try to Fix it...\r"
+                                                 "Data may have been lost in Row No: %1")
+                                      .arg(i + 1));
+                if (!(dn->moveTo(i) && dn->edit() && dn->setField(1, QStringLiteral("~")) && dn->update()))
+                    ReportStoreFailure(dn->lastError());
+                cells = QStringLiteral("~");
+            }
+            const QString s = cells.toString();
+            const std::vector<std::optional<QString>> texts = FindDayTexts(s, firstDay, count);
+            for (int k = 1; k <= v.MaxCols; ++k) {
+                if (IsSeparator(k, v.NarrowView)) {
+                    v.CellBuf.set(i, k, QStringLiteral(" "));
+                    continue;
+                }
+                const int idx = ColumnDay(v.Startnum, k, v.NarrowView) - firstDay;
+                if (idx >= 0 && idx < count && texts[idx])
+                    v.CellBuf.set(i, k, *texts[idx]);
+            }
+            // Keep the splash responsive without paying for an event round per row.
+            if (splash && (slice.elapsed() >= 30 || i + 1 == v.mTotalRows)) {
+                splash->setProgress(0, v.mTotalRows, std::min(i + 1, v.mTotalRows));
+                platform().doEvents();
+                slice.restart();
+                if (!w.splashShown())
+                    splash = nullptr;
+            }
+        }
+        if (dn->recordCount() > 0)
+            dn->moveTo(std::min(v.mTotalRows, dn->recordCount()) - 1);
+    }
+    if (splash && w.splashShown())
+        splash->showProgress(false);
+
+    RebuildColumns(g2, false);
+    g2->rebind();
+    LayoutStatusPanel();
+    ResetStatusLine();
+}
+
+void ViewLayout::LayoutStatusPanel()
+{
+    const DataGrid* g1 = w.DBGrid1;
+    const double panelTop = bottomOf(w.HScroll1) + 30;
+    const double left = g1->leftTwips();
+    const double width = g1->widthTwips();
+    const double labelH = toTwips(w.Label1->fontMetrics().height() + 4, w.Label1);
+    const double boxH = toTwips(w.Text2->fontMetrics().height() + 10, w.Text2);
+    setTwipsGeometry(w.Shape2, left, panelTop, width, labelH + boxH + 90);
+    const double boxLeft = left + 200;
+    const double boxWidth = width - 400;
+    setTwipsGeometry(w.Text2, boxLeft, panelTop + labelH + 30, boxWidth, boxH);
+    setTwipsGeometry(w.Label1, boxLeft, panelTop + 30, boxWidth / 2, labelH);
+    setTwipsGeometry(w.Label2, boxLeft + boxWidth / 2, panelTop + 30, boxWidth / 2, labelH);
+    w.Label1->raise();
+    w.Label2->raise();
+    w.Text2->raise();
+
+    const double r = boxLeft + boxWidth;
+    const double b = 900;
+    const double top = panelTop + 30 + 10;
+    setTwipsGeometry(w.cmdOKtoFill, r - 3 * b - 50, top, b, labelH);
+    setTwipsGeometry(w.SplitFill, r - 2 * b - 18, top, b, labelH);
+    setTwipsGeometry(w.cmdCancelFill, r - b, top, b, labelH);
+}
+
+void ViewLayout::PlaceMonthBands()
+{
+    ViewState& v = w.v;
+    DataGrid* g1 = w.DBGrid1;
+    const double top = bottomOf(w.Title);
+    for (int i = 0; i < 7; ++i) {
+        const QRectF r = twipsGeometry(w.Mnth[i]);
+        setTwipsGeometry(w.Mnth[i], r.left(), top, r.width(), 260);
+        if (i > 0)
+            w.Mnth[i]->hide();
+    }
+    g1->refresh();
+
+    MonthBandInput in;
+    in.startnum = v.Startnum;
+    in.maxCols = v.MaxCols;
+    in.narrow = v.NarrowView;
+    for (int c = 0; c < v.DayHead.cols(); ++c)
+        in.row1.push_back(v.DayHead.get(1, c));
+    for (int c = 0; c < g1->columnCount(); ++c) {
+        in.visible.push_back(g1->columnVisible(c));
+        in.left.push_back(g1->columnLeft(c));
+    }
+    in.namesWidth = w.m.NamesWidth;
+    in.col0Left = v.Col0Left;
+    in.headerLeft = g1->leftTwips();
+    in.headerWidth = g1->widthTwips();
+
+    const QColor light = QApplication::palette().color(QPalette::Midlight);
+    const QColor yellow(255, 255, 192);
+    for (const MonthBand& band : qv::PlaceMonthBands(in)) {
+        if (!band.used || band.label < 0 || band.label > 6)
+            continue;
+        QLabel* label = w.Mnth[band.label];
+        setTwipsGeometry(label, band.left, top, band.width, 260);
+        label->setText(band.caption);
+        QPalette pal = label->palette();
+        pal.setColor(QPalette::Window, band.evenMonth ? light : yellow);
+        label->setPalette(pal);
+        label->setVisible(band.shown);
+    }
+
+    const int headerTop = int(std::lround(top + 260)) + 30;
+    g1->setGeometryTwips(g1->leftTwips(), headerTop, g1->widthTwips(), 2 * g1->rowHeight());
+    w.DBGrid2->setGeometryTwips(g1->leftTwips(), headerTop + 2 * g1->rowHeight() + 30, g1->widthTwips(),
+                                w.DBGrid2->heightTwips());
+    g1->show();
+    w.DBGrid2->show();
+}
+
+void ViewLayout::ResetStatusLine()
+{
+    ViewState& v = w.v;
+    w.Frame3->hide();
+    v.BlockDrag = false;
+    v.FillMode = false;
+    const QColor tip = QApplication::palette().color(QPalette::ToolTipBase);
+    QPalette lp = w.Label1->palette();
+    lp.setColor(QPalette::WindowText, QColor(0, 0, 128));
+    lp.setColor(QPalette::Window, tip);
+    w.Label1->setPalette(lp);
+    QPalette sp = w.Shape2->palette();
+    sp.setColor(QPalette::Window, tip);
+    w.Shape2->setPalette(sp);
+    w.Label1->setText(QStringLiteral("Contents of Current Cell..."));
+    w.Label2->show();
+    for (QLabel* p : w.Pic1)
+        p->hide();
+    w.SplitFill->hide();
+    w.cmdOKtoFill->hide();
+    w.cmdCancelFill->hide();
+}
+
+void HeaderRows::unboundReadData(RowBuffer& rows, const std::optional<QString>& startBookmark,
+                                 bool readPriorRows)
+{
+    w.layout->ResetStatusLine();
+    std::optional<int> start;
+    if (startBookmark) {
+        start = ParseBookmark(*startBookmark);
+        if (!start) {
+            rows.setRowCount(0);
+            return;
+        }
+    }
+    const std::vector<int> list = HeaderRowsToSupply(rows.rowCount(), start, readPriorRows);
+    const CellTable& head = w.v.DayHead;
+    for (int i = 0; i < int(list.size()); ++i) {
+        for (int c = 0; c < head.cols(); ++c)
+            rows.setValue(i, c, head.get(list[i], c));
+        rows.setBookmark(i, BookmarkText(list[i]));
+    }
+    rows.setRowCount(int(list.size()));
+}
+
+} // namespace qv

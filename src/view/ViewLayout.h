@@ -1,0 +1,44 @@
+#pragma once
+// The window of days on screen: layout, date header, month bands, cell loading and the
+// status line's resting state.
+
+#include "platform/DataGrid.h"
+
+namespace qv {
+
+class Fm1;
+
+class ViewLayout {
+public:
+    explicit ViewLayout(Fm1& w) : w(w) {}
+
+    void Loadgrids();
+    void CalcMaxCols();
+    void BuildHeader();
+    void MarkToday();
+    void LoadCells();
+    void PlaceMonthBands();
+    void ResetStatusLine();
+
+    // FitCols from the body grid's width, and the layout and scroll steps that follow.
+    void ComputeFitCols();
+    // The status panel below the scroll bar.
+    void LayoutStatusPanel();
+
+private:
+    void RebuildColumns(DataGrid* grid, bool header);
+    Fm1& w;
+};
+
+// The header grid's two rows, served from DayHead.
+class HeaderRows : public DataGridHandler {
+public:
+    explicit HeaderRows(Fm1& w) : w(w) {}
+    void unboundReadData(RowBuffer& rows, const std::optional<QString>& startBookmark,
+                         bool readPriorRows) override;
+
+private:
+    Fm1& w;
+};
+
+} // namespace qv
