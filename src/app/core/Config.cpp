@@ -203,6 +203,20 @@ void applyTitleFont(StartupSettings& out, const QVariant rec[12])
     }
 }
 
+// The roster and its Settings table; a file whose table cannot be read (a damaged
+// roster) fails like one that is no roster at all.
+bool openRoster(const QString& path, std::unique_ptr<Database>& db, std::unique_ptr<Dynaset>& settings,
+                QString* error)
+{
+    settings.reset();
+    db = Database::open(path, error);
+    if (db)
+        settings = Dynaset::open(*db, QStringLiteral("Settings"), error);
+    if (!settings)
+        db.reset();
+    return bool(settings);
+}
+
 void reportSettingsNotSaved(const Module1& m, const QString& detail)
 {
     platform().msgBox(QStringLiteral("ERROR: The Settings of the Roster ") + m.RosterPath
@@ -323,8 +337,9 @@ ConfigOutcome ReadConfig(Module1& m, StartupSettings& out)
         }
     }
 
-    std::unique_ptr<Database> db = Database::open(m.RosterPath);
-    if (!db) {
+    std::unique_ptr<Database> db;
+    std::unique_ptr<Dynaset> settings;
+    if (!openRoster(m.RosterPath, db, settings, nullptr)) {
         const QString dir = QDir::currentPath();
         bool gaveUp = false;
         const QString target = copyTemplate(dir, m, &gaveUp);
@@ -339,22 +354,12 @@ ConfigOutcome ReadConfig(Module1& m, StartupSettings& out)
         m.RosterPath = target;
         WriteConfig(m);
         QString error;
-        db = Database::open(m.RosterPath, &error);
-        if (!db) {
+        if (!openRoster(m.RosterPath, db, settings, &error)) {
             platform().msgBox(QStringLiteral("ERROR: The NEW ROSTER ") + target
                                   + QStringLiteral(" could not be opened.") + kCR + kCR + error,
                               MbStop, QString());
             return ConfigOutcome::EndProgram;
         }
-    }
-
-    QString error;
-    std::unique_ptr<Dynaset> settings = Dynaset::open(*db, QStringLiteral("Settings"), &error);
-    if (!settings) {
-        platform().msgBox(QStringLiteral("ERROR: The Settings of the Roster ") + m.RosterPath
-                              + QStringLiteral(" could not be read.") + kCR + kCR + error,
-                          MbStop, QString());
-        return ConfigOutcome::EndProgram;
     }
 
     m.FormCaption = QStringLiteral("QUARTIVO - ") + m.RosterPath.toLower();
