@@ -184,6 +184,7 @@ private slots:
     void existingRosterCaption();
 
     void settingsWithoutRecord();
+    void settingsWithoutRecordReadOnly();
     void weekLength_data();
     void weekLength();
     void titleAndWidths_data();
@@ -536,6 +537,32 @@ void TestConfig::settingsWithoutRecord()
     QCOMPARE(out.titleFont, kTitleDefault);
 }
 
+void TestConfig::settingsWithoutRecordReadOnly()
+{
+    // The record cannot be added: that is said, and the roster still opens with the defaults.
+    ScopedFakePlatform fake;
+    const QString path = makeRoster("R.MDB");
+    QVERIFY(!path.isEmpty());
+    QVERIFY(deleteSettingsRecord(path));
+    QVERIFY(writeBytes(cfgPath(), cfgLine(path)));
+    if (!lockForWriting(path))
+        QSKIP("this file system cannot make a file read-only for root");
+    Module1 m = module();
+    StartupSettings out;
+    QCOMPARE(ReadConfig(m, out), ConfigOutcome::Ok);
+    QCOMPARE(fake->boxes.size(), 1);
+    QVERIFY(fake->boxes[0].text.startsWith("ERROR: "));
+    QCOMPARE(fake->boxes[0].style, int(MbStop));
+    QCOMPARE(m.RosterPath, path);
+    QCOMPARE(m.WeekLength, 5);
+    QCOMPARE(m.RosterTitle, QString("RIREVI ROZIZUDI HOLIDAYS"));
+    QCOMPARE(m.DayWidth, 286);
+    QCOMPARE(m.NamesWidth, 2010);
+    QCOMPARE(out.grid1Font, kGridDefault);
+    QCOMPARE(out.titleFont, kTitleDefault);
+    QVERIFY(settingsOnDisk(path).isEmpty());
+}
+
 void TestConfig::weekLength_data()
 {
     QTest::addColumn<QVariant>("field0");
@@ -716,7 +743,7 @@ void TestConfig::writeSettingsRoundTrip_data()
 
     CurrentSettings b;
     b.weekLength = 5;
-    b.title = "";
+    b.title = QString();   // an emptied title box
     b.dayWidth = 450;
     b.namesWidth = 1500;
     b.rosterFont = {"Arial", 12.3456, true, false};

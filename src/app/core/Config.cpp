@@ -424,13 +424,10 @@ bool WriteSettings(Module1& m, const CurrentSettings& s)
         reportSettingsNotSaved(m, QStringLiteral("The Settings table holds no record."));
         return false;
     }
-    // A null text would be stored as no value; the record keeps an empty text instead.
-    auto text = [](const QString& t) { return QVariant(t.isNull() ? QString::fromLatin1("") : t); };
-    auto currency = [](double d) { return QVariant(std::round(d * 10000.0) / 10000.0); };
     const QVariant values[12] = {
-        s.weekLength,          text(s.title),          s.dayWidth,           s.namesWidth,
-        text(s.rosterFont.name), currency(s.rosterFont.size), s.rosterFont.bold, s.rosterFont.italic,
-        text(s.titleFont.name),  currency(s.titleFont.size),  s.titleFont.bold,  s.titleFont.italic,
+        s.weekLength,           s.title,                s.dayWidth,           s.namesWidth,
+        s.rosterFont.name,      s.rosterFont.size,      s.rosterFont.bold,    s.rosterFont.italic,
+        s.titleFont.name,       s.titleFont.size,       s.titleFont.bold,     s.titleFont.italic,
     };
     bool ok = settings->edit();
     for (int p = 0; ok && p < 12; ++p)
