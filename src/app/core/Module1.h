@@ -48,8 +48,12 @@ ConfigOutcome ReadConfig(Module1& m, StartupSettings& out);
 // three commas, CR LF. Returns false (and reports it) when the file cannot be written.
 bool WriteConfig(const Module1& m);
 
-// Parses the text of QUAR.CFG; false when it ends before the fourth field.
+// Parses the text of QUAR.CFG (UTF-8); false when it ends before the fourth field.
+// Fields not reached keep the values they had.
 bool ParseConfigFields(const QByteArray& text, QString fields[4]);
+
+// How many numbered replacement rosters (Roster0.MDB ...) are tried before giving up.
+inline constexpr int kMaxReplacementRosters = 1000;
 
 // The current settings that WriteSettings stores in the Settings record.
 struct CurrentSettings {

@@ -1,0 +1,446 @@
+#include "app/core/Module1.h"
+
+#include <QDir>
+#include <QFile>
+#include <QMetaType>
+#include <QSaveFile>
+
+#include <cmath>
+#include <limits>
+
+namespace qv {
+
+namespace {
+
+const QString kCfgName = QStringLiteral("QUAR.CFG");
+const QString kIniName = QStringLiteral("QUAR.INI");
+const QString kCR = QStringLiteral("\r");
+
+const FontSpec kGridFallback{QStringLiteral("Arial"), 7.8, true, false};
+const FontSpec kTitleFallback{QStringLiteral("Arial"), 16, true, false};
+
+bool isBlank(QChar c) { return c == u' ' || c == u'\t'; }
+bool isLineEnd(QChar c) { return c == u'\r' || c == u'\n'; }
+
+// Some drivers hand back a NULL text column as a null QString rather than a null variant.
+bool isNoValue(const QVariant& v)
+{
+    if (v.isNull())
+        return true;
+    return v.typeId() == QMetaType::QString && v.toString().isNull();
+}
+
+bool isEmptyValue(const QVariant& v)
+{
+    return isNoValue(v) || (v.typeId() == QMetaType::QString && v.toString().trimmed().isEmpty());
+}
+
+bool toNumber(const QVariant& v, double* out)
+{
+    if (isEmptyValue(v) || v.typeId() == QMetaType::Bool)
+        return false;
+    bool ok = false;
+    const double d = v.typeId() == QMetaType::QString ? v.toString().trimmed().toDouble(&ok)
+                                                        : v.toDouble(&ok);
+    if (!ok || !std::isfinite(d))
+        return false;
+    *out = d;
+    return true;
+}
+
+// A whole number as the system converts it: nearest, halves to the even neighbour.
+bool toWhole(const QVariant& v, int* out)
+{
+    double d = 0;
+    if (!toNumber(v, &d))
+        return false;
+    d = std::nearbyint(d);
+    if (d < std::numeric_limits<int>::min() || d > std::numeric_limits<int>::max())
+        return false;
+    *out = int(d);
+    return true;
+}
+
+bool toBoolean(const QVariant& v, bool* out)
+{
+    if (isEmptyValue(v))
+        return false;
+    if (v.typeId() == QMetaType::Bool) {
+        *out = v.toBool();
+        return true;
+    }
+    if (v.typeId() == QMetaType::QString) {
+        const QString s = v.toString().trimmed();
+        if (s.compare(u"true", Qt::CaseInsensitive) == 0) {
+            *out = true;
+            return true;
+        }
+        if (s.compare(u"false", Qt::CaseInsensitive) == 0) {
+            *out = false;
+            return true;
+        }
+    }
+    double d = 0;
+    if (!toNumber(v, &d))
+        return false;
+    *out = d != 0;
+    return true;
+}
+
+bool fontName(const QVariant& v, QString* out)
+{
+    if (isNoValue(v))
+        return false;
+    const QString s = v.toString();
+    if (s.trimmed().isEmpty())
+        return false;
+    *out = s;
+    return true;
+}
+
+// Beyond this no font can be shown; such a size is as unusable as an empty one.
+constexpr double kMaxFontSize = 1638;
+
+bool fontSize(const QVariant& v, double* out)
+{
+    double d = 0;
+    if (!toNumber(v, &d) || !(d > 0) || d > kMaxFontSize)
+        return false;
+    *out = d;
+    return true;
+}
+
+// One font property assignment; false when the value cannot be applied.
+bool assignFontField(FontSpec& font, int property, const QVariant& v)
+{
+    switch (property) {
+    case 0: return fontName(v, &font.name);
+    case 1: return fontSize(v, &font.size);
+    case 2: return toBoolean(v, &font.bold);
+    default: return toBoolean(v, &font.italic);
+    }
+}
+
+bool readConfigFile(const QString& path, QString fields[4], bool* opened)
+{
+    QFile f(path);
+    *opened = f.open(QIODevice::ReadOnly);
+    if (!*opened)
+        return false;
+    return ParseConfigFields(f.readAll(), fields);
+}
+
+void takeFields(Module1& m, const QString fields[4])
+{
+    m.RosterPath = fields[0];
+    m.CfgField2 = fields[1];
+    m.CfgField3 = fields[2];
+    m.CfgField4 = fields[3];
+}
+
+QByteArray quoted(const QString& s) { return '"' + s.toUtf8() + '"'; }
+
+// Copies the template to the first free RosterN.MDB of dir; the empty text when none
+// of the numbers worked. An existing file is never replaced.
+QString copyTemplate(const QString& dir, Module1& m, bool* gaveUp)
+{
+    const QString source = dir + u'/' + kIniName;
+    for (int n = 0; n < kMaxReplacementRosters; ++n) {
+        const QString name = QStringLiteral("Roster%1.MDB").arg(n);
+        const QString target = dir + u'/' + name;
+        if (!QFile::copy(source, target))
+            continue;
+        // A template kept read-only must not make the new roster read-only.
+        QFile::setPermissions(target, QFile::permissions(target) | QFile::WriteOwner | QFile::WriteUser);
+        if (n != 0) {
+            platform().msgBox(QStringLiteral("Couldn't Locate your Previous Roster, named: ") + m.RosterPath
+                                  + u'\n' + QStringLiteral("Opening a NEW ROSTER named: ") + target
+                                  + QStringLiteral(" instead."),
+                              MbOk, QString());
+        }
+        *gaveUp = false;
+        return target;
+    }
+    *gaveUp = true;
+    return QString();
+}
+
+void applyWeekLength(Module1& m, StartupSettings& out, const QVariant& v)
+{
+    double d = 0;
+    const bool five = isEmptyValue(v) || (toNumber(v, &d) && d == 5);
+    m.WeekLength = five ? 5 : 7;
+    out.weekLength = m.WeekLength;
+    out.day7ButtonInFront = five;
+}
+
+void applyRosterFont(StartupSettings& out, const QVariant rec[12])
+{
+    out.grid1Font = kGridFallback;
+    out.grid2Font = kGridFallback;
+    for (FontSpec& f : out.monthFonts)
+        f = kGridFallback;
+
+    std::vector<FontSpec*> targets{&out.grid1Font, &out.grid2Font};
+    for (FontSpec& f : out.monthFonts)
+        targets.push_back(&f);
+    for (FontSpec* target : targets) {
+        for (int p = 0; p < 4; ++p) {
+            if (!assignFontField(*target, p, rec[4 + p])) {
+                out.grid1Font = kGridFallback;
+                out.grid2Font = kGridFallback;
+            }
+        }
+    }
+}
+
+void applyTitleFont(StartupSettings& out, const QVariant rec[12])
+{
+    out.titleFont = kTitleFallback;
+    for (int p = 0; p < 4; ++p) {
+        if (!assignFontField(out.titleFont, p, rec[8 + p]))
+            out.titleFont = kTitleFallback;
+    }
+}
+
+// The roster and its Settings table; a file whose table cannot be read (a damaged
+// roster) fails like one that is no roster at all.
+bool openRoster(const QString& path, std::unique_ptr<Database>& db, std::unique_ptr<Dynaset>& settings,
+                QString* error)
+{
+    settings.reset();
+    db = Database::open(path, error);
+    if (db)
+        settings = Dynaset::open(*db, QStringLiteral("Settings"), error);
+    if (!settings)
+        db.reset();
+    return bool(settings);
+}
+
+void reportSettingsNotSaved(const Module1& m, const QString& detail)
+{
+    platform().msgBox(QStringLiteral("ERROR: The Settings of the Roster ") + m.RosterPath
+                          + QStringLiteral(" could not be saved.") + kCR + kCR + detail,
+                      MbStop, QString());
+}
+
+} // namespace
+
+bool ParseConfigFields(const QByteArray& text, QString fields[4])
+{
+    QString s = QString::fromUtf8(text);
+    if (s.startsWith(QChar(0xFEFF)))
+        s.remove(0, 1);
+    const qsizetype n = s.size();
+    qsizetype i = 0;
+    bool afterComma = false;   // a comma announces a field even at the end of the file
+
+    for (int f = 0; f < 4; ++f) {
+        if (i >= n && !afterComma)
+            return false;
+        while (i < n && isBlank(s[i]))
+            ++i;
+        QString value;
+        if (i < n && s[i] == u'"') {
+            const qsizetype close = s.indexOf(u'"', i + 1);
+            if (close < 0) {
+                value = s.mid(i + 1);
+                i = n;
+            } else {
+                value = s.mid(i + 1, close - i - 1);
+                i = close + 1;
+                while (i < n && s[i] != u',' && !isLineEnd(s[i]))
+                    ++i;
+            }
+        } else {
+            const qsizetype start = i;
+            while (i < n && s[i] != u',' && !isLineEnd(s[i]))
+                ++i;
+            qsizetype end = i;
+            while (end > start && isBlank(s[end - 1]))
+                --end;
+            value = s.mid(start, end - start);
+        }
+        afterComma = false;
+        if (i < n) {
+            if (s[i] == u',') {
+                afterComma = true;
+                ++i;
+            } else if (s[i] == u'\r') {
+                ++i;
+                if (i < n && s[i] == u'\n')
+                    ++i;
+            } else {
+                ++i;
+            }
+        }
+        fields[f] = value;
+    }
+    return true;
+}
+
+bool WriteConfig(const Module1& m)
+{
+    const QByteArray line = quoted(m.RosterPath) + ',' + quoted(m.CfgField2) + ',' + quoted(m.CfgField3)
+                            + ',' + quoted(m.CfgField4) + "\r\n";
+    QSaveFile f(m.AppPath + kCfgName);
+    if (f.open(QIODevice::WriteOnly) && f.write(line) == line.size() && f.commit())
+        return true;
+    platform().msgBox(QStringLiteral("ERROR: The File QUAR.CFG could not be written to ") + m.AppPath
+                          + QStringLiteral(".") + kCR + kCR + f.errorString(),
+                      MbStop, QString());
+    return false;
+}
+
+ConfigOutcome ReadConfig(Module1& m, StartupSettings& out)
+{
+    m.DayWidth = 286;
+    m.NamesWidth = 2010;
+    m.RosterPath.clear();
+
+    const QString cfgPath = m.AppPath + kCfgName;
+    QString fields[4] = {m.RosterPath, m.CfgField2, m.CfgField3, m.CfgField4};
+    bool opened = false;
+    const bool read = readConfigFile(cfgPath, fields, &opened);
+    if (!opened) {
+        platform().msgBox(QStringLiteral("ERROR: The File QUAR.CFG could not be located. Please ensure the 3 "
+                                         "files - QUARTIVO.EXE,QUAR.CFG and QUAR.INI are all located in the "
+                                         "current directory."),
+                          MbOk, QString());
+        return ConfigOutcome::EndProgram;
+    }
+    // The fields read before a failure stay, as sequential input leaves them.
+    takeFields(m, fields);
+    if (!read) {
+        platform().msgBox(QStringLiteral("ERROR: The File QUAR.CFG could not be read. It will be Re-created "
+                                         "and set to display a Default Roster."),
+                          MbOk, QString());
+        m.RosterPath.clear();
+        // When the rewrite failed (already reported) the empty path in memory still
+        // leads to the default roster; reading again must not loop.
+        if (WriteConfig(m)) {
+            bool reopened = false;
+            QString again[4] = {m.RosterPath, m.CfgField2, m.CfgField3, m.CfgField4};
+            if (readConfigFile(cfgPath, again, &reopened))
+                takeFields(m, again);
+        }
+    }
+
+    {
+        QFile ini(m.AppPath + kIniName);
+        if (!ini.open(QIODevice::ReadOnly)) {
+            platform().msgBox(QStringLiteral("ERROR: The File QUAR.INI could not be located. Please ensure the 3 "
+                                             "files - QUARTIVO.EXE,QUAR.CFG and QUAR.INI are all located in the "
+                                             "current directory."),
+                              MbOk, QString());
+            return ConfigOutcome::EndProgram;
+        }
+    }
+
+    std::unique_ptr<Database> db;
+    std::unique_ptr<Dynaset> settings;
+    if (!openRoster(m.RosterPath, db, settings, nullptr)) {
+        const QString dir = QDir::currentPath();
+        bool gaveUp = false;
+        const QString target = copyTemplate(dir, m, &gaveUp);
+        if (gaveUp) {
+            platform().msgBox(QStringLiteral("ERROR: A NEW ROSTER could not be created in ") + dir
+                                  + QStringLiteral(": Roster0.MDB to Roster%1.MDB could not be copied from "
+                                                   "QUAR.INI.")
+                                        .arg(kMaxReplacementRosters - 1),
+                              MbStop, QString());
+            return ConfigOutcome::EndProgram;
+        }
+        m.RosterPath = target;
+        WriteConfig(m);
+        QString error;
+        if (!openRoster(m.RosterPath, db, settings, &error)) {
+            platform().msgBox(QStringLiteral("ERROR: The NEW ROSTER ") + target
+                                  + QStringLiteral(" could not be opened.") + kCR + kCR + error,
+                              MbStop, QString());
+            return ConfigOutcome::EndProgram;
+        }
+    }
+
+    m.FormCaption = QStringLiteral("QUARTIVO - ") + m.RosterPath.toLower();
+
+    QVariant rec[12];
+    if (!settings->moveFirst()) {
+        const QString defaultTitle = QStringLiteral("RIREVI ROZIZUDI HOLIDAYS");
+        const bool stored = settings->addNew() && settings->setField(0, 5)
+                            && settings->setField(1, defaultTitle) && settings->setField(2, 286)
+                            && settings->update() && settings->moveFirst();
+        if (!stored) {
+            // A roster that refuses the record (read-only) is still shown, with the same defaults.
+            platform().msgBox(QStringLiteral("ERROR: The Settings of the Roster ") + m.RosterPath
+                                  + QStringLiteral(" could not be stored.") + kCR + kCR + settings->lastError(),
+                              MbStop, QString());
+            settings->cancelUpdate();
+            rec[0] = 5;
+            rec[1] = defaultTitle;
+            rec[2] = 286;
+        }
+    }
+    if (settings->position() >= 0) {
+        const int count = std::min(settings->fieldCount(), 12);
+        for (int p = 0; p < count; ++p)
+            rec[p] = settings->field(p);
+    }
+
+    applyWeekLength(m, out, rec[0]);
+
+    m.RosterTitle = isNoValue(rec[1]) ? QString() : rec[1].toString();
+    int width = 0;
+    if (toWhole(rec[2], &width) && width > 0)
+        m.DayWidth = width;
+    if (toWhole(rec[3], &width) && width > 0)
+        m.NamesWidth = width;
+    out.title = m.RosterTitle;
+    out.dayWidth = m.DayWidth;
+    out.namesWidth = m.NamesWidth;
+
+    applyRosterFont(out, rec);
+    applyTitleFont(out, rec);
+
+    settings->close();
+    settings.reset();
+    m.RosterDb = std::move(db);
+    return ConfigOutcome::Ok;
+}
+
+bool WriteSettings(Module1& m, const CurrentSettings& s)
+{
+    if (!m.RosterDb || !m.RosterDb->isOpen()) {
+        reportSettingsNotSaved(m, QStringLiteral("No roster is open."));
+        return false;
+    }
+    QString error;
+    std::unique_ptr<Dynaset> settings = Dynaset::open(*m.RosterDb, QStringLiteral("Settings"), &error);
+    if (!settings) {
+        reportSettingsNotSaved(m, error.isEmpty() ? m.RosterDb->lastError() : error);
+        return false;
+    }
+    if (!settings->moveFirst()) {
+        reportSettingsNotSaved(m, QStringLiteral("The Settings table holds no record."));
+        return false;
+    }
+    const QVariant values[12] = {
+        s.weekLength,           s.title,                s.dayWidth,           s.namesWidth,
+        s.rosterFont.name,      s.rosterFont.size,      s.rosterFont.bold,    s.rosterFont.italic,
+        s.titleFont.name,       s.titleFont.size,       s.titleFont.bold,     s.titleFont.italic,
+    };
+    bool ok = settings->edit();
+    for (int p = 0; ok && p < 12; ++p)
+        ok = settings->setField(p, values[p]);
+    ok = ok && settings->update();
+    if (!ok) {
+        const QString detail = settings->lastError();
+        settings->cancelUpdate();
+        reportSettingsNotSaved(m, detail.isEmpty() ? QStringLiteral("The roster refused the change.") : detail);
+        return false;
+    }
+    settings->close();
+    return true;
+}
+
+} // namespace qv
