@@ -138,9 +138,18 @@ void walkFormat(const QString& format, OnField onField, OnLiteral onLiteral)
     }
 }
 
+// Digits of any script, as the locale may write them.
+int numberOf(const QString& digits)
+{
+    int v = 0;
+    for (QChar ch : digits)
+        v = v * 10 + ch.digitValue();
+    return v;
+}
+
 int expandYear(const QString& digits)
 {
-    const int v = digits.toInt();
+    const int v = numberOf(digits);
     if (digits.size() == 2)
         return v < 50 ? 2000 + v : 1900 + v;
     return v;
@@ -199,13 +208,17 @@ std::optional<QDate> parseLocaleShort(const QString& text, const QLocale& locale
                 pattern += QStringLiteral("(\\d{1,2})");
                 roles.push_back(field == QLatin1Char('d') ? Day : MonthNumber);
             } else {
-                pattern += QStringLiteral("(\\p{L}+\\.?)");
+                pattern += QStringLiteral("([\\p{L}\\p{M}]+\\.?)");
                 roles.push_back(field == QLatin1Char('d') ? Ignored : MonthText);
             }
         },
         [&](const QString& literal) {
-            for (QChar ch : literal)
-                pattern += ch.isSpace() ? QStringLiteral("\\s+") : QRegularExpression::escape(QString(ch));
+            for (QChar ch : literal) {
+                if (!ch.isSpace())
+                    pattern += QRegularExpression::escape(QString(ch));
+                else if (!pattern.endsWith(QLatin1String("\\s+")))
+                    pattern += QStringLiteral("\\s+");
+            }
         });
     pattern += QLatin1Char('$');
 
@@ -218,8 +231,8 @@ std::optional<QDate> parseLocaleShort(const QString& text, const QLocale& locale
     for (int i = 0; i < static_cast<int>(roles.size()); ++i) {
         const QString part = m.captured(i + 1);
         switch (roles[i]) {
-        case Day: day = part.toInt(); break;
-        case MonthNumber: month = part.toInt(); break;
+        case Day: day = numberOf(part); break;
+        case MonthNumber: month = numberOf(part); break;
         case MonthText: month = monthOfName(part, locale); break;
         case Year: year = expandYear(part); break;
         case Ignored: break;
@@ -273,25 +286,27 @@ std::optional<QDate> ParseUserDate(const QString& input, const QLocale& locale)
     if (auto d = parseLocaleShort(text, locale))
         return d;
 
-    static const QRegularExpression iso(QStringLiteral("^(\\d{4})-(\\d{1,2})-(\\d{1,2})$"));
+    static const QRegularExpression iso(QStringLiteral("^(\\d{4})-(\\d{1,2})-(\\d{1,2})$"),
+                                        QRegularExpression::UseUnicodePropertiesOption);
     if (const auto m = iso.match(text); m.hasMatch()) {
-        if (auto d = makeDate(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt()))
+        if (auto d = makeDate(numberOf(m.captured(1)), numberOf(m.captured(2)), numberOf(m.captured(3))))
             return d;
     }
 
-    static const QRegularExpression dmy(QStringLiteral("^(\\d{1,2})([-/.])(\\d{1,2})\\2(\\d{4}|\\d{2})$"));
+    static const QRegularExpression dmy(QStringLiteral("^(\\d{1,2})([-/.])(\\d{1,2})\\2(\\d{4}|\\d{2})$"),
+                                        QRegularExpression::UseUnicodePropertiesOption);
     if (const auto m = dmy.match(text); m.hasMatch()) {
-        if (auto d = makeDate(expandYear(m.captured(4)), m.captured(3).toInt(), m.captured(1).toInt()))
+        if (auto d = makeDate(expandYear(m.captured(4)), numberOf(m.captured(3)), numberOf(m.captured(1))))
             return d;
     }
 
     static const QRegularExpression named(
-        QStringLiteral("^(\\d{1,2})(?:\\s+|-|/)(\\p{L}+)\\.?(?:\\s+|-|/)(\\d{4}|\\d{2})$"),
+        QStringLiteral("^(\\d{1,2})(?:\\s+|-|/)([\\p{L}\\p{M}]+)\\.?(?:\\s+|-|/)(\\d{4}|\\d{2})$"),
         QRegularExpression::UseUnicodePropertiesOption);
     if (const auto m = named.match(text); m.hasMatch()) {
         const int month = monthOfName(m.captured(2), locale);
         if (month > 0) {
-            if (auto d = makeDate(expandYear(m.captured(3)), month, m.captured(1).toInt()))
+            if (auto d = makeDate(expandYear(m.captured(3)), month, numberOf(m.captured(1))))
                 return d;
         }
     }

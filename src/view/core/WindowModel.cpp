@@ -227,8 +227,10 @@ int MarkTodayColumn(int nowColumn, bool narrow, int weekLength, int todayWeekday
         return 0;
     if (narrow)
         return nowColumn;
+    // NowColumn of a Sunday is the separator after it, except when the window ends on that
+    // Sunday; stepping back then would mark the Saturday.
     if (weekLength == 7 && todayWeekday == 1)
-        return nowColumn == 1 ? 1 : nowColumn - 1;
+        return IsSeparator(nowColumn, false) && nowColumn > 1 ? nowColumn - 1 : nowColumn;
     if (weekLength != 7 && todayWeekday == 7)
         return nowColumn + 2;
     return nowColumn;

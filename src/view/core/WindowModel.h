@@ -144,7 +144,8 @@ struct HeaderTexts {
 HeaderTexts BuildHeaderTexts(int startnum, int maxCols, bool narrow, int todayDayNumber);
 
 // The header column MarkToday selects, 0 for none. Normal 7-day week with today a Sunday:
-// nowColumn - 1 (1 when nowColumn is 1); normal 5-day week with today a Saturday:
+// the Sunday column nowColumn - 1 when nowColumn is the separator after it (1 stays 1; a
+// window ending on that Sunday keeps nowColumn); normal 5-day week with today a Saturday:
 // nowColumn + 2; otherwise nowColumn. todayWeekday counts from Sunday = 1.
 // The column may lie beyond the header's columns after a cut; the grid then ignores it.
 int MarkTodayColumn(int nowColumn, bool narrow, int weekLength, int todayWeekday);
