@@ -1,0 +1,270 @@
+#include <QRandomGenerator>
+#include <QTest>
+
+#include <limits>
+#include <map>
+
+#include "store/CellString.h"
+#include "store/DayNumber.h"
+
+using namespace qv;
+
+namespace {
+
+// The days of the worked example: 3, 4, 5 and 8 August 1999.
+const int p = DayNumber(1999, 8, 3);
+const int q = DayNumber(1999, 8, 4);
+const int r = DayNumber(1999, 8, 5);
+const int v = DayNumber(1999, 8, 8);
+
+// Writes cell strings in the plain notation: {p} stands for the digits of day p.
+QString cells(QString s)
+{
+    s.replace(QLatin1String("{p}"), QString::number(p));
+    s.replace(QLatin1String("{q}"), QString::number(q));
+    s.replace(QLatin1String("{r}"), QString::number(r));
+    s.replace(QLatin1String("{v}"), QString::number(v));
+    return s;
+}
+
+QString show(const std::optional<QString>& t) { return t ? QLatin1Char('[') + *t + QLatin1Char(']') : QStringLiteral("none"); }
+
+} // namespace
+
+class TestCellString : public QObject {
+    Q_OBJECT
+
+private slots:
+    void exampleDays();
+    void dayKey();
+    void findDayText_data();
+    void findDayText();
+    void setDayText_data();
+    void setDayText();
+    void removeDayText_data();
+    void removeDayText();
+    void editsAgreeWithModel();
+    void findDayTexts_data();
+    void findDayTexts();
+    void findDayTextsEmptyWindow();
+    void findDayTextsMatchesFindDayTextOnRandomStrings();
+};
+
+void TestCellString::exampleDays()
+{
+    QCOMPARE(p, 36375);
+    QCOMPARE(q, 36376);
+    QCOMPARE(r, 36377);
+    QCOMPARE(v, 36380);
+}
+
+void TestCellString::dayKey()
+{
+    QCOMPARE(DayKey(p), QStringLiteral("~36375"));
+    QCOMPARE(DayKey(10228), QStringLiteral("~10228"));
+}
+
+void TestCellString::findDayText_data()
+{
+    QTest::addColumn<QString>("s");
+    QTest::addColumn<int>("day");
+    QTest::addColumn<bool>("found");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("example q") << cells("~{p}D~{q}H 7.5~") << q << true << "H 7.5";
+    QTest::newRow("example p") << cells("~{p}D~{q}H 7.5~") << p << true << "D";
+    QTest::newRow("example r none") << cells("~{p}D~{q}H 7.5~") << r << false << "";
+    QTest::newRow("new row") << "~" << p << false << "";
+    QTest::newRow("empty text") << cells("~{p}~{q}X~") << p << true << "";
+    QTest::newRow("blank text") << cells("~{p} ~") << p << true << " ";
+    QTest::newRow("unterminated last text") << cells("~{p}D~{q}H 7.5") << q << true << "H 7.5";
+    QTest::newRow("unterminated empty text") << cells("~{p}D~{q}") << q << true << "";
+    QTest::newRow("digits text") << cells("~{p}{q}~") << p << true << cells("{q}");
+    QTest::newRow("digits text does not make an entry") << cells("~{p}{q}~") << q << false << "";
+    QTest::newRow("first of two entries") << cells("~{p}A~{q}X~{p}B~") << p << true << "A";
+    QTest::newRow("other day's digits in a text") << cells("~{p}Ref {q}~{q}X~") << q << true << "X";
+    QTest::newRow("other day's digits only in a text") << cells("~{p}Ref {q}~") << q << false << "";
+    QTest::newRow("key matches digits as a prefix") << "~3637512~" << p << true << "12";
+    QTest::newRow("shorter digits do not match") << "~3637~" << p << false << "";
+}
+
+void TestCellString::findDayText()
+{
+    QFETCH(QString, s);
+    QFETCH(int, day);
+    QFETCH(bool, found);
+    QFETCH(QString, text);
+    const std::optional<QString> got = FindDayText(s, day);
+    QCOMPARE(got.has_value(), found);
+    if (found)
+        QCOMPARE(*got, text);
+}
+
+void TestCellString::setDayText_data()
+{
+    QTest::addColumn<QString>("s");
+    QTest::addColumn<int>("day");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("result");
+
+    QTest::newRow("example replace p") << cells("~{p}D~{q}H 7.5~") << p << "N" << cells("~{p}N~{q}H 7.5~");
+    QTest::newRow("example blank on v") << cells("~{p}D~{q}H 7.5~") << v << " " << cells("~{p}D~{q}H 7.5~{v} ~");
+    QTest::newRow("first entry of a new row") << "~" << p << "X" << cells("~{p}X~");
+    QTest::newRow("empty text on a new day") << "~" << p << "" << cells("~{p}~");
+    QTest::newRow("unterminated text gets its terminator") << cells("~{p}D~{q}H 7.5") << q << "N" << cells("~{p}D~{q}N~");
+    QTest::newRow("replaces the first of two") << cells("~{p}A~{p}B~") << p << "C" << cells("~{p}C~{p}B~");
+    QTest::newRow("digits text replaced whole") << cells("~{p}{q}~{r}R~") << p << "X" << cells("~{p}X~{r}R~");
+    QTest::newRow("empty text replaced") << cells("~{p}~{q}X~") << p << "A" << cells("~{p}A~{q}X~");
+    QTest::newRow("day only in another text is appended") << cells("~{p}Ref {q}~") << q << "X" << cells("~{p}Ref {q}~{q}X~");
+}
+
+void TestCellString::setDayText()
+{
+    QFETCH(QString, s);
+    QFETCH(int, day);
+    QFETCH(QString, text);
+    QFETCH(QString, result);
+    QCOMPARE(SetDayText(s, day, text), result);
+    QCOMPARE(FindDayText(result, day), std::optional<QString>(text));
+}
+
+void TestCellString::removeDayText_data()
+{
+    QTest::addColumn<QString>("s");
+    QTest::addColumn<int>("day");
+    QTest::addColumn<QString>("result");
+
+    QTest::newRow("example q") << cells("~{p}D~{q}H 7.5~") << q << cells("~{p}D~");
+    QTest::newRow("example last entry") << cells("~{p}D~") << p << "~";
+    QTest::newRow("first entry keeps the rest") << cells("~{p}D~{q}H 7.5~") << p << cells("~{q}H 7.5~");
+    QTest::newRow("absent day unchanged") << cells("~{p}D~") << r << cells("~{p}D~");
+    QTest::newRow("new row unchanged") << "~" << p << "~";
+    QTest::newRow("unterminated last text") << cells("~{p}D~{q}H 7.5") << q << cells("~{p}D~");
+    QTest::newRow("first of two goes") << cells("~{p}A~{p}B~") << p << cells("~{p}B~");
+    QTest::newRow("empty text entry") << cells("~{p}~{q}X~") << p << cells("~{q}X~");
+}
+
+void TestCellString::removeDayText()
+{
+    QFETCH(QString, s);
+    QFETCH(int, day);
+    QFETCH(QString, result);
+    QCOMPARE(RemoveDayText(s, day), result);
+}
+
+// Random sequences of sets and removes over a small set of days behave like a map,
+// and the string stays "~" followed by whole entries.
+void TestCellString::editsAgreeWithModel()
+{
+    QRandomGenerator rng(1999);
+    const QStringList texts = {"", " ", "D", "H 7.5", "P", "12345", QString::number(q), "Ref " + QString::number(r),
+                               "0", "-1"};
+    for (int round = 0; round < 300; ++round) {
+        QString s = QStringLiteral("~");
+        std::map<int, QString> model;
+        for (int step = 0; step < 60; ++step) {
+            const int day = p + int(rng.bounded(8));
+            if (rng.bounded(3) == 0) {
+                s = RemoveDayText(s, day);
+                model.erase(day);
+            } else {
+                const QString t = texts.at(int(rng.bounded(texts.size())));
+                s = SetDayText(s, day, t);
+                model[day] = t;
+            }
+            for (int d = p; d < p + 8; ++d) {
+                const auto it = model.find(d);
+                const std::optional<QString> want = it == model.end() ? std::nullopt : std::optional<QString>(it->second);
+                if (FindDayText(s, d) != want)
+                    QFAIL(qPrintable(QStringLiteral("round %1 step %2 day %3: %4 in %5")
+                                         .arg(round).arg(step).arg(d).arg(show(FindDayText(s, d)), s)));
+            }
+            QVERIFY(s.startsWith(QLatin1Char('~')));
+            QVERIFY(s.endsWith(QLatin1Char('~')));
+            QCOMPARE(s.count(QLatin1Char('~')), qsizetype(model.size() + 1));
+        }
+    }
+}
+
+void TestCellString::findDayTexts_data()
+{
+    QTest::addColumn<QString>("s");
+    QTest::addColumn<int>("first");
+    QTest::addColumn<int>("count");
+
+    QTest::newRow("example") << cells("~{p}D~{q}H 7.5~") << p << 6;
+    QTest::newRow("new row") << "~" << p << 3;
+    QTest::newRow("not a cell string") << "" << p << 3;
+    QTest::newRow("unterminated last text") << cells("~{p}D~{q}H 7.5") << p << 3;
+    QTest::newRow("digits text") << cells("~{p}{q}~{r}X~") << p << 3;
+    QTest::newRow("first of two entries") << cells("~{q}A~{p}B~{q}C~") << p << 3;
+    QTest::newRow("other day's digits in a text") << cells("~{p}Ref {q}~{q}X~") << p << 3;
+    QTest::newRow("key fragments") << "~123~3637~36375~~36376" << 36370 << 10;
+    QTest::newRow("prefix digits across lengths") << "~99999~1000012~100002x~" << 99995 << 10;
+    QTest::newRow("one-digit days") << "~0a~07~5~12~-3b~-0c~" << -5 << 20;
+    QTest::newRow("leading zero") << "~036375~36375A~" << p << 2;
+    QTest::newRow("largest days") << "~2147483647X~2147483646~" << 2147483640 << 8;
+    QTest::newRow("smallest days") << "~-2147483648X~-2147483647Y~" << std::numeric_limits<int>::min() << 3;
+    QTest::newRow("non-ASCII digits") << QString::fromUtf8("~٣٦٣٧٥A~36375B~") << p << 1;
+}
+
+void TestCellString::findDayTexts()
+{
+    QFETCH(QString, s);
+    QFETCH(int, first);
+    QFETCH(int, count);
+    const auto texts = FindDayTexts(s, first, count);
+    QCOMPARE(int(texts.size()), count);
+    for (int i = 0; i < count; ++i)
+        QCOMPARE(show(texts[size_t(i)]), show(FindDayText(s, first + i)));
+}
+
+void TestCellString::findDayTextsEmptyWindow()
+{
+    QVERIFY(FindDayTexts(cells("~{p}D~"), p, 0).empty());
+    QVERIFY(FindDayTexts(cells("~{p}D~"), p, -3).empty());
+}
+
+// The one-pass reader must give what the day-by-day search gives on any string,
+// including strings no writer makes.
+void TestCellString::findDayTextsMatchesFindDayTextOnRandomStrings()
+{
+    struct Window {
+        int first, count;
+    };
+    const Window windows[] = {{p - 2, 12}, {99990, 20}, {9995, 10}, {-6, 14}, {0, 12}, {10228, 40}, {72300, 22}};
+    QRandomGenerator rng(36375);
+    for (int round = 0; round < 40000; ++round) {
+        const Window w = windows[rng.bounded(int(std::size(windows)))];
+        const auto nearDay = [&] { return w.first - 3 + int(rng.bounded(w.count + 6)); };
+        QString s;
+        if (rng.bounded(8) != 0)
+            s += QLatin1Char('~');
+        const int pieces = int(rng.bounded(14));
+        for (int i = 0; i < pieces; ++i) {
+            switch (rng.bounded(10)) {
+            case 0: s += QLatin1Char('~'); break;
+            case 1: s += QChar(u'0' + char16_t(rng.bounded(10))); break;
+            case 2: s += QLatin1Char('-'); break;
+            case 3: s += QLatin1String(rng.bounded(2) ? "A" : " "); break;
+            case 4: s += DayKey(nearDay()); break;
+            case 5: s += QString::number(nearDay()); break;
+            case 6: s += DayKey(nearDay()).left(1 + int(rng.bounded(4))); break;
+            case 7: s += QString::number(nearDay()) + QLatin1Char('~'); break;
+            case 8: s += QLatin1String(rng.bounded(2) ? "~0" : "00"); break;
+            default: s += DayKey(nearDay()) + QString::number(rng.bounded(1000)) + QLatin1Char('~'); break;
+            }
+        }
+        const auto texts = FindDayTexts(s, w.first, w.count);
+        QCOMPARE(int(texts.size()), w.count);
+        for (int i = 0; i < w.count; ++i) {
+            if (texts[size_t(i)] != FindDayText(s, w.first + i))
+                QFAIL(qPrintable(QStringLiteral("round %1, string \"%2\", day %3: one pass %4, day by day %5")
+                                     .arg(round).arg(s).arg(w.first + i)
+                                     .arg(show(texts[size_t(i)]), show(FindDayText(s, w.first + i)))));
+        }
+    }
+}
+
+QTEST_APPLESS_MAIN(TestCellString)
+#include "test_cellstring.moc"
