@@ -1,0 +1,104 @@
+#include "platform/HelpWindow.h"
+
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QPointer>
+#include <QPushButton>
+#include <QScreen>
+#include <QTextBrowser>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include "platform/Platform.h"
+
+// The topics live in a static library: their resource must be registered by hand.
+static void initHelpResource() { Q_INIT_RESOURCE(help); }
+
+namespace qv {
+
+namespace {
+
+QPointer<HelpWindow> instance;
+
+QUrl pageUrl(const QString& file) { return QUrl(QStringLiteral("qrc:/help/") + file); }
+
+} // namespace
+
+QString HelpTopicFor(int context)
+{
+    switch (context) {
+    case HelpResizing: return QStringLiteral("resizing.html");
+    case HelpJumpDate: return QStringLiteral("jumpdate.html");
+    case HelpCount: return QStringLiteral("count.html");
+    case HelpAdd: return QStringLiteral("add.html");
+    case HelpRowReport: return QStringLiteral("rowreport.html");
+    default: return QStringLiteral("contents.html");
+    }
+}
+
+HelpWindow::HelpWindow(QWidget* parent) : QWidget(parent, Qt::Window)
+{
+    initHelpResource();
+    setObjectName(QStringLiteral("HelpWindow"));
+    setWindowTitle(appTitle() + tr(" Help"));
+
+    auto* contents = new QPushButton(tr("&Contents"));
+    contents->setObjectName(QStringLiteral("btnContents"));
+    back_ = new QPushButton(tr("&Back"));
+    back_->setObjectName(QStringLiteral("btnBack"));
+    back_->setEnabled(false);
+
+    browser_ = new QTextBrowser;
+    browser_->setObjectName(QStringLiteral("helpText"));
+    browser_->setOpenExternalLinks(false);
+    browser_->setSearchPaths({QStringLiteral(":/help")});
+
+    connect(contents, &QPushButton::clicked, this, [this] { browser_->setSource(pageUrl(HelpTopicFor(0))); });
+    connect(back_, &QPushButton::clicked, browser_, &QTextBrowser::backward);
+    connect(browser_, &QTextBrowser::backwardAvailable, back_, &QPushButton::setEnabled);
+    connect(browser_, &QTextBrowser::sourceChanged, this, [this] {
+        const QString title = browser_->documentTitle();
+        setWindowTitle(title.isEmpty() ? appTitle() + tr(" Help") : appTitle() + tr(" Help - ") + title);
+    });
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(contents);
+    buttons->addWidget(back_);
+    buttons->addStretch(1);
+
+    auto* main = new QVBoxLayout(this);
+    main->setContentsMargins(6, 6, 6, 6);
+    main->addLayout(buttons);
+    main->addWidget(browser_, 1);
+
+    resize(560, 520);
+}
+
+void HelpWindow::showContext(int context)
+{
+    context_ = context;
+    browser_->setSource(pageUrl(HelpTopicFor(context)));
+}
+
+QString HelpWindow::currentTopic() const { return browser_->source().fileName(); }
+
+void ShowHelpWindow(int context)
+{
+    if (!instance) {
+        instance = new HelpWindow;
+        instance->setAttribute(Qt::WA_DeleteOnClose);
+        // Beside the program rather than over its centre, where the boxes that open help sit.
+        if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+            const QRect avail = screen->availableGeometry();
+            instance->move(avail.right() - instance->width() - 40, avail.top() + 60);
+        }
+    }
+    instance->showContext(context);
+    instance->show();
+    instance->raise();
+    instance->activateWindow();
+}
+
+HelpWindow* HelpWindowInstance() { return instance.data(); }
+
+} // namespace qv

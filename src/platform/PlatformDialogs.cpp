@@ -1,0 +1,195 @@
+#include "platform/PlatformDialogs.h"
+
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStyle>
+#include <QVBoxLayout>
+
+#include "platform/HelpWindow.h"
+
+namespace qv {
+
+namespace {
+
+struct ButtonText {
+    int answer;
+    const char* caption;
+    const char* objectName;
+};
+
+constexpr ButtonText kButtons[] = {
+    {IdOk, "OK", "btnOK"},         {IdCancel, "Cancel", "btnCancel"}, {IdAbort, "&Abort", "btnAbort"},
+    {IdRetry, "&Retry", "btnRetry"}, {IdIgnore, "&Ignore", "btnIgnore"}, {IdYes, "&Yes", "btnYes"},
+    {IdNo, "&No", "btnNo"},
+};
+
+const ButtonText& textOf(int answer)
+{
+    for (const ButtonText& b : kButtons)
+        if (b.answer == answer)
+            return b;
+    return kButtons[0];
+}
+
+QStyle::StandardPixmap pixmapOf(MsgIcon icon)
+{
+    switch (icon) {
+    case MsgIcon::Stop: return QStyle::SP_MessageBoxCritical;
+    case MsgIcon::Question: return QStyle::SP_MessageBoxQuestion;
+    case MsgIcon::Exclamation: return QStyle::SP_MessageBoxWarning;
+    default: return QStyle::SP_MessageBoxInformation;
+    }
+}
+
+Qt::WindowFlags boxFlags()
+{
+    return Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
+}
+
+} // namespace
+
+MsgBoxDialog::MsgBoxDialog(const QString& text, int style, const QString& title, int helpContext,
+                           QWidget* parent)
+    : QDialog(parent, boxFlags()), layout_(DecodeMsgStyle(style)), helpContext_(helpContext)
+{
+    setObjectName(QStringLiteral("MsgBox"));
+    setWindowTitle(title.isEmpty() ? appTitle() : title);
+
+    auto* textLabel = new QLabel(ShowableText(text));
+    textLabel->setObjectName(QStringLiteral("lblText"));
+    textLabel->setTextFormat(Qt::PlainText);
+    textLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+
+    auto* top = new QHBoxLayout;
+    top->setSpacing(16);
+    if (layout_.icon != MsgIcon::None) {
+        auto* icon = new QLabel;
+        icon->setObjectName(QStringLiteral("lblIcon"));
+        const int side = QWidget::style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, this);
+        icon->setPixmap(QWidget::style()->standardIcon(pixmapOf(layout_.icon), nullptr, this).pixmap(side, side));
+        icon->setAlignment(Qt::AlignTop);
+        top->addWidget(icon);
+    }
+    top->addWidget(textLabel, 1);
+
+    auto* row = new QHBoxLayout;
+    row->addStretch(1);
+    for (int answer : layout_.buttons) {
+        const ButtonText& t = textOf(answer);
+        auto* b = new QPushButton(tr(t.caption));
+        b->setObjectName(QString::fromLatin1(t.objectName));
+        b->setAutoDefault(true);
+        connect(b, &QPushButton::clicked, this, [this, answer] { done(answer); });
+        buttons_.append(b);
+        row->addWidget(b);
+    }
+    if (layout_.helpButton || helpContext_ >= 0) {
+        help_ = new QPushButton(tr("Help"));
+        help_->setObjectName(QStringLiteral("btnHelp"));
+        help_->setAutoDefault(false);
+        connect(help_, &QPushButton::clicked, this, &MsgBoxDialog::openHelp);
+        row->addWidget(help_);
+    }
+    row->addStretch(1);
+
+    auto* main = new QVBoxLayout(this);
+    main->setSizeConstraint(QLayout::SetFixedSize);
+    main->addLayout(top);
+    main->addSpacing(8);
+    main->addLayout(row);
+
+    QPushButton* def = buttons_.value(layout_.defaultIndex, buttons_.value(0));
+    if (def) {
+        def->setDefault(true);
+        def->setFocus();
+    }
+}
+
+
+QPushButton* MsgBoxDialog::button(int answer) const
+{
+    const int i = layout_.buttons.indexOf(answer);
+    return i < 0 ? nullptr : buttons_.at(i);
+}
+
+void MsgBoxDialog::reject()
+{
+    // Boxes without Cancel (Yes/No, Abort/Retry/Ignore) must be answered with a button.
+    if (layout_.escapeAnswer)
+        done(layout_.escapeAnswer);
+}
+
+void MsgBoxDialog::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_F1 && help_) {
+        openHelp();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void MsgBoxDialog::openHelp() { ShowHelpWindow(helpContext_ >= 0 ? helpContext_ : 0); }
+
+InputBoxDialog::InputBoxDialog(const QString& prompt, const QString& title, const QString& defaultText,
+                               int helpContext, QWidget* parent)
+    : QDialog(parent, boxFlags()), helpContext_(helpContext)
+{
+    setObjectName(QStringLiteral("InputBox"));
+    setWindowTitle(title.isEmpty() ? appTitle() : title);
+
+    auto* promptLabel = new QLabel(ShowableText(prompt));
+    promptLabel->setObjectName(QStringLiteral("lblPrompt"));
+    promptLabel->setTextFormat(Qt::PlainText);
+    promptLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+
+    auto* ok = new QPushButton(tr("OK"));
+    ok->setObjectName(QStringLiteral("btnOK"));
+    ok->setDefault(true);
+    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+    auto* cancel = new QPushButton(tr("Cancel"));
+    cancel->setObjectName(QStringLiteral("btnCancel"));
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+
+    auto* buttons = new QVBoxLayout;
+    buttons->addWidget(ok);
+    buttons->addWidget(cancel);
+    if (helpContext_ >= 0) {
+        help_ = new QPushButton(tr("Help"));
+        help_->setObjectName(QStringLiteral("btnHelp"));
+        help_->setAutoDefault(false);
+        connect(help_, &QPushButton::clicked, this, [this] { ShowHelpWindow(helpContext_); });
+        buttons->addWidget(help_);
+    }
+    buttons->addStretch(1);
+
+    auto* top = new QHBoxLayout;
+    top->addWidget(promptLabel, 1);
+    top->addSpacing(12);
+    top->addLayout(buttons);
+
+    edit_ = new QLineEdit(defaultText);
+    edit_->setObjectName(QStringLiteral("txtInput"));
+    edit_->selectAll();
+
+    auto* main = new QVBoxLayout(this);
+    main->addLayout(top, 1);
+    main->addWidget(edit_);
+    setMinimumWidth(420);
+    edit_->setFocus();
+}
+
+QString InputBoxDialog::answer() const { return result() == QDialog::Accepted ? edit_->text() : QString(); }
+
+void InputBoxDialog::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_F1 && help_) {
+        ShowHelpWindow(helpContext_);
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+} // namespace qv

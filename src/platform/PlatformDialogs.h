@@ -1,0 +1,62 @@
+#pragma once
+// The message box and the input box of the Qt platform. exec() of MsgBoxDialog returns the
+// MsgAnswer of the button pressed; their Help buttons open help without closing the box.
+
+#include <QDialog>
+
+#include "platform/QtPlatform.h"
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace qv {
+
+class MsgBoxDialog : public QDialog {
+    Q_OBJECT
+public:
+    // An empty title shows the application's title. helpContext >= 0 (or style bit 16384)
+    // gives a Help button, which opens help at helpContext (the contents when < 0).
+    MsgBoxDialog(const QString& text, int style, const QString& title, int helpContext,
+                 QWidget* parent = nullptr);
+
+    const MsgBoxLayout& layout() const { return layout_; }
+    QPushButton* button(int answer) const;   // nullptr when the box has no such button
+    QPushButton* helpButton() const { return help_; }
+
+public slots:
+    void reject() override;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void openHelp();
+
+    MsgBoxLayout layout_;
+    int helpContext_;
+    QList<QPushButton*> buttons_;
+    QPushButton* help_ = nullptr;
+};
+
+class InputBoxDialog : public QDialog {
+    Q_OBJECT
+public:
+    InputBoxDialog(const QString& prompt, const QString& title, const QString& defaultText,
+                   int helpContext, QWidget* parent = nullptr);
+
+    // The text typed when accepted; the empty text after Cancel.
+    QString answer() const;
+    QLineEdit* edit() const { return edit_; }
+    QPushButton* helpButton() const { return help_; }
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    QLineEdit* edit_ = nullptr;
+    QPushButton* help_ = nullptr;
+    int helpContext_;
+};
+
+} // namespace qv

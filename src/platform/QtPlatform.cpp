@@ -1,0 +1,368 @@
+#include "platform/QtPlatform.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFontDatabase>
+#include <QFontDialog>
+#include <QFontMetricsF>
+#include <QImage>
+#include <QMenu>
+#include <QPageSetupDialog>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QScreen>
+#include <QTime>
+
+#include "platform/HelpWindow.h"
+#include "platform/PlatformDialogs.h"
+
+namespace qv {
+
+MsgBoxLayout DecodeMsgStyle(int style)
+{
+    MsgBoxLayout l;
+    switch (style & 0x70) {
+    case MbStop: l.icon = MsgIcon::Stop; break;
+    case MbQuestion: l.icon = MsgIcon::Question; break;
+    case MbExclamation: l.icon = MsgIcon::Exclamation; break;
+    case MbInformation: l.icon = MsgIcon::Information; break;
+    default: break;
+    }
+    switch (style & 0x7) {
+    case MbOkCancel: l.buttons = {IdOk, IdCancel}; break;
+    case MbAbortRetryIgnore: l.buttons = {IdAbort, IdRetry, IdIgnore}; break;
+    case MbYesNoCancel: l.buttons = {IdYes, IdNo, IdCancel}; break;
+    case MbYesNo: l.buttons = {IdYes, IdNo}; break;
+    case MbRetryCancel: l.buttons = {IdRetry, IdCancel}; break;
+    default: l.buttons = {IdOk}; break;
+    }
+    const int def = (style & 0x300) >> 8;   // 256 second, 512 third
+    l.defaultIndex = def < l.buttons.size() ? def : 0;
+    l.helpButton = (style & MbHelp) != 0;
+    if (l.buttons.contains(IdCancel))
+        l.escapeAnswer = IdCancel;
+    else if (l.buttons == QList<int>{IdOk})
+        l.escapeAnswer = IdOk;
+    return l;
+}
+
+QString ShowableText(const QString& text)
+{
+    QString out = text;
+    out.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    out.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return out;
+}
+
+QString WithDefaultExtension(const QString& path, const QString& defaultExt)
+{
+    if (path.isEmpty() || defaultExt.isEmpty())
+        return path;
+    const qsizetype slash = std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')));
+    const QString name = path.mid(slash + 1);
+    if (name.isEmpty())
+        return path;
+    if (name.endsWith(QLatin1Char('.')))
+        return path + defaultExt;
+    if (name.contains(QLatin1Char('.')))
+        return path;
+    return path + QLatin1Char('.') + defaultExt;
+}
+
+QStringList FileNameFilters(const QString& initialName)
+{
+    const QString all = QObject::tr("All files (*)");
+    if (!initialName.contains(QLatin1Char('*')) && !initialName.contains(QLatin1Char('?')))
+        return {all};
+    QStringList patterns{initialName};
+    // File names on this system are case-sensitive; "*.MDB" should also find "week.mdb".
+    for (const QString& p : {initialName.toLower(), initialName.toUpper()})
+        if (!patterns.contains(p))
+            patterns.append(p);
+    QString label = QFileInfo(initialName).suffix().toUpper();
+    label = label.isEmpty() || label.contains(QLatin1Char('*')) ? QObject::tr("Files") : label + QObject::tr(" files");
+    return {label + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) + QLatin1Char(')'), all};
+}
+
+QFont FontFromSpec(const FontSpec& spec)
+{
+    QFont f = QApplication::font();
+    if (!spec.name.isEmpty())
+        f.setFamilies({spec.name});
+    if (spec.size > 0)
+        f.setPointSizeF(spec.size);
+    f.setBold(spec.bold);
+    f.setItalic(spec.italic);
+    return f;
+}
+
+FontSpec SpecFromFont(const QFont& font)
+{
+    FontSpec s;
+    s.name = font.families().value(0, font.family());
+    s.size = font.pointSizeF() > 0 ? font.pointSizeF() : 0;
+    s.bold = font.bold();
+    s.italic = font.italic();
+    return s;
+}
+
+namespace {
+
+// The window a box belongs to: it is blocked while the box is up, but the help window,
+// which the box's Help button opens, is not.
+QWidget* dialogParent()
+{
+    QWidget* w = QApplication::activeModalWidget();
+    if (!w)
+        w = QApplication::activeWindow();
+    if (w && w == HelpWindowInstance())
+        w = nullptr;
+    return w;
+}
+
+template <typename Dialog>
+int execOver(Dialog& dialog)
+{
+    if (dialog.parentWidget())
+        dialog.setWindowModality(Qt::WindowModal);
+    return dialog.exec();
+}
+
+} // namespace
+
+QtPlatform::QtPlatform() = default;
+
+QtPlatform::~QtPlatform()
+{
+    if (painter_ && painter_->isActive())
+        painter_->end();
+}
+
+int QtPlatform::msgBox(const QString& text, int style, const QString& title, int helpContext)
+{
+    MsgBoxDialog box(text, style, title, helpContext, dialogParent());
+    return execOver(box);
+}
+
+QString QtPlatform::inputBox(const QString& prompt, const QString& title, const QString& defaultText,
+                             int helpContext)
+{
+    InputBoxDialog box(prompt, title, defaultText, helpContext, dialogParent());
+    execOver(box);
+    return box.answer();
+}
+
+void QtPlatform::beep() { QApplication::beep(); }
+
+QString QtPlatform::fileDialog(const FileDialogRequest& request)
+{
+    QFileDialog dialog(dialogParent(), request.title);
+    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+    dialog.setAcceptMode(request.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    // Open accepts a name that does not exist yet, as the roster commands expect.
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, !(request.save && (request.flags & 2)));
+    if (!request.defaultExt.isEmpty())
+        dialog.setDefaultSuffix(request.defaultExt);
+    dialog.setNameFilters(FileNameFilters(request.initialName));
+    dialog.setDirectory(QDir::currentPath());
+    if (!request.initialName.isEmpty() && !request.initialName.contains(QLatin1Char('*'))
+        && !request.initialName.contains(QLatin1Char('?')))
+        dialog.selectFile(request.initialName);
+
+    for (;;) {
+        if (execOver(dialog) != QDialog::Accepted)
+            return QString();
+        const QStringList files = dialog.selectedFiles();
+        if (files.isEmpty() || files.first().isEmpty())
+            return QString();
+        const QString name = WithDefaultExtension(files.first(), request.defaultExt);
+        if ((request.flags & 2048) && !QFileInfo(name).absoluteDir().exists()) {
+            msgBox(QObject::tr("The folder of\r%1\rdoes not exist.").arg(QDir::toNativeSeparators(name)),
+                   MbExclamation, request.title, -1);
+            continue;
+        }
+        return QDir::toNativeSeparators(name);
+    }
+}
+
+bool QtPlatform::fontDialog(FontSpec& font)
+{
+    bool ok = false;
+    const QFont chosen = QFontDialog::getFont(&ok, FontFromSpec(font), dialogParent(), QObject::tr("Font"),
+                                              QFontDialog::ScalableFonts | QFontDialog::DontUseNativeDialog);
+    if (!ok)
+        return false;
+    font = SpecFromFont(chosen);
+    return true;
+}
+
+QPrinter& QtPlatform::printer()
+{
+    if (!printer_)
+        printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    return *printer_;
+}
+
+bool QtPlatform::printDialog()
+{
+    QPrintDialog dialog(&printer(), dialogParent());
+    dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
+    return execOver(dialog) == QDialog::Accepted;
+}
+
+void QtPlatform::printerSetup()
+{
+    QPageSetupDialog dialog(&printer(), dialogParent());
+    execOver(dialog);
+}
+
+bool QtPlatform::beginDoc()
+{
+    if (painter_ && painter_->isActive())
+        return true;
+    if (startFailed_)
+        return false;
+    painter_ = std::make_unique<QPainter>();
+    if (!painter_->begin(&printer())) {
+        painter_.reset();
+        startFailed_ = true;
+        msgBox(QObject::tr("ERROR...\r\rThe printer could not be started."), MbStop, QObject::tr("PRINTER..."), -1);
+        return false;
+    }
+    // Report lines are aligned with blanks: they need a font of fixed pitch.
+    QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    mono.setPointSizeF(10);
+    painter_->setFont(mono);
+    pageUsed_ = false;
+    y_ = 0;
+    pages_ = 1;
+    return true;
+}
+
+void QtPlatform::newPage()
+{
+    printer().newPage();
+    ++pages_;
+    pageUsed_ = false;
+    y_ = 0;
+}
+
+void QtPlatform::printImage(const QImage& page)
+{
+    if (!beginDoc())
+        return;
+    if (pageUsed_)
+        newPage();
+    const QRect area = painter_->viewport();
+    if (!page.isNull() && area.width() > 0) {
+        double scale = double(area.width()) / page.width();
+        if (page.height() * scale > area.height())
+            scale = double(area.height()) / page.height();
+        painter_->drawImage(QRectF(0, 0, page.width() * scale, page.height() * scale), page);
+    }
+    pageUsed_ = true;
+    y_ = area.height();   // the page is the image's alone
+}
+
+void QtPlatform::printText(const QString& line)
+{
+    if (!beginDoc())
+        return;
+    const QFontMetricsF fm(painter_->font(), painter_->device());
+    const double height = painter_->viewport().height();
+    const QStringList pieces = ShowableText(line).split(QLatin1Char('\n'));
+    for (const QString& piece : pieces) {
+        if (pageUsed_ && y_ + fm.height() > height)
+            newPage();
+        painter_->drawText(QPointF(0, y_ + fm.ascent()), piece);
+        y_ += fm.lineSpacing();
+        pageUsed_ = true;
+    }
+}
+
+void QtPlatform::endDoc()
+{
+    if (painter_ && painter_->isActive())
+        painter_->end();
+    painter_.reset();
+    startFailed_ = false;
+}
+
+void QtPlatform::killDoc()
+{
+    if (painter_ && painter_->isActive()) {
+        printer().abort();
+        painter_->end();
+    }
+    painter_.reset();
+    startFailed_ = false;
+}
+
+QAction* QtPlatform::popupMenu(QMenu* menu, const QPoint& globalPos) { return menu ? menu->exec(globalPos) : nullptr; }
+
+void QtPlatform::clipboardClear() { QGuiApplication::clipboard()->clear(); }
+
+void QtPlatform::clipboardSetText(const QString& text) { QGuiApplication::clipboard()->setText(text); }
+
+QString QtPlatform::clipboardText() { return QGuiApplication::clipboard()->text(); }
+
+void QtPlatform::showHelp(int context) { ShowHelpWindow(context); }
+
+QDate QtPlatform::today() { return QDate::currentDate(); }
+
+double QtPlatform::secondsSinceMidnight() { return QTime::currentTime().msecsSinceStartOfDay() / 1000.0; }
+
+namespace {
+
+QRect screenPixels()
+{
+    const QScreen* s = QGuiApplication::primaryScreen();
+    return s ? s->geometry() : QRect(0, 0, 1280, 800);
+}
+
+double dpiX()
+{
+    const QScreen* s = QGuiApplication::primaryScreen();
+    return s && s->logicalDotsPerInchX() > 0 ? s->logicalDotsPerInchX() : 96.0;
+}
+
+double dpiY()
+{
+    const QScreen* s = QGuiApplication::primaryScreen();
+    return s && s->logicalDotsPerInchY() > 0 ? s->logicalDotsPerInchY() : 96.0;
+}
+
+} // namespace
+
+int QtPlatform::screenWidthTwips() { return qRound(screenPixels().width() * twipsPerPixelX()); }
+
+int QtPlatform::screenHeightTwips() { return qRound(screenPixels().height() * twipsPerPixelY()); }
+
+double QtPlatform::twipsPerPixelX() { return 1440.0 / dpiX(); }
+
+double QtPlatform::twipsPerPixelY() { return 1440.0 / dpiY(); }
+
+void QtPlatform::doEvents() { QCoreApplication::processEvents(); }
+
+void QtPlatform::setPointer(Pointer shape)
+{
+    if (shape == Pointer::Normal) {
+        if (overrideCursor_)
+            QGuiApplication::restoreOverrideCursor();
+        overrideCursor_ = false;
+        return;
+    }
+    const QCursor cursor(shape == Pointer::Hourglass ? Qt::WaitCursor : Qt::BusyCursor);
+    if (overrideCursor_)
+        QGuiApplication::changeOverrideCursor(cursor);
+    else
+        QGuiApplication::setOverrideCursor(cursor);
+    overrideCursor_ = true;
+}
+
+} // namespace qv

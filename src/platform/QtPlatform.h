@@ -1,0 +1,93 @@
+#pragma once
+// The real platform: Qt's widgets, dialogs, printer, clipboard and clock, and our help window.
+
+#include <QFont>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+#include "platform/Platform.h"
+
+class QPainter;
+class QPrinter;
+
+namespace qv {
+
+enum class MsgIcon { None, Stop, Question, Exclamation, Information };
+
+// What a message box style number asks for.
+struct MsgBoxLayout {
+    MsgIcon icon = MsgIcon::None;
+    QList<int> buttons;      // MsgAnswer values, left to right
+    int defaultIndex = 0;    // into buttons
+    bool helpButton = false;
+    int escapeAnswer = 0;    // answer of Escape and the close box; 0 when they do nothing
+    bool operator==(const MsgBoxLayout&) const = default;
+};
+
+MsgBoxLayout DecodeMsgStyle(int style);
+
+// Box texts keep single carriage returns (and CR LF pairs); shown, they become line breaks.
+QString ShowableText(const QString& text);
+
+// The name a file dialog gives back: the default extension is appended to a file name
+// typed without one ("week" -> "week.MDB", "week." -> "week.MDB", "a.b/week" -> "a.b/week.MDB").
+QString WithDefaultExtension(const QString& path, const QString& defaultExt);
+
+// Name filters of a file dialog whose initial name is a pattern such as "*.MDB".
+QStringList FileNameFilters(const QString& initialName);
+
+QFont FontFromSpec(const FontSpec& spec);
+FontSpec SpecFromFont(const QFont& font);
+
+class QtPlatform : public Platform {
+public:
+    QtPlatform();
+    ~QtPlatform() override;
+
+    int msgBox(const QString& text, int style, const QString& title, int helpContext) override;
+    QString inputBox(const QString& prompt, const QString& title, const QString& defaultText,
+                     int helpContext) override;
+    void beep() override;
+    QString fileDialog(const FileDialogRequest& request) override;
+    bool fontDialog(FontSpec& font) override;
+    bool printDialog() override;
+    void printerSetup() override;
+    void printImage(const QImage& page) override;
+    void printText(const QString& line) override;
+    void endDoc() override;
+    void killDoc() override;
+    QAction* popupMenu(QMenu* menu, const QPoint& globalPos) override;
+    void clipboardClear() override;
+    void clipboardSetText(const QString& text) override;
+    QString clipboardText() override;
+    void showHelp(int context) override;
+    QDate today() override;
+    double secondsSinceMidnight() override;
+    int screenWidthTwips() override;
+    int screenHeightTwips() override;
+    double twipsPerPixelX() override;
+    double twipsPerPixelY() override;
+    void doEvents() override;
+    void setPointer(Pointer shape) override;
+
+    // The one printer all printing goes to (created on first use).
+    QPrinter& printer();
+    // Pages begun in the document being printed, or in the last one ended.
+    int documentPages() const { return pages_; }
+
+private:
+    bool beginDoc();
+    void newPage();
+
+    std::unique_ptr<QPrinter> printer_;
+    std::unique_ptr<QPainter> painter_;
+    bool startFailed_ = false;   // reported once per document, then the rest is dropped
+    bool pageUsed_ = false;
+    double y_ = 0;               // next text line's top, in device pixels
+    int pages_ = 0;
+    bool overrideCursor_ = false;
+};
+
+} // namespace qv
