@@ -1,0 +1,243 @@
+#pragma once
+// qv::DataGrid: an unbound data grid. It holds no data of its own; it asks a
+// DataGridHandler for rows by bookmark and hands back changed, added and deleted rows.
+//
+// Usage:
+//   qv::DataGrid grid;                       // or new DataGrid(parent)
+//   grid.setHandler(&myHandler);             // must outlive the grid or be reset to nullptr
+//   grid.setRecordSelectors(true);           // body grid; header grid: false
+//   grid.setDefaultColumnWidth(600);         // twips, for columns added afterwards
+//   for (int c = 0; c < n; ++c) grid.insertColumn(c);
+//   grid.rebind();                           // asks unboundReadData forwards, in batches
+//   ...
+//   grid.setColumnText(col, "H 7.5");        // marks col changed in the pending row
+//   grid.setBookmark(grid.bookmark());       // commit: unboundWriteData (or unboundAddData
+//                                            // on the new-row line), then the row is re-read
+//
+// Units: every position and size at this interface is in twips (1440 per inch); the
+// widget converts with pixels = twips * logicalDpiX / 1440. Rows are addressed either by
+// bookmark (the handler's text) or by index among the visible rows (0 = top row shown).
+// Bookmarks compare as numbers when both are whole numbers (" 0" equals "0"), else as
+// trimmed text.
+//
+// Events reach the handler synchronously, in this order for a key that starts an edit:
+// keyDown -> beforeColEdit -> keyPress -> (the character replaces the cell's text).
+// Leaving an edited cell: beforeColUpdate (cancel keeps the old value) -> afterColEdit.
+// No horizontal scrolling ever: columns beyond the right edge are cut.
+
+#include "platform/Platform.h"
+
+#include <QAbstractScrollArea>
+#include <QFont>
+#include <QString>
+#include <QVariant>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+class QLineEdit;
+
+namespace qv {
+
+// The rows of one request. For a read, rowCount() starts as the number of rows wanted;
+// the handler fills rows 0..given-1 and calls setRowCount(given) when it gives fewer.
+// For a write or an add it holds one row; a null QVariant means "not changed/entered".
+class RowBuffer {
+public:
+    RowBuffer(int rowsWanted, int columnCount);
+
+    int rowCount() const { return m_rowCount; }
+    void setRowCount(int given);             // clamped to 0..rows wanted
+    int columnCount() const { return m_columns; }
+
+    QVariant value(int row, int col) const;  // null outside the buffer
+    void setValue(int row, int col, const QVariant& value);   // ignored outside the buffer
+    QString bookmark(int row) const;
+    void setBookmark(int row, const QString& bookmark);
+
+private:
+    int m_capacity;
+    int m_rowCount;
+    int m_columns;
+    std::vector<QVariant> m_values;          // row-major, m_capacity x m_columns
+    std::vector<QString> m_bookmarks;
+};
+
+// Default implementations do nothing (and leave cancel false).
+class DataGridHandler {
+public:
+    virtual ~DataGridHandler() = default;
+
+    // Data exchange.
+    // startBookmark empty: start at the first row (forwards) or the last row (backwards);
+    // else give the rows after it (forwards) or before it (backwards, nearest first).
+    virtual void unboundReadData(RowBuffer& rows, const std::optional<QString>& startBookmark,
+                                 bool readPriorRows) {}
+    virtual void unboundWriteData(RowBuffer& changed, const QString& writeLocation) {}
+    // newRowBookmark: set to the added row's bookmark; left null, the grid re-reads all rows.
+    virtual void unboundAddData(RowBuffer& values, QVariant& newRowBookmark) {}
+    virtual void unboundDeleteRow(const QString& bookmark) {}
+    // newLocation: the bookmark offset rows away, or null when there is none.
+    virtual void unboundGetRelativeBookmark(const std::optional<QString>& startBookmark, int offset,
+                                            QVariant& newLocation, int& approxPosition) {}
+
+    // Sizing. Raised after the drag, new size in place; cancel restores the old size.
+    virtual void colResize(int col, bool& cancel) {}
+    virtual void rowResize(bool& cancel) {}
+
+    // Cell and selection. lastBookmark empty when there was no current row or it was
+    // the new-row line; lastCol -1 when there was no current column.
+    virtual void rowColChange(const std::optional<QString>& lastBookmark, int lastCol) {}
+    virtual void selChange(bool& cancel) {}
+    virtual void scroll(bool& cancel) {}
+
+    // Editing. keyAscii is 0 when the edit starts otherwise than by a typed character.
+    virtual void beforeColEdit(int col, int keyAscii, bool& cancel) {}
+    virtual void afterColEdit(int col) {}
+    virtual void beforeColUpdate(int col, const QVariant& oldValue, bool& cancel) {}
+    virtual void afterColUpdate(int col) {}
+
+    // Mouse: button 1 left, 2 right, 4 middle; shift bits 1 Shift, 2 Ctrl, 4 Alt;
+    // x, y in twips from the grid's top-left corner.
+    virtual void mouseDown(int button, int shift, double xTwips, double yTwips) {}
+    virtual void mouseMove(int button, int shift, double xTwips, double yTwips) {}
+    virtual void mouseUp(int button, int shift, double xTwips, double yTwips) {}
+
+    // Keys: classic virtual-key codes. keyCode = 0 in keyDown cancels the key for the grid;
+    // keyAscii = 0 in keyPress drops the character (or changing it replaces it).
+    virtual void keyDown(int& keyCode, int shift) {}
+    virtual void keyPress(int& keyAscii) {}
+    virtual void keyUp(int& keyCode, int shift) {}
+};
+
+class DataGrid : public QAbstractScrollArea {
+    Q_OBJECT
+public:
+    explicit DataGrid(QWidget* parent = nullptr);
+    ~DataGrid() override;
+
+    void setHandler(DataGridHandler* handler);
+    DataGridHandler* handler() const;
+
+    // Placement in twips, relative to the parent widget.
+    void setGeometryTwips(int left, int top, int width, int height);
+    int leftTwips() const;
+    int topTwips() const;
+    int widthTwips() const;
+    int heightTwips() const;
+    void setRedraw(bool on);                 // false: no painting until set true again
+
+    // Font: QWidget::setFont works too; both keep the row height as set.
+    void setFontSpec(const FontSpec& font);
+    FontSpec fontSpec() const;
+
+    int rowHeight() const;                   // twips
+    void setRowHeight(int twips);
+    int visibleRows() const;                 // whole or partly shown rows of data (incl. new-row line)
+    int visibleCols() const;                 // columns shown, wholly or partly
+
+    // Current cell. col -1 = none. row = index among the visible rows, -1 = none.
+    int col() const;
+    void setCol(int col);
+    int row() const;
+    void setRow(int visibleRow);
+    // Bookmark of the current row; empty on the new-row line or with no rows.
+    QString bookmark() const;
+    // Moves to that row (read in if needed). Writing the current value commits the row.
+    void setBookmark(const QString& bookmark);
+    void commitRow();                        // same as writing the current bookmark
+    QString firstRow() const;                // bookmark of the top visible row
+    void setFirstRow(const QString& bookmark);   // scrolls so that row is on top
+
+    // Columns.
+    int columnCount() const;
+    void insertColumn(int index);            // index == columnCount() appends
+    void removeColumn(int index);
+    int defaultColumnWidth() const;
+    void setDefaultColumnWidth(int twips);
+    int columnWidth(int col) const;
+    void setColumnWidth(int col, int twips);
+    bool columnVisible(int col) const;
+    void setColumnVisible(int col, bool visible);
+    // x of the column's left edge inside the grid, twips; 0 when hidden or its left
+    // edge is not within the shown part. With row selectors, column 0 reads their width.
+    int columnLeft(int col) const;
+    int columnDividerStyle(int col) const;   // 1 strong (week), 2 thin light (day), 0 none
+    void setColumnDividerStyle(int col, int style);
+    bool columnAllowSizing(int col) const;
+    void setColumnAllowSizing(int col, bool allow);
+    QVariant columnDefaultValue(int col) const;
+    void setColumnDefaultValue(int col, const QVariant& value);
+    // Text of the column in the current row (pending edits included).
+    QString columnText(int col) const;
+    // Marks the column changed in the pending row and shows it; ends an edit of that cell.
+    void setColumnText(int col, const QString& text);
+
+    // Hit testing and row geometry, twips from the grid's top-left corner.
+    int colContaining(double xTwips) const;  // -1 over the row selectors; -1 right of the last
+                                             // shown column as well (check x < selector width)
+    int rowContaining(double yTwips) const;  // visible row index, -1 outside the rows
+    int rowTop(int visibleRow) const;
+    QString rowBookmark(int visibleRow) const;   // empty for the new-row line or no row
+    int recordSelectorWidth() const;         // twips; 0 without row selectors
+
+    // Selected column range (header grid): highlighted. -1 = none.
+    int selStartCol() const;
+    void setSelStartCol(int col);
+    int selEndCol() const;
+    void setSelEndCol(int col);
+
+    void rebind();                           // drop every row held and read again
+    void refresh();                          // repaint only
+
+    bool editActive() const;
+    void setEditActive(bool active);         // false ends the edit (storing it); true begins one
+
+    void setApproxCount(int count);
+    int approxCount() const;
+
+    // 0 no; 1 the current row is the new-row line, nothing typed; 2 typed but not added.
+    int addNewMode() const;
+
+    int scrollBars() const;                  // 0 none, 2 vertical
+    void setScrollBars(int setting);
+    void setLeftCol(int col);                // the grid never scrolls sideways: no effect
+
+    bool allowAddNew() const;
+    void setAllowAddNew(bool allow);
+    bool allowDelete() const;
+    void setAllowDelete(bool allow);         // enables the Delete key on a selected row
+    bool recordSelectors() const;
+    void setRecordSelectors(bool on);
+    bool allowUpdate() const;
+    void setAllowUpdate(bool allow);
+    bool showCurrentCell() const;
+    void setShowCurrentCell(bool show);      // header grid: false
+
+    // Posts a key to be handled after the current one, as if typed into the grid.
+    void queueKey(int keyCode, int shift = 0);
+
+    struct Impl;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    void changeEvent(QEvent* event) override;
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
+
+private:
+    std::unique_ptr<Impl> d;
+};
+
+} // namespace qv
