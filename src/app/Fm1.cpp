@@ -12,7 +12,14 @@
 #include <QTextEdit>
 #include <QToolButton>
 
+#include "app/BodyGridEvents.h"
 #include "app/FrmSplash.h"
+#include "app/RosterFiles.h"
+#include "edit/CellClipboard.h"
+#include "edit/CellEditing.h"
+#include "view/GridExchange.h"
+#include "view/Navigation.h"
+#include "view/ViewLayout.h"
 #include "app/ToolbarIcons.h"
 #include "platform/DataGrid.h"
 #include "platform/Twips.h"

@@ -1,6 +1,7 @@
 #include "app/StartUp.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QFontMetricsF>
 #include <QLineEdit>
 #include <QScrollBar>
