@@ -1,0 +1,135 @@
+// Times the roster window on a large synthetic roster: LoadCells, a whole Loadgrids and
+// one week's scroll, beside the literal per-day lookup of the window's cells.
+//   bench_view [rows] [years] [runs]
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <algorithm>
+#include <vector>
+
+#include "app/Fm1.h"
+#include "app/StartUp.h"
+#include "platform/FakePlatform.h"
+#include "store/CellString.h"
+#include "store/Database.h"
+#include "store/DayNumber.h"
+#include "view/ViewLayout.h"
+#include "view/core/WindowModel.h"
+
+using namespace qv;
+
+namespace {
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+template <class F> double timeMs(F&& f)
+{
+    QElapsedTimer t;
+    t.start();
+    f();
+    return t.nsecsElapsed() / 1e6;
+}
+
+QString makeRoster(const QString& file, int rows, int years, const QDate& today)
+{
+    QFile::copy(QStringLiteral(QUARTIVO_TEMPLATE), file);
+    QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
+    auto db = Database::open(file);
+    auto roster = Dynaset::open(*db, QStringLiteral("Roster"));
+    db->beginTransaction();
+    while (roster->moveFirst())
+        roster->deleteCurrent();
+    const int last = DayNumber(today) + 365;
+    const int first = last - years * 365;
+    static const char* const codes[] = {"D", "N", "E", "H 7.5", "P", "L", "OFF"};
+    for (int r = 0; r < rows; ++r) {
+        QString s = QStringLiteral("~");
+        s.reserve((last - first) * 9);
+        for (int d = first; d < last; ++d)
+            s += QString::number(d) + QLatin1String(codes[(d + r) % 7]) + QLatin1Char('~');
+        roster->addNew();
+        roster->setField(0, QStringLiteral("Person %1").arg(r + 1));
+        roster->setField(1, s);
+        roster->update();
+    }
+    db->commitTransaction();
+    return file;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const int rows = argc > 1 ? atoi(argv[1]) : 500;
+    const int years = argc > 2 ? atoi(argv[2]) : 20;
+    const int runs = argc > 3 ? atoi(argv[3]) : 15;
+    QTextStream out(stdout);
+
+    QTemporaryDir dir;
+    ScopedFakePlatform fake;
+    fake->clockStep = 1.0;  // the start-up wait passes at once
+    const QDate today(2026, 12, 16);
+    fake->pinnedToday = today;
+    QFile::copy(QStringLiteral(QUARTIVO_TEMPLATE), dir.filePath(QStringLiteral("QUAR.INI")));
+    QDir::setCurrent(dir.path());
+    const QString file = makeRoster(dir.filePath(QStringLiteral("Big.MDB")), rows, years, today);
+    {
+        QFile cfg(dir.filePath(QStringLiteral("QUAR.CFG")));
+        cfg.open(QIODevice::WriteOnly);
+        cfg.write(QStringLiteral("\"%1\",\"\",\"\",\"\"\r\n").arg(file).toUtf8());
+    }
+    out << "roster: " << rows << " rows, " << years << " years, " << QFileInfo(file).size() / 1024 << " KB\n";
+
+    Module1 m;
+    m.AppPath = dir.path() + QLatin1Char('/');
+    Fm1 w(m);
+    w.resize(1280, 800);
+    QElapsedTimer startup;
+    startup.start();
+    if (!StartUp(w)) {
+        out << "start-up failed\n";
+        return 1;
+    }
+    out << "start-up (pinned clock, no wait): " << startup.elapsed() << " ms\n";
+    out << "window: MaxCols " << w.v.MaxCols << ", rows " << w.v.mTotalRows << "\n";
+
+    std::vector<double> load, loadgrids, scroll, literal;
+    for (int i = 0; i < runs; ++i) {
+        w.v.ReloadCells = true;
+        load.push_back(timeMs([&] { w.layout->LoadCells(); }));
+        w.v.ReloadCells = true;
+        loadgrids.push_back(timeMs([&] { w.Loadgrids(); }));
+        const int value = w.HScroll1->value();
+        const int next = value + 7 <= w.HScroll1->maximum() ? value + 7 : value - 7;
+        scroll.push_back(timeMs([&] { w.HScroll1->setValue(next); }));
+        // The literal reading: one search of the cell string per window column and row.
+        literal.push_back(timeMs([&] {
+            int found = 0;
+            for (int r = 0; r < w.v.mTotalRows; ++r) {
+                const QString s = w.Dn2->value(r, 1).toString();
+                for (int k = 1; k <= w.v.MaxCols; ++k) {
+                    if (!IsSeparator(k, w.v.NarrowView) && FindDayText(s, ColumnDay(w.v.Startnum, k, w.v.NarrowView)))
+                        ++found;
+                }
+            }
+            if (found < 0)
+                out << "";
+        }));
+    }
+    out << "LoadCells median: " << median(load) << " ms\n";
+    out << "Loadgrids median: " << median(loadgrids) << " ms (target < 50 ms)\n";
+    out << "literal per-day lookup of the window's cells, median: " << median(literal) << " ms\n";
+    out << "one week's scroll, notification to reloaded grid, median: " << median(scroll) << " ms (target < 50 ms)\n";
+    return 0;
+}

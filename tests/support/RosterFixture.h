@@ -1,0 +1,129 @@
+#pragma once
+// A roster folder for tests: QUAR.INI from the build, QUAR.CFG naming a roster made from
+// rows given as (name, cell string), the scripted platform with today pinned, and the
+// main window started on it.
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "app/Fm1.h"
+#include "app/StartUp.h"
+#include "platform/DataGrid.h"
+#include "platform/FakePlatform.h"
+#include "store/CellString.h"
+#include "store/Database.h"
+#include "store/DayNumber.h"
+
+namespace qv::test {
+
+struct Row {
+    QString name;
+    QVariant cells;  // a null QVariant stores "no value"
+};
+
+class RosterFixture {
+public:
+    QTemporaryDir dir;
+    ScopedFakePlatform fake;
+    Module1 m;
+    std::unique_ptr<Fm1> w;
+    QString previousCwd = QDir::currentPath();
+
+    explicit RosterFixture(const QDate& today = QDate(2026, 12, 16))
+    {
+        fake->pinnedToday = today;
+        fake->processRealEvents = true;
+        QFile::copy(QStringLiteral(QUARTIVO_TEMPLATE), path(QStringLiteral("QUAR.INI")));
+        QFile::setPermissions(path(QStringLiteral("QUAR.INI")), QFile::ReadOwner | QFile::WriteOwner);
+        QDir::setCurrent(dir.path());
+        m.AppPath = dir.path() + QLatin1Char('/');
+    }
+
+    ~RosterFixture()
+    {
+        w.reset();
+        QDir::setCurrent(previousCwd);
+    }
+
+    QString path(const QString& name) const { return dir.filePath(name); }
+
+    // Writes QUAR.CFG naming the roster (four quoted fields).
+    void writeConfig(const QString& rosterPath)
+    {
+        QFile f(path(QStringLiteral("QUAR.CFG")));
+        f.open(QIODevice::WriteOnly);
+        f.write(QStringLiteral("\"%1\",\"\",\"\",\"\"\r\n").arg(rosterPath).toUtf8());
+    }
+
+    // Makes a roster from the template with these rows (the template's blank row replaced),
+    // and settings field 0 (week length) set.
+    QString makeRoster(const QString& name, const std::vector<Row>& rows, int weekLength = 5)
+    {
+        const QString file = path(name);
+        QFile::copy(path(QStringLiteral("QUAR.INI")), file);
+        QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
+        auto db = Database::open(file);
+        auto roster = Dynaset::open(*db, QStringLiteral("Roster"));
+        while (roster->moveFirst())
+            roster->deleteCurrent();
+        for (const Row& r : rows) {
+            roster->addNew();
+            roster->setField(0, r.name);
+            roster->setField(1, r.cells);
+            roster->update();
+        }
+        auto settings = Dynaset::open(*db, QStringLiteral("Settings"));
+        settings->moveFirst();
+        settings->edit();
+        settings->setField(0, weekLength);
+        settings->update();
+        return file;
+    }
+
+    // Starts the program on the roster QUAR.CFG names; the main window is shown.
+    bool start()
+    {
+        w = std::make_unique<Fm1>(m);
+        w->resize(fake->screenW / 15, fake->screenH / 15);
+        const bool ok = StartUp(*w);
+        if (ok)
+            QTest::qWaitForWindowExposed(w.get());
+        return ok;
+    }
+
+    // The cell string and name of row `index` as the file holds them now.
+    QVariant storedField(int index, int field)
+    {
+        auto db = Database::open(m.RosterPath);
+        if (!db)
+            return {};
+        auto roster = Dynaset::open(*db, QStringLiteral("Roster"));
+        if (!roster || !roster->moveTo(index))
+            return {};
+        return roster->field(field);
+    }
+    QString storedCells(int index) { return storedField(index, 1).toString(); }
+    QString storedName(int index) { return storedField(index, 0).toString(); }
+    int storedRowCount()
+    {
+        auto db = Database::open(m.RosterPath);
+        auto roster = db ? Dynaset::open(*db, QStringLiteral("Roster")) : nullptr;
+        return roster ? roster->recordCount() : -1;
+    }
+};
+
+// A cell string with the given texts: {day, text} in order.
+inline QString Cells(const std::vector<std::pair<int, QString>>& entries)
+{
+    QString s = QStringLiteral("~");
+    for (const auto& [day, text] : entries)
+        s = SetDayText(s, day, text);
+    return s;
+}
+
+} // namespace qv::test
