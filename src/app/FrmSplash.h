@@ -1,0 +1,62 @@
+#pragma once
+// frmSplash: the window shown while a roster loads, and the About box. Not modal; a click on
+// most of it, or any key, closes it.
+
+#include <QDialog>
+#include <QImage>
+
+class QFrame;
+class QLabel;
+class QProgressBar;
+
+namespace qv {
+
+// "For Linux (X11)": the platform line for an operating system and a Qt platform plugin name.
+QString SplashPlatformLine(const QString& os, const QString& qpa);
+
+class FrmSplash : public QDialog {
+    Q_OBJECT
+public:
+    explicit FrmSplash(QWidget* parent = nullptr);
+    ~FrmSplash() override;
+
+    // Help > About: shows the splash window (a new one unless one is open), progress bar hidden.
+    static FrmSplash* ShowAbout(QWidget* parent);
+    // Start-up: shows the splash window with its progress bar visible, from 0 to 21.
+    static FrmSplash* ShowStartup(QWidget* parent);
+    // The splash window while it is open, else nullptr.
+    static FrmSplash* Instance();
+    // Closes the splash window if it is open.
+    static void CloseSplash();
+
+    QProgressBar* progressBar() const { return progress_; }
+    void setProgress(int minimum, int maximum, int value);
+    void showProgress(bool visible);
+
+    // Our picture: a roster sheet with coloured shift cells, 999 x 558 pixels.
+    static QImage DrawSplashPicture();
+    static QString PlatformText();
+    static QString VersionText();
+    static QString RevisionText();
+
+signals:
+    void closed();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void done(int result) override;
+
+private:
+    int px(int twips) const;
+    int py(int twips) const;
+    QLabel* addLabel(QWidget* parent, const char* name, const QString& text, double points, bool bold,
+                     int x, int y);
+
+    QFrame* frame_ = nullptr;
+    QProgressBar* progress_ = nullptr;
+    bool closedSent_ = false;
+};
+
+} // namespace qv

@@ -1,0 +1,200 @@
+// The splash window and About box: what it shows, and which clicks and keys close it.
+
+#include <QLabel>
+#include <QPointer>
+#include <QProgressBar>
+#include <QSignalSpy>
+#include <QWindow>
+#include <QtTest>
+
+#include "app/FrmSplash.h"
+
+using namespace qv;
+
+class TestSplash : public QObject {
+    Q_OBJECT
+
+private slots:
+    void cleanup();
+
+    void aboutShowsWithProgressHidden();
+    void startupShowsProgress();
+    void aboutWhileOpenKeepsOneWindow();
+    void texts();
+    void platformLine_data();
+    void platformLine();
+    void keyPressCloses_data();
+    void keyPressCloses();
+    void click_data();
+    void click();
+};
+
+namespace {
+
+// Clicks at the middle of a control the way a user does: through the window, so that
+// the click lands on whatever lies on top at that point.
+void clickOn(FrmSplash* splash, QWidget* control, QPoint local = QPoint(-1, -1))
+{
+    if (local.x() < 0)
+        local = control->rect().center();
+    const QPoint inWindow = control->mapTo(splash, local);
+    QTest::mouseClick(splash->windowHandle(), Qt::LeftButton, Qt::NoModifier, inWindow);
+}
+
+} // namespace
+
+void TestSplash::cleanup()
+{
+    if (FrmSplash* s = FrmSplash::Instance())
+        delete s;
+}
+
+void TestSplash::aboutShowsWithProgressHidden()
+{
+    FrmSplash* s = FrmSplash::ShowAbout(nullptr);
+    QVERIFY(s);
+    QVERIFY(s->isVisible());
+    QVERIFY(!s->isModal());
+    QCOMPARE(FrmSplash::Instance(), s);
+    QVERIFY(!s->progressBar()->isVisible());
+    QVERIFY(s->windowFlags() & Qt::FramelessWindowHint);
+    QCOMPARE((s->windowFlags() & Qt::WindowType_Mask), Qt::Tool);   // no task bar entry
+
+    const double dpiX = s->logicalDpiX(), dpiY = s->logicalDpiY();
+    QCOMPARE(s->width(), qRound(6936 * dpiX / 1440));
+    QCOMPARE(s->height(), qRound(3948 * dpiY / 1440));
+
+    for (const char* name : {"Frame1", "imgLogo", "lblProductName", "lblPlatform", "lblVersion", "lblCopyright",
+                             "lblCompanyProduct", "lblRevise", "Line1", "Line2", "Line3", "ProgressBar1"})
+        QVERIFY2(s->findChild<QWidget*>(QString::fromLatin1(name)), name);
+
+    const auto* logo = s->findChild<QLabel*>(QStringLiteral("imgLogo"));
+    QVERIFY(!logo->pixmap().isNull());
+    QCOMPARE(FrmSplash::DrawSplashPicture().size(), QSize(999, 558));
+}
+
+void TestSplash::startupShowsProgress()
+{
+    FrmSplash* s = FrmSplash::ShowStartup(nullptr);
+    QVERIFY(s->progressBar()->isVisible());
+    QCOMPARE(s->progressBar()->minimum(), 0);
+    QCOMPARE(s->progressBar()->maximum(), 21);
+    s->setProgress(0, 40, 12);
+    QCOMPARE(s->progressBar()->value(), 12);
+    s->showProgress(false);
+    QVERIFY(!s->progressBar()->isVisible());
+}
+
+void TestSplash::aboutWhileOpenKeepsOneWindow()
+{
+    FrmSplash* first = FrmSplash::ShowAbout(nullptr);
+    FrmSplash* second = FrmSplash::ShowAbout(nullptr);
+    QCOMPARE(second, first);
+
+    QPointer<FrmSplash> gone = first;
+    FrmSplash::CloseSplash();
+    QVERIFY(!first->isVisible());
+    QTRY_VERIFY(gone.isNull());   // freed once closed
+    QVERIFY(!FrmSplash::Instance());
+
+    FrmSplash* third = FrmSplash::ShowAbout(nullptr);
+    QVERIFY(third && third->isVisible());
+}
+
+void TestSplash::texts()
+{
+    FrmSplash* s = FrmSplash::ShowAbout(nullptr);
+    auto text = [s](const char* name) { return s->findChild<QLabel*>(QString::fromLatin1(name))->text(); };
+    QCOMPARE(text("lblProductName"), QStringLiteral("Quartivo"));
+    QCOMPARE(text("lblVersion"),
+             QStringLiteral("Version %1.%2").arg(QUARTIVO_VERSION_MAJOR).arg(QUARTIVO_VERSION_MINOR));
+    QCOMPARE(text("lblRevise"), QStringLiteral("R%1").arg(QUARTIVO_VERSION_PATCH));
+    QVERIFY(text("lblCopyright").contains(QChar(0x00A9)));
+    QVERIFY(!text("lblCompanyProduct").isEmpty());
+    QVERIFY(text("lblPlatform").startsWith(QLatin1String("For ")));
+    QVERIFY(!text("lblPlatform").contains(QLatin1String("Windows 95")));
+
+    const auto* revise = s->findChild<QLabel*>(QStringLiteral("lblRevise"));
+    QVERIFY(revise->alignment() & Qt::AlignRight);
+    QCOMPARE(revise->palette().color(QPalette::WindowText), QColor(0, 0, 128));
+    const auto* product = s->findChild<QLabel*>(QStringLiteral("lblProductName"));
+    QCOMPARE(product->font().pointSizeF(), 32.4);
+    QVERIFY(product->font().bold());
+}
+
+void TestSplash::platformLine_data()
+{
+    QTest::addColumn<QString>("os");
+    QTest::addColumn<QString>("qpa");
+    QTest::addColumn<QString>("line");
+    QTest::newRow("X11") << "Linux" << "xcb" << "For Linux (X11)";
+    QTest::newRow("Wayland") << "Linux" << "wayland-egl" << "For Linux (Wayland)";
+    QTest::newRow("Windows") << "Windows" << "windows" << "For Windows";
+    QTest::newRow("macOS") << "macOS" << "cocoa" << "For macOS";
+    QTest::newRow("other plugin named") << "Linux" << "offscreen" << "For Linux (offscreen)";
+}
+
+void TestSplash::platformLine()
+{
+    QFETCH(QString, os);
+    QFETCH(QString, qpa);
+    QFETCH(QString, line);
+    QCOMPARE(SplashPlatformLine(os, qpa), line);
+}
+
+void TestSplash::keyPressCloses_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<bool>("closes");
+    QTest::newRow("letter") << int(Qt::Key_A) << true;
+    QTest::newRow("space") << int(Qt::Key_Space) << true;
+    QTest::newRow("Enter") << int(Qt::Key_Return) << true;
+    QTest::newRow("Escape") << int(Qt::Key_Escape) << true;
+    QTest::newRow("F1") << int(Qt::Key_F1) << true;
+    QTest::newRow("Shift alone") << int(Qt::Key_Shift) << false;
+}
+
+void TestSplash::keyPressCloses()
+{
+    QFETCH(int, key);
+    QFETCH(bool, closes);
+    FrmSplash* s = FrmSplash::ShowAbout(nullptr);
+    QSignalSpy spy(s, &FrmSplash::closed);
+    QTest::keyClick(s, Qt::Key(key));
+    QCOMPARE(!s->isVisible(), closes);
+    QCOMPARE(spy.count(), closes ? 1 : 0);
+}
+
+void TestSplash::click_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<bool>("closes");
+    QTest::newRow("picture") << "imgLogo" << true;
+    QTest::newRow("frame edge") << "Frame1" << true;
+    QTest::newRow("platform") << "lblPlatform" << true;
+    QTest::newRow("version") << "lblVersion" << true;
+    QTest::newRow("notice") << "lblCopyright" << true;
+    QTest::newRow("maker") << "lblCompanyProduct" << true;
+    QTest::newRow("product name") << "lblProductName" << false;
+    QTest::newRow("revision") << "lblRevise" << false;
+    QTest::newRow("progress bar") << "ProgressBar1" << false;
+}
+
+void TestSplash::click()
+{
+    QFETCH(QString, control);
+    QFETCH(bool, closes);
+    FrmSplash* s = FrmSplash::ShowAbout(nullptr);
+    s->showProgress(true);
+    QVERIFY(QTest::qWaitForWindowExposed(s));
+    QSignalSpy spy(s, &FrmSplash::closed);
+    QWidget* w = s->findChild<QWidget*>(control);
+    QVERIFY(w);
+    // The frame shows only above the picture.
+    clickOn(s, w, control == QLatin1String("Frame1") ? QPoint(w->width() / 2, 2) : QPoint(-1, -1));
+    QCOMPARE(!s->isVisible(), closes);
+    QCOMPARE(spy.count(), closes ? 1 : 0);
+}
+
+QTEST_MAIN(TestSplash)
+#include "test_splash.moc"

@@ -1,0 +1,482 @@
+// The Qt platform layer: message box styles, box texts, file names, fonts, the printer,
+// the pointer, and the help window with its topics.
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPrinter>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QTextBrowser>
+#include <QtTest>
+
+#include "platform/HelpWindow.h"
+#include "platform/PlatformDialogs.h"
+#include "platform/QtPlatform.h"
+
+using namespace qv;
+
+Q_DECLARE_METATYPE(qv::MsgIcon)
+
+namespace {
+
+QStringList linksOf(const QString& html)
+{
+    QStringList out;
+    static const QRegularExpression href(QStringLiteral("href=\"([^\"#]+)"));
+    for (auto it = href.globalMatch(html); it.hasNext();)
+        out.append(it.next().captured(1));
+    return out;
+}
+
+QString readResource(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return QString();
+    return QString::fromUtf8(f.readAll());
+}
+
+} // namespace
+
+class TestQtPlatform : public QObject {
+    Q_OBJECT
+
+private slots:
+    void cleanup();
+
+    void decodeMsgStyle_data();
+    void decodeMsgStyle();
+    void showableText_data();
+    void showableText();
+    void withDefaultExtension_data();
+    void withDefaultExtension();
+    void patternFilterFindsBothCases();
+    void fontSpecRoundTrip_data();
+    void fontSpecRoundTrip();
+
+    void msgBoxShowsStyle();
+    void msgBoxHelpKeepsBoxOpen();
+    void msgBoxEscape_data();
+    void msgBoxEscape();
+    void inputBoxAnswers();
+
+    void helpOpensAtContext_data();
+    void helpOpensAtContext();
+    void helpTopicsAreDistinct();
+    void helpLinksResolveAndReachEveryTopic();
+    void helpContentsAndBack();
+
+    void printerPaginates();
+    void pointerKeepsOneOverride();
+    void clipboardIsPlainText();
+};
+
+void TestQtPlatform::cleanup()
+{
+    if (HelpWindow* w = HelpWindowInstance())
+        delete w;
+}
+
+void TestQtPlatform::decodeMsgStyle_data()
+{
+    QTest::addColumn<int>("style");
+    QTest::addColumn<MsgIcon>("icon");
+    QTest::addColumn<QList<int>>("buttons");
+    QTest::addColumn<int>("defaultIndex");
+    QTest::addColumn<bool>("help");
+    QTest::addColumn<int>("escape");
+
+    QTest::newRow("16 stop OK") << 16 << MsgIcon::Stop << QList<int>{IdOk} << 0 << false << int(IdOk);
+    QTest::newRow("36 question Yes/No") << 36 << MsgIcon::Question << QList<int>{IdYes, IdNo} << 0 << false << 0;
+    QTest::newRow("292 No default") << 292 << MsgIcon::Question << QList<int>{IdYes, IdNo} << 1 << false << 0;
+    QTest::newRow("16420 Yes/No help") << 16420 << MsgIcon::Question << QList<int>{IdYes, IdNo} << 0 << true << 0;
+    QTest::newRow("16448 info OK help") << 16448 << MsgIcon::Information << QList<int>{IdOk} << 0 << true
+                                        << int(IdOk);
+    QTest::newRow("0 plain OK") << 0 << MsgIcon::None << QList<int>{IdOk} << 0 << false << int(IdOk);
+    QTest::newRow("4 plain Yes/No") << 4 << MsgIcon::None << QList<int>{IdYes, IdNo} << 0 << false << 0;
+    QTest::newRow("1 OK/Cancel") << 1 << MsgIcon::None << QList<int>{IdOk, IdCancel} << 0 << false
+                                 << int(IdCancel);
+    QTest::newRow("2 abort/retry/ignore") << 2 << MsgIcon::None << QList<int>{IdAbort, IdRetry, IdIgnore} << 0
+                                          << false << 0;
+    QTest::newRow("3+512+48 third default") << (3 + 512 + 48) << MsgIcon::Exclamation
+                                            << QList<int>{IdYes, IdNo, IdCancel} << 2 << false << int(IdCancel);
+    QTest::newRow("5+256 retry/cancel") << (5 + 256) << MsgIcon::None << QList<int>{IdRetry, IdCancel} << 1
+                                        << false << int(IdCancel);
+    QTest::newRow("4+512 no third button") << (4 + 512) << MsgIcon::None << QList<int>{IdYes, IdNo} << 0
+                                           << false << 0;
+}
+
+void TestQtPlatform::decodeMsgStyle()
+{
+    QFETCH(int, style);
+    QFETCH(MsgIcon, icon);
+    QFETCH(QList<int>, buttons);
+    QFETCH(int, defaultIndex);
+    QFETCH(bool, help);
+    QFETCH(int, escape);
+
+    const MsgBoxLayout l = DecodeMsgStyle(style);
+    QCOMPARE(l.icon, icon);
+    QCOMPARE(l.buttons, buttons);
+    QCOMPARE(l.defaultIndex, defaultIndex);
+    QCOMPARE(l.helpButton, help);
+    QCOMPARE(l.escapeAnswer, escape);
+}
+
+void TestQtPlatform::showableText_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("single CR") << "ERROR...\rInvalid" << "ERROR...\nInvalid";
+    QTest::newRow("two CRs make an empty line") << "ERROR...\r\rInvalid" << "ERROR...\n\nInvalid";
+    QTest::newRow("CR LF is one break") << "a\r\nb" << "a\nb";
+    QTest::newRow("CR LF then CR") << "a\r\n\rb" << "a\n\nb";
+    QTest::newRow("LF kept") << "a\nb" << "a\nb";
+    QTest::newRow("no breaks") << "Range is 1-1-1928 to 1-1-2098" << "Range is 1-1-1928 to 1-1-2098";
+}
+
+void TestQtPlatform::showableText()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, shown);
+    QCOMPARE(ShowableText(text), shown);
+}
+
+void TestQtPlatform::withDefaultExtension_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("ext");
+    QTest::addColumn<QString>("result");
+    QTest::newRow("no extension") << "/home/u/week" << "MDB" << "/home/u/week.MDB";
+    QTest::newRow("has extension") << "/home/u/week.mdb" << "MDB" << "/home/u/week.mdb";
+    QTest::newRow("other extension kept") << "/home/u/week.bak" << "MDB" << "/home/u/week.bak";
+    QTest::newRow("trailing dot") << "/home/u/week." << "MDB" << "/home/u/week.MDB";
+    QTest::newRow("dot only in folder") << "/home/u/v1.2/week" << "MDB" << "/home/u/v1.2/week.MDB";
+    QTest::newRow("backslash folder") << "C:\\r.old\\week" << "MDB" << "C:\\r.old\\week.MDB";
+    QTest::newRow("bare name") << "week" << "MDB" << "week.MDB";
+    QTest::newRow("no default") << "/home/u/week" << "" << "/home/u/week";
+    QTest::newRow("cancelled") << "" << "MDB" << "";
+}
+
+void TestQtPlatform::withDefaultExtension()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, ext);
+    QFETCH(QString, result);
+    QCOMPARE(WithDefaultExtension(typed, ext), result);
+}
+
+void TestQtPlatform::patternFilterFindsBothCases()
+{
+    const QStringList filters = FileNameFilters(QStringLiteral("*.MDB"));
+    QVERIFY(filters.size() >= 2);
+    const QString first = filters.first();
+    const QStringList patterns =
+        first.mid(first.indexOf('(') + 1, first.indexOf(')') - first.indexOf('(') - 1).split(' ');
+    QVERIFY(QDir::match(patterns, QStringLiteral("week.MDB")));
+    QVERIFY(QDir::match(patterns, QStringLiteral("week.mdb")));
+    QVERIFY(!QDir::match(patterns, QStringLiteral("week.txt")));
+    QVERIFY(filters.last().contains(QLatin1String("(*)")));
+    // A plain initial name is a file name, not a filter.
+    QCOMPARE(FileNameFilters(QStringLiteral("week.MDB")).size(), 1);
+}
+
+void TestQtPlatform::fontSpecRoundTrip_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<double>("size");
+    QTest::addColumn<bool>("bold");
+    QTest::addColumn<bool>("italic");
+    QTest::newRow("roster default") << "Arial" << 7.8 << true << false;
+    QTest::newRow("title default") << "Arial" << 16.0 << true << false;
+    QTest::newRow("italic not bold") << "DejaVu Serif" << 10.2 << false << true;
+    QTest::newRow("plain") << "DejaVu Sans" << 9.0 << false << false;
+}
+
+void TestQtPlatform::fontSpecRoundTrip()
+{
+    QFETCH(QString, name);
+    QFETCH(double, size);
+    QFETCH(bool, bold);
+    QFETCH(bool, italic);
+    const FontSpec spec{name, size, bold, italic};
+
+    const QFont f = FontFromSpec(spec);
+    QCOMPARE(f.family(), name);
+    QCOMPARE(f.pointSizeF(), size);
+    QCOMPARE(f.bold(), bold);
+    QCOMPARE(f.italic(), italic);
+    QCOMPARE(SpecFromFont(f), spec);
+}
+
+void TestQtPlatform::msgBoxShowsStyle()
+{
+    MsgBoxDialog box(QStringLiteral("Do you wish to Delete this CELL's Contents ?\r\rSecond"), 292, QString(), -1);
+    QCOMPARE(box.windowTitle(), QStringLiteral("Quartivo"));
+    QCOMPARE(box.findChild<QLabel*>(QStringLiteral("lblText"))->text(),
+             QStringLiteral("Do you wish to Delete this CELL's Contents ?\n\nSecond"));
+    QVERIFY(box.button(IdYes));
+    QVERIFY(box.button(IdNo));
+    QVERIFY(!box.button(IdOk));
+    QVERIFY(box.button(IdNo)->isDefault());
+    QVERIFY(!box.button(IdYes)->isDefault());
+    QVERIFY(!box.helpButton());
+
+    // Enter answers the default button.
+    box.show();
+    QTest::keyClick(&box, Qt::Key_Return);
+    QCOMPARE(box.result(), int(IdNo));
+    QVERIFY(!box.isVisible());
+
+    MsgBoxDialog withContext(QStringLiteral("x"), 64, QStringLiteral("RESIZING COLUMNS..."), 14);
+    QVERIFY(withContext.helpButton());
+    QCOMPARE(withContext.windowTitle(), QStringLiteral("RESIZING COLUMNS..."));
+}
+
+void TestQtPlatform::msgBoxHelpKeepsBoxOpen()
+{
+    MsgBoxDialog box(QStringLiteral("DO YOU WANT TO..."), 16420, QStringLiteral("PRINT A ROW REPORT ?"), 29);
+    box.show();
+    QVERIFY(box.helpButton());
+    box.helpButton()->click();
+    QVERIFY(box.isVisible());
+    QVERIFY(HelpWindowInstance());
+    QCOMPARE(HelpWindowInstance()->context(), 29);
+    QCOMPARE(HelpWindowInstance()->currentTopic(), HelpTopicFor(29));
+
+    box.button(IdYes)->click();
+    QVERIFY(!box.isVisible());
+    QCOMPARE(box.result(), int(IdYes));
+}
+
+void TestQtPlatform::msgBoxEscape_data()
+{
+    QTest::addColumn<int>("style");
+    QTest::addColumn<bool>("closes");
+    QTest::addColumn<int>("answer");
+    QTest::newRow("OK only") << 16 << true << int(IdOk);
+    QTest::newRow("OK/Cancel") << 1 << true << int(IdCancel);
+    QTest::newRow("Yes/No/Cancel") << 3 << true << int(IdCancel);
+    QTest::newRow("Yes/No must be answered") << 292 << false << 0;
+    QTest::newRow("Abort/Retry/Ignore must be answered") << 2 << false << 0;
+}
+
+void TestQtPlatform::msgBoxEscape()
+{
+    QFETCH(int, style);
+    QFETCH(bool, closes);
+    QFETCH(int, answer);
+    MsgBoxDialog box(QStringLiteral("text"), style, QString(), -1);
+    box.show();
+    QTest::keyClick(&box, Qt::Key_Escape);
+    QCOMPARE(!box.isVisible(), closes);
+    if (closes)
+        QCOMPARE(box.result(), answer);
+    box.close();   // the close box follows the same rule
+    QCOMPARE(!box.isVisible(), closes);
+}
+
+void TestQtPlatform::inputBoxAnswers()
+{
+    {
+        InputBoxDialog box(QStringLiteral("TO JUMP TO A NEW DATE...\r\rEnter a valid date"),
+                           QStringLiteral("Jump to Date..."), QStringLiteral("25-12-2026"), 17);
+        QCOMPARE(box.edit()->text(), QStringLiteral("25-12-2026"));
+        QCOMPARE(box.edit()->selectedText(), QStringLiteral("25-12-2026"));
+        QCOMPARE(box.findChild<QLabel*>(QStringLiteral("lblPrompt"))->text(),
+                 QStringLiteral("TO JUMP TO A NEW DATE...\n\nEnter a valid date"));
+        QVERIFY(box.helpButton());
+        box.show();
+        box.helpButton()->click();
+        QVERIFY(box.isVisible());
+        QCOMPARE(HelpWindowInstance()->context(), 17);
+
+        QTest::keyClicks(box.edit(), QStringLiteral("1-1-2098"));   // replaces the selected proposal
+        box.findChild<QPushButton*>(QStringLiteral("btnOK"))->click();
+        QCOMPARE(box.answer(), QStringLiteral("1-1-2098"));
+    }
+    {
+        InputBoxDialog box(QStringLiteral("p"), QString(), QStringLiteral("typed"), -1);
+        QVERIFY(!box.helpButton());
+        QCOMPARE(box.windowTitle(), QStringLiteral("Quartivo"));
+        box.show();
+        box.findChild<QPushButton*>(QStringLiteral("btnCancel"))->click();
+        QCOMPARE(box.answer(), QString());
+    }
+}
+
+void TestQtPlatform::helpOpensAtContext_data()
+{
+    QTest::addColumn<int>("context");
+    QTest::addColumn<QString>("topic");
+    QTest::newRow("contents") << 0 << "contents.html";
+    QTest::newRow("resizing columns") << 14 << "resizing.html";
+    QTest::newRow("jump to a date") << 17 << "jumpdate.html";
+    QTest::newRow("count") << 27 << "count.html";
+    QTest::newRow("add") << 28 << "add.html";
+    QTest::newRow("row report") << 29 << "rowreport.html";
+    QTest::newRow("unknown goes to contents") << 99 << "contents.html";
+}
+
+void TestQtPlatform::helpOpensAtContext()
+{
+    QFETCH(int, context);
+    QFETCH(QString, topic);
+
+    QtPlatform qt;
+    qt.showHelp(context);
+    HelpWindow* w = HelpWindowInstance();
+    QVERIFY(w);
+    QVERIFY(w->isVisible());
+    QCOMPARE(w->currentTopic(), topic);
+    QVERIFY(!w->browser()->toPlainText().trimmed().isEmpty());
+
+    // The open window is reused and moves to the new topic.
+    qt.showHelp(HelpJumpDate);
+    QCOMPARE(HelpWindowInstance(), w);
+    QCOMPARE(w->currentTopic(), QStringLiteral("jumpdate.html"));
+}
+
+void TestQtPlatform::helpTopicsAreDistinct()
+{
+    QSet<QString> titles;
+    QSet<QString> texts;
+    for (int context : {0, 14, 17, 27, 28, 29}) {
+        ShowHelpWindow(context);
+        const QTextBrowser* b = HelpWindowInstance()->browser();
+        QVERIFY2(!b->documentTitle().isEmpty(), qPrintable(HelpTopicFor(context)));
+        titles.insert(b->documentTitle());
+        texts.insert(b->toPlainText());
+    }
+    QCOMPARE(titles.size(), 6);
+    QCOMPARE(texts.size(), 6);
+}
+
+void TestQtPlatform::helpLinksResolveAndReachEveryTopic()
+{
+    ShowHelpWindow(0);   // registers the topics
+    QStringList pages;
+    for (QDirIterator it(QStringLiteral(":/help")); it.hasNext();)
+        pages.append(QFileInfo(it.next()).fileName());
+    QVERIFY(pages.contains(QStringLiteral("contents.html")));
+
+    for (const QString& page : pages) {
+        for (const QString& link : linksOf(readResource(QStringLiteral(":/help/") + page)))
+            QVERIFY2(pages.contains(link), qPrintable(page + " links to missing " + link));
+    }
+
+    // Every topic can be found from the contents.
+    QSet<QString> seen{QStringLiteral("contents.html")};
+    QStringList queue{QStringLiteral("contents.html")};
+    while (!queue.isEmpty()) {
+        const QString page = queue.takeFirst();
+        for (const QString& link : linksOf(readResource(QStringLiteral(":/help/") + page)))
+            if (!seen.contains(link)) {
+                seen.insert(link);
+                queue.append(link);
+            }
+    }
+    for (const QString& page : pages)
+        QVERIFY2(seen.contains(page), qPrintable(page + " cannot be reached from the contents"));
+}
+
+void TestQtPlatform::helpContentsAndBack()
+{
+    ShowHelpWindow(HelpCount);
+    HelpWindow* w = HelpWindowInstance();
+    auto* contents = w->findChild<QPushButton*>(QStringLiteral("btnContents"));
+    auto* back = w->findChild<QPushButton*>(QStringLiteral("btnBack"));
+    QVERIFY(contents && back);
+    QVERIFY(!back->isEnabled());
+
+    contents->click();
+    QCOMPARE(w->currentTopic(), QStringLiteral("contents.html"));
+    QVERIFY(back->isEnabled());
+    back->click();
+    QCOMPARE(w->currentTopic(), QStringLiteral("count.html"));
+
+    // Following a link inside a topic.
+    w->browser()->setSource(QUrl(QStringLiteral("add.html")));
+    QCOMPARE(w->currentTopic(), QStringLiteral("add.html"));
+}
+
+void TestQtPlatform::printerPaginates()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QtPlatform qt;
+    qt.printer().setOutputFormat(QPrinter::PdfFormat);
+
+    QImage window(800, 600, QImage::Format_RGB32);
+    window.fill(Qt::white);
+
+    const QString imagesPdf = dir.filePath(QStringLiteral("images.pdf"));
+    qt.printer().setOutputFileName(imagesPdf);
+    qt.printImage(window);
+    qt.printImage(window);
+    qt.endDoc();
+    QCOMPARE(qt.documentPages(), 2);
+    QVERIFY(QFileInfo(imagesPdf).size() > 0);
+
+    qt.printer().setOutputFileName(dir.filePath(QStringLiteral("short.pdf")));
+    for (int i = 0; i < 3; ++i)
+        qt.printText(QStringLiteral("line %1").arg(i));
+    qt.endDoc();
+    QCOMPARE(qt.documentPages(), 1);
+
+    qt.printer().setOutputFileName(dir.filePath(QStringLiteral("long.pdf")));
+    for (int i = 0; i < 400; ++i)
+        qt.printText(QStringLiteral("line %1").arg(i));
+    qt.endDoc();
+    const int pagesFor400 = qt.documentPages();
+    QVERIFY(pagesFor400 > 1);
+
+    // A report heading ends in a line feed: it leaves an empty line, so lines take more room.
+    qt.printer().setOutputFileName(dir.filePath(QStringLiteral("feeds.pdf")));
+    for (int i = 0; i < 400; ++i)
+        qt.printText(QStringLiteral("line %1\n").arg(i));
+    qt.endDoc();
+    QVERIFY(qt.documentPages() >= 2 * pagesFor400 - 1);
+
+    // Text after a page image starts a new page.
+    qt.printer().setOutputFileName(dir.filePath(QStringLiteral("mixed.pdf")));
+    qt.printImage(window);
+    qt.printText(QStringLiteral("after"));
+    qt.endDoc();
+    QCOMPARE(qt.documentPages(), 2);
+}
+
+void TestQtPlatform::pointerKeepsOneOverride()
+{
+    QtPlatform qt;
+    QVERIFY(!QGuiApplication::overrideCursor());
+    qt.setPointer(Pointer::ArrowHourglass);
+    QCOMPARE(QGuiApplication::overrideCursor()->shape(), Qt::BusyCursor);
+    qt.setPointer(Pointer::Hourglass);
+    QCOMPARE(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
+    qt.setPointer(Pointer::ArrowHourglass);
+    qt.setPointer(Pointer::Normal);
+    QVERIFY(!QGuiApplication::overrideCursor());
+    qt.setPointer(Pointer::Normal);   // twice is harmless
+    QVERIFY(!QGuiApplication::overrideCursor());
+}
+
+void TestQtPlatform::clipboardIsPlainText()
+{
+    QtPlatform qt;
+    qt.clipboardSetText(QStringLiteral("H 7.5"));
+    QCOMPARE(qt.clipboardText(), QStringLiteral("H 7.5"));
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("H 7.5"));
+    qt.clipboardClear();
+    QCOMPARE(qt.clipboardText(), QString());
+}
+
+QTEST_MAIN(TestQtPlatform)
+#include "test_qtplatform.moc"
