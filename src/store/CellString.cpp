@@ -2,6 +2,10 @@
 
 #include <algorithm>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace qv {
 
 namespace {
@@ -98,41 +102,94 @@ std::vector<std::optional<QString>> FindDayTexts(QStringView s, int first, int c
     const bool wantNegative = lo < 0;
     const bool wantNonNegative = hi >= 0;
 
-    const char16_t* p = s.utf16();
-    const qsizetype n = s.size();
+    const char16_t* const begin = s.utf16();
+    const char16_t* const end = begin + s.size();
     int missing = count;
-    qsizetype i = s.indexOf(kTilde);
-    while (i >= 0 && missing > 0) {
-        const qsizetype next = s.indexOf(kTilde, i + 1);
-        const qsizetype stop = next < 0 ? n : next;
-        qsizetype q = i + 1;
+
+    // The "~" at c offers each prefix of the sign and digits after it as a day; a text
+    // runs from the end of that prefix to the next "~".
+    const auto atTilde = [&](const char16_t* c) {
+        const char16_t* k = c + 1;
         bool negative = false;
-        if (q < stop && p[q] == u'-') {
+        if (k < end && *k == u'-') {
             negative = true;
-            ++q;
+            ++k;
         }
-        if ((negative ? wantNegative : wantNonNegative) && q < stop && isAsciiDigit(p[q])) {
-            // QString::number never writes a leading zero except for 0 itself, nor "-0".
-            const bool leadingZero = p[q] == u'0';
-            qint64 v = 0;
-            for (int len = 1; len <= maxLen && q < stop && isAsciiDigit(p[q]); ++len, ++q) {
-                v = v * 10 + (p[q] - u'0');
-                if (len < minLen)
-                    continue;
-                if (leadingZero && (len > 1 || negative))
-                    break;
-                const qint64 day = negative ? -v : v;
-                if (day < lo || day > hi)
-                    continue;
-                auto& slot = out[static_cast<size_t>(day - lo)];
-                if (!slot) {
-                    slot = s.mid(q + 1, stop - q - 1).toString();
-                    --missing;
-                }
+        if (!(negative ? wantNegative : wantNonNegative) || k >= end || !isAsciiDigit(*k))
+            return;
+        // QString::number never writes a leading zero except for 0 itself, nor "-0".
+        const bool leadingZero = *k == u'0';
+        const char16_t* stop = nullptr;
+        qint64 v = 0;
+        for (int len = 1; len <= maxLen && k < end && isAsciiDigit(*k); ++len) {
+            v = v * 10 + (*k++ - u'0');
+            if (len < minLen)
+                continue;
+            if (leadingZero && (len > 1 || negative))
+                break;
+            const qint64 day = negative ? -v : v;
+            if (day < lo || day > hi)
+                continue;
+            auto& slot = out[size_t(day - lo)];
+            if (slot)
+                continue;
+            if (!stop) {
+                stop = k;
+                while (stop < end && *stop != u'~')
+                    ++stop;
             }
+            slot = QString(reinterpret_cast<const QChar*>(k), stop - k);
+            --missing;
         }
-        i = next;
+    };
+
+    const char16_t* block = begin;
+#if defined(__SSE2__)
+    // Only a "~" followed by what every day of the window begins with can match: the
+    // digits all its days share when they have one length, else a digit or a sign. The
+    // test runs on sixteen characters at a time and skips the other entries unparsed.
+    const QString lowDigits = QString::number(lo);
+    const QString highDigits = QString::number(hi);
+    QString prefix;
+    if (lo >= 0 && lowDigits.size() == highDigits.size()) {
+        while (prefix.size() < 3 && prefix.size() < lowDigits.size() &&
+               lowDigits.at(prefix.size()) == highDigits.at(prefix.size()))
+            prefix += lowDigits.at(prefix.size());
     }
+    const int look = prefix.isEmpty() ? 1 : int(prefix.size());
+    __m128i want[3];
+    for (int j = 0; j < int(prefix.size()); ++j)
+        want[j] = _mm_set1_epi16(short(prefix.at(j).unicode()));
+    const __m128i tilde = _mm_set1_epi16(short(u'~'));
+    const __m128i belowZero = _mm_set1_epi16(short(u'0' - 1));
+    const __m128i aboveNine = _mm_set1_epi16(short(u'9' + 1));
+    const __m128i minus = _mm_set1_epi16(short(u'-'));
+    const auto load = [](const char16_t* at) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at)); };
+    const auto filter = [&](const char16_t* at) {
+        __m128i m = _mm_cmpeq_epi16(load(at), tilde);
+        if (prefix.isEmpty()) {
+            const __m128i x = load(at + 1);
+            const __m128i digit = _mm_and_si128(_mm_cmpgt_epi16(x, belowZero), _mm_cmplt_epi16(x, aboveNine));
+            m = _mm_and_si128(m, _mm_or_si128(digit, _mm_cmpeq_epi16(x, minus)));
+        } else {
+            for (int j = 0; j < int(prefix.size()); ++j)
+                m = _mm_and_si128(m, _mm_cmpeq_epi16(load(at + 1 + j), want[j]));
+        }
+        return m;
+    };
+    for (; end - block >= 16 + look; block += 16) {
+        unsigned mask = unsigned(_mm_movemask_epi8(_mm_packs_epi16(filter(block), filter(block + 8))));
+        while (mask) {
+            atTilde(block + __builtin_ctz(mask));
+            if (missing == 0)
+                return out;
+            mask &= mask - 1;
+        }
+    }
+#endif
+    for (; block < end && missing > 0; ++block)
+        if (*block == u'~')
+            atTilde(block);
     return out;
 }
 

@@ -240,7 +240,7 @@ void TestCellString::findDayTextsMatchesFindDayTextOnRandomStrings()
         QString s;
         if (rng.bounded(8) != 0)
             s += QLatin1Char('~');
-        const int pieces = int(rng.bounded(14));
+        const int pieces = int(rng.bounded(40));
         for (int i = 0; i < pieces; ++i) {
             switch (rng.bounded(10)) {
             case 0: s += QLatin1Char('~'); break;
