@@ -14,23 +14,12 @@
 #include "edit/CellClipboard.h"
 #include "edit/CellEditing.h"
 #include "platform/DataGrid.h"
+#include "platform/QtPlatform.h"
 #include "view/GridExchange.h"
 #include "view/Navigation.h"
 #include "view/ViewLayout.h"
 
 namespace qv {
-
-namespace {
-QFont toFont(const FontSpec& f)
-{
-    QFont font(f.name);
-    if (f.size > 0)
-        font.setPointSizeF(f.size);
-    font.setBold(f.bold);
-    font.setItalic(f.italic);
-    return font;
-}
-} // namespace
 
 void Fm1::wireCommands()
 {
@@ -119,8 +108,7 @@ CurrentSettings Fm1::currentSettings() const
     s.dayWidth = m.DayWidth;
     s.namesWidth = m.NamesWidth;
     s.rosterFont = DBGrid1->fontSpec();
-    const QFont t = Title->font();
-    s.titleFont = FontSpec{t.family(), t.pointSizeF(), t.bold(), t.italic()};
+    s.titleFont = SpecFromFont(Title->font());
     return s;
 }
 
@@ -129,8 +117,8 @@ void Fm1::applySettings(const StartupSettings& s)
     DBGrid1->setFontSpec(s.grid1Font);
     DBGrid2->setFontSpec(s.grid2Font);
     for (int i = 0; i < 7; ++i)
-        Mnth[i]->setFont(toFont(s.monthFonts[i]));
-    Title->setFont(toFont(s.titleFont));
+        Mnth[i]->setFont(FontFromSpec(s.monthFonts[i]));
+    Title->setFont(FontFromSpec(s.titleFont));
     Title->setText(s.title);
     showWeekLength();
 }
