@@ -1,0 +1,150 @@
+// Start-up as a user meets it: the first start, the wait behind the splash window, the
+// settings applied to the main window and the window opened on today.
+#include <QAction>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScrollBar>
+#include <QToolButton>
+#include <QtTest>
+
+#include "support/RosterFixture.h"
+
+using namespace qv;
+using namespace qv::test;
+
+class TestStartup : public QObject {
+    Q_OBJECT
+private slots:
+    void firstStartMakesRoster0Silently();
+    void emptyConfigIsRecreated();
+    void waitsAboutFourSecondsOnThePinnedClock();
+    void noFurtherWaitWhenStartUpTookLonger();
+    void settingsReachTheWindow();
+    void opensOnTodaysWeek();
+    void narrowScreenStartsOnTheDayBeforeToday();
+};
+
+void TestStartup::firstStartMakesRoster0Silently()
+{
+    RosterFixture f;
+    f.writeConfig(QString());
+    QVERIFY(f.start());
+    QCOMPARE(f.fake->boxes.size(), 0);
+    const QString roster0 = QDir(f.dir.path()).filePath(QStringLiteral("Roster0.MDB"));
+    QVERIFY(QFile::exists(roster0));
+    QFile cfg(f.path(QStringLiteral("QUAR.CFG")));
+    QVERIFY(cfg.open(QIODevice::ReadOnly));
+    QCOMPARE(cfg.readAll(), QStringLiteral("\"%1\",\"\",\"\",\"\"\r\n").arg(roster0).toUtf8());
+    QCOMPARE(f.w->windowTitle(), QStringLiteral("QUARTIVO - ") + roster0.toLower());
+    // The template's one blank row is shown.
+    QCOMPARE(f.w->v.mTotalRows, 1);
+    QVERIFY(f.w->isVisible());
+    QVERIFY(!f.w->splashShown());
+}
+
+void TestStartup::emptyConfigIsRecreated()
+{
+    RosterFixture f;
+    QFile(f.path(QStringLiteral("QUAR.CFG"))).open(QIODevice::WriteOnly);
+    QVERIFY(f.start());
+    QCOMPARE(f.fake->boxTexts(),
+             QStringList{QStringLiteral("ERROR: The File QUAR.CFG could not be read. It will be Re-created and set "
+                                        "to display a Default Roster.")});
+    QVERIFY(QFile::exists(f.path(QStringLiteral("Roster0.MDB"))));
+}
+
+void TestStartup::waitsAboutFourSecondsOnThePinnedClock()
+{
+    RosterFixture f;
+    f.writeConfig(f.makeRoster(QStringLiteral("A.MDB"), {{QStringLiteral("Ann"), QStringLiteral("~")}}));
+    const double began = f.fake->clock;
+    f.fake->clockStep = 0.25;
+    QVERIFY(f.start());
+    // The load step ends its wait once the clock reads at least four seconds after the start.
+    QVERIFY2(f.fake->clock - began >= 4.0, qPrintable(QString::number(f.fake->clock - began)));
+    QVERIFY(f.fake->doEventsCalls >= 12);
+}
+
+void TestStartup::noFurtherWaitWhenStartUpTookLonger()
+{
+    RosterFixture f;
+    f.writeConfig(f.makeRoster(QStringLiteral("A.MDB"), {{QStringLiteral("Ann"), QStringLiteral("~")}}));
+    // Every clock reading is five seconds later: the steps before the wait took longer.
+    f.fake->clockStep = 5.0;
+    const double began = f.fake->clock;
+    QVERIFY(f.start());
+    const int readings = int((f.fake->clock - began) / 5.0);
+    // A reading for StartTick, one for the wait's test, one after it: no loop round.
+    QVERIFY2(readings <= 4, qPrintable(QString::number(readings)));
+}
+
+void TestStartup::settingsReachTheWindow()
+{
+    RosterFixture f;
+    const QString file = f.makeRoster(QStringLiteral("A.MDB"), {{QStringLiteral("Ann"), QStringLiteral("~")}}, 7);
+    {
+        auto db = Database::open(file);
+        auto s = Dynaset::open(*db, QStringLiteral("Settings"));
+        s->moveFirst();
+        s->edit();
+        s->setField(1, QStringLiteral("Ward 7 Nurses"));
+        s->setField(4, QString());  // an empty roster font name
+        s->setField(5, 9.0);
+        s->update();
+    }
+    f.writeConfig(file);
+    QVERIFY(f.start());
+    QCOMPARE(f.w->Title->text(), QStringLiteral("Ward 7 Nurses"));
+    QCOMPARE(f.m.WeekLength, 7);
+    QVERIFY(f.w->mnu7DWeek->isChecked());
+    QVERIFY(!f.w->mnu5DWeek->isChecked());
+    // Every failed name puts both grids back to Arial 7.8 bold, the month labels' last one
+    // included; the labels keep the other fields (size 9).
+    const FontSpec fallback{QStringLiteral("Arial"), 7.8, true, false};
+    QCOMPARE(f.w->DBGrid1->fontSpec(), fallback);
+    QCOMPARE(f.w->DBGrid2->fontSpec(), fallback);
+    QCOMPARE(f.w->Mnth[3]->font().pointSizeF(), 9.0);
+    // Every day column is shown in a 7-day week.
+    for (int c = 1; c <= f.w->v.MaxCols && c < f.w->DBGrid1->columnCount(); ++c)
+        QVERIFY2(f.w->DBGrid1->columnVisible(c), qPrintable(QString::number(c)));
+}
+
+void TestStartup::opensOnTodaysWeek()
+{
+    // Wednesday 16 December 2026: the window starts on Sunday 13 December.
+    RosterFixture f(QDate(2026, 12, 16));
+    f.writeConfig(f.makeRoster(QStringLiteral("A.MDB"),
+                               {{QStringLiteral("Ann"), Cells({{DayNumber(QDate(2026, 12, 16)), QStringLiteral("D")}})},
+                                {QStringLiteral("Bob"), QStringLiteral("~")}}));
+    QVERIFY(f.start());
+    const ViewState& v = f.w->v;
+    QCOMPARE(v.Startnum, DayNumber(QDate(2026, 12, 13)));
+    QCOMPARE(v.InitScroll, 102 - 4);
+    QVERIFY(!v.NarrowView);
+    // Wednesday is column 4 of the first week; the cursor stands there and the status line shows it.
+    QCOMPARE(v.NowColumn, 4);
+    QCOMPARE(f.w->DBGrid1->selStartCol(), 4);
+    QCOMPARE(f.w->DBGrid2->col(), 4);
+    QCOMPARE(f.w->Text2->text(), QStringLiteral("D"));
+    QCOMPARE(f.w->Label2->text(), QStringLiteral("December   16   2026"));
+    QCOMPARE(f.w->Mnth[0]->text(), QStringLiteral("December  2026"));
+    QVERIFY(f.w->Mnth[1]->isVisible());
+    QCOMPARE(f.w->Mnth[1]->text(), QStringLiteral("January  2027"));
+}
+
+void TestStartup::narrowScreenStartsOnTheDayBeforeToday()
+{
+    RosterFixture f(QDate(2026, 12, 16));
+    // 240 + 2010 names + six 286-twip columns + 240: six columns fit.
+    f.fake->screenW = 480 + 2010 + 6 * 286 + 100;
+    f.writeConfig(f.makeRoster(QStringLiteral("A.MDB"), {{QStringLiteral("Ann"), QStringLiteral("~")}}));
+    QVERIFY(f.start());
+    QVERIFY(f.w->v.NarrowView);
+    QCOMPARE(f.w->v.FitCols, 6);
+    QCOMPARE(f.w->v.Startnum, DayNumber(QDate(2026, 12, 16)) - 1);
+    QCOMPARE(f.w->HScroll1->singleStep(), 1);
+    QCOMPARE(f.w->HScroll1->pageStep(), 8);
+}
+
+QTEST_MAIN(TestStartup)
+#include "test_startup.moc"

@@ -1,0 +1,185 @@
+// The body grid's rows and the write-through of every edited cell to its Roster record.
+#include <QLineEdit>
+#include <QtTest>
+
+#include "support/ReadOnlyLock.h"
+#include "support/RosterFixture.h"
+#include "view/GridExchange.h"
+#include "view/core/WindowModel.h"
+
+using namespace qv;
+using namespace qv::test;
+
+namespace {
+const QDate kToday(2026, 12, 16);  // Wednesday; window from Sunday 13 December
+int day(int d) { return DayNumber(QDate(2026, 12, d)); }
+} // namespace
+
+class TestGridExchange : public QObject {
+    Q_OBJECT
+private slots:
+    void cellWrite_data();
+    void cellWrite();
+    void narrowWeekendColumnIsNotStored();
+    void typedTextReachesTheDiskAtOnce();
+    void longNameIsCutToFifty();
+    void newRowByName();
+    void newRowByDayCell();
+    void failedStoreShowsWhatIsStored();
+};
+
+void TestGridExchange::cellWrite_data()
+{
+    QTest::addColumn<int>("weekLength");
+    QTest::addColumn<int>("col");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("after");     // the stored cell string
+    QTest::addColumn<QString>("buffered");  // CellBuf afterwards; "<null>" for none
+
+    const QString mon = Cells({{day(14), QStringLiteral("D")}});
+    QTest::newRow("new text on Monday") << 5 << 2 << "N" << "~" << Cells({{day(14), QStringLiteral("N")}}) << "N";
+    QTest::newRow("second edit replaces") << 5 << 2 << "E" << mon << Cells({{day(14), QStringLiteral("E")}}) << "E";
+    QTest::newRow("blank removes an entry") << 5 << 2 << "  " << mon << "~" << "  ";
+    QTest::newRow("blank without entry is stored") << 5 << 3 << " " << mon
+                                                   << Cells({{day(14), QStringLiteral("D")}, {day(15), QStringLiteral(" ")}})
+                                                   << " ";
+    QTest::newRow("separator reaches only the window") << 7 << 9 << "X" << mon << mon << "X";
+    QTest::newRow("hidden Saturday of a 5-day week") << 5 << 7 << "X" << mon << mon << "<null>";
+    QTest::newRow("Sunday column of a 7-day week") << 7 << 8 << "S" << "~" << Cells({{day(20), QStringLiteral("S")}}) << "S";
+}
+
+void TestGridExchange::cellWrite()
+{
+    QFETCH(int, weekLength);
+    QFETCH(int, col);
+    QFETCH(QString, text);
+    QFETCH(QString, before);
+    QFETCH(QString, after);
+    QFETCH(QString, buffered);
+
+    RosterFixture f(kToday);
+    f.writeConfig(f.makeRoster(QStringLiteral("A.MDB"), {{QStringLiteral("Ann"), before}}, weekLength));
+    QVERIFY(f.start());
+    DataGrid* g = f.w->DBGrid2;
+    g->setBookmark(QStringLiteral("0"));
+    f.w->v.CurrCol = col;
+    g->setColumnText(col, text);
+    g->commitRow();
+    QCOMPARE(f.storedCells(0), after);
+    const QString buf = f.w->v.CellBuf.get(0, col);
+    QCOMPARE(buf.isNull() ? QStringLiteral("<null>") : buf, buffered);
+    QCOMPARE(f.fake->boxes.size(), 0);
+}
+
+void TestGridExchange::narrowWeekendColumnIsNotStored()
+{
+    RosterFixture f(kToday);
+    f.fake->screenW = 480 + 2010 + 6 * 286 + 100;  // six columns fit: the narrow layout
+    f.writeConfig(f.makeRoster(QStringLiteral("A.MDB"), {{QStringLiteral("Ann"), QStringLiteral("~")}}, 5));
+    QVERIFY(f.start());
+    QVERIFY(f.w->v.NarrowView);
+    const int startnum = f.w->v.Startnum;  // Tuesday 15 December: column 4 is Saturday 19th
+    QCOMPARE(startnum, day(15));
+    QCOMPARE(f.w->DBGrid1->columnWidth(4), 12);
+    DataGrid* g = f.w->DBGrid2;
+    g->setBookmark(QStringLiteral("0"));
+    f.w->v.CurrCol = 4;
+    g->setColumnText(4, QStringLiteral("W"));
+    g->commitRow();
+    QCOMPARE(f.storedCells(0), QStringLiteral("~"));
+    // Monday 21 December, column 6, is stored.
+    f.w->v.CurrCol = 6;
+    g->setColumnText(6, QStringLiteral("M"));
+    g->commitRow();
+    QCOMPARE(f.storedCells(0), Cells({{day(21), QStringLiteral("M")}}));
+}
+
+void TestGridExchange::typedTextReachesTheDiskAtOnce()
+{
+    RosterFixture f(kToday);
+    f.writeConfig(f.makeRoster(QStringLiteral("A.MDB"), {{QStringLiteral("Ann"), QStringLiteral("~")},
+                                                         {QStringLiteral("Bob"), QStringLiteral("~")}}));
+    QVERIFY(f.start());
+    DataGrid* g = f.w->DBGrid2;
+    g->setFocus();
+    g->setBookmark(QStringLiteral("1"));
+    g->setCol(4);
+    QTest::keyClicks(g, QStringLiteral("D"));
+    QTest::keyClick(g, Qt::Key_Return);
+    QTRY_COMPARE(f.storedCells(1), Cells({{day(16), QStringLiteral("D")}}));
+    QCOMPARE(f.storedCells(0), QStringLiteral("~"));
+}
+
+void TestGridExchange::longNameIsCutToFifty()
+{
+    RosterFixture f(kToday);
+    f.writeConfig(f.makeRoster(QStringLiteral("A.MDB"), {{QStringLiteral("Ann"), QStringLiteral("~")}}));
+    QVERIFY(f.start());
+    DataGrid* g = f.w->DBGrid2;
+    g->setBookmark(QStringLiteral("0"));
+    f.w->v.CurrCol = 0;
+    const QString name51 = QString(51, QLatin1Char('n'));
+    g->setColumnText(0, name51);
+    g->commitRow();
+    QCOMPARE(f.storedName(0), name51.left(50));
+    QCOMPARE(f.w->v.CellBuf.get(0, 0), name51.left(50));
+    QCOMPARE(f.fake->boxes.size(), 0);
+}
+
+void TestGridExchange::newRowByName()
+{
+    RosterFixture f(kToday);
+    f.writeConfig(f.makeRoster(QStringLiteral("A.MDB"), {{QStringLiteral("Ann"), QStringLiteral("~")}}));
+    QVERIFY(f.start());
+    DataGrid* g = f.w->DBGrid2;
+    g->setFocus();
+    g->setRow(1);  // the new-row line below Ann
+    QVERIFY(g->addNewMode() > 0);
+    g->setCol(0);
+    QTest::keyClicks(g, QStringLiteral("Zed"));
+    QTest::keyClick(g, Qt::Key_Return);
+    QTRY_COMPARE(f.storedRowCount(), 2);
+    QCOMPARE(f.storedName(1), QStringLiteral("Zed"));
+    QCOMPARE(f.storedCells(1), QStringLiteral("~"));
+    QCOMPARE(f.w->v.mTotalRows, 2);
+}
+
+void TestGridExchange::newRowByDayCell()
+{
+    RosterFixture f(kToday);
+    f.writeConfig(f.makeRoster(QStringLiteral("A.MDB"), {{QStringLiteral("Ann"), QStringLiteral("~")}}, 7));
+    QVERIFY(f.start());
+    DataGrid* g = f.w->DBGrid2;
+    g->setFocus();
+    g->setRow(1);
+    g->setCol(8);  // the Sunday column
+    QTest::keyClicks(g, QStringLiteral("E"));
+    QTest::keyClick(g, Qt::Key_Return);
+    QTRY_COMPARE(f.storedRowCount(), 2);
+    QCOMPARE(f.storedName(1), QString());
+    QCOMPARE(f.storedCells(1), Cells({{day(20), QStringLiteral("E")}}));
+}
+
+void TestGridExchange::failedStoreShowsWhatIsStored()
+{
+    RosterFixture f(kToday);
+    f.writeConfig(f.makeRoster(QStringLiteral("A.MDB"), {{QStringLiteral("Ann"), Cells({{day(14), QStringLiteral("D")}})}}));
+    QVERIFY(f.start());
+    // The roster file becomes read-only while it is open: every store is refused.
+    ReadOnlyLock lock;
+    if (!lock.lock(f.m.RosterPath))
+        QSKIP("this file system cannot make the roster read-only");
+    DataGrid* g = f.w->DBGrid2;
+    g->setBookmark(QStringLiteral("0"));
+    f.w->v.CurrCol = 2;
+    g->setColumnText(2, QStringLiteral("X"));
+    g->commitRow();
+    QCOMPARE(f.fake->boxes.size(), 1);
+    QVERIFY(f.fake->boxes.first().text.startsWith(QStringLiteral("ERROR")));
+    QCOMPARE(f.w->v.CellBuf.get(0, 2), QStringLiteral("D"));
+    QCOMPARE(g->columnText(2), QStringLiteral("D"));
+}
+
+QTEST_MAIN(TestGridExchange)
+#include "test_gridexchange.moc"
