@@ -55,6 +55,7 @@ public:
     void setValue(int row, int col, const QVariant& value);   // ignored outside the buffer
     QString bookmark(int row) const;
     void setBookmark(int row, const QString& bookmark);
+    QVariant takeValue(int row, int col);    // moves the value out (the grid's own use)
 
 private:
     int m_capacity;
@@ -134,8 +135,8 @@ public:
 
     int rowHeight() const;                   // twips
     void setRowHeight(int twips);
-    int visibleRows() const;                 // whole or partly shown rows of data (incl. new-row line)
-    int visibleCols() const;                 // columns shown, wholly or partly
+    int visibleRows() const;                 // rows that fit wholly in the grid's height
+    int visibleCols() const;                 // shown columns whose left edge is in view
 
     // Current cell. col -1 = none. row = index among the visible rows, -1 = none.
     int col() const;
@@ -188,8 +189,15 @@ public:
     int selEndCol() const;
     void setSelEndCol(int col);
 
-    void rebind();                           // drop every row held and read again
-    void refresh();                          // repaint only
+    // Drops every row held (and any pending change or open edit) and reads all rows again,
+    // keeping the first visible row, the current row and column where they still exist.
+    void rebind();
+    // Reads all rows again like rebind, but keeps pending changes and an open edit.
+    // Inserting or removing columns does not re-read: call refresh() or rebind() after.
+    void refresh();
+    // Rows asked for per read request (default 100).
+    int readBatchSize() const;
+    void setReadBatchSize(int rows);
 
     bool editActive() const;
     void setEditActive(bool active);         // false ends the edit (storing it); true begins one
