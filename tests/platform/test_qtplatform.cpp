@@ -65,6 +65,7 @@ private slots:
     void msgBoxHelpKeepsBoxOpen();
     void msgBoxEscape_data();
     void msgBoxEscape();
+    void msgBoxRunsOverMainWindow();
     void inputBoxAnswers();
 
     void helpOpensAtContext_data();
@@ -281,6 +282,41 @@ void TestQtPlatform::msgBoxEscape()
         QCOMPARE(box.result(), answer);
     box.close();   // the close box follows the same rule
     QCOMPARE(!box.isVisible(), closes);
+}
+
+void TestQtPlatform::msgBoxRunsOverMainWindow()
+{
+    QWidget main;
+    main.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&main));
+    main.activateWindow();
+    QWidget tool(nullptr, Qt::Tool | Qt::FramelessWindowHint);   // like the splash window
+    tool.show();
+    QApplication::setActiveWindow(&tool);
+    QCOMPARE(QApplication::activeWindow(), &tool);
+
+    QtPlatform qt;
+    QWidget* owner = nullptr;
+    bool modal = false;
+    int helpContext = -1;
+    QTimer::singleShot(0, this, [&] {
+        MsgBoxDialog* box = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* b = qobject_cast<MsgBoxDialog*>(w); b && b->isVisible())
+                box = b;
+        QVERIFY(box);
+        owner = box->parentWidget();
+        modal = box->isModal();
+        box->helpButton()->click();
+        helpContext = HelpWindowInstance() ? HelpWindowInstance()->context() : -1;
+        box->button(IdNo)->click();
+    });
+    const int answer = qt.msgBox(QStringLiteral("Add a BLANK row ?"), 36, QStringLiteral("ADD"), HelpAdd);
+    QCOMPARE(answer, int(IdNo));
+    QCOMPARE(owner, &main);
+    QVERIFY(modal);
+    QCOMPARE(helpContext, int(HelpAdd));
+    QVERIFY(!QApplication::activeModalWidget());
 }
 
 void TestQtPlatform::inputBoxAnswers()
