@@ -162,7 +162,7 @@ QLabel* FrmSplash::addLabel(QWidget* parent, const char* name, const QString& te
 
 FrmSplash* FrmSplash::ShowAbout(QWidget* parent)
 {
-    if (current) {
+    if (current && current->isVisible()) {
         current->show();
         current->raise();
         current->activateWindow();
@@ -191,7 +191,7 @@ FrmSplash* FrmSplash::ShowStartup(QWidget* parent)
     return splash;
 }
 
-FrmSplash* FrmSplash::Instance() { return current.data(); }
+FrmSplash* FrmSplash::Instance() { return current && current->isVisible() ? current.data() : nullptr; }
 
 void FrmSplash::CloseSplash()
 {
@@ -252,6 +252,8 @@ void FrmSplash::paintEvent(QPaintEvent*)
 void FrmSplash::done(int result)
 {
     QDialog::done(result);
+    if (current == this)
+        current = nullptr;   // a later About opens a fresh window
     if (!closedSent_) {
         closedSent_ = true;
         emit closed();

@@ -24,7 +24,7 @@ public:
     static FrmSplash* ShowAbout(QWidget* parent);
     // Start-up: shows the splash window with its progress bar visible, from 0 to 21.
     static FrmSplash* ShowStartup(QWidget* parent);
-    // The splash window while it is open, else nullptr.
+    // The splash window while it is shown, else nullptr. A closed one deletes itself.
     static FrmSplash* Instance();
     // Closes the splash window if it is open.
     static void CloseSplash();

@@ -112,16 +112,26 @@ FontSpec SpecFromFont(const QFont& font)
 
 namespace {
 
+bool canOwnBoxes(const QWidget* w)
+{
+    if (!w || !w->isVisible() || w == HelpWindowInstance())
+        return false;
+    // Not a splash window, tool window or popup: those may close on their own while the box is up.
+    const Qt::WindowType type = w->windowType();
+    return type == Qt::Window || type == Qt::Dialog;
+}
+
 // The window a box belongs to: it is blocked while the box is up, but the help window,
 // which the box's Help button opens, is not.
 QWidget* dialogParent()
 {
-    QWidget* w = QApplication::activeModalWidget();
-    if (!w)
-        w = QApplication::activeWindow();
-    if (w && w == HelpWindowInstance())
-        w = nullptr;
-    return w;
+    for (QWidget* w : {QApplication::activeModalWidget(), QApplication::activeWindow()})
+        if (canOwnBoxes(w))
+            return w;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (canOwnBoxes(w) && !w->parentWidget())
+            return w;
+    return nullptr;
 }
 
 template <typename Dialog>

@@ -94,11 +94,14 @@ void TestSplash::aboutWhileOpenKeepsOneWindow()
     QPointer<FrmSplash> gone = first;
     FrmSplash::CloseSplash();
     QVERIFY(!first->isVisible());
-    QTRY_VERIFY(gone.isNull());   // freed once closed
     QVERIFY(!FrmSplash::Instance());
 
-    FrmSplash* third = FrmSplash::ShowAbout(nullptr);
+    // About again before the closed window is freed: a fresh window, which outlives the old one.
+    QPointer<FrmSplash> third = FrmSplash::ShowAbout(nullptr);
+    QVERIFY(third && third != gone);
+    QTRY_VERIFY(gone.isNull());
     QVERIFY(third && third->isVisible());
+    QCOMPARE(FrmSplash::Instance(), third.data());
 }
 
 void TestSplash::texts()

@@ -5,6 +5,7 @@
 #include <QClipboard>
 #include <QDir>
 #include <QDirIterator>
+#include <QFileDialog>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -33,6 +34,16 @@ QStringList linksOf(const QString& html)
     for (auto it = href.globalMatch(html); it.hasNext();)
         out.append(it.next().captured(1));
     return out;
+}
+
+// The visible top-level window of a type: the box or dialog a modal call is waiting on.
+template <typename T>
+T* visibleTop()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* d = qobject_cast<T*>(w); d && d->isVisible())
+            return d;
+    return nullptr;
 }
 
 QString readResource(const QString& path)
@@ -65,7 +76,11 @@ private slots:
     void msgBoxHelpKeepsBoxOpen();
     void msgBoxEscape_data();
     void msgBoxEscape();
+    void msgBoxRunsOverMainWindow();
     void inputBoxAnswers();
+    void fileDialogNames_data();
+    void fileDialogNames();
+    void fileDialogWantsAnExistingFolder();
 
     void helpOpensAtContext_data();
     void helpOpensAtContext();
@@ -283,6 +298,38 @@ void TestQtPlatform::msgBoxEscape()
     QCOMPARE(!box.isVisible(), closes);
 }
 
+void TestQtPlatform::msgBoxRunsOverMainWindow()
+{
+    QWidget main;
+    main.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&main));
+    main.activateWindow();
+    QWidget tool(nullptr, Qt::Tool | Qt::FramelessWindowHint);   // like the splash window
+    tool.show();
+    QApplication::setActiveWindow(&tool);
+    QCOMPARE(QApplication::activeWindow(), &tool);
+
+    QtPlatform qt;
+    QWidget* owner = nullptr;
+    bool modal = false;
+    int helpContext = -1;
+    QTimer::singleShot(0, this, [&] {
+        MsgBoxDialog* box = visibleTop<MsgBoxDialog>();
+        QVERIFY(box);
+        owner = box->parentWidget();
+        modal = box->isModal();
+        box->helpButton()->click();
+        helpContext = HelpWindowInstance() ? HelpWindowInstance()->context() : -1;
+        box->button(IdNo)->click();
+    });
+    const int answer = qt.msgBox(QStringLiteral("Add a BLANK row ?"), 36, QStringLiteral("ADD"), HelpAdd);
+    QCOMPARE(answer, int(IdNo));
+    QCOMPARE(owner, &main);
+    QVERIFY(modal);
+    QCOMPARE(helpContext, int(HelpAdd));
+    QVERIFY(!QApplication::activeModalWidget());
+}
+
 void TestQtPlatform::inputBoxAnswers()
 {
     {
@@ -310,6 +357,83 @@ void TestQtPlatform::inputBoxAnswers()
         box.findChild<QPushButton*>(QStringLiteral("btnCancel"))->click();
         QCOMPARE(box.answer(), QString());
     }
+}
+
+void TestQtPlatform::fileDialogNames_data()
+{
+    QTest::addColumn<bool>("save");
+    QTest::addColumn<QString>("typed");     // empty: the user cancels
+    QTest::addColumn<QString>("result");    // relative to the start folder
+    QTest::newRow("save adds the extension") << true << "week" << "week.MDB";
+    QTest::newRow("save keeps an extension") << true << "week.mdb" << "week.mdb";
+    QTest::newRow("open takes a new name") << false << "nothing-yet" << "nothing-yet.MDB";
+    QTest::newRow("cancel") << true << "" << "";
+}
+
+void TestQtPlatform::fileDialogNames()
+{
+    QFETCH(bool, save);
+    QFETCH(QString, typed);
+    QFETCH(QString, result);
+    QTemporaryDir dir;
+    const QString before = QDir::currentPath();
+    QDir::setCurrent(dir.path());
+
+    QString title;
+    QTimer::singleShot(0, this, [&] {
+        QFileDialog* dialog = visibleTop<QFileDialog>();
+        QVERIFY(dialog);
+        title = dialog->windowTitle();
+        if (typed.isEmpty()) {
+            dialog->reject();
+            return;
+        }
+        dialog->selectFile(typed);
+        static_cast<QDialog*>(dialog)->accept();   // as the Save or Open button does
+    });
+    QtPlatform qt;
+    const QString chosen = qt.fileDialog({save, QStringLiteral("OPEN a Roster File..."), QStringLiteral("MDB"),
+                                          save ? 2054 : 2052, QStringLiteral("*.MDB")});
+    QDir::setCurrent(before);
+    QCOMPARE(title, QStringLiteral("OPEN a Roster File..."));
+    QCOMPARE(chosen, result.isEmpty() ? QString() : QDir::toNativeSeparators(dir.filePath(result)));
+}
+
+void TestQtPlatform::fileDialogWantsAnExistingFolder()
+{
+    QTemporaryDir dir;
+    const QString before = QDir::currentPath();
+    QDir::setCurrent(dir.path());
+
+    int shown = 0;
+    QString warning;
+    // First showing: a name in a folder that is not there. The warning, then the dialog again: Cancel.
+    QTimer::singleShot(0, this, [&] {
+        QFileDialog* dialog = visibleTop<QFileDialog>();
+        QVERIFY(dialog);
+        ++shown;
+        QTimer::singleShot(0, this, [&] {
+            MsgBoxDialog* box = visibleTop<MsgBoxDialog>();
+            QVERIFY(box);
+            warning = box->findChild<QLabel*>(QStringLiteral("lblText"))->text();
+            box->button(IdOk)->click();
+            QTimer::singleShot(0, this, [&] {
+                QFileDialog* again = visibleTop<QFileDialog>();
+                QVERIFY(again);
+                ++shown;
+                again->reject();
+            });
+        });
+        dialog->selectFile(dir.filePath(QStringLiteral("no-such-folder/week")));
+        static_cast<QDialog*>(dialog)->accept();
+    });
+    QtPlatform qt;
+    const QString chosen =
+        qt.fileDialog({true, QStringLiteral("Save Roster As..."), QStringLiteral("MDB"), 2054, QStringLiteral("*.MDB")});
+    QDir::setCurrent(before);
+    QCOMPARE(chosen, QString());
+    QCOMPARE(shown, 2);
+    QVERIFY2(warning.contains(QLatin1String("no-such-folder")), qPrintable(warning));
 }
 
 void TestQtPlatform::helpOpensAtContext_data()
