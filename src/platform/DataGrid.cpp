@@ -284,7 +284,8 @@ struct DataGrid::Impl {
     {
         std::optional<QString> topBm, curBm;
         const bool wasRead = rowsRead;
-        const bool curNew = wasRead && isNewLine(cur);
+        // Stay on the new-row line only below rows the user saw; an empty grid starts on row 0.
+        const bool curNew = wasRead && !rows.empty() && isNewLine(cur);
         if (wasRead && isRow(top))
             topBm = rows[size_t(top)].bookmark;
         if (wasRead && isRow(cur))
