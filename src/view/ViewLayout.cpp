@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 
 #include "app/Fm1.h"
@@ -42,7 +43,12 @@ void ViewLayout::Loadgrids()
     BuildHeader();
     MarkToday();
     LoadCells();
-    w.show();
+    if (!w.isVisible()) {
+        // Maximised; without a window manager, at least as large as the screen's free area.
+        if (const QScreen* screen = w.screen())
+            w.setGeometry(screen->availableGeometry());
+        w.showMaximized();
+    }
     w.closeSplash();
     PlaceMonthBands();
     platform().setPointer(Pointer::Normal);
