@@ -275,6 +275,13 @@ QString fileProblem(const QString& path)
     const QByteArray header = f.read(100);
     if (header.size() < 100 || !header.startsWith(QByteArray(kSqliteMagic, 16)))
         return QStringLiteral("The file %1 is not a roster database.").arg(path);
+    // The engine reads a missing part of a last page as zeros, so a file cut off inside
+    // a page would pass every other check.
+    int pageSize = (uchar(header.at(16)) << 8) | uchar(header.at(17));
+    if (pageSize == 1)
+        pageSize = 65536;
+    if (pageSize < 512 || (pageSize & (pageSize - 1)) != 0 || f.size() % pageSize != 0)
+        return QStringLiteral("The file %1 is damaged: it is cut off.").arg(path);
     return QString();
 }
 
@@ -548,6 +555,8 @@ std::unique_ptr<Database> Database::open(const QString& path, QString* error)
     if (!why.isEmpty()) {
         conn->open = false;
         dropConnection(conn->name);
+        if (!why.contains(path))
+            why = QStringLiteral("The file %1 cannot be opened as a roster: %2").arg(path, why);
         return fail(why);
     }
 
