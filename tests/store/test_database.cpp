@@ -846,8 +846,11 @@ void TestDatabase::copyRosterFile()
         t->close();
         writeBytes(target + "-wal", log); // as a crash would leave it
     }
+    // The template may lie write-protected beside the program; its copies may not.
     const QString blank = newRoster();
+    QVERIFY(QFile::setPermissions(blank, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
     QVERIFY2(CopyRosterFile(blank, target, &error), qPrintable(error));
+    QVERIFY(QFile::permissions(target) & QFile::WriteOwner);
     {
         auto t = Database::open(target, &error);
         QVERIFY2(t, qPrintable(error));
