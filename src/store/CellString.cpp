@@ -48,8 +48,15 @@ std::optional<QString> FindDayText(QStringView s, int day)
 QString SetDayText(const QString& s, int day, const QString& text)
 {
     const Entry e = locate(s, day);
-    if (e.key < 0)
-        return s + QString::number(day) + text + kTilde;
+    if (e.key < 0) {
+        // A string that does not end in "~" (a last text left unterminated, or no string
+        // at all) gets one first, or the new entry would have no key and vanish into
+        // the text before it.
+        QString out = s;
+        if (!out.endsWith(kTilde))
+            out += kTilde;
+        return out + QString::number(day) + text + kTilde;
+    }
     QString out = s.left(e.text);
     out += text;
     out += kTilde;

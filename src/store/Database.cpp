@@ -15,17 +15,22 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <limits>
 
 namespace qv {
 
 namespace {
 
-// Every commit is on disk when the call returns, and the file on disk is always a whole
-// database, so a copy taken between two calls is complete.
-const char* const kJournalMode = "DELETE";
+// Every commit is on disk when the call returns: the write-ahead log costs one flush per
+// commit where a rollback journal costs three or more. close() folds the log back into
+// the file, so a closed roster is one complete file again.
+const char* const kJournalMode = "WAL";
 const char* const kSynchronous = "FULL";
+const int kLogLimitBytes = 4 * 1024 * 1024;
 const int kBusyTimeoutMs = 1000;
 
 const char* const kSqliteMagic = "SQLite format 3";
@@ -74,6 +79,8 @@ QString generationKey(const QString& canonicalPath, const QString& table)
 }
 
 quint64 generationOf(const QString& key) { return generations().value(key, 0); }
+
+
 quint64 bumpGeneration(const QString& key) { return ++generations()[key]; }
 
 enum class Kind { Integer, Text, Currency, Boolean };
@@ -268,6 +275,13 @@ QString fileProblem(const QString& path)
     const QByteArray header = f.read(100);
     if (header.size() < 100 || !header.startsWith(QByteArray(kSqliteMagic, 16)))
         return QStringLiteral("The file %1 is not a roster database.").arg(path);
+    // The engine reads a missing part of a last page as zeros, so a file cut off inside
+    // a page would pass every other check.
+    int pageSize = (uchar(header.at(16)) << 8) | uchar(header.at(17));
+    if (pageSize == 1)
+        pageSize = 65536;
+    if (pageSize < 512 || (pageSize & (pageSize - 1)) != 0 || f.size() % pageSize != 0)
+        return QStringLiteral("The file %1 is damaged: it is cut off.").arg(path);
     return QString();
 }
 
@@ -308,6 +322,19 @@ struct Connection {
     std::vector<Listener*> listeners;
 
     ~Connection() { close(); }
+
+    // The connections open in this program, by file.
+    static QMultiHash<QString, Connection*>& registry()
+    {
+        static QMultiHash<QString, Connection*> r;
+        return r;
+    }
+
+    bool checkpoint()
+    {
+        QSqlQuery q(db());
+        return q.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)")) && q.next() && q.value(0).toInt() == 0;
+    }
 
     QSqlDatabase db() const { return QSqlDatabase::database(name, false); }
 
@@ -426,9 +453,12 @@ struct Connection {
             rollback();
         }
         open = false;
-        // Cursors hold no query open, so nothing keeps a reader on the file now.
+        registry().remove(canonical, this);
         for (Listener* l : std::vector<Listener*>(listeners))
             l->connectionClosed();
+        // Cursors hold no query open, so no reader stops the whole log going into the
+        // file, even while another connection to it stays open.
+        checkpoint();
         dropConnection(name);
     }
 };
@@ -518,14 +548,19 @@ std::unique_ptr<Database> Database::open(const QString& path, QString* error)
             q.finish();
             q.exec(QStringLiteral("PRAGMA synchronous = %1").arg(QLatin1String(kSynchronous)));
             q.finish();
+            q.exec(QStringLiteral("PRAGMA journal_size_limit = %1").arg(kLogLimitBytes));
+            q.finish();
         }
     }
     if (!why.isEmpty()) {
         conn->open = false;
         dropConnection(conn->name);
+        if (!why.contains(path))
+            why = QStringLiteral("The file %1 cannot be opened as a roster: %2").arg(path, why);
         return fail(why);
     }
 
+    Connection::registry().insert(conn->canonical, conn.get());
     std::unique_ptr<Database> result(new Database);
     result->d = std::make_unique<Impl>();
     result->d->conn = std::move(conn);
@@ -1038,6 +1073,68 @@ bool CreateRosterTemplate(const QString& path, QString* error)
         QFile::remove(path);
         QFile::remove(path + QStringLiteral("-journal"));
         return fail(why);
+    }
+    return true;
+}
+
+bool CopyRosterFile(const QString& from, const QString& to, QString* error)
+{
+    auto fail = [&](const QString& why) {
+        if (error)
+            *error = why;
+        return false;
+    };
+    const QFileInfo source(from);
+    if (from.isEmpty() || !source.isFile())
+        return fail(QStringLiteral("The file %1 does not exist.").arg(from));
+    if (to.isEmpty())
+        return fail(QStringLiteral("No file was named to copy %1 to.").arg(from));
+    const QFileInfo target(to);
+    const QString sourceKey = source.canonicalFilePath();
+    if (target.exists()) {
+        if (target.canonicalFilePath() == sourceKey)
+            return true;
+        if (Connection::registry().contains(target.canonicalFilePath()))
+            return fail(QStringLiteral("The file %1 is open.").arg(to));
+    }
+
+    // Committed changes still in the source's log belong in the copy.
+    const QString sourceLog = from + QStringLiteral("-wal");
+    if (QFileInfo(sourceLog).size() > 0) {
+        const QList<Connection*> open = Connection::registry().values(sourceKey);
+        bool folded = false;
+        for (Connection* c : open)
+            if (c->depth == 0 && c->checkpoint()) {
+                folded = true;
+                break;
+            }
+        if (!folded && open.isEmpty()) {
+            // A log left by a crash: opening recovers it, closing folds it in.
+            QString why;
+            auto db = Database::open(from, &why);
+            if (!db)
+                return fail(why);
+            db->close();
+            folded = QFileInfo(sourceLog).size() == 0;
+        }
+        if (!folded)
+            return fail(QStringLiteral("The file %1 is busy and cannot be copied now.").arg(from));
+    }
+
+    const QString temp = to + QStringLiteral(".copying");
+    QFile::remove(temp);
+    QFile in(from);
+    if (!in.copy(temp))
+        return fail(QStringLiteral("The file %1 could not be copied to %2: %3").arg(from, to, in.errorString()));
+    // A copy of a write-protected template must still take the roster's changes.
+    QFile::setPermissions(temp, QFile::permissions(temp) | QFile::ReadOwner | QFile::WriteOwner);
+    // A log or journal of the file being replaced would be played into the copy.
+    for (const char* side : {"-wal", "-shm", "-journal"})
+        QFile::remove(to + QLatin1String(side));
+    if (std::rename(QFile::encodeName(temp).constData(), QFile::encodeName(to).constData()) != 0) {
+        const QString why = QString::fromLocal8Bit(std::strerror(errno));
+        QFile::remove(temp);
+        return fail(QStringLiteral("The file %1 could not be replaced: %2").arg(to, why));
     }
     return true;
 }

@@ -3,6 +3,9 @@
 // Fields are used by position; records keep the order in which they were added.
 // Every edit/update, add and delete is committed and on disk when the call returns,
 // unless a Transaction groups it with others.
+// An open roster keeps a write-ahead log beside its file (name-wal, name-shm); close()
+// folds it back, so a closed roster is one complete file. Copy rosters with
+// CopyRosterFile, which also deals with a log left by a crash.
 
 #include <QString>
 #include <QVariant>
@@ -16,9 +19,13 @@ namespace qv {
 class Database {
 public:
     // Fails (nullptr, reason in *error) for an empty path, a missing file, a file that is
-    // not an SQLite database, or one without the Roster and Settings tables. The file is
-    // never changed by a failed open.
+    // not an SQLite database, or one without the Roster and Settings tables, or a damaged
+    // one (cut off, overwritten). The file is never changed by a failed open. The same
+    // file may be open several times; each Database is its own connection.
+    // A write-protected file opens; its stores fail (update() false) and must be reported.
     static std::unique_ptr<Database> open(const QString& path, QString* error = nullptr);
+    // Destroying a Database keeps the connection alive for cursors made from it (they
+    // work on); close() ends it for them too.
     ~Database();
 
     Database(const Database&) = delete;
@@ -30,7 +37,10 @@ public:
     QString path() const;
     QString lastError() const;
 
-    // Several changes in one transaction (nested calls join the outer one).
+    // Several changes in one transaction (nested calls join the outer one). A change that
+    // fails inside it, or a nested rollback, undoes the whole transaction at once: later
+    // changes are refused and the outermost commit returns false. Cursors show only what
+    // is stored afterwards.
     bool beginTransaction();
     bool commitTransaction();
     void rollbackTransaction();
@@ -96,9 +106,14 @@ public:
     bool edit();
     bool addNew();
     bool setField(int pos, const QVariant& value);
-    bool update();                   // false (and lastError()) when the store refused it
+    // false (and lastError()) when the store refused it; the record then shows its old
+    // values and the edit is over. The caller tells the user (ReportStoreFailure).
+    // After addNew() + update() the cursor stands on the new record.
+    bool update();
     void cancelUpdate();
-    bool deleteCurrent();            // other records keep their order
+    // Other records keep their order; the cursor stands on the record that followed
+    // (eof() when it was the last).
+    bool deleteCurrent();
     QString lastError() const;
 
 private:
@@ -111,7 +126,12 @@ private:
 // record (name "", cell string "~") and the complete default Settings record.
 bool CreateRosterTemplate(const QString& path, QString* error = nullptr);
 
-// Tells the user that a store failed; the program goes on.
+// Copies a roster file onto to (replacing it, with any log of its own left by a crash).
+// Fails when to is open in this program, as copying onto an open roster would spoil it.
+// A from that is open here has its log folded into the file first.
+bool CopyRosterFile(const QString& from, const QString& to, QString* error = nullptr);
+
+// Tells the user that a store failed ("ERROR: ..." box, stop icon); the program goes on.
 void ReportStoreFailure(const QString& detail);
 
 } // namespace qv

@@ -112,6 +112,9 @@ void TestCellString::setDayText_data()
     QTest::newRow("first entry of a new row") << "~" << p << "X" << cells("~{p}X~");
     QTest::newRow("empty text on a new day") << "~" << p << "" << cells("~{p}~");
     QTest::newRow("unterminated text gets its terminator") << cells("~{p}D~{q}H 7.5") << q << "N" << cells("~{p}D~{q}N~");
+    // The new entry must stay findable, and the old text must not change.
+    QTest::newRow("new day after an unterminated text") << cells("~{p}D~{q}H 7.5") << v << "X" << cells("~{p}D~{q}H 7.5~{v}X~");
+    QTest::newRow("new day in an empty string") << "" << v << "X" << cells("~{v}X~");
     QTest::newRow("replaces the first of two") << cells("~{p}A~{p}B~") << p << "C" << cells("~{p}C~{p}B~");
     QTest::newRow("digits text replaced whole") << cells("~{p}{q}~{r}R~") << p << "X" << cells("~{p}X~{r}R~");
     QTest::newRow("empty text replaced") << cells("~{p}~{q}X~") << p << "A" << cells("~{p}A~{q}X~");
@@ -126,6 +129,10 @@ void TestCellString::setDayText()
     QFETCH(QString, result);
     QCOMPARE(SetDayText(s, day, text), result);
     QCOMPARE(FindDayText(result, day), std::optional<QString>(text));
+    // Every other day reads as before.
+    for (int d : {p, q, r, v})
+        if (d != day)
+            QCOMPARE(show(FindDayText(result, d)), show(FindDayText(s, d)));
 }
 
 void TestCellString::removeDayText_data()

@@ -1,0 +1,928 @@
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <csignal>
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include "platform/Platform.h"
+#include "store/CellString.h"
+#include "store/Database.h"
+
+using namespace qv;
+
+namespace {
+
+const int kFirstDay = 36375;
+
+// Answers nothing; remembers the boxes it was asked to show.
+class RecordingPlatform : public Platform {
+public:
+    struct Box {
+        QString text;
+        int style;
+        QString title;
+    };
+    QList<Box> boxes;
+
+    int msgBox(const QString& text, int style, const QString& title, int) override
+    {
+        boxes.append({text, style, title});
+        return IdOk;
+    }
+    QString inputBox(const QString&, const QString&, const QString&, int) override { return QString(); }
+    void beep() override {}
+    QString fileDialog(const FileDialogRequest&) override { return QString(); }
+    bool fontDialog(FontSpec&) override { return false; }
+    bool printDialog() override { return false; }
+    void printerSetup() override {}
+    void printImage(const QImage&) override {}
+    void printText(const QString&) override {}
+    void endDoc() override {}
+    void killDoc() override {}
+    QAction* popupMenu(QMenu*, const QPoint&) override { return nullptr; }
+    void clipboardClear() override {}
+    void clipboardSetText(const QString&) override {}
+    QString clipboardText() override { return QString(); }
+    void showHelp(int) override {}
+    QDate today() override { return QDate(1999, 8, 3); }
+    double secondsSinceMidnight() override { return 0; }
+    int screenWidthTwips() override { return 15360; }
+    int screenHeightTwips() override { return 11520; }
+    double twipsPerPixelX() override { return 15; }
+    double twipsPerPixelY() override { return 15; }
+    void doEvents() override {}
+    void setPointer(Pointer) override {}
+};
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(f.write(bytes), qint64(bytes.size()));
+}
+
+QByteArray randomBytes(int size, quint32 seed)
+{
+    QRandomGenerator rng(seed);
+    QByteArray b(size, '\0');
+    for (char& c : b)
+        c = char(rng.bounded(256));
+    return b;
+}
+
+QStringList names(Dynaset& dn)
+{
+    QStringList out;
+    for (bool ok = dn.moveFirst(); ok; ok = dn.moveNext())
+        out << dn.field(0).toString();
+    return out;
+}
+
+bool storeField(Dynaset& dn, int pos, const QVariant& value)
+{
+    return dn.edit() && dn.setField(pos, value) && dn.update();
+}
+
+bool addRow(Dynaset& dn, const QString& name, const QString& cells = QStringLiteral("~"))
+{
+    return dn.addNew() && dn.setField(0, name) && dn.setField(1, cells) && dn.update();
+}
+
+// Runs a plain SQL statement on a file through a connection of its own.
+QString rawExec(const QString& path, const QStringList& statements)
+{
+    const QString name = QStringLiteral("raw_%1").arg(QRandomGenerator::global()->generate());
+    QString error;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(path);
+        if (!db.open()) {
+            error = db.lastError().text();
+        } else {
+            QSqlQuery q(db);
+            for (const QString& s : statements)
+                if (error.isEmpty() && !q.exec(s))
+                    error = q.lastError().text();
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    return error;
+}
+
+QString rawValue(Database& db, const QString& sql)
+{
+    QSqlQuery q(db.sql());
+    if (!q.exec(sql) || !q.next())
+        return QStringLiteral("(failed: %1)").arg(q.lastError().text());
+    return q.value(0).toString();
+}
+
+// Sets or clears the immutable attribute; false when the file system or our rights
+// do not allow it.
+bool setImmutable(const QString& path, bool on)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY);
+    if (fd < 0)
+        return false;
+    int flags = 0;
+    bool ok = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    if (ok) {
+        flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+        ok = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    }
+    ::close(fd);
+    return ok;
+}
+
+// The child of the crash test: stores cells one after another and prints the index of
+// each store once update() has returned, until it is killed.
+int storeUntilKilled(const QString& path)
+{
+    QString error;
+    auto db = Database::open(path, &error);
+    if (!db)
+        return 3;
+    auto dn = Dynaset::open(*db, QStringLiteral("Roster"), &error);
+    if (!dn)
+        return 4;
+    for (int i = 0; i < 100000; ++i) {
+        const int day = kFirstDay + i;
+        const QString text = QStringLiteral("C%1").arg(i);
+        bool ok;
+        if (i % 5 == 4) {
+            // Every fifth store changes two rows at once; both or neither survive.
+            Transaction t(*db);
+            ok = dn->moveTo(0) && storeField(*dn, 1, SetDayText(dn->field(1).toString(), day, text)) &&
+                 dn->moveTo(1) && storeField(*dn, 1, SetDayText(dn->field(1).toString(), day, text)) && t.commit();
+        } else {
+            ok = dn->moveTo(i % 2) && storeField(*dn, 1, SetDayText(dn->field(1).toString(), day, text));
+        }
+        if (!ok)
+            return 5;
+        fprintf(stdout, "%d\n", i);
+        fflush(stdout);
+    }
+    return 0;
+}
+
+} // namespace
+
+class TestDatabase : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir tmp;
+    int fileCounter = 0;
+
+    // A new roster made from the template, with extra rows named as given.
+    QString newRoster(const QStringList& rows = {})
+    {
+        const QString path = tmp.filePath(QStringLiteral("R%1.MDB").arg(++fileCounter));
+        QString error;
+        if (!CreateRosterTemplate(path, &error))
+            qFatal("template: %s", qPrintable(error));
+        if (!rows.isEmpty()) {
+            auto db = Database::open(path, &error);
+            if (!db)
+                qFatal("open: %s", qPrintable(error));
+            auto dn = Dynaset::open(*db, QStringLiteral("Roster"), &error);
+            Transaction t(*db);
+            for (const QString& r : rows)
+                if (!addRow(*dn, r))
+                    qFatal("add: %s", qPrintable(dn->lastError()));
+            if (!t.commit())
+                qFatal("commit: %s", qPrintable(db->lastError()));
+            db->close();
+        }
+        return path;
+    }
+
+private slots:
+    void initTestCase();
+
+    void templateContent();
+    void templateIsPlainSingleFile();
+    void templateRefusesExistingFile();
+
+    void openFails_data();
+    void openFails();
+    void openSameFileTwice();
+
+    void cursorMoves();
+    void orderAcrossReopenAndDelete();
+    void nullIsNotEmpty();
+    void currency_data();
+    void currency();
+    void booleans();
+    void nameLength_data();
+    void nameLength();
+
+    void transactionCommitsAll();
+    void transactionRollsBackFileAndCursor();
+    void failureInsideTransactionUndoesIt();
+
+    void refusedStoreKeepsOldValue_data();
+    void refusedStoreKeepsOldValue();
+    void reportStoreFailure();
+
+    void closeLeavesCompleteFile();
+    void copyRosterFile();
+    void survivesProcessKill();
+};
+
+void TestDatabase::initTestCase() { QVERIFY(tmp.isValid()); }
+
+void TestDatabase::templateContent()
+{
+    const QString path = newRoster();
+    QString error;
+    auto db = Database::open(path, &error);
+    QVERIFY2(db, qPrintable(error));
+
+    auto roster = Dynaset::open(*db, QStringLiteral("Roster"), &error);
+    QVERIFY2(roster, qPrintable(error));
+    QCOMPARE(roster->fieldCount(), 2);
+    QCOMPARE(roster->recordCount(), 1);
+    QVERIFY(roster->moveFirst());
+    QCOMPARE(roster->field(0), QVariant(QString()));
+    QVERIFY(!roster->field(0).isNull());
+    QCOMPARE(roster->field(1), QVariant(QStringLiteral("~")));
+
+    auto settings = Dynaset::open(*db, QStringLiteral("Settings"), &error);
+    QVERIFY2(settings, qPrintable(error));
+    QCOMPARE(settings->fieldCount(), 12);
+    QCOMPARE(settings->recordCount(), 1);
+    QVERIFY(settings->moveFirst());
+    const QVariantList expected = {5,    QStringLiteral("RIREVI ROZIZUDI HOLIDAYS"), 286,   2010,
+                                   QStringLiteral("Arial"), 7.8, true, false,
+                                   QStringLiteral("Arial"), 16.0, true, false};
+    for (int i = 0; i < 12; ++i) {
+        const QVariant v = settings->field(i);
+        QCOMPARE(v.typeId(), expected[i].typeId());
+        QVERIFY2(v == expected[i], qPrintable(QStringLiteral("field %1: %2").arg(i).arg(v.toString())));
+    }
+    QVERIFY(settings->field(5).toDouble() == 7.8);
+}
+
+void TestDatabase::templateIsPlainSingleFile()
+{
+    const QString path = newRoster();
+    const QByteArray bytes = fileBytes(path);
+    // Bytes 18 and 19 are 1 for a rollback-journal file, 2 for a write-ahead-log file.
+    QCOMPARE(int(bytes.at(18)), 1);
+    QCOMPARE(int(bytes.at(19)), 1);
+    QVERIFY(!QFile::exists(path + "-wal"));
+    QVERIFY(!QFile::exists(path + "-journal"));
+}
+
+void TestDatabase::templateRefusesExistingFile()
+{
+    const QString path = tmp.filePath(QStringLiteral("existing.MDB"));
+    writeBytes(path, "keep me");
+    QString error;
+    QVERIFY(!CreateRosterTemplate(path, &error));
+    QVERIFY(!error.isEmpty());
+    QCOMPARE(fileBytes(path), QByteArray("keep me"));
+}
+
+void TestDatabase::openFails_data()
+{
+    QTest::addColumn<QString>("path");
+    const auto file = [&](const char* name) { return tmp.filePath(QString::fromLatin1(name)); };
+
+    QTest::newRow("empty path") << QString();
+    QTest::newRow("missing file") << file("missing.MDB");
+    QTest::newRow("folder") << tmp.path();
+
+    writeBytes(file("text.MDB"), "This is a text file, not a roster.\r\n");
+    QTest::newRow("text file") << file("text.MDB");
+
+    writeBytes(file("empty.MDB"), QByteArray());
+    QTest::newRow("empty file") << file("empty.MDB");
+
+    writeBytes(file("random.MDB"), randomBytes(65536, 7));
+    QTest::newRow("random bytes") << file("random.MDB");
+
+    QCOMPARE(rawExec(file("notables.MDB"), {"CREATE TABLE Other (x TEXT)", "INSERT INTO Other VALUES ('a')"}), QString());
+    QTest::newRow("SQLite file without the tables") << file("notables.MDB");
+
+    const QString noSettings = newRoster();
+    QCOMPARE(rawExec(noSettings, {"DROP TABLE Settings"}), QString());
+    QTest::newRow("SQLite file without Settings") << noSettings;
+
+    QStringList rows;
+    for (int i = 0; i < 300; ++i)
+        rows << QStringLiteral("Row %1").arg(i);
+    const QString big = newRoster(rows);
+    {
+        QString error;
+        auto db = Database::open(big, &error);
+        auto dn = Dynaset::open(*db, QStringLiteral("Roster"), &error);
+        QString cells = QStringLiteral("~");
+        for (int d = 0; d < 200; ++d)
+            cells = SetDayText(cells, kFirstDay + d, QStringLiteral("H 7.5"));
+        Transaction t(*db);
+        for (bool ok = dn->moveFirst(); ok; ok = dn->moveNext())
+            QVERIFY(storeField(*dn, 1, cells));
+        QVERIFY(t.commit());
+        db->close();
+    }
+    const QByteArray whole = fileBytes(big);
+    QVERIFY(whole.size() > 400000);
+
+    writeBytes(file("truncated.MDB"), whole.left(whole.size() / 2));
+    QTest::newRow("truncated file") << file("truncated.MDB");
+
+    writeBytes(file("cutpage.MDB"), whole.left(whole.size() - 1000));
+    QTest::newRow("file cut inside its last page") << file("cutpage.MDB");
+
+    QByteArray overwritten = whole;
+    overwritten.replace(whole.size() / 3, 16384, randomBytes(16384, 11));
+    writeBytes(file("overwritten.MDB"), overwritten);
+    QTest::newRow("pages overwritten") << file("overwritten.MDB");
+
+    QByteArray header = whole.left(100) + randomBytes(8 * 4096 - 100, 13);
+    writeBytes(file("header.MDB"), header);
+    QTest::newRow("SQLite header then garbage") << file("header.MDB");
+}
+
+void TestDatabase::openFails()
+{
+    QFETCH(QString, path);
+    const bool existed = !path.isEmpty() && QFileInfo::exists(path);
+    const QByteArray before = existed ? fileBytes(path) : QByteArray();
+    const int connections = QSqlDatabase::connectionNames().size();
+
+    QString error;
+    auto db = Database::open(path, &error);
+    QVERIFY(!db);
+    QVERIFY(!error.isEmpty());
+
+    if (existed) {
+        QCOMPARE(fileBytes(path), before);
+    } else if (!path.isEmpty()) {
+        QVERIFY2(!QFileInfo::exists(path), "a failed open created the file");
+    }
+    if (!path.isEmpty() && QFileInfo(path).isFile()) {
+        QVERIFY(!QFile::exists(path + "-wal"));
+        QVERIFY(!QFile::exists(path + "-journal"));
+    }
+    QCOMPARE(QSqlDatabase::connectionNames().size(), connections);
+}
+
+// The database and every cursor see one data set, whichever connection wrote it.
+void TestDatabase::openSameFileTwice()
+{
+    const QString path = newRoster({"Ann", "Bob"});
+    QString error;
+    auto a = Database::open(path, &error);
+    auto b = Database::open(path, &error);
+    QVERIFY(a && b);
+    auto rosterA = Dynaset::open(*a, QStringLiteral("Roster"));
+    auto rosterB = Dynaset::open(*b, QStringLiteral("Roster"));
+    auto rosterB2 = Dynaset::open(*b, QStringLiteral("Roster"));
+    QVERIFY(rosterA && rosterB && rosterB2);
+
+    QVERIFY(rosterA->moveTo(1));
+    QVERIFY(storeField(*rosterA, 1, QStringLiteral("~36375D~")));
+    QVERIFY(addRow(*rosterA, QStringLiteral("Cy")));
+    QCOMPARE(rosterB->value(1, 1).toString(), QStringLiteral("~36375D~"));
+    QCOMPARE(names(*rosterB), QStringList({"", "Ann", "Bob", "Cy"}));
+
+    QVERIFY(rosterB2->moveTo(2));
+    QVERIFY(storeField(*rosterB2, 0, QStringLiteral("Bea")));
+    QCOMPARE(names(*rosterA), QStringList({"", "Ann", "Bea", "Cy"}));
+    QCOMPARE(names(*rosterB), QStringList({"", "Ann", "Bea", "Cy"}));
+
+    // A Database replaced while its cursor lives on: the cursor keeps working.
+    a.reset();
+    QVERIFY(rosterA->moveTo(3));
+    QVERIFY(storeField(*rosterA, 0, QStringLiteral("Cyd")));
+    QCOMPARE(rosterB->value(3, 0).toString(), QStringLiteral("Cyd"));
+}
+
+void TestDatabase::cursorMoves()
+{
+    const QString path = newRoster({"Ann", "Bob"});
+    QString error;
+    auto db = Database::open(path, &error);
+    auto dn = Dynaset::open(*db, QStringLiteral("Roster"), &error);
+    QVERIFY(dn);
+    QCOMPARE(dn->recordCount(), 3);
+    QVERIFY(dn->moveLast());
+    QCOMPARE(dn->field(0).toString(), QStringLiteral("Bob"));
+    QVERIFY(!dn->moveNext());
+    QVERIFY(dn->eof());
+    QCOMPARE(dn->position(), -1);
+    QVERIFY(dn->field(0).isNull());
+    QVERIFY(dn->movePrevious());
+    QCOMPARE(dn->position(), 2);
+    QVERIFY(dn->moveFirst());
+    QVERIFY(!dn->movePrevious());
+    QVERIFY(dn->bof());
+    QVERIFY(!dn->moveTo(3));
+    QVERIFY(dn->eof());
+
+    // Delete every record: moveFirst then fails, as the cell loading expects.
+    while (dn->moveFirst())
+        QVERIFY(dn->deleteCurrent());
+    QCOMPARE(dn->recordCount(), 0);
+    QVERIFY(!dn->moveLast());
+    QVERIFY(dn->eof() && dn->bof());
+    QVERIFY(!dn->edit());
+    QVERIFY(addRow(*dn, QString()));
+    QCOMPARE(dn->recordCount(), 1);
+
+    QVERIFY(!Dynaset::open(*db, QStringLiteral("sqlite_master"), &error));
+    QVERIFY(!error.isEmpty());
+}
+
+void TestDatabase::orderAcrossReopenAndDelete()
+{
+    const QString path = newRoster({"A", "B", "C", "D", "E"});
+    QString error;
+    {
+        auto db = Database::open(path, &error);
+        auto dn = Dynaset::open(*db, QStringLiteral("Roster"), &error);
+        QVERIFY(dn->moveTo(3));
+        QCOMPARE(dn->field(0).toString(), QStringLiteral("C"));
+        QVERIFY(dn->deleteCurrent());
+        QCOMPARE(dn->field(0).toString(), QStringLiteral("D")); // the record that followed
+        QVERIFY(addRow(*dn, QStringLiteral("F")));
+        QCOMPARE(dn->field(0).toString(), QStringLiteral("F"));
+        // The last record goes and a new one takes its place at the end.
+        QVERIFY(dn->moveLast());
+        QVERIFY(dn->deleteCurrent());
+        QVERIFY(dn->eof());
+        QVERIFY(addRow(*dn, QStringLiteral("G")));
+        QCOMPARE(names(*dn), QStringList({"", "A", "B", "D", "E", "G"}));
+        db->close();
+        QVERIFY(!dn->moveFirst());
+    }
+    for (int reopen = 0; reopen < 2; ++reopen) {
+        auto db = Database::open(path, &error);
+        QVERIFY2(db, qPrintable(error));
+        auto dn = Dynaset::open(*db, QStringLiteral("Roster"), &error);
+        QCOMPARE(names(*dn), QStringList({"", "A", "B", "D", "E", "G"}));
+        // An edit leaves the record in its place.
+        QVERIFY(dn->moveTo(1));
+        QVERIFY(storeField(*dn, 1, QStringLiteral("~36375X~")));
+        db->close();
+    }
+}
+
+void TestDatabase::nullIsNotEmpty()
+{
+    const QString path = newRoster({"Ann"});
+    QString error;
+    {
+        auto db = Database::open(path, &error);
+        auto dn = Dynaset::open(*db, QStringLiteral("Roster"), &error);
+        QVERIFY(dn->moveTo(1));
+        QVERIFY(storeField(*dn, 1, QVariant()));
+        QVERIFY(dn->field(1).isNull());
+        QVERIFY(dn->moveTo(0));
+        QVERIFY(storeField(*dn, 0, QString()));
+        QVERIFY(!dn->field(0).isNull());
+        QVERIFY(dn->addNew());
+        QVERIFY(dn->update()); // a record with no values at all
+        db->close();
+    }
+    auto db = Database::open(path, &error);
+    auto dn = Dynaset::open(*db, QStringLiteral("Roster"), &error);
+    QCOMPARE(dn->recordCount(), 3);
+    QVERIFY(dn->value(1, 1).isNull());
+    QVERIFY(!dn->value(0, 0).isNull());
+    QCOMPARE(dn->value(0, 0).toString(), QString());
+    QVERIFY(dn->value(2, 0).isNull());
+    QVERIFY(dn->value(2, 1).isNull());
+    QCOMPARE(rawValue(*db, "SELECT count(*) FROM Roster WHERE Cells IS NULL"), QStringLiteral("2"));
+    QCOMPARE(rawValue(*db, "SELECT count(*) FROM Roster WHERE Name = ''"), QStringLiteral("1"));
+}
+
+void TestDatabase::currency_data()
+{
+    QTest::addColumn<double>("written");
+    QTest::addColumn<double>("read");
+    QTest::newRow("7.8") << 7.8 << 7.8;
+    QTest::newRow("16") << 16.0 << 16.0;
+    QTest::newRow("10.35") << 10.35 << 10.35;
+    QTest::newRow("0.0001") << 0.0001 << 0.0001;
+    QTest::newRow("negative") << -3.25 << -3.25;
+    QTest::newRow("five decimals round to four") << 12.34567 << 12.3457;
+}
+
+void TestDatabase::currency()
+{
+    QFETCH(double, written);
+    QFETCH(double, read);
+    const QString path = newRoster();
+    QString error;
+    {
+        auto db = Database::open(path, &error);
+        auto dn = Dynaset::open(*db, QStringLiteral("Settings"), &error);
+        QVERIFY(dn->moveFirst());
+        QVERIFY(storeField(*dn, 5, written));
+        QVERIFY(dn->field(5).toDouble() == read);
+        db->close();
+    }
+    auto db = Database::open(path, &error);
+    auto dn = Dynaset::open(*db, QStringLiteral("Settings"), &error);
+    const QVariant v = dn->value(0, 5);
+    QCOMPARE(v.typeId(), int(QMetaType::Double));
+    QVERIFY2(v.toDouble() == read, qPrintable(QString::number(v.toDouble(), 'g', 17)));
+}
+
+void TestDatabase::booleans()
+{
+    const QString path = newRoster();
+    QString error;
+    {
+        auto db = Database::open(path, &error);
+        auto dn = Dynaset::open(*db, QStringLiteral("Settings"), &error);
+        QVERIFY(dn->moveFirst());
+        QVERIFY(dn->edit());
+        QVERIFY(dn->setField(6, false));
+        QVERIFY(dn->setField(7, true));
+        QVERIFY(dn->setField(10, QVariant()));
+        QVERIFY(dn->setField(0, 7));
+        QVERIFY(!dn->setField(2, QStringLiteral("wide"))); // not a whole number
+        QVERIFY(dn->update());
+        db->close();
+    }
+    auto db = Database::open(path, &error);
+    auto dn = Dynaset::open(*db, QStringLiteral("Settings"), &error);
+    QCOMPARE(dn->value(0, 6), QVariant(false));
+    QCOMPARE(dn->value(0, 7), QVariant(true));
+    QVERIFY(dn->value(0, 10).isNull());
+    QCOMPARE(dn->value(0, 0), QVariant(7));
+    QCOMPARE(dn->value(0, 2), QVariant(286));
+}
+
+void TestDatabase::nameLength_data()
+{
+    QTest::addColumn<int>("length");
+    QTest::addColumn<bool>("stored");
+    QTest::newRow("50 characters") << 50 << true;
+    QTest::newRow("51 characters") << 51 << false;
+    QTest::newRow("200 characters") << 200 << false;
+}
+
+void TestDatabase::nameLength()
+{
+    QFETCH(int, length);
+    QFETCH(bool, stored);
+    const QString path = newRoster({"Ann"});
+    const QString name(length, QChar(u'é'));
+    QString error;
+    {
+        auto db = Database::open(path, &error);
+        auto dn = Dynaset::open(*db, QStringLiteral("Roster"), &error);
+        QVERIFY(dn->moveTo(1));
+        QCOMPARE(storeField(*dn, 0, name), stored);
+        QCOMPARE(dn->lastError().isEmpty(), stored);
+        QCOMPARE(dn->field(0).toString(), stored ? name : QStringLiteral("Ann"));
+        // A new record with a long name is refused as well and not counted.
+        QCOMPARE(addRow(*dn, name), stored);
+        QCOMPARE(dn->recordCount(), stored ? 3 : 2);
+        db->close();
+    }
+    auto db = Database::open(path, &error);
+    auto dn = Dynaset::open(*db, QStringLiteral("Roster"), &error);
+    QCOMPARE(dn->value(1, 0).toString(), stored ? name : QStringLiteral("Ann"));
+    QCOMPARE(dn->recordCount(), stored ? 3 : 2);
+}
+
+void TestDatabase::transactionCommitsAll()
+{
+    const QString path = newRoster({"A", "B", "C"});
+    QString error;
+    {
+        auto db = Database::open(path, &error);
+        auto dn = Dynaset::open(*db, QStringLiteral("Roster"), &error);
+        Transaction t(*db);
+        QVERIFY(db->inTransaction());
+        for (int i = 1; i <= 3; ++i)
+            QVERIFY(dn->moveTo(i) && storeField(*dn, 1, QStringLiteral("~36375T%1~").arg(i)));
+        {
+            Transaction inner(*db); // joins the outer one
+            QVERIFY(addRow(*dn, QStringLiteral("D")));
+            QVERIFY(inner.commit());
+        }
+        QVERIFY(db->inTransaction());
+        QVERIFY(t.commit());
+        QVERIFY(!db->inTransaction());
+        db->close();
+    }
+    auto db = Database::open(path, &error);
+    auto dn = Dynaset::open(*db, QStringLiteral("Roster"), &error);
+    QCOMPARE(names(*dn), QStringList({"", "A", "B", "C", "D"}));
+    QCOMPARE(dn->value(3, 1).toString(), QStringLiteral("~36375T3~"));
+}
+
+void TestDatabase::transactionRollsBackFileAndCursor()
+{
+    const QString path = newRoster({"A", "B", "C"});
+    QString error;
+    auto db = Database::open(path, &error);
+    auto dn = Dynaset::open(*db, QStringLiteral("Roster"), &error);
+    auto other = Database::open(path, &error);
+    auto otherDn = Dynaset::open(*other, QStringLiteral("Roster"), &error);
+    {
+        Transaction t(*db);
+        QVERIFY(dn->moveTo(1) && storeField(*dn, 0, QStringLiteral("X")));
+        QVERIFY(dn->moveTo(2) && dn->deleteCurrent());
+        QVERIFY(addRow(*dn, QStringLiteral("Y")));
+        QCOMPARE(names(*dn), QStringList({"", "X", "C", "Y"}));
+        // Another connection sees nothing of it before the commit.
+        QCOMPARE(names(*otherDn), QStringList({"", "A", "B", "C"}));
+    }
+    QVERIFY(!db->inTransaction());
+    QCOMPARE(names(*dn), QStringList({"", "A", "B", "C"}));
+    QCOMPARE(names(*otherDn), QStringList({"", "A", "B", "C"}));
+    db->close();
+    other->close();
+    auto again = Database::open(path, &error);
+    auto againDn = Dynaset::open(*again, QStringLiteral("Roster"), &error);
+    QCOMPARE(names(*againDn), QStringList({"", "A", "B", "C"}));
+}
+
+void TestDatabase::failureInsideTransactionUndoesIt()
+{
+    const QString path = newRoster({"A", "B"});
+    QString error;
+    auto db = Database::open(path, &error);
+    auto dn = Dynaset::open(*db, QStringLiteral("Roster"), &error);
+    Transaction t(*db);
+    QVERIFY(dn->moveTo(1) && storeField(*dn, 0, QStringLiteral("X")));
+    QVERIFY(dn->moveTo(2));
+    QVERIFY(!storeField(*dn, 0, QString(51, QChar(u'n'))));
+    // Everything of the transaction is gone, and nothing more goes in until it ends.
+    QCOMPARE(names(*dn), QStringList({"", "A", "B"}));
+    QVERIFY(dn->moveTo(2));
+    QVERIFY(!storeField(*dn, 0, QStringLiteral("Z")));
+    QVERIFY(!t.commit());
+    QVERIFY(!db->inTransaction());
+    QVERIFY(dn->moveTo(2) && storeField(*dn, 0, QStringLiteral("Z")));
+    db->close();
+    auto again = Database::open(path, &error);
+    auto againDn = Dynaset::open(*again, QStringLiteral("Roster"), &error);
+    QCOMPARE(names(*againDn), QStringList({"", "A", "Z"}));
+}
+
+// The engine itself refuses the write in each case; root may write any file, so the
+// refusal does not come from file permissions.
+void TestDatabase::refusedStoreKeepsOldValue_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("connection made read-only after opening") << "query_only";
+    QTest::newRow("file size limit reached (disk full)") << "file size limit";
+    QTest::newRow("write-protected (immutable) file") << "immutable";
+}
+
+void TestDatabase::refusedStoreKeepsOldValue()
+{
+    QFETCH(QString, how);
+    const QString path = newRoster({"Ann"});
+    QString error;
+
+    if (how == "immutable" && !setImmutable(path, true))
+        QSKIP("this file system or user cannot make a file immutable");
+    struct Undo {
+        QString path;
+        bool active;
+        ~Undo()
+        {
+            if (active)
+                setImmutable(path, false);
+        }
+    } undo{path, how == "immutable"};
+
+    auto db = Database::open(path, &error);
+    QVERIFY2(db, qPrintable(error));
+    auto dn = Dynaset::open(*db, QStringLiteral("Roster"), &error);
+    QVERIFY(dn->moveTo(1));
+
+    rlimit oldLimit{};
+    if (how == "query_only") {
+        QSqlQuery q(db->sql());
+        QVERIFY(q.exec(QStringLiteral("PRAGMA query_only = 1")));
+        QCOMPARE(rawValue(*db, "PRAGMA query_only"), QStringLiteral("1"));
+    } else if (how == "file size limit") {
+        // Writes that grow any file fail (EFBIG) as on a full disk.
+        std::signal(SIGXFSZ, SIG_IGN);
+        QCOMPARE(getrlimit(RLIMIT_FSIZE, &oldLimit), 0);
+        rlimit tiny = oldLimit;
+        tiny.rlim_cur = 0;
+        QCOMPARE(setrlimit(RLIMIT_FSIZE, &tiny), 0);
+    }
+
+    const bool nameStored = storeField(*dn, 0, QStringLiteral("Bob"));
+    const QString nameError = dn->lastError();
+    const bool rowAdded = addRow(*dn, QStringLiteral("Cy"));
+    const bool deleted = dn->moveTo(1) && dn->deleteCurrent();
+    bool committed = false;
+    {
+        Transaction t(*db);
+        committed = dn->moveTo(1) && storeField(*dn, 1, QStringLiteral("~36375X~")) && t.commit();
+    }
+
+    if (how == "file size limit")
+        QCOMPARE(setrlimit(RLIMIT_FSIZE, &oldLimit), 0);
+
+    QVERIFY(!nameStored);
+    QVERIFY(!nameError.isEmpty());
+    QVERIFY(!rowAdded);
+    QVERIFY(!deleted);
+    QVERIFY(!committed);
+    QCOMPARE(names(*dn), QStringList({"", "Ann"}));
+    QCOMPARE(dn->value(1, 1).toString(), QStringLiteral("~"));
+
+    db->close();
+    if (how == "immutable") {
+        QVERIFY(setImmutable(path, false));
+        undo.active = false;
+    }
+    auto again = Database::open(path, &error);
+    QVERIFY2(again, qPrintable(error));
+    auto againDn = Dynaset::open(*again, QStringLiteral("Roster"), &error);
+    QCOMPARE(names(*againDn), QStringList({"", "Ann"}));
+    QCOMPARE(againDn->value(1, 1).toString(), QStringLiteral("~"));
+}
+
+void TestDatabase::reportStoreFailure()
+{
+    const QString path = newRoster({"Ann"});
+    QString error;
+    auto db = Database::open(path, &error);
+    auto dn = Dynaset::open(*db, QStringLiteral("Roster"), &error);
+    QVERIFY(dn->moveTo(1));
+    QVERIFY(!storeField(*dn, 0, QString(60, QChar(u'x'))));
+
+    RecordingPlatform fake;
+    setPlatform(&fake);
+    ReportStoreFailure(dn->lastError());
+    setPlatform(nullptr);
+
+    QCOMPARE(fake.boxes.size(), 1);
+    const auto& box = fake.boxes.first();
+    QVERIFY2(box.text.startsWith(QLatin1String("ERROR: ")), qPrintable(box.text));
+    QVERIFY2(box.text.contains(QLatin1String("not stored")), qPrintable(box.text));
+    QVERIFY2(box.text.contains(dn->lastError()), qPrintable(box.text));
+    QVERIFY(!box.text.contains(QLatin1Char('\n')));
+    QCOMPARE(box.style, int(MbStop));
+    QCOMPARE(box.title, appTitle());
+}
+
+// After close() the file alone holds every change, even while another connection to it
+// stays open, so a plain copy of it is a whole roster.
+void TestDatabase::closeLeavesCompleteFile()
+{
+    const QString path = newRoster({"Ann"});
+    QString error;
+    auto reader = Database::open(path, &error);
+    auto readerDn = Dynaset::open(*reader, QStringLiteral("Roster"), &error);
+    {
+        auto db = Database::open(path, &error);
+        auto dn = Dynaset::open(*db, QStringLiteral("Roster"), &error);
+        QVERIFY(dn->moveTo(1) && storeField(*dn, 1, QStringLiteral("~36375D~")));
+        QVERIFY(addRow(*dn, QStringLiteral("Bob")));
+        QVERIFY(QFileInfo(path + "-wal").size() > 0);
+        db->close();
+    }
+    QCOMPARE(QFileInfo(path + "-wal").size(), 0);
+    const QString copy = tmp.filePath(QStringLiteral("plaincopy.MDB"));
+    QVERIFY(QFile::copy(path, copy));
+    reader->close();
+    QVERIFY(!QFile::exists(path + "-wal"));
+
+    auto db = Database::open(copy, &error);
+    QVERIFY2(db, qPrintable(error));
+    auto dn = Dynaset::open(*db, QStringLiteral("Roster"), &error);
+    QCOMPARE(names(*dn), QStringList({"", "Ann", "Bob"}));
+    QCOMPARE(dn->value(1, 1).toString(), QStringLiteral("~36375D~"));
+}
+
+void TestDatabase::copyRosterFile()
+{
+    QString error;
+    const QString source = newRoster({"Ann"});
+    const QString target = tmp.filePath(QStringLiteral("copytarget.MDB"));
+
+    // Changes still in the log of an open source go into the copy.
+    auto db = Database::open(source, &error);
+    auto dn = Dynaset::open(*db, QStringLiteral("Roster"), &error);
+    QVERIFY(addRow(*dn, QStringLiteral("Bob")));
+    QVERIFY2(CopyRosterFile(source, target, &error), qPrintable(error));
+    db->close();
+
+    // An old log beside the target must not be played into the copy.
+    {
+        auto t = Database::open(target, &error);
+        QVERIFY2(t, qPrintable(error));
+        auto tdn = Dynaset::open(*t, QStringLiteral("Roster"), &error);
+        QCOMPARE(names(*tdn), QStringList({"", "Ann", "Bob"}));
+        QVERIFY(tdn->moveTo(2) && storeField(*tdn, 0, QStringLiteral("Bea")));
+        const QByteArray log = fileBytes(target + "-wal");
+        QVERIFY(!log.isEmpty());
+        t->close();
+        writeBytes(target + "-wal", log); // as a crash would leave it
+    }
+    // The template may lie write-protected beside the program; its copies may not.
+    const QString blank = newRoster();
+    QVERIFY(QFile::setPermissions(blank, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    QVERIFY2(CopyRosterFile(blank, target, &error), qPrintable(error));
+    QVERIFY(QFile::permissions(target) & QFile::WriteOwner);
+    {
+        auto t = Database::open(target, &error);
+        QVERIFY2(t, qPrintable(error));
+        auto tdn = Dynaset::open(*t, QStringLiteral("Roster"), &error);
+        QCOMPARE(names(*tdn), QStringList({""}));
+        // Copying onto a roster that is open here is refused.
+        QVERIFY(!CopyRosterFile(source, target, &error));
+        QVERIFY(!error.isEmpty());
+        QCOMPARE(names(*tdn), QStringList({""}));
+    }
+    QVERIFY(!CopyRosterFile(tmp.filePath("nothere.MDB"), target, &error));
+}
+
+// The child stores cells one by one and is killed at some point; every store it
+// reported as done is there, the file is whole, and two-row stores are all or nothing.
+void TestDatabase::survivesProcessKill()
+{
+    const QString path = newRoster({"Ann"});
+    QProcess child;
+    child.setProgram(QCoreApplication::applicationFilePath());
+    child.setArguments({QStringLiteral("--store-until-killed"), path});
+    child.start();
+    QVERIFY(child.waitForStarted());
+
+    QByteArray out;
+    const int killAfter = 40 + int(QRandomGenerator::global()->bounded(40));
+    while (out.count('\n') < killAfter) {
+        if (!child.waitForReadyRead(30000))
+            QFAIL(qPrintable("the child stopped: " + child.readAllStandardError()));
+        out += child.readAllStandardOutput();
+    }
+    child.kill(); // SIGKILL
+    QVERIFY(child.waitForFinished());
+    out += child.readAllStandardOutput();
+    QCOMPARE(child.exitStatus(), QProcess::CrashExit);
+
+    QList<int> done;
+    for (const QByteArray& line : out.split('\n'))
+        if (!line.isEmpty())
+            done << line.toInt();
+    QVERIFY(done.size() >= killAfter);
+
+    QString error;
+    auto db = Database::open(path, &error);
+    QVERIFY2(db, qPrintable(error));
+    QCOMPARE(rawValue(*db, "PRAGMA integrity_check"), QStringLiteral("ok"));
+    auto dn = Dynaset::open(*db, QStringLiteral("Roster"), &error);
+    const QString row0 = dn->value(0, 1).toString();
+    const QString row1 = dn->value(1, 1).toString();
+    for (int i : done) {
+        const auto want = std::optional<QString>(QStringLiteral("C%1").arg(i));
+        if (i % 5 == 4) {
+            QCOMPARE(FindDayText(row0, kFirstDay + i), want);
+            QCOMPARE(FindDayText(row1, kFirstDay + i), want);
+        } else {
+            QCOMPARE(FindDayText(i % 2 ? row1 : row0, kFirstDay + i), want);
+        }
+    }
+    // The store in progress at the kill: both rows of a pair agree.
+    const int next = done.last() + 1;
+    if (next % 5 == 4)
+        QCOMPARE(FindDayText(row0, kFirstDay + next), FindDayText(row1, kFirstDay + next));
+}
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    if (argc == 3 && qstrcmp(argv[1], "--store-until-killed") == 0)
+        return storeUntilKilled(QString::fromLocal8Bit(argv[2]));
+    TestDatabase test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "test_database.moc"
