@@ -3,7 +3,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryFile>
 
 #include "app/Fm1.h"
 #include "app/StartUp.h"
@@ -30,50 +29,6 @@ QString askFile(bool save, const QString& title, int flags)
 } // namespace
 
 bool RosterFiles::Cancelled(const QString& name) { return name.isEmpty() || name == kInitialName; }
-
-bool CopyRosterFile(const QString& source, const QString& target, QString* error)
-{
-    const QFileInfo from(source), to(target);
-    if (to.exists() && from.canonicalFilePath() == to.canonicalFilePath())
-        return true;
-    QFile in(source);
-    if (!in.open(QIODevice::ReadOnly)) {
-        if (error)
-            *error = in.errorString();
-        return false;
-    }
-    QTemporaryFile tmp(to.absolutePath() + QStringLiteral("/.quartivo-copy-XXXXXX"));
-    if (!tmp.open()) {
-        if (error)
-            *error = tmp.errorString();
-        return false;
-    }
-    while (!in.atEnd()) {
-        const QByteArray chunk = in.read(1 << 20);
-        if (chunk.isEmpty() && in.error() != QFile::NoError)
-            break;
-        if (tmp.write(chunk) != chunk.size()) {
-            if (error)
-                *error = tmp.errorString();
-            return false;
-        }
-    }
-    if (in.error() != QFile::NoError || !tmp.flush()) {
-        if (error)
-            *error = in.error() != QFile::NoError ? in.errorString() : tmp.errorString();
-        return false;
-    }
-    tmp.close();
-    // rename() replaces the target in one step, so a half copy is never left under its name.
-    if (std::rename(QFile::encodeName(tmp.fileName()).constData(), QFile::encodeName(to.absoluteFilePath()).constData()) != 0) {
-        if (error)
-            *error = QString::fromLocal8Bit(std::strerror(errno));
-        return false;
-    }
-    tmp.setAutoRemove(false);
-    QFile::setPermissions(to.absoluteFilePath(), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
-    return true;
-}
 
 bool RosterFiles::ReopenRoster()
 {

@@ -26,8 +26,4 @@ private:
     Fm1& w;
 };
 
-// Copies a whole file onto target through a temporary file in the target's folder, so a
-// failed copy leaves the target as it was. Copying a file onto itself succeeds unchanged.
-bool CopyRosterFile(const QString& source, const QString& target, QString* error = nullptr);
-
 } // namespace qv

@@ -98,6 +98,20 @@ bool deleteSettingsRecord(const QString& path)
 
 QVariant noValue() { return QVariant(); }
 
+// The engine refuses every new Settings record of this roster.
+bool refuseSettingsRecords(const QString& path)
+{
+    auto db = Database::open(path);
+    if (!db)
+        return false;
+    QSqlQuery q(db->sql());
+    return q.exec("CREATE TRIGGER NoSettings BEFORE INSERT ON Settings BEGIN SELECT RAISE(ABORT, 'refused'); END");
+}
+
+// The records a copy of the template holds (opening the template itself would change it).
+const QList<QVariant> kTemplateSettings{5, "RIREVI ROZIZUDI HOLIDAYS", 286, 2010, "Arial", 7.8, true, false,
+                                        "Arial", 16.0, true, false};
+
 #ifdef __linux__
 // As root, file modes do not stop a write; the immutable attribute does, even for
 // root and even through a descriptor already open.
@@ -226,8 +240,10 @@ bool TestConfig::lockForWriting(const QString& path)
     // The directory too, so that no journal file can be made beside the roster.
     const QFileInfo info(path);
     QStringList targets{info.absolutePath()};
+    // Not the engine's mapped shared-memory index: locked, it makes the engine fault.
     for (const QFileInfo& f : QDir(info.absolutePath()).entryInfoList(QDir::Files))
-        targets.append(f.absoluteFilePath());
+        if (!f.fileName().endsWith(QLatin1String("-shm")))
+            targets.append(f.absoluteFilePath());
     bool locked = true;
     for (const QString& t : targets) {
         if (setImmutable(t, true))
@@ -437,7 +453,15 @@ void TestConfig::replacementRoster()
     QCOMPARE(fake->boxTexts(), QStringList());
     QCOMPARE(m.RosterPath, roster0);
     QVERIFY(m.RosterDb && m.RosterDb->isOpen());
-    QCOMPARE(readBytes(roster0), readBytes(QUARTIVO_TEMPLATE));
+    QCOMPARE(settingsOnDisk(roster0), kTemplateSettings);
+    {
+        auto db = Database::open(roster0);
+        auto rows = db ? Dynaset::open(*db, "Roster") : nullptr;
+        QVERIFY(rows && rows->moveFirst());
+        QCOMPARE(rows->recordCount(), 1);
+        QCOMPARE(rows->field(0), QVariant(QString("")));
+        QCOMPARE(rows->field(1), QVariant(QString("~")));
+    }
     QCOMPARE(readBytes(cfgPath()), cfgLine(roster0, "f2", "f3", "f4"));
     QCOMPARE(m.FormCaption, "QUARTIVO - " + roster0.toLower());
     if (!content.isNull())
@@ -544,9 +568,8 @@ void TestConfig::settingsWithoutRecordReadOnly()
     const QString path = makeRoster("R.MDB");
     QVERIFY(!path.isEmpty());
     QVERIFY(deleteSettingsRecord(path));
+    QVERIFY(refuseSettingsRecords(path));
     QVERIFY(writeBytes(cfgPath(), cfgLine(path)));
-    if (!lockForWriting(path))
-        QSKIP("this file system cannot make a file read-only for root");
     Module1 m = module();
     StartupSettings out;
     QCOMPARE(ReadConfig(m, out), ConfigOutcome::Ok);

@@ -52,8 +52,11 @@ public:
         const QFileInfo info(file);
         folder = info.absolutePath();
         QStringList targets{folder};
+        // The engine's shared-memory index is mapped into memory: locked, it would make
+        // the engine fault instead of refusing the write.
         for (const QFileInfo& f : QDir(folder).entryInfoList(QDir::Files))
-            targets.append(f.absoluteFilePath());
+            if (!f.fileName().endsWith(QLatin1String("-shm")))
+                targets.append(f.absoluteFilePath());
         bool all = true;
         for (const QString& t : targets) {
             if (SetImmutable(t, true))
