@@ -142,8 +142,8 @@ void walkFormat(const QString& format, OnField onField, OnLiteral onLiteral)
 int numberOf(const QString& digits)
 {
     int v = 0;
-    for (QChar ch : digits)
-        v = v * 10 + ch.digitValue();
+    for (char32_t ch : digits.toUcs4())
+        v = v * 10 + QChar::digitValue(ch);
     return v;
 }
 
