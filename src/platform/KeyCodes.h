@@ -1,9 +1,7 @@
 #pragma once
-// The classic virtual-key numbers the key tables use, and Qt's keys mapped onto them.
+// The classic virtual-key numbers the key tables compare with, and Qt's keys mapped onto them.
 
-#include <Qt>
-
-class QKeyEvent;
+#include "platform/GridKeys.h"
 
 namespace qv {
 
@@ -15,7 +13,7 @@ enum VirtualKey {
 
 enum ShiftBits { ShiftMask = 1, CtrlMask = 2, AltMask = 4 };
 
-int VirtualKeyOf(int qtKey);
-int ShiftOf(Qt::KeyboardModifiers modifiers);
+inline int VirtualKeyOf(int qtKey, Qt::KeyboardModifiers modifiers = {}) { return virtualKeyCode(qtKey, modifiers); }
+inline int ShiftOf(Qt::KeyboardModifiers modifiers) { return shiftBits(modifiers); }
 
 } // namespace qv
