@@ -10,6 +10,7 @@
 #include "app/core/Module1.h"
 #include "platform/FakePlatform.h"
 #include "store/Database.h"
+#include "support/ReadOnlyLock.h"
 
 #ifdef __linux__
 #include <fcntl.h>
@@ -112,26 +113,6 @@ bool refuseSettingsRecords(const QString& path)
 const QList<QVariant> kTemplateSettings{5, "RIREVI ROZIZUDI HOLIDAYS", 286, 2010, "Arial", 7.8, true, false,
                                         "Arial", 16.0, true, false};
 
-#ifdef __linux__
-// As root, file modes do not stop a write; the immutable attribute does, even for
-// root and even through a descriptor already open.
-bool setImmutable(const QString& path, bool on)
-{
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK);
-    if (fd < 0)
-        return false;
-    int flags = 0;
-    bool ok = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
-    if (ok) {
-        flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
-        ok = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
-    }
-    ::close(fd);
-    return ok;
-}
-#else
-bool setImmutable(const QString&, bool) { return false; }
-#endif
 
 } // namespace
 
@@ -228,7 +209,7 @@ void TestConfig::init()
 void TestConfig::cleanup()
 {
     for (const QString& p : std::as_const(lockedPaths))
-        setImmutable(p, false);
+        test::SetImmutable(p, false);
     lockedPaths.clear();
     QFile::setPermissions(dir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     QDir::setCurrent(savedCwd);
@@ -246,7 +227,7 @@ bool TestConfig::lockForWriting(const QString& path)
             targets.append(f.absoluteFilePath());
     bool locked = true;
     for (const QString& t : targets) {
-        if (setImmutable(t, true))
+        if (test::SetImmutable(t, true))
             lockedPaths.append(t);
         else
             locked = false;

@@ -9,13 +9,11 @@
 #include <QTest>
 
 #include <csignal>
-#include <fcntl.h>
-#include <linux/fs.h>
-#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
-#include "platform/Platform.h"
+#include "support/NullPlatform.h"
+#include "support/ReadOnlyLock.h"
 #include "store/CellString.h"
 #include "store/Database.h"
 
@@ -25,8 +23,8 @@ namespace {
 
 const int kFirstDay = 36375;
 
-// Answers nothing; remembers the boxes it was asked to show.
-class RecordingPlatform : public Platform {
+// Remembers the boxes it was asked to show.
+class RecordingPlatform : public test::NullPlatform {
 public:
     struct Box {
         QString text;
@@ -40,29 +38,6 @@ public:
         boxes.append({text, style, title});
         return IdOk;
     }
-    QString inputBox(const QString&, const QString&, const QString&, int) override { return QString(); }
-    void beep() override {}
-    QString fileDialog(const FileDialogRequest&) override { return QString(); }
-    bool fontDialog(FontSpec&) override { return false; }
-    bool printDialog() override { return false; }
-    void printerSetup() override {}
-    void printImage(const QImage&) override {}
-    void printText(const QString&) override {}
-    void endDoc() override {}
-    void killDoc() override {}
-    QAction* popupMenu(QMenu*, const QPoint&) override { return nullptr; }
-    void clipboardClear() override {}
-    void clipboardSetText(const QString&) override {}
-    QString clipboardText() override { return QString(); }
-    void showHelp(int) override {}
-    QDate today() override { return QDate(1999, 8, 3); }
-    double secondsSinceMidnight() override { return 0; }
-    int screenWidthTwips() override { return 15360; }
-    int screenHeightTwips() override { return 11520; }
-    double twipsPerPixelX() override { return 15; }
-    double twipsPerPixelY() override { return 15; }
-    void doEvents() override {}
-    void setPointer(Pointer) override {}
 };
 
 QByteArray fileBytes(const QString& path)
@@ -133,23 +108,6 @@ QString rawValue(Database& db, const QString& sql)
     if (!q.exec(sql) || !q.next())
         return QStringLiteral("(failed: %1)").arg(q.lastError().text());
     return q.value(0).toString();
-}
-
-// Sets or clears the immutable attribute; false when the file system or our rights
-// do not allow it.
-bool setImmutable(const QString& path, bool on)
-{
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY);
-    if (fd < 0)
-        return false;
-    int flags = 0;
-    bool ok = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
-    if (ok) {
-        flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
-        ok = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
-    }
-    ::close(fd);
-    return ok;
 }
 
 // The child of the crash test: stores cells one after another and prints the index of
@@ -704,7 +662,7 @@ void TestDatabase::refusedStoreKeepsOldValue()
     const QString path = newRoster({"Ann"});
     QString error;
 
-    if (how == "immutable" && !setImmutable(path, true))
+    if (how == "immutable" && !test::SetImmutable(path, true))
         QSKIP("this file system or user cannot make a file immutable");
     struct Undo {
         QString path;
@@ -712,7 +670,7 @@ void TestDatabase::refusedStoreKeepsOldValue()
         ~Undo()
         {
             if (active)
-                setImmutable(path, false);
+                test::SetImmutable(path, false);
         }
     } undo{path, how == "immutable"};
 
@@ -758,7 +716,7 @@ void TestDatabase::refusedStoreKeepsOldValue()
 
     db->close();
     if (how == "immutable") {
-        QVERIFY(setImmutable(path, false));
+        QVERIFY(test::SetImmutable(path, false));
         undo.active = false;
     }
     auto again = Database::open(path, &error);

@@ -4,7 +4,7 @@
 #include <QtTest>
 #include <functional>
 
-#include "platform/Platform.h"
+#include "support/NullPlatform.h"
 #include "view/core/Navigation.h"
 
 using namespace qv;
@@ -12,7 +12,7 @@ using namespace qv;
 namespace {
 
 // Only what the dialog touches does anything.
-class StubPlatform : public Platform {
+class StubPlatform : public test::NullPlatform {
 public:
     struct Input {
         QString prompt, title, defaultText;
@@ -46,27 +46,6 @@ public:
         return answers.isEmpty() ? QString() : answers.takeFirst();
     }
     void beep() override { events.append(QStringLiteral("beep")); }
-    QString fileDialog(const FileDialogRequest&) override { return {}; }
-    bool fontDialog(FontSpec&) override { return false; }
-    bool printDialog() override { return false; }
-    void printerSetup() override {}
-    void printImage(const QImage&) override {}
-    void printText(const QString&) override {}
-    void endDoc() override {}
-    void killDoc() override {}
-    QAction* popupMenu(QMenu*, const QPoint&) override { return nullptr; }
-    void clipboardClear() override {}
-    void clipboardSetText(const QString&) override {}
-    QString clipboardText() override { return {}; }
-    void showHelp(int) override {}
-    QDate today() override { return QDate(2026, 12, 13); }
-    double secondsSinceMidnight() override { return 0; }
-    int screenWidthTwips() override { return 19200; }
-    int screenHeightTwips() override { return 12000; }
-    double twipsPerPixelX() override { return 15; }
-    double twipsPerPixelY() override { return 15; }
-    void doEvents() override {}
-    void setPointer(Pointer) override {}
 };
 
 const QString kPrompt = QStringLiteral("TO JUMP TO A NEW DATE...\r\rEnter a valid date (within 1928-2097), then click OK...");

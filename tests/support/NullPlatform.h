@@ -1,0 +1,37 @@
+#pragma once
+// A platform that does nothing, for core tests that link no widgets: a test overrides
+// only what its code touches.
+
+#include "platform/Platform.h"
+
+namespace qv::test {
+
+class NullPlatform : public Platform {
+public:
+    int msgBox(const QString&, int, const QString&, int) override { return IdOk; }
+    QString inputBox(const QString&, const QString&, const QString&, int) override { return {}; }
+    void beep() override {}
+    QString fileDialog(const FileDialogRequest&) override { return {}; }
+    bool fontDialog(FontSpec&) override { return false; }
+    bool printDialog() override { return false; }
+    void printerSetup() override {}
+    void printImage(const QImage&) override {}
+    void printText(const QString&) override {}
+    void endDoc() override {}
+    void killDoc() override {}
+    QAction* popupMenu(QMenu*, const QPoint&) override { return nullptr; }
+    void clipboardClear() override {}
+    void clipboardSetText(const QString&) override {}
+    QString clipboardText() override { return {}; }
+    void showHelp(int) override {}
+    QDate today() override { return QDate(2026, 12, 13); }
+    double secondsSinceMidnight() override { return 0; }
+    int screenWidthTwips() override { return 19200; }
+    int screenHeightTwips() override { return 12000; }
+    double twipsPerPixelX() override { return 15; }
+    double twipsPerPixelY() override { return 15; }
+    void doEvents() override {}
+    void setPointer(Pointer) override {}
+};
+
+} // namespace qv::test
