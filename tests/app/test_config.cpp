@@ -12,13 +12,6 @@
 #include "store/Database.h"
 #include "support/ReadOnlyLock.h"
 
-#ifdef __linux__
-#include <fcntl.h>
-#include <linux/fs.h>
-#include <sys/ioctl.h>
-#include <unistd.h>
-#endif
-
 using namespace qv;
 
 Q_DECLARE_METATYPE(qv::FontSpec)
