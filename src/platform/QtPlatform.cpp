@@ -139,7 +139,12 @@ int execOver(Dialog& dialog)
 {
     if (dialog.parentWidget())
         dialog.setWindowModality(Qt::WindowModal);
-    return dialog.exec();
+    const int result = dialog.exec();
+    // Keys go back to the window the box belonged to, also where no window manager hands
+    // the focus back.
+    if (QWidget* owner = dialog.parentWidget())
+        owner->activateWindow();
+    return result;
 }
 
 } // namespace

@@ -43,13 +43,17 @@ void ViewLayout::Loadgrids()
     BuildHeader();
     MarkToday();
     LoadCells();
-    if (!w.isVisible()) {
+    const bool showing = !w.isVisible();
+    if (showing) {
         // Maximised; without a window manager, at least as large as the screen's free area.
         if (const QScreen* screen = w.screen())
             w.setGeometry(screen->availableGeometry());
         w.showMaximized();
     }
     w.closeSplash();
+    // The keys go to the roster once the splash has gone, also without a window manager.
+    if (showing)
+        w.activateWindow();
     PlaceMonthBands();
     platform().setPointer(Pointer::Normal);
 }
