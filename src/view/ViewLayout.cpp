@@ -158,6 +158,7 @@ void ViewLayout::LoadCells()
     DataGrid* g2 = w.DBGrid2;
     Dynaset* dn = w.Dn2.get();
     g2->setAllowAddNew(true);
+    g2->setAllowDelete(true);
 
     if (dn && dn->moveLast()) {
         v.mTotalRows = dn->recordCount();

@@ -187,6 +187,9 @@ void TestWindowLayout::columnsOfBothGrids()
     QCOMPARE(v.Col0Left, g2->columnLeft(0));
     QCOMPARE(g2->columnWidth(0), f.m.NamesWidth);
     QCOMPARE(g1->columnWidth(0), f.m.NamesWidth + v.Col0Left);
+    // The body lets the user add a row at its end and delete rows; the header neither.
+    QVERIFY(g2->allowAddNew() && g2->allowDelete());
+    QVERIFY(!g1->allowAddNew() && !g1->allowDelete());
     QVERIFY(g2->columnCount() >= v.MaxCols + 8);
     QVERIFY(g1->columnCount() >= v.MaxCols + 1);
     if (!narrow) {
