@@ -596,7 +596,7 @@ void TestWindowLayout::windowGeometry()
     for (QPushButton* button : {w.cmdOKtoFill, w.SplitFill, w.cmdCancelFill})
         QVERIFY(button->isHidden());
 
-    // Everything lies inside the window's central area, nothing over another.
+    // Nothing of the stack overlaps the next.
     QVERIFY(bottomOf(w.Title) <= bandTop + 0.5);
     QVERIFY(gridBottom(g1) < g2->topTwips());
     QVERIFY(gridBottom(g2) < bar.top());
