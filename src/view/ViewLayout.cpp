@@ -124,6 +124,9 @@ void ViewLayout::RebuildColumns(DataGrid* grid, bool header)
             grid->insertColumn(op.column);
             grid->setColumnVisible(op.column, true);
             grid->setColumnAllowSizing(op.column, op.column == 0);
+            // A week whose Sunday falls beyond the cut would keep a thin separator line.
+            if (IsSeparator(op.column, v.NarrowView))
+                grid->setColumnDividerStyle(op.column, DividerWeek);
             break;
         case ColumnOp::SetWidth: grid->setColumnWidth(op.column, op.value); break;
         case ColumnOp::SetVisible: grid->setColumnVisible(op.column, op.value != 0); break;
@@ -159,6 +162,7 @@ void ViewLayout::LoadCells()
     DataGrid* g2 = w.DBGrid2;
     Dynaset* dn = w.Dn2.get();
     g2->setAllowAddNew(true);
+    g2->setAllowDelete(true);
 
     if (dn && dn->moveLast()) {
         v.mTotalRows = dn->recordCount();
@@ -243,10 +247,11 @@ void ViewLayout::LayoutStatusPanel()
     const double width = g1->widthTwips();
     const double labelH = toTwips(w.Label1->fontMetrics().height() + 4, w.Label1);
     const double boxH = toTwips(w.Text2->fontMetrics().height() + 10, w.Text2);
-    setTwipsGeometry(w.Shape2, left, panelTop, width, labelH + boxH + 90);
+    setTwipsGeometry(w.Shape2, left, panelTop, width, labelH + boxH + 60);
     const double boxLeft = left + 200;
     const double boxWidth = width - 400;
-    setTwipsGeometry(w.Text2, boxLeft, panelTop + labelH + 30, boxWidth, boxH);
+    // The box overlaps the caption's lower margin, as designed; it lies above it.
+    setTwipsGeometry(w.Text2, boxLeft, panelTop + labelH, boxWidth, boxH);
     setTwipsGeometry(w.Label1, boxLeft, panelTop + 30, boxWidth / 2, labelH);
     setTwipsGeometry(w.Label2, boxLeft + boxWidth / 2, panelTop + 30, boxWidth / 2, labelH);
     w.Label1->raise();
@@ -265,7 +270,7 @@ void ViewLayout::PlaceMonthBands()
 {
     ViewState& v = w.v;
     DataGrid* g1 = w.DBGrid1;
-    const double top = bottomOf(w.Title);
+    const double top = RoundTwips(bottomOf(w.Title));
     for (int i = 0; i < 7; ++i) {
         const QRectF r = twipsGeometry(w.Mnth[i]);
         setTwipsGeometry(w.Mnth[i], r.left(), top, r.width(), 260);

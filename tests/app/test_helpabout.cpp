@@ -1,0 +1,249 @@
+// The splash window around start-up as the main window drives it, the About box from the
+// Help menu, and the ways into help from the main window.
+#include <QAction>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QSysInfo>
+#include <QTimer>
+#include <QToolButton>
+#include <QtTest>
+#include <functional>
+
+#include "app/FrmSplash.h"
+#include "support/RosterFixture.h"
+
+using namespace qv;
+using namespace qv::test;
+
+namespace {
+
+const QDate kWed16Dec(2026, 12, 16);
+
+// What the splash's progress bar showed at one change.
+struct ProgressStep {
+    int minimum, maximum, value;
+    bool barShown, splashShown;
+};
+
+// Watches a start-up: the splash's progress bar from the moment the splash appears, and
+// whether the splash was still up when the main window was shown.
+class StartWatch : public QObject {
+public:
+    QList<ProgressStep> steps;
+    bool sawSplash = false;
+    std::optional<bool> splashUpWhenWindowShown;
+    std::function<void(FrmSplash*)> onSplash;  // run once, when the splash is first seen
+
+    bool start(RosterFixture& f)
+    {
+        f.w = std::make_unique<Fm1>(f.m);
+        f.w->resize(f.fake->screenW / 15, f.fake->screenH / 15);
+        f.w->installEventFilter(this);
+        QTimer poll;
+        poll.setInterval(0);
+        QObject::connect(&poll, &QTimer::timeout, this, [this, &poll] {
+            FrmSplash* s = FrmSplash::Instance();
+            if (!s || sawSplash)
+                return;
+            sawSplash = true;
+            poll.stop();
+            QProgressBar* bar = s->progressBar();
+            record(s);
+            QObject::connect(bar, &QProgressBar::valueChanged, this, [this, s] { record(s); });
+            if (onSplash)
+                onSplash(s);
+        });
+        poll.start();
+        const bool ok = StartUp(*f.w);
+        poll.stop();
+        if (ok)
+            QTest::qWaitForWindowExposed(f.w.get());
+        return ok;
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show && !splashUpWhenWindowShown) {
+            const FrmSplash* s = FrmSplash::Instance();
+            splashUpWhenWindowShown = s && s->isVisible();
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    void record(FrmSplash* s)
+    {
+        const QProgressBar* bar = s->progressBar();
+        steps.append({bar->minimum(), bar->maximum(), bar->value(), bar->isVisible(), s->isVisible()});
+    }
+};
+
+std::vector<Row> namedRows(int n)
+{
+    std::vector<Row> rows;
+    for (int i = 0; i < n; ++i)
+        rows.push_back({QStringLiteral("Person %1").arg(i + 1),
+                        Cells({{DayNumber(kWed16Dec) + i % 5, QStringLiteral("D")}})});
+    return rows;
+}
+
+bool startPlain(RosterFixture& f)
+{
+    f.writeConfig(f.makeRoster(QStringLiteral("A.MDB"), namedRows(3)));
+    if (!f.start())
+        return false;
+    f.w->activateWindow();
+    return QTest::qWaitForWindowActive(f.w.get());
+}
+
+} // namespace
+
+class TestHelpAbout : public QObject {
+    Q_OBJECT
+private slots:
+    void cleanup();
+    void splashReportsTheRowsThenCloses();
+    void splashClosedEarlyLetsStartUpGoOn();
+    void aboutFromTheHelpMenu();
+    void helpContents_data();
+    void helpContents();
+};
+
+void TestHelpAbout::cleanup()
+{
+    if (FrmSplash* s = FrmSplash::Instance())
+        delete s;
+}
+
+void TestHelpAbout::splashReportsTheRowsThenCloses()
+{
+    RosterFixture f(kWed16Dec);
+    const int rows = 40;
+    f.writeConfig(f.makeRoster(QStringLiteral("A.MDB"), namedRows(rows)));
+    StartWatch watch;
+    QVERIFY(watch.start(f));
+    QVERIFY(watch.sawSplash);
+
+    // Shown with its bar from 0 to 21; then the loading sets the bar to the row count and
+    // moves it while the splash is up.
+    QVERIFY(!watch.steps.isEmpty());
+    const ProgressStep first = watch.steps.first();
+    QCOMPARE(first.minimum, 0);
+    QCOMPARE(first.maximum, 21);
+    QVERIFY(first.barShown && first.splashShown);
+    bool moved = false;
+    for (const ProgressStep& s : watch.steps) {
+        QVERIFY(s.value <= s.maximum);
+        if (s.maximum == rows && s.value > 0 && s.barShown && s.splashShown)
+            moved = true;
+    }
+    QVERIFY2(moved, "the bar never moved through the rows while the splash was shown");
+
+    // The splash stayed up until the main window was shown, and closed then.
+    QVERIFY(watch.splashUpWhenWindowShown.has_value());
+    QVERIFY(*watch.splashUpWhenWindowShown);
+    QVERIFY(f.w->isVisible());
+    QVERIFY(!f.w->splashShown());
+    QVERIFY(!FrmSplash::Instance());
+    QCOMPARE(f.w->v.mTotalRows, rows);
+}
+
+void TestHelpAbout::splashClosedEarlyLetsStartUpGoOn()
+{
+    RosterFixture f(kWed16Dec);
+    f.writeConfig(f.makeRoster(QStringLiteral("A.MDB"), namedRows(5)));
+    StartWatch watch;
+    watch.onSplash = [](FrmSplash* s) { QTest::keyClick(s, Qt::Key_Space); };
+    QVERIFY(watch.start(f));
+    QVERIFY(watch.sawSplash);
+    QVERIFY(!FrmSplash::Instance());
+    QVERIFY(f.w->isVisible());
+    QCOMPARE(f.w->v.mTotalRows, 5);
+    QCOMPARE(f.w->v.CellBuf.get(4, 0), QStringLiteral("Person 5"));
+    QCOMPARE(f.fake->boxes.size(), 0);
+}
+
+void TestHelpAbout::aboutFromTheHelpMenu()
+{
+    RosterFixture f(kWed16Dec);
+    QVERIFY(startPlain(f));
+    QVERIFY(!FrmSplash::Instance());
+
+    f.w->mnuHelpAbout->trigger();
+    FrmSplash* about = FrmSplash::Instance();
+    QVERIFY(about);
+    QVERIFY(about->isVisible());
+    QVERIFY(!about->isModal());
+    QVERIFY(about->progressBar()->isHidden());
+    // The main window stays usable while About is up.
+    QVERIFY(f.w->isEnabled());
+    QVERIFY(!QApplication::activeModalWidget());
+
+    const auto* platformLine = about->findChild<QLabel*>(QStringLiteral("lblPlatform"));
+    QVERIFY(platformLine);
+    if (QSysInfo::kernelType() != QLatin1String("winnt"))
+        QVERIFY2(!platformLine->text().contains(QLatin1String("Windows")), qPrintable(platformLine->text()));
+
+    // A key closes it; the main window carries on.
+    QTest::keyClick(about, Qt::Key_Escape);
+    QVERIFY(!FrmSplash::Instance());
+    QVERIFY(f.w->isVisible());
+}
+
+void TestHelpAbout::helpContents_data()
+{
+    QTest::addColumn<QString>("way");
+    QTest::addColumn<int>("contextBefore");
+    QTest::newRow("menu") << "menu" << 0;
+    QTest::newRow("menu after context 28") << "menu" << 28;
+    QTest::newRow("toolbar") << "toolbar" << 0;
+    QTest::newRow("toolbar after context 28") << "toolbar" << 28;
+    QTest::newRow("F1 over the body grid") << "F1 grid" << 0;
+    QTest::newRow("F1 while a cell is edited") << "F1 editing" << 0;
+    QTest::newRow("F1 in the contents box") << "F1 box" << 0;
+}
+
+void TestHelpAbout::helpContents()
+{
+    QFETCH(QString, way);
+    QFETCH(int, contextBefore);
+    RosterFixture f(kWed16Dec);
+    QVERIFY(startPlain(f));
+    Fm1& w = *f.w;
+    QCOMPARE(w.helpContext, 0);
+    w.helpContext = contextBefore;
+
+    if (way == QLatin1String("menu")) {
+        w.mnuHelpContents->trigger();
+    } else if (way == QLatin1String("toolbar")) {
+        QVERIFY(w.HelpButton->isVisible() && w.HelpButton->isEnabled());
+        QTest::mouseClick(w.HelpButton, Qt::LeftButton);
+    } else if (way == QLatin1String("F1 grid")) {
+        w.DBGrid2->setFocus();
+        QTRY_VERIFY(w.DBGrid2->hasFocus());
+        QTest::keyClick(w.DBGrid2, Qt::Key_F1);
+    } else if (way == QLatin1String("F1 editing")) {
+        w.DBGrid2->setFocus();
+        w.DBGrid2->setCol(3);
+        w.DBGrid2->setEditActive(true);
+        QVERIFY(w.DBGrid2->editActive());
+        QWidget* editor = QApplication::focusWidget();
+        QVERIFY(editor);
+        QTest::keyClick(editor, Qt::Key_F1);
+    } else {
+        w.Text2->setFocus();
+        QTRY_VERIFY(w.Text2->hasFocus());
+        QTest::keyClick(w.Text2, Qt::Key_F1);
+    }
+    QCOMPARE(f.fake->helpShown, QList<int>{0});
+    QCOMPARE(w.helpContext, 0);
+
+    // F1 afterwards opens the contents too.
+    QTest::keyClick(&w, Qt::Key_F1);
+    QCOMPARE(f.fake->helpShown, (QList<int>{0, 0}));
+}
+
+QTEST_MAIN(TestHelpAbout)
+#include "test_helpabout.moc"
