@@ -70,6 +70,7 @@ void Fm1::buildWidgets()
     DBGrid1->setAllowAddNew(false);
     DBGrid1->setShowCurrentCell(false);
     DBGrid1->setScrollBars(0);
+    DBGrid1->setScrollBarSpace(true);
     DBGrid1->hide();
 
     DBGrid2 = new DataGrid(central);

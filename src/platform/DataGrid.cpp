@@ -146,6 +146,7 @@ struct DataGrid::Impl {
 
     int top = 0;
     int cur = 0;                 // line index; rows.size() is the new-row line
+    bool reserveBarSpace = false; // a blank strip where another grid has its scroll bar
     int curCol = 0;              // may exceed the column count while columns are rebuilt
     std::map<int, QVariant> pending;
     bool rowSelected = false;
@@ -196,8 +197,8 @@ struct DataGrid::Impl {
     }
     int barWidth() const
     {
-        return q->verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOn ? q->verticalScrollBar()->sizeHint().width()
-                                                                      : 0;
+        const bool bar = q->verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOn;
+        return bar || reserveBarSpace ? q->verticalScrollBar()->sizeHint().width() : 0;
     }
     // The visible part, worked out from the widget's own size so that it holds while hidden.
     int viewW() const { return std::max(0, q->width() - barWidth()); }
@@ -1489,6 +1490,14 @@ void DataGrid::setScrollBars(int setting)
 {
     d->scrollSetting = setting;
     setVerticalScrollBarPolicy(setting >= 2 ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+    d->changed();
+}
+
+void DataGrid::setScrollBarSpace(bool reserve)
+{
+    d->reserveBarSpace = reserve;
+    const bool bar = verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOn;
+    setViewportMargins(0, 0, reserve && !bar ? verticalScrollBar()->sizeHint().width() : 0, 0);
     d->changed();
 }
 

@@ -210,6 +210,9 @@ public:
 
     int scrollBars() const;                  // 0 none, 2 vertical
     void setScrollBars(int setting);
+    // Keeps a blank strip as wide as a vertical scroll bar on the right, so that a grid
+    // without one shows its columns exactly above a grid that has one.
+    void setScrollBarSpace(bool reserve);
     void setLeftCol(int col);                // the grid never scrolls sideways: no effect
 
     bool allowAddNew() const;

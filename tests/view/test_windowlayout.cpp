@@ -122,7 +122,7 @@ int leftFromWidths(const DataGrid* g, int c)
 }
 
 // Whether a left edge lies inside the header grid's shown part (the grid is whole pixels).
-bool insideHeader(const DataGrid* g, int leftTwips) { return toPixels(leftTwips, g) < g->width(); }
+bool insideHeader(const DataGrid* g, int leftTwips) { return toPixels(leftTwips, g) < g->viewport()->width(); }
 
 } // namespace
 
@@ -207,21 +207,17 @@ void TestWindowLayout::columnsOfBothGrids()
                 QVERIFY2(g->columnDividerStyle(k) == rule.divider,
                          qPrintable(at + " divider " + QString::number(g->columnDividerStyle(k))));
         }
-        // Every date column of the header stands exactly above the body's: the same left edge,
-        // and the same Left wherever the body shows the column. The body shows no column that
-        // begins under its own scroll bar.
+        // Every date column of the header stands exactly above the body's: the same left edge
+        // and the same Left. The header keeps a blank strip where the body has its scroll bar,
+        // so neither shows a column the other does not.
         QVERIFY2(leftFromWidths(g1, k) == leftFromWidths(g2, k), qPrintable(QStringLiteral("column %1").arg(k)));
         if (rule.visible)
             QVERIFY2(g1->columnLeft(k) > 0, qPrintable(QStringLiteral("column %1 not shown").arg(k)));
-        if (g2->columnLeft(k) > 0 || !rule.visible)
-            QVERIFY2(g1->columnLeft(k) == g2->columnLeft(k),
-                     qPrintable(QStringLiteral("column %1: header %2, body %3")
-                                    .arg(k)
-                                    .arg(g1->columnLeft(k))
-                                    .arg(g2->columnLeft(k))));
-        else
-            QVERIFY2(toPixels(leftFromWidths(g2, k), g2) >= g2->viewport()->width(),
-                     qPrintable(QStringLiteral("column %1 not shown by the body").arg(k)));
+        QVERIFY2(g1->columnLeft(k) == g2->columnLeft(k),
+                 qPrintable(QStringLiteral("column %1: header %2, body %3")
+                                .arg(k)
+                                .arg(g1->columnLeft(k))
+                                .arg(g2->columnLeft(k))));
     }
 }
 
