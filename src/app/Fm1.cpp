@@ -308,6 +308,4 @@ void Fm1::closeEvent(QCloseEvent* event)
     event->accept();
 }
 
-void Fm1::keyPressEvent(QKeyEvent* event) { QMainWindow::keyPressEvent(event); }
-
 } // namespace qv

@@ -110,10 +110,8 @@ void InitLayout(Fm1& w)
     QFont windowFont = w.font();
     windowFont.setPointSizeF(g1->fontSpec().size > 0 ? g1->fontSpec().size : 7.8);
     w.setFont(windowFont);
-    QFont rowFont = g1->font();
-    const double mHeight = QFontMetricsF(rowFont).boundingRect(QStringLiteral("M")).height();
+    const QFont rowFont = g1->font();
     const int rowHeight = RoundTwips(toTwips(std::ceil(QFontMetricsF(rowFont).height()), g2)) + 8;
-    Q_UNUSED(mHeight);
     g1->setRowHeight(rowHeight);
     g2->setRowHeight(rowHeight);
 
