@@ -42,6 +42,9 @@ void Navigation::ScrollChange()
     if (col >= 0)
         w.DBGrid2->setCol(col);
     w.DBGrid2->setFocus();
+    // The grid reports no cell change when only the cells under its cursor were reloaded,
+    // and the contents box, which had the focus meanwhile, is no longer in use.
+    RowColChange(std::nullopt, w.DBGrid2->col());
     v.LastScroll = w.HScroll1->value();
     platform().setPointer(Pointer::Normal);
 }
@@ -92,6 +95,8 @@ void Navigation::PositionOnToday()
     ViewState& v = w.v;
     DataGrid* g = w.DBGrid2;
     g->setFocus();
+    // After a reload the cell under an unmoved cursor is new, and the focus has left the box.
+    RowColChange(std::nullopt, g->col());
     v.CurrCol = -1;
     if (g->columnText(0).isEmpty() && v.mTotalRows < 2) {
         v.CurrCol = 0;
