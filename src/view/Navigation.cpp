@@ -24,6 +24,7 @@ void Navigation::ScrollChange()
     platform().setPointer(Pointer::ArrowHourglass);
 
     const int col = w.DBGrid2->col();
+    EndOpenEdit();
     w.Text2->setFocus();
     platform().doEvents();
     const QString first = w.DBGrid2->firstRow();
@@ -59,9 +60,18 @@ void Navigation::SetScrollByCode(int value)
     w.HScroll1->setValue(value);
 }
 
+void Navigation::EndOpenEdit()
+{
+    // The reload drops an open edit, and a shortcut or a key of the grid's own table moves
+    // the window without the grid losing the focus first: store the edit under its own day.
+    if (w.DBGrid2->editActive())
+        w.DBGrid2->setEditActive(false);
+}
+
 void Navigation::JumpToJdate()
 {
     ViewState& v = w.v;
+    EndOpenEdit();
     v.FitCols = FitCols(w.DBGrid2->widthTwips(), w.m.NamesWidth, w.m.DayWidth);
     v.NarrowView = IsNarrow(v.FitCols);
     const JumpTarget t = qv::JumpToJdate(v.Jdate, v.NarrowView);
