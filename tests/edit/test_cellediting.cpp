@@ -9,6 +9,7 @@
 
 #include "support/RosterFixture.h"
 #include "view/core/Navigation.h"
+#include "view/core/WindowModel.h"
 
 using namespace qv;
 using namespace qv::test;
@@ -53,6 +54,8 @@ private slots:
     void rightEdgeScrollsAWeek();
     void leftFromNamesScrollsBack_data();
     void leftFromNamesScrollsBack();
+    void leftInsideANameEditMovesTheCaret();
+    void deleteKeyInsideAnEditDeletesACharacter();
     void contentsBoxStoresEveryKeystroke();
     void contentsBoxOnNewRowLine();
     void captionOnlyCtrlKeysDoNothing_data();
@@ -342,11 +345,16 @@ void TestCellEditing::rightEdgeScrollsAWeek_data()
     QTest::addColumn<int>("key");
     QTest::addColumn<int>("weekLength");
     QTest::addColumn<int>("screenW");
+    QTest::addColumn<QString>("typed");  // typed into the edge cell first, ended by the key
+    QTest::addColumn<int>("step");       // days the window moves
     // 10400 twips of screen give a 7-day window of 31 columns.
-    QTest::newRow("Right, 31 columns") << int(Qt::Key_Right) << 7 << 10400;
-    QTest::newRow("Tab, 31 columns") << int(Qt::Key_Tab) << 7 << 10400;
-    QTest::newRow("Enter, 31 columns") << int(Qt::Key_Return) << 7 << 10400;
-    QTest::newRow("Right, wide 5-day window") << int(Qt::Key_Right) << 5 << 1280 * 15;
+    QTest::newRow("Right, 31 columns") << int(Qt::Key_Right) << 7 << 10400 << "" << 7;
+    QTest::newRow("Tab, 31 columns") << int(Qt::Key_Tab) << 7 << 10400 << "" << 7;
+    QTest::newRow("Enter, 31 columns") << int(Qt::Key_Return) << 7 << 10400 << "" << 7;
+    QTest::newRow("Enter ending an edit") << int(Qt::Key_Return) << 7 << 10400 << "E" << 7;
+    QTest::newRow("Tab ending an edit") << int(Qt::Key_Tab) << 7 << 10400 << "T" << 7;
+    QTest::newRow("Right, wide 5-day window") << int(Qt::Key_Right) << 5 << 1280 * 15 << "" << 7;
+    QTest::newRow("Right, narrow layout") << int(Qt::Key_Right) << 7 << 480 + 2010 + 6 * 286 + 100 << "" << 1;
 }
 
 void TestCellEditing::rightEdgeScrollsAWeek()
@@ -354,6 +362,8 @@ void TestCellEditing::rightEdgeScrollsAWeek()
     QFETCH(int, key);
     QFETCH(int, weekLength);
     QFETCH(int, screenW);
+    QFETCH(QString, typed);
+    QFETCH(int, step);
     RosterFixture f(kToday);
     f.fake->screenW = screenW;
     f.writeConfig(f.makeRoster(QStringLiteral("A.MDB"), {{kAnn, QStringLiteral("~")}, {QStringLiteral("Bob"), QStringLiteral("~")}},
@@ -364,24 +374,34 @@ void TestCellEditing::rightEdgeScrollsAWeek()
         QCOMPARE(maxCols, 31);
         QCOMPARE(RightEdgeColumn(maxCols), 25);
     }
+    QCOMPARE(f.w->v.NarrowView, step == 1);
     f.goTo(QStringLiteral("1"), maxCols - 1);
     DataGrid* g = f.w->DBGrid2;
     QCOMPARE(f.w->v.CurrCol, maxCols - 1);
     const int startnum = f.w->v.Startnum;
     const int value = f.w->HScroll1->value();
+    const int edgeDay = ColumnDay(startnum, maxCols - 1, f.w->v.NarrowView);
     const int row = g->row();
+    if (!typed.isEmpty()) {
+        QTest::keyClicks(g, typed);
+        QVERIFY(g->editActive());
+    }
 
     QTest::keyClick(g, Qt::Key(key));
     QCOMPARE(f.fake->beeps, 1);
-    QCOMPARE(f.w->v.Startnum, startnum + 7);
-    QCOMPARE(f.w->HScroll1->value(), value + 7);
+    QCOMPARE(f.w->v.Startnum, startnum + step);
+    QCOMPARE(f.w->HScroll1->value(), value + step);
     // Column e + 1 became current, then the key moved one column on.
     QCOMPARE(g->col(), RightEdgeColumn(maxCols) + 1);
     QCOMPARE(f.w->v.CurrCol, g->col());
     QCOMPARE(g->bookmark(), QStringLiteral("1"));
     QCOMPARE(g->row(), row);
     QVERIFY(g->hasFocus());
+    QVERIFY(!g->editActive());
     QCOMPARE(f.fake->boxes.size(), 0);
+    // A text typed into the edge cell is stored under that cell's own day.
+    QCOMPARE(f.storedCells(1), typed.isEmpty() ? QStringLiteral("~") : Cells({{edgeDay, typed}}));
+    QCOMPARE(f.storedCells(0), QStringLiteral("~"));
 }
 
 void TestCellEditing::leftFromNamesScrollsBack_data()
@@ -389,6 +409,42 @@ void TestCellEditing::leftFromNamesScrollsBack_data()
     QTest::addColumn<bool>("atMinimum");
     QTest::newRow("mid-range") << false;
     QTest::newRow("at the scroll minimum") << true;
+}
+
+void TestCellEditing::leftInsideANameEditMovesTheCaret()
+{
+    RosterFixture f(kToday);
+    f.writeConfig(f.makeRoster(QStringLiteral("A.MDB"), {{kAnn, QStringLiteral("~")}}));
+    QVERIFY(f.start());
+    f.goTo(QStringLiteral("0"), 0);
+    DataGrid* g = f.w->DBGrid2;
+    const int startnum = f.w->v.Startnum;
+    QTest::keyClick(g, Qt::Key_F2);
+    QTest::keyClick(g, Qt::Key_Left);
+    QTest::keyClick(g, Qt::Key_Left);
+    QTest::keyClicks(g, QStringLiteral("x"));
+    QCOMPARE(f.fake->beeps, 0);
+    QCOMPARE(f.w->v.Startnum, startnum);
+    QVERIFY(g->editActive());
+    QTest::keyClick(g, Qt::Key_Return);
+    QCOMPARE(f.storedName(0), QStringLiteral("Axnn"));
+}
+
+void TestCellEditing::deleteKeyInsideAnEditDeletesACharacter()
+{
+    RosterFixture f(kToday);
+    f.writeConfig(f.makeRoster(QStringLiteral("A.MDB"), {{kAnn, Cells({{day(14), QStringLiteral("H 7.5")}})}}));
+    QVERIFY(f.start());
+    f.goTo(QStringLiteral("0"), 2);
+    DataGrid* g = f.w->DBGrid2;
+    f.fake->msgAnswers.enqueue(IdYes);
+    QTest::keyClick(g, Qt::Key_F2);
+    QTest::keyClick(g, Qt::Key_Home);
+    QTest::keyClick(g, Qt::Key_Delete);
+    QCOMPARE(f.fake->boxes.size(), 0);
+    QCOMPARE(g->columnText(2), QStringLiteral(" 7.5"));
+    QTest::keyClick(g, Qt::Key_Return);
+    QCOMPARE(f.storedCells(0), Cells({{day(14), QStringLiteral(" 7.5")}}));
 }
 
 void TestCellEditing::leftFromNamesScrollsBack()
@@ -527,6 +583,7 @@ void TestCellEditing::jumpKeysWorkFromAnywhere()
         QTest::keyClick(target, Qt::Key_F2);
         QVERIFY(f.w->DBGrid2->editActive());
         target = QApplication::focusWidget();
+        QTest::keyClicks(target, QStringLiteral("Q"));
     } else if (focus == 2) {
         QTest::mouseClick(f.w->Text2, Qt::LeftButton);
         target = f.w->Text2;
@@ -545,7 +602,9 @@ void TestCellEditing::jumpKeysWorkFromAnywhere()
     QTest::keyClick(target, Qt::Key_T, Qt::ControlModifier);
     QCOMPARE(f.w->v.Startnum, home);
     QCOMPARE(f.w->v.Jdate, kToday);
-    QCOMPARE(f.storedCells(0), Cells({{day(14), QStringLiteral("AB")}}));
+    // A text typed into the open edit is stored under its own day, not dropped by the reload.
+    QCOMPARE(f.storedCells(0), focus == 1 ? Cells({{day(14), QStringLiteral("AB")}, {day(14) + 21, QStringLiteral("Q")}})
+                                          : Cells({{day(14), QStringLiteral("AB")}}));
 }
 
 void TestCellEditing::ctrlHomeGoesToFirstRow()
