@@ -355,6 +355,7 @@ void TestCellEditing::rightEdgeScrollsAWeek_data()
     QTest::newRow("Tab ending an edit") << int(Qt::Key_Tab) << 7 << 10400 << "T" << 7;
     QTest::newRow("Right, wide 5-day window") << int(Qt::Key_Right) << 5 << 1280 * 15 << "" << 7;
     QTest::newRow("Right, narrow layout") << int(Qt::Key_Right) << 7 << 480 + 2010 + 6 * 286 + 100 << "" << 1;
+    QTest::newRow("Right at the scroll maximum") << int(Qt::Key_Right) << 7 << 10400 << "" << 0;
 }
 
 void TestCellEditing::rightEdgeScrollsAWeek()
@@ -375,6 +376,8 @@ void TestCellEditing::rightEdgeScrollsAWeek()
         QCOMPARE(RightEdgeColumn(maxCols), 25);
     }
     QCOMPARE(f.w->v.NarrowView, step == 1);
+    if (step == 0)
+        f.w->HScroll1->setValue(f.w->HScroll1->maximum());
     f.goTo(QStringLiteral("1"), maxCols - 1);
     DataGrid* g = f.w->DBGrid2;
     QCOMPARE(f.w->v.CurrCol, maxCols - 1);
