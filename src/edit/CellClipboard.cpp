@@ -39,6 +39,7 @@ void CellClipboard::PasteCell()
         w.DBGrid2->setColumnText(w.v.CurrCol, text);
     }
     w.editing->CommitRow();
+    ShowCellInBox();
 }
 
 void CellClipboard::DeleteCellContents()
@@ -53,6 +54,15 @@ void CellClipboard::DeleteCellContents()
         return;
     w.DBGrid2->setColumnText(w.v.CurrCol, QStringLiteral(" "));
     w.editing->CommitRow();
+    ShowCellInBox();
+}
+
+void CellClipboard::ShowCellInBox()
+{
+    // From a menu or button no key-up follows; a stale box would write its old text back
+    // into the cell at the next keystroke there.
+    if (!w.v.FillMode && !w.v.BoxEditing && w.v.CurrCol >= 0)
+        w.Text2->setText(w.DBGrid2->columnText(w.v.CurrCol));
 }
 
 } // namespace qv

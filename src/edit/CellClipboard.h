@@ -13,6 +13,7 @@ public:
     void DeleteCellContents();
 
 private:
+    void ShowCellInBox();
     Fm1& w;
 };
 

@@ -24,6 +24,7 @@ void Navigation::ScrollChange()
     platform().setPointer(Pointer::ArrowHourglass);
 
     const int col = w.DBGrid2->col();
+    EndOpenEdit();
     w.Text2->setFocus();
     platform().doEvents();
     const QString first = w.DBGrid2->firstRow();
@@ -42,6 +43,9 @@ void Navigation::ScrollChange()
     if (col >= 0)
         w.DBGrid2->setCol(col);
     w.DBGrid2->setFocus();
+    // The grid reports no cell change when only the cells under its cursor were reloaded,
+    // and the contents box, which had the focus meanwhile, is no longer in use.
+    RowColChange(std::nullopt, w.DBGrid2->col());
     v.LastScroll = w.HScroll1->value();
     platform().setPointer(Pointer::Normal);
 }
@@ -56,9 +60,18 @@ void Navigation::SetScrollByCode(int value)
     w.HScroll1->setValue(value);
 }
 
+void Navigation::EndOpenEdit()
+{
+    // The reload drops an open edit, and a shortcut or a key of the grid's own table moves
+    // the window without the grid losing the focus first: store the edit under its own day.
+    if (w.DBGrid2->editActive())
+        w.DBGrid2->setEditActive(false);
+}
+
 void Navigation::JumpToJdate()
 {
     ViewState& v = w.v;
+    EndOpenEdit();
     v.FitCols = FitCols(w.DBGrid2->widthTwips(), w.m.NamesWidth, w.m.DayWidth);
     v.NarrowView = IsNarrow(v.FitCols);
     const JumpTarget t = qv::JumpToJdate(v.Jdate, v.NarrowView);
@@ -92,6 +105,8 @@ void Navigation::PositionOnToday()
     ViewState& v = w.v;
     DataGrid* g = w.DBGrid2;
     g->setFocus();
+    // After a reload the cell under an unmoved cursor is new, and the focus has left the box.
+    RowColChange(std::nullopt, g->col());
     v.CurrCol = -1;
     if (g->columnText(0).isEmpty() && v.mTotalRows < 2) {
         v.CurrCol = 0;

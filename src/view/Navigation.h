@@ -25,6 +25,7 @@ public:
     void SetScrollByCode(int value);
 
 private:
+    void EndOpenEdit();
     Fm1& w;
 };
 

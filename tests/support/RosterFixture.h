@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cmath>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -94,6 +95,30 @@ public:
         if (ok)
             QTest::qWaitForWindowExposed(w.get());
         return ok;
+    }
+
+    // The centre of a body-grid cell, in the pixels of the grid's viewport.
+    QPoint cellPoint(int visibleRow, int col) const
+    {
+        const DataGrid* g = w->DBGrid2;
+        const double k = g->logicalDpiX() / 1440.0;
+        return QPoint(int(std::lround((g->columnLeft(col) + g->columnWidth(col) / 2.0) * k)),
+                      int(std::lround((g->rowTop(visibleRow) + g->rowHeight() / 2.0) * k)));
+    }
+
+    // A left click on a body-grid cell.
+    void clickCell(int visibleRow, int col)
+    {
+        QTest::mouseClick(w->DBGrid2->viewport(), Qt::LeftButton, {}, cellPoint(visibleRow, col));
+    }
+
+    // Puts the focus in the body grid on that row and column.
+    void goTo(const QString& bookmark, int col)
+    {
+        w->activateWindow();
+        w->DBGrid2->setFocus();
+        w->DBGrid2->setBookmark(bookmark);
+        w->DBGrid2->setCol(col);
     }
 
     // The cell string and name of row `index` as the file holds them now.

@@ -1,0 +1,382 @@
+// Moving the window of days with the scroll bar and the jump commands, and the status
+// line that follows the cursor, through real clicks and keys on the main window.
+#include <QAction>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionSlider>
+#include <QtTest>
+
+#include "support/RosterFixture.h"
+#include "view/core/Navigation.h"
+#include "view/core/WindowModel.h"
+
+using namespace qv;
+using namespace qv::test;
+
+namespace {
+const QDate kToday(2026, 12, 16);  // Wednesday: InitScroll 98, InitStartnum Sunday 13 December
+int day(int d) { return DayNumber(QDate(2026, 12, d)); }
+const QString kAnn = QStringLiteral("Ann");
+const int kNarrowScreen = 480 + 2010 + 6 * 286 + 100;  // six date columns fit
+
+// A click on one part of the scroll bar: the right arrow or the groove right of the thumb.
+void clickScrollBar(QScrollBar* bar, QStyle::SubControl part)
+{
+    QStyleOptionSlider opt;
+    opt.initFrom(bar);
+    opt.orientation = bar->orientation();
+    if (opt.orientation == Qt::Horizontal)
+        opt.state |= QStyle::State_Horizontal;
+    opt.minimum = bar->minimum();
+    opt.maximum = bar->maximum();
+    opt.sliderPosition = bar->sliderPosition();
+    opt.sliderValue = bar->value();
+    opt.singleStep = bar->singleStep();
+    opt.pageStep = bar->pageStep();
+    opt.upsideDown = bar->invertedAppearance();
+    opt.subControls = QStyle::SC_All;
+    const QRect r = bar->style()->subControlRect(QStyle::CC_ScrollBar, &opt, part, bar);
+    QVERIFY(r.isValid());
+    QTest::mouseClick(bar, Qt::LeftButton, {}, r.center());
+}
+
+QString lineOf(const QDate& d)
+{
+    return QStringLiteral("%1   %2   %3").arg(MonthName(d.month())).arg(d.day()).arg(d.year());
+}
+
+QString boxOrder(const QList<FakePlatform::Box>& boxes)
+{
+    QStringList kinds;
+    for (const FakePlatform::Box& b : boxes)
+        kinds << (b.text == InvalidDateText() ? QStringLiteral("invalid")
+                  : b.text == OutOfRangeDateText() ? QStringLiteral("range")
+                                                   : b.text);
+    return kinds.join(QLatin1Char(','));
+}
+} // namespace
+
+class TestDateNavigation : public QObject {
+    Q_OBJECT
+private slots:
+    void scrollValueSnapsToSunday_data();
+    void scrollValueSnapsToSunday();
+    void narrowLayoutSteps();
+    void jumpToDateDialog_data();
+    void jumpToDateDialog();
+    void jumpToSundayInNormalLayout();
+    void jumpInNarrowLayout_data();
+    void jumpInNarrowLayout();
+    void jumpToTodayTwiceThenScroll();
+    void dateLine_data();
+    void dateLine();
+    void startsOnTodaysColumn();
+    void statusLineFollowsTheWindow_data();
+    void statusLineFollowsTheWindow();
+};
+
+void TestDateNavigation::scrollValueSnapsToSunday_data()
+{
+    QTest::addColumn<int>("value");
+    QTest::addColumn<int>("startnum");
+    QTest::newRow("98: the week from Monday 14th") << 98 << day(13);
+    QTest::newRow("105: the next week") << 105 << day(20);
+    QTest::newRow("104: Saturday moves on a day") << 104 << day(20);
+    QTest::newRow("97: Saturday 12th moves on a day") << 97 << day(13);
+    QTest::newRow("99: Monday back to Sunday") << 99 << day(13);
+    QTest::newRow("103: Friday back to Sunday") << 103 << day(13);
+    QTest::newRow("96: Friday 11th") << 96 << day(6);
+}
+
+void TestDateNavigation::scrollValueSnapsToSunday()
+{
+    QFETCH(int, value);
+    QFETCH(int, startnum);
+    RosterFixture f(kToday);
+    f.writeConfig(f.makeRoster(QStringLiteral("A.MDB"), {{kAnn, QStringLiteral("~")}}, 7));
+    QVERIFY(f.start());
+    QCOMPARE(f.w->v.InitScroll, 98);
+    QCOMPARE(f.w->v.InitStartnum, day(13));
+    QCOMPARE(f.w->HScroll1->value(), 100);
+    f.w->HScroll1->setValue(value);  // as a drag of the thumb leaves it
+    QCOMPARE(f.w->v.Startnum, startnum);
+    QCOMPARE(f.w->v.LastScroll, value);
+    QCOMPARE(f.w->v.DayHead.get(0, 2), QStringLiteral("Monday"));
+    QCOMPARE(f.w->v.DayHead.get(1, 2), QString::number(DateOfDayNumber(startnum + 1).day()));
+    QVERIFY(!f.w->v.NarrowView);
+}
+
+void TestDateNavigation::narrowLayoutSteps()
+{
+    RosterFixture f(kToday);
+    f.fake->screenW = kNarrowScreen;
+    f.writeConfig(f.makeRoster(QStringLiteral("A.MDB"), {{kAnn, QStringLiteral("~")}}, 7));
+    QVERIFY(f.start());
+    QVERIFY(f.w->v.NarrowView);
+    QScrollBar* bar = f.w->HScroll1;
+    QCOMPARE(bar->singleStep(), 1);
+    QCOMPARE(bar->pageStep(), 8);
+    QCOMPARE(f.w->v.Startnum, day(15));
+    QCOMPARE(bar->value(), 100);
+
+    clickScrollBar(bar, QStyle::SC_ScrollBarAddLine);
+    QCOMPARE(bar->value(), 101);
+    QCOMPARE(f.w->v.Startnum, day(16));
+    clickScrollBar(bar, QStyle::SC_ScrollBarAddLine);
+    QCOMPARE(f.w->v.Startnum, day(17));
+    QCOMPARE(f.w->v.DayHead.get(1, 1), QStringLiteral("18"));
+
+    bar->setValue(bar->value() + 7);
+    QCOMPARE(f.w->v.Startnum, day(24));
+    bar->setValue(bar->value() - 7);
+    QCOMPARE(f.w->v.Startnum, day(17));
+
+    // A page step snaps: value 110 is Friday 25th, whose Sunday is the 20th.
+    clickScrollBar(bar, QStyle::SC_ScrollBarAddPage);
+    QCOMPARE(bar->value(), 110);
+    QCOMPARE(f.w->v.Startnum, day(20));
+    bar->setValue(103);  // seven back: exactly Friday 18th
+    QCOMPARE(f.w->v.Startnum, day(18));
+    // Value 111 is Saturday 26th, which moves on to Sunday 27th.
+    clickScrollBar(bar, QStyle::SC_ScrollBarAddPage);
+    QCOMPARE(bar->value(), 111);
+    QCOMPARE(f.w->v.Startnum, day(27));
+    QVERIFY(f.w->v.NarrowView);
+}
+
+void TestDateNavigation::jumpToDateDialog_data()
+{
+    QTest::addColumn<QStringList>("answers");
+    QTest::addColumn<QString>("boxes");          // kinds of error boxes, in order
+    QTest::addColumn<QList<QDate>>("proposals");  // default text of each input box
+    QTest::addColumn<QDate>("jdate");             // afterwards
+
+    const QDate first(2026, 12, 25);
+    QTest::newRow("upper limit") << QStringList{"1-1-2098"} << "" << QList<QDate>{first} << QDate(2098, 1, 1);
+    QTest::newRow("lower limit") << QStringList{"1-1-1928"} << "" << QList<QDate>{first} << QDate(1928, 1, 1);
+    QTest::newRow("day after the range") << QStringList{"2-1-2098", ""} << "range"
+                                         << QList<QDate>{first, QDate(2098, 1, 2)} << kToday;
+    QTest::newRow("day before the range") << QStringList{"31-12-1927", ""} << "range"
+                                          << QList<QDate>{first, QDate(1927, 12, 31)} << kToday;
+    QTest::newRow("no date") << QStringList{"soon", ""} << "invalid" << QList<QDate>{first, first} << kToday;
+    QTest::newRow("no date after one out of range")
+        << QStringList{"2-1-2098", "soon", ""} << "range,invalid"
+        << QList<QDate>{first, QDate(2098, 1, 2), QDate(2098, 1, 2)} << kToday;
+    QTest::newRow("out of range, then accepted") << QStringList{"31-12-1927", "1-1-1928"} << "range"
+                                                 << QList<QDate>{first, QDate(1927, 12, 31)} << QDate(1928, 1, 1);
+    QTest::newRow("empty answer") << QStringList{""} << "" << QList<QDate>{first} << kToday;
+}
+
+void TestDateNavigation::jumpToDateDialog()
+{
+    QFETCH(QStringList, answers);
+    QFETCH(QString, boxes);
+    QFETCH(QList<QDate>, proposals);
+    QFETCH(QDate, jdate);
+    RosterFixture f(kToday);
+    f.writeConfig(f.makeRoster(QStringLiteral("A.MDB"), {{kAnn, QStringLiteral("~")}}, 7));
+    QVERIFY(f.start());
+    const int startnum = f.w->v.Startnum;
+    for (const QString& a : answers)
+        f.fake->inputAnswers.enqueue(a);
+    f.goTo(QStringLiteral("0"), 2);
+
+    QTest::keyClick(f.w->DBGrid2, Qt::Key_J, Qt::ControlModifier);
+
+    QCOMPARE(f.fake->inputs.size(), proposals.size());
+    for (int i = 0; i < proposals.size(); ++i) {
+        const FakePlatform::Input& in = f.fake->inputs[i];
+        QCOMPARE(in.title, QStringLiteral("Jump to Date..."));
+        QCOMPARE(in.prompt, QStringLiteral("TO JUMP TO A NEW DATE...\r\rEnter a valid date (within 1928-2097), then click OK..."));
+        QCOMPARE(in.helpContext, 17);
+        QCOMPARE(in.defaultText, ShortDateText(proposals[i], QLocale::system()));
+    }
+    QCOMPARE(boxOrder(f.fake->boxes), boxes);
+    for (const FakePlatform::Box& b : f.fake->boxes) {
+        QCOMPARE(b.title, QStringLiteral("INVALID DATE..."));
+        QCOMPARE(b.style, 16);
+    }
+    QCOMPARE(f.fake->beeps, int(f.fake->boxes.size()));
+    QCOMPARE(f.w->v.Jdate, jdate);
+    if (jdate == kToday) {
+        QCOMPARE(f.w->v.Startnum, startnum);
+    } else {
+        const int sunday = DayNumber(jdate) - (WeekdayOfDate(jdate) - 1);
+        QCOMPARE(f.w->v.InitStartnum, sunday);
+        QCOMPARE(f.w->v.Startnum, sunday);
+        QCOMPARE(f.w->HScroll1->value(), 102 - WeekdayOfDate(jdate));
+        QVERIFY(!f.w->v.ScrollByCode);
+    }
+}
+
+void TestDateNavigation::jumpToSundayInNormalLayout()
+{
+    RosterFixture f(kToday);
+    f.writeConfig(f.makeRoster(QStringLiteral("A.MDB"), {{kAnn, QStringLiteral("~")}, {QStringLiteral("Bob"), QStringLiteral("~")}}, 7));
+    QVERIFY(f.start());
+    f.goTo(QStringLiteral("1"), 5);
+    f.fake->inputAnswers.enqueue(QStringLiteral("20-12-2026"));
+    f.w->mnuViewJumpDate->trigger();
+
+    QCOMPARE(f.w->v.InitStartnum, day(20));
+    QCOMPARE(f.w->v.Startnum, day(20));
+    QCOMPARE(f.w->v.InitScroll, 101);
+    QCOMPARE(f.w->HScroll1->value(), 101);
+    QCOMPARE(f.w->v.DayHead.get(0, 2), QStringLiteral("Monday"));
+    QCOMPARE(f.w->v.DayHead.get(1, 2), QStringLiteral("21"));
+    // Today is not in the window: the cursor stays and the box shows the row's name.
+    QCOMPARE(f.w->v.NowColumn, 0);
+    QCOMPARE(f.w->DBGrid2->col(), 5);
+    QCOMPARE(f.w->DBGrid2->bookmark(), QStringLiteral("1"));
+    QCOMPARE(f.w->v.CurrCol, 0);
+    QCOMPARE(f.w->Text2->text(), QStringLiteral("Bob"));
+    QVERIFY(f.w->DBGrid2->hasFocus());
+}
+
+void TestDateNavigation::jumpInNarrowLayout_data()
+{
+    QTest::addColumn<QDate>("date");
+    QTest::newRow("Monday") << QDate(2027, 3, 1);
+    QTest::newRow("Saturday") << QDate(2027, 3, 6);
+    QTest::newRow("Sunday") << QDate(2027, 3, 7);
+}
+
+void TestDateNavigation::jumpInNarrowLayout()
+{
+    QFETCH(QDate, date);
+    RosterFixture f(kToday);
+    f.fake->screenW = kNarrowScreen;
+    f.writeConfig(f.makeRoster(QStringLiteral("A.MDB"), {{kAnn, QStringLiteral("~")}}, 7));
+    QVERIFY(f.start());
+    QVERIFY(f.w->v.NarrowView);
+    f.goTo(QStringLiteral("0"), 2);
+    f.fake->inputAnswers.enqueue(date.toString(QStringLiteral("d-M-yyyy")));
+    QTest::keyClick(f.w->DBGrid2, Qt::Key_J, Qt::ControlModifier);
+
+    QCOMPARE(f.w->v.Jdate, date);
+    QCOMPARE(f.w->v.Startnum, DayNumber(date) - 1);
+    QCOMPARE(f.w->HScroll1->value(), 100);
+    QCOMPARE(f.w->v.DayHead.get(1, 1), QString::number(date.day()));
+    QCOMPARE(f.w->v.DayHead.get(0, 1), WeekdayName(WeekdayOfDate(date)));
+    QVERIFY(!f.w->v.ScrollByCode);
+
+    // The scroll bar already stood at 100: the next click is a user scroll of one day.
+    clickScrollBar(f.w->HScroll1, QStyle::SC_ScrollBarAddLine);
+    QCOMPARE(f.w->v.Startnum, DayNumber(date));
+}
+
+void TestDateNavigation::jumpToTodayTwiceThenScroll()
+{
+    RosterFixture f(kToday);
+    f.writeConfig(f.makeRoster(QStringLiteral("A.MDB"), {{kAnn, QStringLiteral("~")}}, 7));
+    QVERIFY(f.start());
+    f.goTo(QStringLiteral("0"), 2);
+    QTest::keyClick(f.w->DBGrid2, Qt::Key_T, Qt::ControlModifier);
+    QCOMPARE(f.w->HScroll1->value(), 98);
+    QTest::keyClick(f.w->DBGrid2, Qt::Key_T, Qt::ControlModifier);
+    QCOMPARE(f.w->HScroll1->value(), 98);
+    QCOMPARE(f.w->v.Startnum, day(13));
+    QVERIFY(!f.w->v.ScrollByCode);
+
+    clickScrollBar(f.w->HScroll1, QStyle::SC_ScrollBarAddLine);
+    QCOMPARE(f.w->HScroll1->value(), 105);
+    QCOMPARE(f.w->v.Startnum, day(20));
+    QCOMPARE(f.w->v.LastScroll, 105);
+}
+
+void TestDateNavigation::dateLine_data()
+{
+    QTest::addColumn<bool>("narrow");
+    QTest::addColumn<int>("col");
+    QTest::addColumn<QString>("line");
+    QTest::newRow("names column") << false << 0 << " ";
+    QTest::newRow("first separator") << false << 1 << " ";
+    QTest::newRow("second separator") << false << 9 << " ";
+    QTest::newRow("Monday") << false << 2 << lineOf(QDate(2026, 12, 14));
+    QTest::newRow("Sunday") << false << 8 << lineOf(QDate(2026, 12, 20));
+    QTest::newRow("Monday after the separator") << false << 10 << lineOf(QDate(2026, 12, 21));
+    QTest::newRow("narrow, names column") << true << 0 << " ";
+    QTest::newRow("narrow, column 1") << true << 1 << lineOf(QDate(2026, 12, 16));
+    QTest::newRow("narrow, column 5") << true << 5 << lineOf(QDate(2026, 12, 20));
+}
+
+void TestDateNavigation::dateLine()
+{
+    QFETCH(bool, narrow);
+    QFETCH(int, col);
+    QFETCH(QString, line);
+    RosterFixture f(kToday);
+    if (narrow)
+        f.fake->screenW = kNarrowScreen;
+    f.writeConfig(f.makeRoster(QStringLiteral("A.MDB"), {{kAnn, QStringLiteral("~")}}, 7));
+    QVERIFY(f.start());
+    QCOMPARE(f.w->v.NarrowView, narrow);
+    f.goTo(QStringLiteral("0"), col == 3 ? 4 : 3);
+    if (f.w->DBGrid2->columnWidth(col) >= 100)
+        f.clickCell(f.w->DBGrid2->row(), col);
+    else
+        f.w->DBGrid2->setCol(col);  // a separator is too narrow to hit
+    QCOMPARE(f.w->DBGrid2->col(), col);
+    QCOMPARE(f.w->Label2->text(), line);
+    QCOMPARE(f.w->Label1->text(), QStringLiteral("Contents of Current Cell..."));
+}
+
+void TestDateNavigation::startsOnTodaysColumn()
+{
+    RosterFixture f(kToday);
+    f.writeConfig(f.makeRoster(QStringLiteral("A.MDB"), {{kAnn, Cells({{day(16), QStringLiteral("T")}})},
+                                                         {QStringLiteral("Bob"), QStringLiteral("~")}}, 7));
+    QVERIFY(f.start());
+    QCOMPARE(f.w->v.NowColumn, 4);
+    QCOMPARE(f.w->DBGrid2->col(), 4);
+    QCOMPARE(f.w->v.CurrCol, 4);
+    QCOMPARE(f.w->Text2->text(), QStringLiteral("T"));
+    QCOMPARE(f.w->Label2->text(), lineOf(kToday));
+}
+
+// After the window moves, the box and the date line show the cell now under the cursor, and
+// typing into the grid is plain grid typing, whatever had the focus before.
+void TestDateNavigation::statusLineFollowsTheWindow_data()
+{
+    QTest::addColumn<bool>("byJump");
+    QTest::newRow("user scroll") << false;
+    QTest::newRow("Jump to Today from the contents box") << true;
+}
+
+void TestDateNavigation::statusLineFollowsTheWindow()
+{
+    QFETCH(bool, byJump);
+    RosterFixture f(kToday);
+    // The cursor column shows the day `target` once the window has moved: after the scroll
+    // column 3 is Tuesday 22nd; after the jump back, column 4 is today, where it was.
+    const int col = byJump ? 4 : 3;
+    const int target = byJump ? day(16) : day(22);
+    f.writeConfig(f.makeRoster(QStringLiteral("A.MDB"), {{kAnn, Cells({{target, QStringLiteral("Z")}})}}, 7));
+    QVERIFY(f.start());
+    f.goTo(QStringLiteral("0"), col);
+    clickScrollBar(f.w->HScroll1, QStyle::SC_ScrollBarAddLine);
+    QCOMPARE(f.w->v.Startnum, day(20));
+    if (byJump) {
+        QTest::mouseClick(f.w->Text2, Qt::LeftButton);
+        QVERIFY(f.w->Text2->hasFocus());
+        QTest::keyClick(f.w->Text2, Qt::Key_T, Qt::ControlModifier);
+        QCOMPARE(f.w->v.Startnum, day(13));
+    }
+    DataGrid* g = f.w->DBGrid2;
+    QVERIFY(g->hasFocus());
+    QCOMPARE(g->col(), col);
+    QCOMPARE(f.w->Text2->text(), QStringLiteral("Z"));
+    QCOMPARE(f.w->Label2->text(), lineOf(DateOfDayNumber(target)));
+
+    QTest::keyClicks(g, QStringLiteral("xy"));
+    QVERIFY(g->editActive());
+    QCOMPARE(f.storedCells(0), Cells({{target, QStringLiteral("Z")}}));
+    QTest::keyClick(g, Qt::Key_Return);
+    QCOMPARE(f.storedCells(0), Cells({{target, QStringLiteral("xy")}}));
+    QCOMPARE(f.fake->beeps, 0);
+}
+
+QTEST_MAIN(TestDateNavigation)
+#include "test_datenavigation.moc"
