@@ -347,15 +347,15 @@ void TestCellEditing::rightEdgeScrollsAWeek_data()
     QTest::addColumn<int>("screenW");
     QTest::addColumn<QString>("typed");  // typed into the edge cell first, ended by the key
     QTest::addColumn<int>("step");       // days the window moves
-    // 10400 twips of screen give a 7-day window of 31 columns.
-    QTest::newRow("Right, 31 columns") << int(Qt::Key_Right) << 7 << 10400 << "" << 7;
-    QTest::newRow("Tab, 31 columns") << int(Qt::Key_Tab) << 7 << 10400 << "" << 7;
-    QTest::newRow("Enter, 31 columns") << int(Qt::Key_Return) << 7 << 10400 << "" << 7;
-    QTest::newRow("Enter ending an edit") << int(Qt::Key_Return) << 7 << 10400 << "E" << 7;
-    QTest::newRow("Tab ending an edit") << int(Qt::Key_Tab) << 7 << 10400 << "T" << 7;
+    // 10600 twips of screen give a 7-day window of 31 columns.
+    QTest::newRow("Right, 31 columns") << int(Qt::Key_Right) << 7 << 10600 << "" << 7;
+    QTest::newRow("Tab, 31 columns") << int(Qt::Key_Tab) << 7 << 10600 << "" << 7;
+    QTest::newRow("Enter, 31 columns") << int(Qt::Key_Return) << 7 << 10600 << "" << 7;
+    QTest::newRow("Enter ending an edit") << int(Qt::Key_Return) << 7 << 10600 << "E" << 7;
+    QTest::newRow("Tab ending an edit") << int(Qt::Key_Tab) << 7 << 10600 << "T" << 7;
     QTest::newRow("Right, wide 5-day window") << int(Qt::Key_Right) << 5 << 1280 * 15 << "" << 7;
     QTest::newRow("Right, narrow layout") << int(Qt::Key_Right) << 7 << 480 + 2010 + 6 * 286 + 100 << "" << 1;
-    QTest::newRow("Right at the scroll maximum") << int(Qt::Key_Right) << 7 << 10400 << "" << 0;
+    QTest::newRow("Right at the scroll maximum") << int(Qt::Key_Right) << 7 << 10600 << "" << 0;
 }
 
 void TestCellEditing::rightEdgeScrollsAWeek()
@@ -371,7 +371,7 @@ void TestCellEditing::rightEdgeScrollsAWeek()
                                weekLength));
     QVERIFY(f.start());
     const int maxCols = f.w->v.MaxCols;
-    if (screenW == 10400) {
+    if (screenW == 10600) {
         QCOMPARE(maxCols, 31);
         QCOMPARE(RightEdgeColumn(maxCols), 25);
     }
