@@ -7,6 +7,15 @@
 namespace qv {
 
 namespace {
+// The store's last guard: "~" marks entries, so it never goes into a cell string or a name,
+// whatever way (a paste into the cell editor, say) it reached the grid.
+QString gridText(const DataGrid* grid, int col)
+{
+    QString text = grid->columnText(col);
+    text.remove(QLatin1Char('~'));
+    return text;
+}
+
 std::optional<int> startRow(const std::optional<QString>& start, bool& invalid)
 {
     invalid = false;
@@ -66,7 +75,7 @@ void GridExchange::RowWrite(RowBuffer& changed, const QString& writeLocation)
         if (value.isNull())
             continue;
         if (ColumnShown(v.NarrowView, w.DBGrid1->columnVisible(c), w.DBGrid1->columnWidth(c)))
-            v.CellBuf.set(r, c, value.toString());
+            v.CellBuf.set(r, c, value.toString().remove(QLatin1Char('~')));
     }
     if (v.CurrCol != 0)
         StoreCell(r);
@@ -87,7 +96,7 @@ bool GridExchange::StoreCell(int r)
                         w.DBGrid1->columnWidth(col)))
         return false;
     const int day = ColumnDay(v.Startnum, col, v.NarrowView);
-    const QString text = w.DBGrid2->columnText(col);
+    const QString text = gridText(w.DBGrid2, col);
     const QString before = dn->field(1).toString();
     const QString after = ApplyCellText(before, day, text);
     if (dn->edit() && dn->setField(1, after) && dn->update())
@@ -106,7 +115,7 @@ void GridExchange::StoreName(int r)
     Dynaset* dn = w.Dn2.get();
     if (!dn || !dn->moveTo(r))
         return;
-    QString name = w.DBGrid2->columnText(0);
+    QString name = gridText(w.DBGrid2, 0);
     const QString before = dn->field(0).toString();
     for (int attempt = 0; attempt < 2; ++attempt) {
         if (dn->edit() && dn->setField(0, name) && dn->update())
@@ -133,7 +142,8 @@ void GridExchange::RowAdd(RowBuffer& values, QVariant& newRowBookmark)
     newRowBookmark = n;
     for (int c = 0; c < v.CellBuf.cols(); ++c) {
         const QVariant value = c < values.columnCount() ? values.value(0, c) : QVariant();
-        v.CellBuf.set(n, c, value.isNull() ? w.DBGrid2->columnDefaultValue(c).toString() : value.toString());
+        v.CellBuf.set(n, c, (value.isNull() ? w.DBGrid2->columnDefaultValue(c).toString() : value.toString())
+                                .remove(QLatin1Char('~')));
     }
     if (!StoreNewRow()) {
         // Nothing was added: the row leaves the window again.
@@ -152,11 +162,16 @@ bool GridExchange::StoreNewRow()
     platform().setPointer(Pointer::ArrowHourglass);
     dn->moveLast();
     bool ok = dn->addNew() && dn->setField(0, QString(QLatin1String(""))) && dn->setField(1, QStringLiteral("~"));
-    if (ok && v.CurrCol != 0) {
+    // A separator or hidden column has no day of its own: the row then keeps what its
+    // names cell holds (the blank name of "add a BLANK row") instead of a stray entry.
+    const int col = v.CurrCol;
+    const bool dayCell = col > 0 && ColumnStorable(col, v.NarrowView, w.DBGrid1->columnVisible(col),
+                                                   w.DBGrid1->columnVisible(col - 1), w.DBGrid1->columnWidth(col));
+    if (ok && dayCell) {
         const int day = ColumnDay(v.Startnum, v.CurrCol, v.NarrowView);
-        ok = dn->setField(1, SetDayText(QStringLiteral("~"), day, w.DBGrid2->columnText(v.CurrCol)));
+        ok = dn->setField(1, SetDayText(QStringLiteral("~"), day, gridText(w.DBGrid2, v.CurrCol)));
     } else if (ok) {
-        ok = dn->setField(0, w.DBGrid2->columnText(0));
+        ok = dn->setField(0, gridText(w.DBGrid2, 0));
     }
     ok = ok && dn->update();
     if (!ok) {

@@ -25,6 +25,7 @@ private slots:
     void longNameIsCutToFifty();
     void newRowByName();
     void newRowByDayCell();
+    void newRowLeftFromASeparatorKeepsItsName();
     void failedStoreShowsWhatIsStored();
 };
 
@@ -46,6 +47,7 @@ void TestGridExchange::cellWrite_data()
                                                    << " ";
     QTest::newRow("separator reaches only the window") << 7 << 9 << "X" << mon << mon << "X";
     QTest::newRow("hidden Saturday of a 5-day week") << 5 << 7 << "X" << mon << mon << "<null>";
+    QTest::newRow("reserved character never stored") << 5 << 2 << "a~b" << mon << Cells({{day(14), QStringLiteral("ab")}}) << "ab";
     QTest::newRow("Sunday column of a 7-day week") << 7 << 8 << "S" << "~" << Cells({{day(20), QStringLiteral("S")}}) << "S";
 }
 
@@ -159,6 +161,22 @@ void TestGridExchange::newRowByDayCell()
     QTRY_COMPARE(f.storedRowCount(), 2);
     QCOMPARE(f.storedName(1), QString());
     QCOMPARE(f.storedCells(1), Cells({{day(20), QStringLiteral("E")}}));
+}
+
+void TestGridExchange::newRowLeftFromASeparatorKeepsItsName()
+{
+    RosterFixture f(kToday);
+    f.writeConfig(f.makeRoster(QStringLiteral("A.MDB"), {{QStringLiteral("Ann"), QStringLiteral("~")}}, 7));
+    QVERIFY(f.start());
+    DataGrid* g = f.w->DBGrid2;
+    g->setRow(1);  // the new-row line
+    QVERIFY(g->addNewMode() > 0);
+    g->setColumnText(0, QStringLiteral(" "));  // as "add a BLANK row" leaves it
+    f.w->v.CurrCol = 1;                         // the line is left from a week separator
+    g->commitRow();
+    QCOMPARE(f.storedRowCount(), 2);
+    QCOMPARE(f.storedName(1), QStringLiteral(" "));
+    QCOMPARE(f.storedCells(1), QStringLiteral("~"));
 }
 
 void TestGridExchange::failedStoreShowsWhatIsStored()
