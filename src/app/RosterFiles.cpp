@@ -51,6 +51,18 @@ void RosterFiles::RestoreRoster(const QString& previous)
     ReopenRoster();
 }
 
+void RosterFiles::SwitchTo(const QString& chosen, const QString& previous)
+{
+    w.m.RosterPath = chosen;
+    if (!WriteConfig(w.m)) {
+        RestoreRoster(previous);
+        return;
+    }
+    // As at the first start: when no roster can be opened or made, the program ends.
+    if (!StartUp(w))
+        w.close();
+}
+
 void RosterFiles::NewRoster()
 {
     Module1& m = w.m;
@@ -71,17 +83,12 @@ void RosterFiles::NewRoster()
     if (m.RosterDb)
         m.RosterDb->close();
     QString error;
-    if (!CopyRosterFile(ini, chosen, &error)) {
+    if (CopyRosterFile(ini, chosen, &error)) {
+        SwitchTo(chosen, previous);
+    } else {
         platform().msgBox(QStringLiteral("ERROR: The Chosen Filename is already open."));
         RestoreRoster(previous);
-        platform().setPointer(Pointer::Normal);
-        return;
     }
-    m.RosterPath = chosen;
-    if (WriteConfig(m))
-        StartUp(w);
-    else
-        RestoreRoster(previous);
     platform().setPointer(Pointer::Normal);
 }
 
@@ -95,11 +102,7 @@ void RosterFiles::OpenRoster()
         return;
     }
     platform().setPointer(Pointer::Hourglass);
-    m.RosterPath = chosen;
-    if (WriteConfig(m))
-        StartUp(w);
-    else
-        m.RosterPath = previous;
+    SwitchTo(chosen, previous);
     platform().setPointer(Pointer::Normal);
 }
 
@@ -119,20 +122,14 @@ void RosterFiles::SaveRosterAs()
     }
     platform().setPointer(Pointer::Hourglass);
     QString error;
-    if (!CopyRosterFile(source, chosen, &error)) {
-        platform().msgBox(QStringLiteral("ERROR: The roster could not be copied to ") + chosen +
-                              QStringLiteral("\r") + error + QStringLiteral("\rThe roster ") + source +
-                              QStringLiteral(" stays open."),
+    if (CopyRosterFile(source, chosen, &error)) {
+        SwitchTo(chosen, source);
+    } else {
+        platform().msgBox(QStringLiteral("ERROR: The roster could not be copied to ") + chosen + QStringLiteral("\r") +
+                              error + QStringLiteral("\rThe roster ") + source + QStringLiteral(" stays open."),
                           MbStop);
         RestoreRoster(source);
-        platform().setPointer(Pointer::Normal);
-        return;
     }
-    m.RosterPath = chosen;
-    if (WriteConfig(m))
-        StartUp(w);
-    else
-        RestoreRoster(source);
     platform().setPointer(Pointer::Normal);
 }
 

@@ -21,6 +21,8 @@ public:
 private:
     // Opens RosterPath again as RosterDb with a fresh cursor; false (reported) when it fails.
     bool ReopenRoster();
+    // Records the chosen roster in QUAR.CFG and starts up on it.
+    void SwitchTo(const QString& chosen, const QString& previous);
     // Puts back the roster that was open before a failed copy.
     void RestoreRoster(const QString& previous);
     Fm1& w;
