@@ -88,15 +88,15 @@ QStringList FileNameFilters(const QString& initialName)
     return {label + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) + QLatin1Char(')'), all};
 }
 
-QFont FontFromSpec(const FontSpec& spec)
+QFont FontFromSpec(const FontSpec& fontSpec)
 {
     QFont f = QApplication::font();
-    if (!spec.name.isEmpty())
-        f.setFamilies({spec.name});
-    if (spec.size > 0)
-        f.setPointSizeF(spec.size);
-    f.setBold(spec.bold);
-    f.setItalic(spec.italic);
+    if (!fontSpec.name.isEmpty())
+        f.setFamilies({fontSpec.name});
+    if (fontSpec.size > 0)
+        f.setPointSizeF(fontSpec.size);
+    f.setBold(fontSpec.bold);
+    f.setItalic(fontSpec.italic);
     return f;
 }
 

@@ -38,7 +38,7 @@ QString WithDefaultExtension(const QString& path, const QString& defaultExt);
 // Name filters of a file dialog whose initial name is a pattern such as "*.MDB".
 QStringList FileNameFilters(const QString& initialName);
 
-QFont FontFromSpec(const FontSpec& spec);
+QFont FontFromSpec(const FontSpec& fontSpec);
 FontSpec SpecFromFont(const QFont& font);
 
 class QtPlatform : public Platform {

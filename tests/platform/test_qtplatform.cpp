@@ -221,14 +221,14 @@ void TestQtPlatform::fontSpecRoundTrip()
     QFETCH(double, size);
     QFETCH(bool, bold);
     QFETCH(bool, italic);
-    const FontSpec spec{name, size, bold, italic};
+    const FontSpec fontSpec{name, size, bold, italic};
 
-    const QFont f = FontFromSpec(spec);
+    const QFont f = FontFromSpec(fontSpec);
     QCOMPARE(f.family(), name);
     QCOMPARE(f.pointSizeF(), size);
     QCOMPARE(f.bold(), bold);
     QCOMPARE(f.italic(), italic);
-    QCOMPARE(SpecFromFont(f), spec);
+    QCOMPARE(SpecFromFont(f), fontSpec);
 }
 
 void TestQtPlatform::msgBoxShowsStyle()
