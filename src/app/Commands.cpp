@@ -78,6 +78,12 @@ void Fm1::wireCommands()
     connect(HScroll1, &QScrollBar::valueChanged, this, [this] { navigation->ScrollChange(); });
 }
 
+void Fm1::CommitOpenEdit()
+{
+    if (DBGrid2->editActive())
+        DBGrid2->setEditActive(false);
+}
+
 void Fm1::Loadgrids() { layout->Loadgrids(); }
 void Fm1::CalcMaxCols() { layout->CalcMaxCols(); }
 void Fm1::WriteCurrDate() { navigation->WriteCurrDate(); }

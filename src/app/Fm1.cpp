@@ -295,7 +295,9 @@ void Fm1::closeSplash() { FrmSplash::CloseSplash(); }
 
 void Fm1::closeEvent(QCloseEvent* event)
 {
-    // Nothing is pending: every cell is already stored and settings were written when they changed.
+    // Nothing is pending once an open edit is stored: every cell is already on disk and the
+    // settings were written when they changed.
+    CommitOpenEdit();
     v.CellBuf.reset(0, 0);
     v.DayHead.reset(0, 0);
     v.BlockBuf.reset(0, 0);

@@ -104,6 +104,10 @@ public:
     void PositionOnToday();
     void MarkPubHols();
 
+    // Stores an edit still open in the body grid before the window or the roster changes
+    // under it (a reload, a roster switch, closing).
+    void CommitOpenEdit();
+
     // Commands dispatched from menus, toolbar and keys.
     void RunRowCommand(RowCommand command);
     void RunBlockFill();

@@ -65,6 +65,7 @@ void RosterFiles::SwitchTo(const QString& chosen, const QString& previous)
 
 void RosterFiles::NewRoster()
 {
+    w.CommitOpenEdit();
     Module1& m = w.m;
     const QString ini = m.AppPath + QStringLiteral("QUAR.INI");
     if (!QFile(ini).open(QIODevice::ReadOnly)) {
@@ -94,6 +95,7 @@ void RosterFiles::NewRoster()
 
 void RosterFiles::OpenRoster()
 {
+    w.CommitOpenEdit();
     Module1& m = w.m;
     const QString previous = m.RosterPath;
     const QString chosen = askFile(false, QStringLiteral("OPEN a Roster File..."), 2052);
@@ -108,6 +110,7 @@ void RosterFiles::OpenRoster()
 
 void RosterFiles::SaveRosterAs()
 {
+    w.CommitOpenEdit();
     Module1& m = w.m;
     // The file must be complete and free while it is copied.
     w.Dn2.reset();

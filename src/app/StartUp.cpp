@@ -17,8 +17,44 @@
 
 namespace qv {
 
+namespace {
+// While a roster loads, the window still shows the one before it but no cursor stands
+// behind it: keys, clicks and shortcuts meant for it are held back until the new roster is
+// shown. The splash window, a window of its own, still takes its click or key.
+class InputBlock : public QObject {
+public:
+    explicit InputBlock(QWidget* window) : window(window) { qApp->installEventFilter(this); }
+    ~InputBlock() override { qApp->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* receiver, QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::Shortcut:
+            return true;
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::ShortcutOverride:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::Wheel: {
+            const auto* widget = qobject_cast<QWidget*>(receiver);
+            return widget && widget->window() == window;
+        }
+        default:
+            return false;
+        }
+    }
+
+private:
+    QWidget* window;
+};
+} // namespace
+
 bool StartUp(Fm1& w)
 {
+    InputBlock block(&w);
     Module1& m = w.m;
     Platform& p = platform();
     m.StartTick = WholeSeconds(p.secondsSinceMidnight());
@@ -132,6 +168,8 @@ void InitLayout(Fm1& w)
     setTwipsGeometry(w.Masker, left + width, titleTop, left, headerTop + 2 * rowHeight + 30 + h - titleTop);
 
     v.NarrowView = false;
+    // A restart re-anchors on today: the scroll bar goes back to the value that stands for it.
+    w.navigation->SetScrollByCode(100);
     v.LastScroll = w.HScroll1->value();
     g2->setFirstRow(QStringLiteral(" 0"));
     v.Col0Left = g2->recordSelectorWidth();

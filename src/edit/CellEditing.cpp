@@ -44,11 +44,14 @@ void CellEditing::KeyPress(int& keyAscii)
         keyAscii = 0;
         return;
     }
-    if (v.NoAppend || v.SavedCellText.size() < 2 || keyAscii < 32)
+    // Keys typed into an edit already open (begun with the mouse or F2) are plain typing,
+    // also those that raise no key-down of their own.
+    if (v.NoAppend || v.SavedCellText.size() < 2 || keyAscii < 32 || w.DBGrid2->editActive())
         return;
     // The first key typed into a cell of two or more characters is appended, not replacing it.
     platform().beep();
-    w.DBGrid2->setColumnText(w.DBGrid2->col(), v.SavedCellText + QChar(keyAscii));
+    v.CurrCol = w.DBGrid2->col();
+    w.DBGrid2->setColumnText(v.CurrCol, v.SavedCellText + QChar(keyAscii));
     keyAscii = 0;
     CommitRow();
     v.NoAppend = true;

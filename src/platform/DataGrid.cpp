@@ -1197,7 +1197,8 @@ int DataGrid::col() const { return d->currentCol(); }
 
 void DataGrid::setCol(int col)
 {
-    if (col < 0 || col >= d->ncols())
+    // A hidden column can take no edit: it is never the current one.
+    if (col < 0 || col >= d->ncols() || !d->reachable(col))
         return;
     d->moveTo(d->currentLine(), col, false);
 }

@@ -76,6 +76,8 @@ double FakePlatform::secondsSinceMidnight()
 void FakePlatform::doEvents()
 {
     ++doEventsCalls;
+    if (onDoEvents)
+        onDoEvents();
     if (processRealEvents && QCoreApplication::instance())
         QCoreApplication::processEvents();
 }

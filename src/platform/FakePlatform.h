@@ -41,6 +41,8 @@ public:
 
     // Called when a box is shown (after it is recorded), for tests that act mid-box.
     std::function<void(const Box&)> onBox;
+    // Called whenever pending events are let run, for tests that act while a command works.
+    std::function<void()> onDoEvents;
 
     // What was shown or done.
     QList<Box> boxes;

@@ -24,7 +24,7 @@ void Navigation::ScrollChange()
     platform().setPointer(Pointer::ArrowHourglass);
 
     const int col = w.DBGrid2->col();
-    EndOpenEdit();
+    w.CommitOpenEdit();
     w.Text2->setFocus();
     platform().doEvents();
     const QString first = w.DBGrid2->firstRow();
@@ -60,18 +60,10 @@ void Navigation::SetScrollByCode(int value)
     w.HScroll1->setValue(value);
 }
 
-void Navigation::EndOpenEdit()
-{
-    // The reload drops an open edit, and a shortcut or a key of the grid's own table moves
-    // the window without the grid losing the focus first: store the edit under its own day.
-    if (w.DBGrid2->editActive())
-        w.DBGrid2->setEditActive(false);
-}
-
 void Navigation::JumpToJdate()
 {
     ViewState& v = w.v;
-    EndOpenEdit();
+    w.CommitOpenEdit();
     v.FitCols = FitCols(w.DBGrid2->widthTwips(), w.m.NamesWidth, w.m.DayWidth);
     v.NarrowView = IsNarrow(v.FitCols);
     const JumpTarget t = qv::JumpToJdate(v.Jdate, v.NarrowView);
@@ -109,13 +101,20 @@ void Navigation::PositionOnToday()
     RowColChange(std::nullopt, g->col());
     v.CurrCol = -1;
     if (g->columnText(0).isEmpty() && v.mTotalRows < 2) {
+        g->setCol(0);
         v.CurrCol = 0;
     } else if (v.NowColumn > 0 && v.NowColumn < g->columnCount()) {
-        g->setCol(v.NowColumn);
+        // Today a hidden weekend day: the cursor goes where MarkToday marked it.
+        int target = v.NowColumn;
+        if (!g->columnVisible(target))
+            target = MarkTodayColumn(v.NowColumn, v.NarrowView, w.m.WeekLength, WeekdayOfDate(platform().today()));
+        g->setCol(target);
         v.CurrCol = g->col();
     }
-    if (v.CurrCol <= 0)
-        v.CurrCol = 0;
+    // The cell commands act on CurrCol: it stays on the cursor's column, also when today is
+    // not in the window (the cursor then stays where it was).
+    if (v.CurrCol < 0)
+        v.CurrCol = std::max(g->col(), 0);
     if (!v.FillMode)
         w.Text2->setText(g->columnText(v.CurrCol));
 }

@@ -25,7 +25,6 @@ public:
     void SetScrollByCode(int value);
 
 private:
-    void EndOpenEdit();
     Fm1& w;
 };
 

@@ -3,6 +3,7 @@
 #include <QtTest>
 
 #include "app/RosterFiles.h"
+#include <QScrollBar>
 #include "support/ReadOnlyLock.h"
 #include "support/RosterFixture.h"
 
@@ -42,6 +43,10 @@ private slots:
     void saveAsCopyFailsReopensPrevious();
     void saveWritesSettingsAndPauses();
     void exitClosesEveryWindow();
+    void openEditIsStoredFirst_data();
+    void openEditIsStoredFirst();
+    void keysWhileTheNextRosterLoadsAreHeldBack();
+    void scrollBarStartsAfreshOnTheNextRoster();
 };
 
 void TestRosterFiles::cancelledDialogsChangeNothing_data()
@@ -245,6 +250,95 @@ void TestRosterFiles::exitClosesEveryWindow()
     QVERIFY(!f.w->splashShown());
     QVERIFY(!other.isVisible());
     QCOMPARE(f.fake->boxes.size(), 0);
+}
+
+// A cell still being edited is stored in the roster it was typed into before the command
+// switches rosters or the program ends.
+void TestRosterFiles::openEditIsStoredFirst_data()
+{
+    QTest::addColumn<int>("command");
+    QTest::newRow("Save As") << 0;
+    QTest::newRow("Open") << 1;
+    QTest::newRow("Exit") << 2;
+}
+
+void TestRosterFiles::openEditIsStoredFirst()
+{
+    QFETCH(int, command);
+    RosterFixture f(kToday);
+    const QString file = f.makeRoster(QStringLiteral("A.MDB"), {{QStringLiteral("Ann"), QStringLiteral("~")}});
+    const QString other = f.makeRoster(QStringLiteral("B.MDB"), {{QStringLiteral("Bob"), QStringLiteral("~")}});
+    f.writeConfig(file);
+    QVERIFY(f.start());
+    f.goTo(QStringLiteral("0"), 2);
+    QTest::keyClicks(f.w->DBGrid2, QStringLiteral("xy"));
+    QVERIFY(f.w->DBGrid2->editActive());
+    if (command == 0) {
+        f.fake->fileAnswers.enqueue(f.path(QStringLiteral("C.MDB")));
+        f.w->files->SaveRosterAs();
+    } else if (command == 1) {
+        f.fake->fileAnswers.enqueue(other);
+        f.w->files->OpenRoster();
+    } else {
+        f.w->close();
+    }
+    const QString typed = Cells({{day(14), QStringLiteral("xy")}});
+    auto db = Database::open(file);
+    auto rows = Dynaset::open(*db, QStringLiteral("Roster"));
+    QVERIFY(rows->moveFirst());
+    QCOMPARE(rows->field(1).toString(), typed);
+    if (command == 0)
+        QCOMPARE(f.storedCells(0), typed);  // and in the copy, which is open now
+}
+
+void TestRosterFiles::keysWhileTheNextRosterLoadsAreHeldBack()
+{
+    RosterFixture f(kToday);
+    const QString file = f.makeRoster(QStringLiteral("A.MDB"), {{QStringLiteral("Ann"), QStringLiteral("~")}});
+    const QString other = f.makeRoster(QStringLiteral("B.MDB"), {{QStringLiteral("Bob"), QStringLiteral("~")}});
+    f.writeConfig(file);
+    QVERIFY(f.start());
+    f.goTo(QStringLiteral("0"), 2);
+    // While B's rows load, the window still shows A's; the user types into it and presses
+    // Ctrl+T. Nothing of it may reach either file or move the window.
+    bool typed = false;
+    f.fake->onDoEvents = [&] {
+        if (typed || !f.w->Dn2 || !f.w->splashShown())
+            return;
+        typed = true;
+        QTest::keyClicks(f.w->DBGrid2, QStringLiteral("q"));
+        QTest::keyClick(f.w->DBGrid2, Qt::Key_Return);
+        QTest::keyClick(f.w->DBGrid2, Qt::Key_T, Qt::ControlModifier);
+    };
+    f.fake->fileAnswers.enqueue(other);
+    f.w->files->OpenRoster();
+    f.fake->onDoEvents = nullptr;
+    QVERIFY(typed);
+    QCOMPARE(f.m.RosterPath, other);
+    QCOMPARE(f.storedCells(0), QStringLiteral("~"));
+    QCOMPARE(f.w->v.CellBuf.get(0, 0), QStringLiteral("Bob"));
+    auto db = Database::open(file);
+    auto rows = Dynaset::open(*db, QStringLiteral("Roster"));
+    QVERIFY(rows->moveFirst());
+    QCOMPARE(rows->field(1).toString(), QStringLiteral("~"));
+}
+
+void TestRosterFiles::scrollBarStartsAfreshOnTheNextRoster()
+{
+    RosterFixture f(kToday);
+    const QString file = f.makeRoster(QStringLiteral("A.MDB"), {{QStringLiteral("Ann"), QStringLiteral("~")}});
+    const QString other = f.makeRoster(QStringLiteral("B.MDB"), {{QStringLiteral("Bob"), QStringLiteral("~")}});
+    f.writeConfig(file);
+    QVERIFY(f.start());
+    f.w->HScroll1->setValue(170);  // ten weeks on
+    QCOMPARE(f.w->v.Startnum, day(13) + 70);
+    f.fake->fileAnswers.enqueue(other);
+    f.w->files->OpenRoster();
+    QCOMPARE(f.w->v.Startnum, day(13));
+    QCOMPARE(f.w->HScroll1->value(), 100);
+    // One step on moves the window by one week, not by the old scroll distance.
+    f.w->HScroll1->setValue(f.w->HScroll1->value() + f.w->HScroll1->singleStep());
+    QCOMPARE(f.w->v.Startnum, day(13) + 7);
 }
 
 QTEST_MAIN(TestRosterFiles)

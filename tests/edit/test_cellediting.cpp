@@ -131,6 +131,12 @@ void TestCellEditing::editBegunByMouseOrF2HasNoBeeps()
 
     begin(f, Begin(how), 2);
     QVERIFY(g->editActive());
+    // A letter with no key code of its own, typed first, is plain typing too.
+    QTest::sendKeyEvent(QTest::Click, g, Qt::Key_Udiaeresis, QStringLiteral("\u00fc"), Qt::NoModifier);
+    QVERIFY(g->editActive());
+    QCOMPARE(g->columnText(2).size(), 3);
+    QTest::keyClick(g, Qt::Key_Backspace);
+    QCOMPARE(g->columnText(2), QStringLiteral("AB"));
     QTest::keyClick(g, Qt::Key_Home);
     QTest::keyClicks(g, QStringLiteral("xy"));
     QCOMPARE(g->columnText(2), QStringLiteral("xyAB"));

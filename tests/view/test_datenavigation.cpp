@@ -73,6 +73,7 @@ private slots:
     void dateLine_data();
     void dateLine();
     void startsOnTodaysColumn();
+    void hiddenTodayPutsTheCursorOnItsMark();
     void statusLineFollowsTheWindow_data();
     void statusLineFollowsTheWindow();
 };
@@ -214,7 +215,8 @@ void TestDateNavigation::jumpToDateDialog()
 void TestDateNavigation::jumpToSundayInNormalLayout()
 {
     RosterFixture f(kToday);
-    f.writeConfig(f.makeRoster(QStringLiteral("A.MDB"), {{kAnn, QStringLiteral("~")}, {QStringLiteral("Bob"), QStringLiteral("~")}}, 7));
+    f.writeConfig(f.makeRoster(QStringLiteral("A.MDB"),
+                               {{kAnn, QStringLiteral("~")}, {QStringLiteral("Bob"), Cells({{day(24), QStringLiteral("X")}})}}, 7));
     QVERIFY(f.start());
     f.goTo(QStringLiteral("1"), 5);
     f.fake->inputAnswers.enqueue(QStringLiteral("20-12-2026"));
@@ -226,13 +228,18 @@ void TestDateNavigation::jumpToSundayInNormalLayout()
     QCOMPARE(f.w->HScroll1->value(), 101);
     QCOMPARE(f.w->v.DayHead.get(0, 2), QStringLiteral("Monday"));
     QCOMPARE(f.w->v.DayHead.get(1, 2), QStringLiteral("21"));
-    // Today is not in the window: the cursor stays and the box shows the row's name.
+    // Today is not in the window: the cursor stays, and the cell commands act on the cell
+    // under it (Thursday 24th), not on the row's name.
     QCOMPARE(f.w->v.NowColumn, 0);
     QCOMPARE(f.w->DBGrid2->col(), 5);
     QCOMPARE(f.w->DBGrid2->bookmark(), QStringLiteral("1"));
-    QCOMPARE(f.w->v.CurrCol, 0);
-    QCOMPARE(f.w->Text2->text(), QStringLiteral("Bob"));
+    QCOMPARE(f.w->v.CurrCol, 5);
+    QCOMPARE(f.w->Text2->text(), QStringLiteral("X"));
     QVERIFY(f.w->DBGrid2->hasFocus());
+    f.fake->msgAnswers.enqueue(IdYes);
+    QTest::keyClick(f.w->DBGrid2, Qt::Key_Delete);
+    QCOMPARE(f.storedName(1), QStringLiteral("Bob"));
+    QCOMPARE(f.storedCells(1), QStringLiteral("~"));
 }
 
 void TestDateNavigation::jumpInNarrowLayout_data()
@@ -334,6 +341,21 @@ void TestDateNavigation::startsOnTodaysColumn()
     QCOMPARE(f.w->v.CurrCol, 4);
     QCOMPARE(f.w->Text2->text(), QStringLiteral("T"));
     QCOMPARE(f.w->Label2->text(), lineOf(kToday));
+}
+
+// Today a Saturday of a 5-day week: its column is hidden, so the cursor goes where the
+// header marks today, a column that can be seen and used.
+void TestDateNavigation::hiddenTodayPutsTheCursorOnItsMark()
+{
+    RosterFixture f(QDate(2026, 12, 19));
+    f.writeConfig(f.makeRoster(QStringLiteral("A.MDB"), {{kAnn, QStringLiteral("~")}, {QStringLiteral("Bob"), QStringLiteral("~")}}, 5));
+    QVERIFY(f.start());
+    DataGrid* g = f.w->DBGrid2;
+    QCOMPARE(f.w->v.NowColumn, 7);
+    QVERIFY(!g->columnVisible(7));
+    QCOMPARE(g->col(), f.w->DBGrid1->selStartCol());
+    QVERIFY(g->columnVisible(g->col()));
+    QCOMPARE(f.w->v.CurrCol, g->col());
 }
 
 // After the window moves, the box and the date line show the cell now under the cursor, and
