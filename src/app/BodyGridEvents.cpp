@@ -45,6 +45,10 @@ void BodyGridEvents::rowColChange(const std::optional<QString>& lastBookmark, in
     w.navigation->RowColChange(lastBookmark, lastCol);
 }
 
+// Row heights are the roster's setting and come with the sizing handler; until then a
+// drag of a row boundary is undone.
+void BodyGridEvents::rowResize(bool& cancel) { cancel = true; }
+
 void BodyGridEvents::selChange(bool&) { w.editing->SelChange(); }
 
 void BodyGridEvents::scroll(bool&) { w.navigation->GridScroll(); }

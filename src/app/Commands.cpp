@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QShortcut>
+#include <QSignalBlocker>
 #include <QToolButton>
 
 #include "app/BodyGridEvents.h"
@@ -82,6 +83,12 @@ void Fm1::CommitOpenEdit()
 {
     if (DBGrid2->editActive())
         DBGrid2->setEditActive(false);
+}
+
+void Fm1::ShowInBox(const QString& text)
+{
+    const QSignalBlocker quiet(Text2);
+    Text2->setText(text);
 }
 
 void Fm1::Loadgrids() { layout->Loadgrids(); }

@@ -108,6 +108,10 @@ public:
     // under it (a reload, a roster switch, closing).
     void CommitOpenEdit();
 
+    // Shows a cell's text in the contents box without writing it anywhere: only what the
+    // user changes in the box is written to the cell.
+    void ShowInBox(const QString& text);
+
     // Commands dispatched from menus, toolbar and keys.
     void RunRowCommand(RowCommand command);
     void RunBlockFill();

@@ -61,8 +61,8 @@ void CellClipboard::ShowCellInBox()
 {
     // From a menu or button no key-up follows; a stale box would write its old text back
     // into the cell at the next keystroke there.
-    if (!w.v.FillMode && !w.v.BoxEditing && w.v.CurrCol >= 0)
-        w.Text2->setText(w.DBGrid2->columnText(w.v.CurrCol));
+    if (!w.v.FillMode && w.v.CurrCol >= 0)
+        w.ShowInBox(w.DBGrid2->columnText(w.v.CurrCol));
 }
 
 } // namespace qv

@@ -33,6 +33,8 @@ void CellEditing::BeforeColEdit(int colIndex, int, bool& cancel)
     }
     v.SavedCellText = w.DBGrid2->columnText(colIndex);
     v.NoAppend = false;
+    // An edit begun in the grid takes the cell back from the contents box.
+    v.BoxEditing = false;
 }
 
 void CellEditing::KeyPress(int& keyAscii)
@@ -79,7 +81,7 @@ void CellEditing::KeyUp(int, int)
     if (v.FillMode)
         return;
     if (v.CurrCol >= 0 && v.CurrCol <= v.MaxCols)
-        w.Text2->setText(w.DBGrid2->columnText(v.CurrCol));
+        w.ShowInBox(w.DBGrid2->columnText(v.CurrCol));
 }
 
 void CellEditing::SelChange()
@@ -162,6 +164,7 @@ void CellEditing::KeyDown(int& keyCode, int shift)
     case VK_Home: g->setBookmark(QStringLiteral("0")); break;
     case VK_Insert: w.RunRowCommand(RowCommand::Insert); break;
     case VK_Delete: {
+        w.CommitOpenEdit();
         const QString current = g->bookmark();
         if (!OnNewRowLine())
             w.DeleteRow(current);

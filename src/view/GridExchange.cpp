@@ -16,6 +16,15 @@ QString gridText(const DataGrid* grid, int col)
     return text;
 }
 
+// No cursor stands behind the window (a roster that could not be opened again): an edit
+// is not stored, and the user is told so.
+bool haveCursor(const Dynaset* dn)
+{
+    if (!dn)
+        ReportStoreFailure(QStringLiteral("No roster is open."));
+    return dn != nullptr;
+}
+
 std::optional<int> startRow(const std::optional<QString>& start, bool& invalid)
 {
     invalid = false;
@@ -70,7 +79,8 @@ void GridExchange::RowWrite(RowBuffer& changed, const QString& writeLocation)
     if (!row)
         return;
     const int r = *row;
-    for (int c = 0; c < v.MaxCols && c < v.CellBuf.cols() && c < changed.columnCount(); ++c) {
+    // Up to MaxCols itself: the last, partly shown column is edited and stored like the others.
+    for (int c = 0; c <= v.MaxCols && c < v.CellBuf.cols() && c < changed.columnCount(); ++c) {
         const QVariant value = changed.value(0, c);
         if (value.isNull())
             continue;
@@ -90,7 +100,7 @@ bool GridExchange::StoreCell(int r)
     ViewState& v = w.v;
     Dynaset* dn = w.Dn2.get();
     const int col = v.CurrCol;
-    if (!dn || col < 1 || !dn->moveTo(r))
+    if (!haveCursor(dn) || col < 1 || !dn->moveTo(r))
         return false;
     if (!ColumnStorable(col, v.NarrowView, w.DBGrid1->columnVisible(col), w.DBGrid1->columnVisible(col - 1),
                         w.DBGrid1->columnWidth(col)))
@@ -113,7 +123,7 @@ void GridExchange::StoreName(int r)
 {
     ViewState& v = w.v;
     Dynaset* dn = w.Dn2.get();
-    if (!dn || !dn->moveTo(r))
+    if (!haveCursor(dn) || !dn->moveTo(r))
         return;
     QString name = gridText(w.DBGrid2, 0);
     const QString before = dn->field(0).toString();
@@ -157,7 +167,7 @@ bool GridExchange::StoreNewRow()
 {
     ViewState& v = w.v;
     Dynaset* dn = w.Dn2.get();
-    if (!dn)
+    if (!haveCursor(dn))
         return false;
     platform().setPointer(Pointer::ArrowHourglass);
     dn->moveLast();

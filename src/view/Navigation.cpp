@@ -116,7 +116,7 @@ void Navigation::PositionOnToday()
     if (v.CurrCol < 0)
         v.CurrCol = std::max(g->col(), 0);
     if (!v.FillMode)
-        w.Text2->setText(g->columnText(v.CurrCol));
+        w.ShowInBox(g->columnText(v.CurrCol));
 }
 
 void Navigation::WriteCurrDate()
@@ -134,8 +134,10 @@ void Navigation::RowColChange(const std::optional<QString>&, int)
     v.BoxEditing = false;
     DataGrid* g = w.DBGrid2;
     v.CurrCol = g->col();
-    if (v.CurrCol >= 0 && v.CurrCol < v.MaxCols && g->addNewMode() == 0)
-        w.Text2->setText(g->columnText(v.CurrCol));
+    // The last window column, partly shown, is a cell like the others (the literal rule left
+    // it out of the box, which then wrote another cell's text into it).
+    if (v.CurrCol >= 0 && v.CurrCol <= v.MaxCols && g->addNewMode() == 0)
+        w.ShowInBox(g->columnText(v.CurrCol));
     WriteCurrDate();
     v.NoAppend = false;
 }

@@ -123,7 +123,7 @@ void ViewLayout::RebuildColumns(DataGrid* grid, bool header)
             grid->setDefaultColumnWidth(op.value);
             grid->insertColumn(op.column);
             grid->setColumnVisible(op.column, true);
-            grid->setColumnAllowSizing(op.column, op.column == 0);
+            grid->setColumnAllowSizing(op.column, false);  // sizing comes with its own handler
             // A week whose Sunday falls beyond the cut would keep a thin separator line.
             if (IsSeparator(op.column, v.NarrowView))
                 grid->setColumnDividerStyle(op.column, DividerWeek);

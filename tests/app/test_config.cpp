@@ -160,6 +160,7 @@ private slots:
 
     void writeConfigBytes();
     void writeConfigFailure();
+    void writeConfigInAClosedFolder();
 
     void cfgMissing();
     void cfgEmptyIsRewritten();
@@ -312,6 +313,21 @@ void TestConfig::writeConfigFailure()
     QVERIFY(fake->boxes[0].text.startsWith("ERROR: "));
     QCOMPARE(fake->boxes[0].style, int(MbStop));
     QVERIFY(!QFile::exists(m.AppPath + "QUAR.CFG"));
+}
+
+void TestConfig::writeConfigInAClosedFolder()
+{
+    // The folder takes no new file, but QUAR.CFG itself may still be written.
+    ScopedFakePlatform fake;
+    QVERIFY(writeBytes(cfgPath(), cfgLine("old")));
+    Module1 m = module();
+    m.RosterPath = dir + "/R.MDB";
+    if (!test::SetImmutable(dir, true))
+        QSKIP("this file system cannot close a folder for root");
+    lockedPaths.append(dir);
+    QVERIFY(WriteConfig(m));
+    QCOMPARE(fake->boxes.size(), 0);
+    QCOMPARE(readBytes(cfgPath()), cfgLine(dir + "/R.MDB"));
 }
 
 // ---- ReadConfig: the files ----

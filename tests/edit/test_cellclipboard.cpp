@@ -63,6 +63,7 @@ private slots:
     void pasteStoresAtOnce_data();
     void pasteStoresAtOnce();
     void copyAndPasteWorkOnTheBoxInUse();
+    void deleteWhileTheBoxIsInUse();
     void pasteIntoNamesColumnSetsTheName();
     void pastedReservedCharacterIsDropped_data();
     void pastedReservedCharacterIsDropped();
@@ -160,6 +161,25 @@ void TestCellClipboard::copyAndPasteWorkOnTheBoxInUse()
     QVERIFY(f.fake->clipboardHasText);
     QCOMPARE(f.fake->clipboard, QString());
     QCOMPARE(f.fake->beeps, 0);
+}
+
+void TestCellClipboard::deleteWhileTheBoxIsInUse()
+{
+    RosterFixture f(kToday);
+    f.writeConfig(f.makeRoster(QStringLiteral("A.MDB"), {{kAnn, Cells({{day(14), QStringLiteral("AB")}})}}));
+    QVERIFY(f.start());
+    f.goTo(QStringLiteral("0"), 2);
+    QLineEdit* box = f.w->Text2;
+    QTest::mouseClick(box, Qt::LeftButton);
+    QVERIFY(f.w->v.BoxEditing);
+    f.fake->msgAnswers.enqueue(IdYes);
+    deleteCellBy(f, ViaMenu);
+    QCOMPARE(f.storedCells(0), QStringLiteral("~"));
+    // The box shows what is stored; typing there does not bring the deleted text back.
+    QCOMPARE(box->text(), QStringLiteral(" "));
+    QTest::keyClick(box, Qt::Key_End);
+    QTest::keyClick(box, Qt::Key_X);
+    QCOMPARE(f.storedCells(0), Cells({{day(14), QStringLiteral(" x")}}));
 }
 
 void TestCellClipboard::pasteIntoNamesColumnSetsTheName()

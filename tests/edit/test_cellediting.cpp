@@ -39,6 +39,8 @@ private slots:
     void typingReplacesShortText();
     void editBegunByMouseOrF2HasNoBeeps_data();
     void editBegunByMouseOrF2HasNoBeeps();
+    void gridTypingAfterTheBoxWasUsed();
+    void ctrlDeleteKeepsTheOpenEdit();
     void tildeInGridIsRefused_data();
     void tildeInGridIsRefused();
     void tildeTypedIntoContentsBox();
@@ -144,6 +146,38 @@ void TestCellEditing::editBegunByMouseOrF2HasNoBeeps()
     QTest::keyClick(g, Qt::Key_Return);
     QCOMPARE(f.storedCells(0), Cells({{day(14), QStringLiteral("xyAB")}}));
     QCOMPARE(f.fake->beeps, 0);
+}
+
+// Back from the contents box into the same cell, typing in the grid is plain typing again.
+void TestCellEditing::gridTypingAfterTheBoxWasUsed()
+{
+    RosterFixture f(kToday);
+    f.writeConfig(f.makeRoster(QStringLiteral("A.MDB"), {{kAnn, QStringLiteral("~")}}));
+    QVERIFY(f.start());
+    f.goTo(QStringLiteral("0"), 2);
+    QTest::mouseClick(f.w->Text2, Qt::LeftButton);
+    QVERIFY(f.w->v.BoxEditing);
+    f.clickCell(f.w->DBGrid2->row(), 2);
+    DataGrid* g = f.w->DBGrid2;
+    g->setFocus();
+    QTest::keyClicks(g, QStringLiteral("xyz"));
+    QTest::keyClick(g, Qt::Key_Return);
+    QCOMPARE(f.storedCells(0), Cells({{day(14), QStringLiteral("xyz")}}));
+    QCOMPARE(f.fake->beeps, 0);
+}
+
+void TestCellEditing::ctrlDeleteKeepsTheOpenEdit()
+{
+    RosterFixture f(kToday);
+    f.writeConfig(f.makeRoster(QStringLiteral("A.MDB"), {{kAnn, QStringLiteral("~")}}));
+    QVERIFY(f.start());
+    f.goTo(QStringLiteral("0"), 2);
+    DataGrid* g = f.w->DBGrid2;
+    QTest::keyClicks(g, QStringLiteral("xyz"));
+    QVERIFY(g->editActive());
+    QTest::keyClick(g, Qt::Key_Delete, Qt::ControlModifier);
+    QCOMPARE(f.storedCells(0), Cells({{day(14), QStringLiteral("xyz")}}));
+    QCOMPARE(g->columnText(2), QStringLiteral("xyz"));
 }
 
 void TestCellEditing::tildeInGridIsRefused_data()

@@ -27,6 +27,8 @@ private slots:
     void newRowByDayCell();
     void newRowLeftFromASeparatorKeepsItsName();
     void failedStoreShowsWhatIsStored();
+    void lastWindowColumnIsACellLikeTheOthers();
+    void editWithoutACursorIsReported();
 };
 
 void TestGridExchange::cellWrite_data()
@@ -197,6 +199,46 @@ void TestGridExchange::failedStoreShowsWhatIsStored()
     QVERIFY(f.fake->boxes.first().text.startsWith(QStringLiteral("ERROR")));
     QCOMPARE(f.w->v.CellBuf.get(0, 2), QStringLiteral("D"));
     QCOMPARE(g->columnText(2), QStringLiteral("D"));
+}
+
+void TestGridExchange::lastWindowColumnIsACellLikeTheOthers()
+{
+    RosterFixture f(kToday);
+    f.writeConfig(f.makeRoster(QStringLiteral("A.MDB"), {{QStringLiteral("Ann"), QStringLiteral("~")}}, 7));
+    QVERIFY(f.start());
+    const int last = f.w->v.MaxCols;
+    const int lastDay = ColumnDay(f.w->v.Startnum, last, false);
+    {
+        auto rows = Dynaset::open(*f.m.RosterDb, QStringLiteral("Roster"));
+        rows->moveFirst();
+        rows->edit();
+        rows->setField(1, Cells({{lastDay, QStringLiteral("LATE")}}));
+        rows->update();
+    }
+    f.w->v.ReloadCells = true;
+    f.w->Loadgrids();
+    f.goTo(QStringLiteral("0"), last);
+    QCOMPARE(f.w->DBGrid2->col(), last);
+    QCOMPARE(f.w->Text2->text(), QStringLiteral("LATE"));
+    // Typed characters are appended to its text and stored at once, as in any other cell.
+    QTest::keyClicks(f.w->DBGrid2, QStringLiteral("QQ"));
+    QCOMPARE(f.storedCells(0), Cells({{lastDay, QStringLiteral("LATEQQ")}}));
+    QCOMPARE(f.w->v.CellBuf.get(0, last), QStringLiteral("LATEQQ"));
+}
+
+void TestGridExchange::editWithoutACursorIsReported()
+{
+    RosterFixture f(kToday);
+    f.writeConfig(f.makeRoster(QStringLiteral("A.MDB"), {{QStringLiteral("Ann"), QStringLiteral("~")}}));
+    QVERIFY(f.start());
+    f.w->Dn2.reset();  // as after a roster that could not be opened again
+    DataGrid* g = f.w->DBGrid2;
+    g->setBookmark(QStringLiteral("0"));
+    f.w->v.CurrCol = 2;
+    g->setColumnText(2, QStringLiteral("X"));
+    g->commitRow();
+    QCOMPARE(f.fake->boxes.size(), 1);
+    QVERIFY(f.fake->boxes.first().text.startsWith(QStringLiteral("ERROR")));
 }
 
 QTEST_MAIN(TestGridExchange)

@@ -283,9 +283,18 @@ bool WriteConfig(const Module1& m)
 {
     const QByteArray line = quoted(m.RosterPath) + ',' + quoted(m.CfgField2) + ',' + quoted(m.CfgField3)
                             + ',' + quoted(m.CfgField4) + "\r\n";
-    QSaveFile f(m.AppPath + kCfgName);
-    if (f.open(QIODevice::WriteOnly) && f.write(line) == line.size() && f.commit())
-        return true;
+    const QString path = m.AppPath + kCfgName;
+    QSaveFile f(path);
+    if (f.open(QIODevice::WriteOnly)) {
+        if (f.write(line) == line.size() && f.commit())
+            return true;
+    } else {
+        // A folder that takes no new file may still hold a QUAR.CFG that can be written.
+        QFile direct(path);
+        if (direct.exists() && direct.open(QIODevice::WriteOnly | QIODevice::Truncate)
+            && direct.write(line) == line.size() && direct.flush())
+            return true;
+    }
     platform().msgBox(QStringLiteral("ERROR: The File QUAR.CFG could not be written to ") + m.AppPath
                           + QStringLiteral(".") + kCR + kCR + f.errorString(),
                       MbStop, QString());
