@@ -2,6 +2,7 @@
 #include <QLineEdit>
 #include <QtTest>
 
+#include "platform/Twips.h"
 #include "support/ReadOnlyLock.h"
 #include "support/RosterFixture.h"
 #include "view/GridExchange.h"
@@ -29,6 +30,7 @@ private slots:
     void failedStoreShowsWhatIsStored();
     void lastWindowColumnIsACellLikeTheOthers();
     void editWithoutACursorIsReported();
+    void sizesCannotBeDraggedYet();
 };
 
 void TestGridExchange::cellWrite_data()
@@ -239,6 +241,36 @@ void TestGridExchange::editWithoutACursorIsReported()
     g->commitRow();
     QCOMPARE(f.fake->boxes.size(), 1);
     QVERIFY(f.fake->boxes.first().text.startsWith(QStringLiteral("ERROR")));
+}
+
+// Column widths and row heights are roster settings whose commands are not built yet: a
+// drag on a divider or a row boundary changes nothing, so the body stays under its header.
+void TestGridExchange::sizesCannotBeDraggedYet()
+{
+    RosterFixture f(kToday);
+    f.writeConfig(f.makeRoster(QStringLiteral("A.MDB"), {{QStringLiteral("Ann"), QStringLiteral("~")},
+                                                         {QStringLiteral("Bob"), QStringLiteral("~")}}));
+    QVERIFY(f.start());
+    DataGrid* g = f.w->DBGrid2;
+    QWidget* vp = g->viewport();
+    const int rowHeight = g->rowHeight();
+    const int namesWidth = g->columnWidth(0);
+    const int leftOf2 = g->columnLeft(2);
+
+    const int divider = toPixels(g->columnLeft(0) + namesWidth, g) - 1;
+    const int y = toPixels(rowHeight / 2.0, g);
+    QTest::mousePress(vp, Qt::LeftButton, {}, QPoint(divider, y));
+    QTest::mouseMove(vp, QPoint(divider + 60, y));
+    QTest::mouseRelease(vp, Qt::LeftButton, {}, QPoint(divider + 60, y));
+    QCOMPARE(g->columnWidth(0), namesWidth);
+    QCOMPARE(g->columnLeft(2), leftOf2);
+    QCOMPARE(g->columnLeft(2), f.w->DBGrid1->columnLeft(2));
+
+    const int boundary = toPixels(rowHeight, g) - 1;
+    QTest::mousePress(vp, Qt::LeftButton, {}, QPoint(3, boundary));
+    QTest::mouseMove(vp, QPoint(3, boundary + 10));
+    QTest::mouseRelease(vp, Qt::LeftButton, {}, QPoint(3, boundary + 10));
+    QCOMPARE(g->rowHeight(), rowHeight);
 }
 
 QTEST_MAIN(TestGridExchange)
