@@ -5,6 +5,7 @@
 #include "app/Fm1.h"
 #include "edit/CellEditing.h"
 #include "platform/DataGrid.h"
+#include "store/CellString.h"
 
 namespace qv {
 
@@ -27,7 +28,7 @@ void CellClipboard::PasteCell()
 {
     const QString clip = platform().clipboardText();
     // Cell texts never hold the reserved character: it is dropped from pasted text.
-    const QString text = CellEditing::WithoutReserved(clip);
+    const QString text = CleanCellText(clip);
     if (text != clip)
         platform().beep();
     if (w.v.BoxEditing) {

@@ -7,16 +7,10 @@
 #include "edit/CellClipboard.h"
 #include "platform/DataGrid.h"
 #include "platform/KeyCodes.h"
+#include "store/CellString.h"
 #include "view/core/Navigation.h"
 
 namespace qv {
-
-QString CellEditing::WithoutReserved(const QString& text)
-{
-    QString out = text;
-    out.remove(QLatin1Char('~'));
-    return out;
-}
 
 bool CellEditing::OnNewRowLine() const { return w.DBGrid2->addNewMode() > 0; }
 
@@ -194,10 +188,11 @@ void CellEditing::BoxChange()
 {
     ViewState& v = w.v;
     const QString text = w.Text2->text();
-    if (text.contains(QLatin1Char('~'))) {
-        // Pasted or dropped text: the reserved character never reaches a cell.
+    const QString clean = CleanCellText(text);
+    if (clean != text) {
+        // Pasted or dropped text: no "~" and no line break ever reaches a cell.
         platform().beep();
-        w.Text2->setText(WithoutReserved(text));
+        w.Text2->setText(clean);
         return;
     }
     if (!v.BoxEditing || v.FillMode || v.CurrCol < 0 || OnNewRowLine())

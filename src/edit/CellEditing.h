@@ -30,8 +30,6 @@ public:
     // Writing the current row's bookmark back to itself hands its changes to the store.
     void CommitRow();
 
-    // Text that reached the contents box from outside (paste, drop) with "~" in it.
-    static QString WithoutReserved(const QString& text);
 
 private:
     bool OnNewRowLine() const;

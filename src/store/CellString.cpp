@@ -34,6 +34,25 @@ inline bool isAsciiDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
 
 } // namespace
 
+QString CleanCellText(const QString& text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c == QLatin1Char('~'))
+            continue;
+        if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
+            if (c == QLatin1Char('\r') && i + 1 < text.size() && text.at(i + 1) == QLatin1Char('\n'))
+                ++i;
+            out += QLatin1Char(' ');
+            continue;
+        }
+        out += c;
+    }
+    return out;
+}
+
 QString DayKey(int day) { return kTilde + QString::number(day); }
 
 std::optional<QString> FindDayText(QStringView s, int day)

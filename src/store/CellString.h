@@ -15,6 +15,10 @@ std::optional<QString> FindDayText(QStringView s, int day);
 QString SetDayText(const QString& s, int day, const QString& text);
 QString RemoveDayText(const QString& s, int day);
 
+// A text as a cell may hold it: "~" (which marks entries) removed, and every line break
+// (CR LF, CR or LF, as pasted text brings them) made one blank, since a cell is one line.
+QString CleanCellText(const QString& text);
+
 // Texts of the consecutive days first .. first + count - 1 found with one scan of s.
 // Element i holds exactly what FindDayText(s, first + i) gives.
 std::vector<std::optional<QString>> FindDayTexts(QStringView s, int first, int count);

@@ -9,12 +9,7 @@ namespace qv {
 namespace {
 // The store's last guard: "~" marks entries, so it never goes into a cell string or a name,
 // whatever way (a paste into the cell editor, say) it reached the grid.
-QString gridText(const DataGrid* grid, int col)
-{
-    QString text = grid->columnText(col);
-    text.remove(QLatin1Char('~'));
-    return text;
-}
+QString gridText(const DataGrid* grid, int col) { return CleanCellText(grid->columnText(col)); }
 
 // No cursor stands behind the window (a roster that could not be opened again): an edit
 // is not stored, and the user is told so.
@@ -85,7 +80,7 @@ void GridExchange::RowWrite(RowBuffer& changed, const QString& writeLocation)
         if (value.isNull())
             continue;
         if (ColumnShown(v.NarrowView, w.DBGrid1->columnVisible(c), w.DBGrid1->columnWidth(c)))
-            v.CellBuf.set(r, c, value.toString().remove(QLatin1Char('~')));
+            v.CellBuf.set(r, c, CleanCellText(value.toString()));
     }
     if (v.CurrCol != 0)
         StoreCell(r);
@@ -152,8 +147,7 @@ void GridExchange::RowAdd(RowBuffer& values, QVariant& newRowBookmark)
     newRowBookmark = n;
     for (int c = 0; c < v.CellBuf.cols(); ++c) {
         const QVariant value = c < values.columnCount() ? values.value(0, c) : QVariant();
-        v.CellBuf.set(n, c, (value.isNull() ? w.DBGrid2->columnDefaultValue(c).toString() : value.toString())
-                                .remove(QLatin1Char('~')));
+        v.CellBuf.set(n, c, CleanCellText(value.isNull() ? w.DBGrid2->columnDefaultValue(c).toString() : value.toString()));
     }
     if (!StoreNewRow()) {
         // Nothing was added: the row leaves the window again.

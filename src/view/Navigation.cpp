@@ -24,9 +24,9 @@ void Navigation::ScrollChange()
     platform().setPointer(Pointer::ArrowHourglass);
 
     const int col = w.DBGrid2->col();
+    // The open edit is stored here; no detour of the focus through the contents box, where
+    // a key typed meanwhile would be written into the cell being left.
     w.CommitOpenEdit();
-    w.Text2->setFocus();
-    platform().doEvents();
     const QString first = w.DBGrid2->firstRow();
 
     const int value = w.HScroll1->value();

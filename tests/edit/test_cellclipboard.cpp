@@ -197,27 +197,34 @@ void TestCellClipboard::pasteIntoNamesColumnSetsTheName()
 }
 
 // Cell texts never hold "~": the character is dropped from pasted text, with a beep.
+// A cell holds one line without "~": both are cleaned from pasted text, with a beep.
 void TestCellClipboard::pastedReservedCharacterIsDropped_data()
 {
     QTest::addColumn<bool>("boxInUse");
-    QTest::newRow("into the grid cell") << false;
-    QTest::newRow("into the contents box") << true;
+    QTest::addColumn<QString>("clip");
+    QTest::addColumn<QString>("stored");
+    QTest::newRow("reserved, into the grid cell") << false << "~A~B~" << "AB";
+    QTest::newRow("reserved, into the contents box") << true << "~A~B~" << "AB";
+    QTest::newRow("spreadsheet line, into the grid cell") << false << "H 7.5\r\n" << "H 7.5 ";
+    QTest::newRow("two lines, into the contents box") << true << "D\nN" << "D N";
 }
 
 void TestCellClipboard::pastedReservedCharacterIsDropped()
 {
     QFETCH(bool, boxInUse);
+    QFETCH(QString, clip);
+    QFETCH(QString, stored);
     RosterFixture f(kToday);
     f.writeConfig(f.makeRoster(QStringLiteral("A.MDB"), {{kAnn, Cells({{day(14), kHol}})}}));
     QVERIFY(f.start());
     f.goTo(QStringLiteral("0"), 3);
     if (boxInUse)
         QTest::mouseClick(f.w->Text2, Qt::LeftButton);
-    putOnClipboard(f, QStringLiteral("~A~B~"));
+    putOnClipboard(f, clip);
     pasteCell(f, ViaMenu);
-    QCOMPARE(f.storedCells(0), Cells({{day(14), kHol}, {day(15), QStringLiteral("AB")}}));
-    QCOMPARE(f.w->DBGrid2->columnText(3), QStringLiteral("AB"));
-    QCOMPARE(f.w->Text2->text(), QStringLiteral("AB"));
+    QCOMPARE(f.storedCells(0), Cells({{day(14), kHol}, {day(15), stored}}));
+    QCOMPARE(f.w->DBGrid2->columnText(3), stored);
+    QCOMPARE(f.w->Text2->text(), stored);
     QVERIFY(f.fake->beeps >= 1);
     QCOMPARE(f.fake->boxes.size(), 0);
 }

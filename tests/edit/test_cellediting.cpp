@@ -54,6 +54,7 @@ private slots:
     void blankRowQuestion();
     void rightEdgeScrollsAWeek_data();
     void rightEdgeScrollsAWeek();
+    void keyTypedWhileTheWindowScrollsLeavesTheCellBehind();
     void leftFromNamesScrollsBack_data();
     void leftFromNamesScrollsBack();
     void leftInsideANameEditMovesTheCaret();
@@ -396,6 +397,34 @@ void TestCellEditing::rightEdgeScrollsAWeek_data()
     QTest::newRow("Right, wide 5-day window") << int(Qt::Key_Right) << 5 << 1280 * 15 << "" << 7;
     QTest::newRow("Right, narrow layout") << int(Qt::Key_Right) << 7 << 480 + 2010 + 6 * 286 + 100 << "" << 1;
     QTest::newRow("Right at the scroll maximum") << int(Qt::Key_Right) << 7 << 10600 << "" << 0;
+}
+
+// A key arriving while the window reloads after the right edge never changes the cell
+// just left (it once went through the contents box into it, under the old day).
+void TestCellEditing::keyTypedWhileTheWindowScrollsLeavesTheCellBehind()
+{
+    RosterFixture f(kToday);
+    f.fake->screenW = 10600;
+    f.writeConfig(f.makeRoster(QStringLiteral("A.MDB"), {{kAnn, QStringLiteral("~")}}, 7));
+    QVERIFY(f.start());
+    const int last = f.w->v.MaxCols - 1;
+    const int leftDay = ColumnDay(f.w->v.Startnum, last, false);
+    f.goTo(QStringLiteral("0"), last);
+    bool sent = false;
+    f.fake->onDoEvents = [&] {
+        if (sent || !QApplication::focusWidget())
+            return;
+        sent = true;
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_D);
+    };
+    DataGrid* g = f.w->DBGrid2;
+    QTest::keyClicks(g, QStringLiteral("A"));
+    QTest::keyClick(g, Qt::Key_Return);
+    f.fake->onDoEvents = nullptr;
+    QCOMPARE(f.w->v.Startnum, DayNumber(QDate(2026, 12, 20)));
+    QVERIFY(!f.w->v.BoxEditing);
+    QVERIFY(g->hasFocus());
+    QCOMPARE(FindDayText(f.storedCells(0), leftDay).value_or(QString()), QStringLiteral("A"));
 }
 
 void TestCellEditing::rightEdgeScrollsAWeek()

@@ -35,6 +35,8 @@ class TestCellString : public QObject {
     Q_OBJECT
 
 private slots:
+    void cleanCellText_data();
+    void cleanCellText();
     void exampleDays();
     void dayKey();
     void findDayText_data();
@@ -49,6 +51,25 @@ private slots:
     void findDayTextsEmptyWindow();
     void findDayTextsMatchesFindDayTextOnRandomStrings();
 };
+
+// What a cell may hold: no "~", one line.
+void TestCellString::cleanCellText_data()
+{
+    QTest::addColumn<QString>("in");
+    QTest::addColumn<QString>("out");
+    QTest::newRow("plain") << "H 7.5" << "H 7.5";
+    QTest::newRow("reserved") << "a~b~" << "ab";
+    QTest::newRow("spreadsheet cell") << "H 7.5\r\n" << "H 7.5 ";
+    QTest::newRow("each break one blank") << "a\rb\nc\r\n\r\nd" << "a b c  d";
+    QTest::newRow("empty") << "" << "";
+}
+
+void TestCellString::cleanCellText()
+{
+    QFETCH(QString, in);
+    QFETCH(QString, out);
+    QCOMPARE(CleanCellText(in), out);
+}
 
 void TestCellString::exampleDays()
 {
