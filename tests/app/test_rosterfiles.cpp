@@ -20,14 +20,6 @@ QByteArray fileBytes(const QString& path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-// Stores text into row 0's cell of window column col, as an edit does.
-void typeInto(Fm1& w, int col, const QString& text)
-{
-    w.DBGrid2->setBookmark(QStringLiteral("0"));
-    w.v.CurrCol = col;
-    w.DBGrid2->setColumnText(col, text);
-    w.DBGrid2->commitRow();
-}
 } // namespace
 
 class TestRosterFiles : public QObject {
@@ -81,7 +73,7 @@ void TestRosterFiles::cancelledDialogsChangeNothing()
     QCOMPARE(f.fake->boxes.size(), 0);
     // The roster is open and takes edits (after Save As through a fresh cursor).
     QVERIFY(f.w->Dn2);
-    typeInto(*f.w, 2, QStringLiteral("D"));
+    f.storeText(QStringLiteral("0"), 2, QStringLiteral("D"));
     QCOMPARE(f.storedCells(0), Cells({{day(14), QStringLiteral("D")}}));
 }
 
@@ -140,7 +132,7 @@ void TestRosterFiles::newRosterCopyFailsReopensPrevious()
     QCOMPARE(f.fake->boxTexts(), QStringList{QStringLiteral("ERROR: The Chosen Filename is already open.")});
     QCOMPARE(f.m.RosterPath, file);
     QCOMPARE(fileBytes(f.path(QStringLiteral("QUAR.CFG"))), cfg);
-    typeInto(*f.w, 2, QStringLiteral("D"));
+    f.storeText(QStringLiteral("0"), 2, QStringLiteral("D"));
     QCOMPARE(f.storedCells(0), Cells({{day(14), QStringLiteral("D")}}));
 }
 
@@ -167,7 +159,7 @@ void TestRosterFiles::saveAsMakesByteCopyAndMovesEditsThere()
     const QString file = f.makeRoster(QStringLiteral("A.MDB"), {{QStringLiteral("Ann"), QStringLiteral("~")}});
     f.writeConfig(file);
     QVERIFY(f.start());
-    typeInto(*f.w, 2, QStringLiteral("D"));
+    f.storeText(QStringLiteral("0"), 2, QStringLiteral("D"));
     const QString target = f.path(QStringLiteral("Copy.MDB"));
     f.fake->fileAnswers.enqueue(target);
     // The copy is made after the roster was closed: compare it with the file as it stood.
@@ -181,7 +173,7 @@ void TestRosterFiles::saveAsMakesByteCopyAndMovesEditsThere()
     QCOMPARE(f.m.RosterPath, target);
     QCOMPARE(fileBytes(f.path(QStringLiteral("QUAR.CFG"))),
              QStringLiteral("\"%1\",\"\",\"\",\"\"\r\n").arg(target).toUtf8());
-    typeInto(*f.w, 3, QStringLiteral("N"));
+    f.storeText(QStringLiteral("0"), 3, QStringLiteral("N"));
     QCOMPARE(f.storedCells(0), Cells({{day(14), QStringLiteral("D")}, {day(15), QStringLiteral("N")}}));
     QCOMPARE(fileBytes(file), before);  // the old file keeps its state
 }
@@ -205,7 +197,7 @@ void TestRosterFiles::saveAsCopyFailsReopensPrevious()
     QCOMPARE(fileBytes(f.path(QStringLiteral("QUAR.CFG"))), cfg);
     QVERIFY(!QFile::exists(f.path(QStringLiteral("locked/Copy.MDB"))));
     lock.unlock();
-    typeInto(*f.w, 2, QStringLiteral("D"));
+    f.storeText(QStringLiteral("0"), 2, QStringLiteral("D"));
     QCOMPARE(f.storedCells(0), Cells({{day(14), QStringLiteral("D")}}));
 }
 
@@ -283,10 +275,7 @@ void TestRosterFiles::openEditIsStoredFirst()
         f.w->close();
     }
     const QString typed = Cells({{day(14), QStringLiteral("xy")}});
-    auto db = Database::open(file);
-    auto rows = Dynaset::open(*db, QStringLiteral("Roster"));
-    QVERIFY(rows->moveFirst());
-    QCOMPARE(rows->field(1).toString(), typed);
+    QCOMPARE(f.storedCells(0, file), typed);
     if (command == 0)
         QCOMPARE(f.storedCells(0), typed);  // and in the copy, which is open now
 }
@@ -317,10 +306,7 @@ void TestRosterFiles::keysWhileTheNextRosterLoadsAreHeldBack()
     QCOMPARE(f.m.RosterPath, other);
     QCOMPARE(f.storedCells(0), QStringLiteral("~"));
     QCOMPARE(f.w->v.CellBuf.get(0, 0), QStringLiteral("Bob"));
-    auto db = Database::open(file);
-    auto rows = Dynaset::open(*db, QStringLiteral("Roster"));
-    QVERIFY(rows->moveFirst());
-    QCOMPARE(rows->field(1).toString(), QStringLiteral("~"));
+    QCOMPARE(f.storedCells(0, file), QStringLiteral("~"));
 }
 
 void TestRosterFiles::scrollBarStartsAfreshOnTheNextRoster()

@@ -121,10 +121,20 @@ public:
         w->DBGrid2->setCol(col);
     }
 
-    // The cell string and name of row `index` as the file holds them now.
-    QVariant storedField(int index, int field)
+    // Puts text into a cell of the body grid and commits the row, as an edit does.
+    void storeText(const QString& bookmark, int col, const QString& text)
     {
-        auto db = Database::open(m.RosterPath);
+        w->DBGrid2->setBookmark(bookmark);
+        w->v.CurrCol = col;
+        w->DBGrid2->setColumnText(col, text);
+        w->DBGrid2->commitRow();
+    }
+
+    // The cell string and name of row `index` as a roster file (the open one unless named)
+    // holds them now.
+    QVariant storedField(int index, int field, const QString& file = QString())
+    {
+        auto db = Database::open(file.isEmpty() ? m.RosterPath : file);
         if (!db)
             return {};
         auto roster = Dynaset::open(*db, QStringLiteral("Roster"));
@@ -132,7 +142,7 @@ public:
             return {};
         return roster->field(field);
     }
-    QString storedCells(int index) { return storedField(index, 1).toString(); }
+    QString storedCells(int index, const QString& file = QString()) { return storedField(index, 1, file).toString(); }
     QString storedName(int index) { return storedField(index, 0).toString(); }
     int storedRowCount()
     {

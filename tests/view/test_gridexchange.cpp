@@ -67,11 +67,7 @@ void TestGridExchange::cellWrite()
     RosterFixture f(kToday);
     f.writeConfig(f.makeRoster(QStringLiteral("A.MDB"), {{QStringLiteral("Ann"), before}}, weekLength));
     QVERIFY(f.start());
-    DataGrid* g = f.w->DBGrid2;
-    g->setBookmark(QStringLiteral("0"));
-    f.w->v.CurrCol = col;
-    g->setColumnText(col, text);
-    g->commitRow();
+    f.storeText(QStringLiteral("0"), col, text);
     QCOMPARE(f.storedCells(0), after);
     const QString buf = f.w->v.CellBuf.get(0, col);
     QCOMPARE(buf.isNull() ? QStringLiteral("<null>") : buf, buffered);
@@ -88,16 +84,10 @@ void TestGridExchange::narrowWeekendColumnIsNotStored()
     const int startnum = f.w->v.Startnum;  // Tuesday 15 December: column 4 is Saturday 19th
     QCOMPARE(startnum, day(15));
     QCOMPARE(f.w->DBGrid1->columnWidth(4), 12);
-    DataGrid* g = f.w->DBGrid2;
-    g->setBookmark(QStringLiteral("0"));
-    f.w->v.CurrCol = 4;
-    g->setColumnText(4, QStringLiteral("W"));
-    g->commitRow();
+    f.storeText(QStringLiteral("0"), 4, QStringLiteral("W"));
     QCOMPARE(f.storedCells(0), QStringLiteral("~"));
     // Monday 21 December, column 6, is stored.
-    f.w->v.CurrCol = 6;
-    g->setColumnText(6, QStringLiteral("M"));
-    g->commitRow();
+    f.storeText(QStringLiteral("0"), 6, QStringLiteral("M"));
     QCOMPARE(f.storedCells(0), Cells({{day(21), QStringLiteral("M")}}));
 }
 
@@ -122,12 +112,8 @@ void TestGridExchange::longNameIsCutToFifty()
     RosterFixture f(kToday);
     f.writeConfig(f.makeRoster(QStringLiteral("A.MDB"), {{QStringLiteral("Ann"), QStringLiteral("~")}}));
     QVERIFY(f.start());
-    DataGrid* g = f.w->DBGrid2;
-    g->setBookmark(QStringLiteral("0"));
-    f.w->v.CurrCol = 0;
     const QString name51 = QString(51, QLatin1Char('n'));
-    g->setColumnText(0, name51);
-    g->commitRow();
+    f.storeText(QStringLiteral("0"), 0, name51);
     QCOMPARE(f.storedName(0), name51.left(50));
     QCOMPARE(f.w->v.CellBuf.get(0, 0), name51.left(50));
     QCOMPARE(f.fake->boxes.size(), 0);
@@ -192,15 +178,11 @@ void TestGridExchange::failedStoreShowsWhatIsStored()
     ReadOnlyLock lock;
     if (!lock.lock(f.m.RosterPath))
         QSKIP("this file system cannot make the roster read-only");
-    DataGrid* g = f.w->DBGrid2;
-    g->setBookmark(QStringLiteral("0"));
-    f.w->v.CurrCol = 2;
-    g->setColumnText(2, QStringLiteral("X"));
-    g->commitRow();
+    f.storeText(QStringLiteral("0"), 2, QStringLiteral("X"));
     QCOMPARE(f.fake->boxes.size(), 1);
     QVERIFY(f.fake->boxes.first().text.startsWith(QStringLiteral("ERROR")));
     QCOMPARE(f.w->v.CellBuf.get(0, 2), QStringLiteral("D"));
-    QCOMPARE(g->columnText(2), QStringLiteral("D"));
+    QCOMPARE(f.w->DBGrid2->columnText(2), QStringLiteral("D"));
 }
 
 void TestGridExchange::lastWindowColumnIsACellLikeTheOthers()
@@ -234,11 +216,7 @@ void TestGridExchange::editWithoutACursorIsReported()
     f.writeConfig(f.makeRoster(QStringLiteral("A.MDB"), {{QStringLiteral("Ann"), QStringLiteral("~")}}));
     QVERIFY(f.start());
     f.w->Dn2.reset();  // as after a roster that could not be opened again
-    DataGrid* g = f.w->DBGrid2;
-    g->setBookmark(QStringLiteral("0"));
-    f.w->v.CurrCol = 2;
-    g->setColumnText(2, QStringLiteral("X"));
-    g->commitRow();
+    f.storeText(QStringLiteral("0"), 2, QStringLiteral("X"));
     QCOMPARE(f.fake->boxes.size(), 1);
     QVERIFY(f.fake->boxes.first().text.startsWith(QStringLiteral("ERROR")));
 }
