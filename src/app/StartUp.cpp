@@ -13,6 +13,7 @@
 #include "platform/Twips.h"
 #include "store/DayNumber.h"
 #include "view/Navigation.h"
+#include "view/ViewLayout.h"
 #include "view/core/WindowModel.h"
 
 namespace qv {
@@ -111,8 +112,7 @@ void LoadStep(Fm1& w)
     v.ReloadCells = true;
     w.helpContext = 0;
 
-    v.FitCols = FitCols(w.DBGrid2->widthTwips(), m.NamesWidth, m.DayWidth);
-    if (IsNarrow(v.FitCols)) {
+    if (w.layout->MeasureFitCols()) {
         v.NarrowView = true;
         v.Startnum = DayNumber(v.Jdate) - 1;
     }

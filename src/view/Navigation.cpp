@@ -30,8 +30,7 @@ void Navigation::ScrollChange()
     const QString first = w.DBGrid2->firstRow();
 
     const int value = w.HScroll1->value();
-    v.FitCols = FitCols(w.DBGrid2->widthTwips(), w.m.NamesWidth, w.m.DayWidth);
-    const bool narrow = IsNarrow(v.FitCols);
+    const bool narrow = w.layout->MeasureFitCols();
     v.NarrowView = narrow;
     v.Startnum = ScrollStartnum(v.Jdate, value, v.LastScroll, narrow);
 
@@ -64,8 +63,7 @@ void Navigation::JumpToJdate()
 {
     ViewState& v = w.v;
     w.CommitOpenEdit();
-    v.FitCols = FitCols(w.DBGrid2->widthTwips(), w.m.NamesWidth, w.m.DayWidth);
-    v.NarrowView = IsNarrow(v.FitCols);
+    v.NarrowView = w.layout->MeasureFitCols();
     const JumpTarget t = qv::JumpToJdate(v.Jdate, v.NarrowView);
     v.InitStartnum = t.initStartnum;
     v.InitScroll = t.initScroll;

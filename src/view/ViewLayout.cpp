@@ -26,11 +26,16 @@ double bottomOf(const QWidget* widget)
 }
 } // namespace
 
+bool ViewLayout::MeasureFitCols()
+{
+    w.v.FitCols = FitCols(w.DBGrid2->widthTwips(), w.m.NamesWidth, w.m.DayWidth);
+    return IsNarrow(w.v.FitCols);
+}
+
 void ViewLayout::ComputeFitCols()
 {
     ViewState& v = w.v;
-    v.FitCols = FitCols(w.DBGrid2->widthTwips(), w.m.NamesWidth, w.m.DayWidth);
-    v.NarrowView = IsNarrow(v.FitCols);
+    v.NarrowView = MeasureFitCols();
     w.HScroll1->setSingleStep(SmallScrollStep(v.NarrowView));
     w.HScroll1->setPageStep(LargeScrollStep(v.NarrowView));
 }

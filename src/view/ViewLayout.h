@@ -20,7 +20,9 @@ public:
     void PlaceMonthBands();
     void ResetStatusLine();
 
-    // FitCols from the body grid's width, and the layout and scroll steps that follow.
+    // FitCols from the body grid's width; true when that gives the narrow layout.
+    bool MeasureFitCols();
+    // FitCols, and the layout and scroll steps that follow.
     void ComputeFitCols();
     // The status panel below the scroll bar.
     void LayoutStatusPanel();

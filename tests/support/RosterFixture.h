@@ -91,10 +91,7 @@ public:
     {
         w = std::make_unique<Fm1>(m);
         w->resize(fake->screenW / 15, fake->screenH / 15);
-        const bool ok = StartUp(*w);
-        if (ok)
-            QTest::qWaitForWindowExposed(w.get());
-        return ok;
+        return StartUp(*w) && QTest::qWaitForWindowExposed(w.get());
     }
 
     // The centre of a body-grid cell, in the pixels of the grid's viewport.
