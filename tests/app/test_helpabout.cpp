@@ -57,9 +57,7 @@ public:
         poll.start();
         const bool ok = StartUp(*f.w);
         poll.stop();
-        if (ok)
-            QTest::qWaitForWindowExposed(f.w.get());
-        return ok;
+        return ok && QTest::qWaitForWindowExposed(f.w.get());
     }
 
 protected:
