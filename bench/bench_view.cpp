@@ -117,7 +117,7 @@ int main(int argc, char** argv)
         literal.push_back(timeMs([&] {
             int found = 0;
             for (int r = 0; r < w.v.mTotalRows; ++r) {
-                const QString s = w.Dn2->value(r, 1).toString();
+                const QString s = w.doc->cells(r);
                 for (int k = 1; k <= w.v.MaxCols; ++k) {
                     if (!IsSeparator(k, w.v.NarrowView) && FindDayText(s, ColumnDay(w.v.Startnum, k, w.v.NarrowView)))
                         ++found;

@@ -1,5 +1,7 @@
 // The one table of what each menu item, toolbar button and window-wide key runs.
 #include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
 #include <functional>
 #include <QLabel>
 #include <QLineEdit>
@@ -14,6 +16,7 @@
 #include "app/RosterFiles.h"
 #include "edit/CellClipboard.h"
 #include "edit/CellEditing.h"
+#include "edit/EditHistory.h"
 #include "platform/DataGrid.h"
 #include "platform/QtPlatform.h"
 #include "view/GridExchange.h"
@@ -32,6 +35,8 @@ void Fm1::wireCommands()
     clipboard = std::make_unique<CellClipboard>(*this);
     files = std::make_unique<RosterFiles>(*this);
     bodyEvents = std::make_unique<BodyGridEvents>(*this);
+    history = std::make_unique<EditHistory>(*this);
+    qApp->installEventFilter(this);
     DBGrid1->setHandler(headerRows.get());
     DBGrid2->setHandler(bodyEvents.get());
 
@@ -42,6 +47,8 @@ void Fm1::wireCommands()
         {mnuFileSave, [this] { files->SaveRoster(); }},
         {mnuFileSaveAs, [this] { SaveRosterAs(); }},
         {mnuFileExit, [this] { close(); }},
+        {mnuEditUndo, [this] { history->Undo(); }},
+        {mnuEditRedo, [this] { history->Redo(); }},
         {mnuEditInsertRow, [this] { RunRowCommand(RowCommand::Insert); }},
         {mnuDeleteRow, [this] { DeleteRow(DBGrid2->bookmark()); }},
         {mnuEditCopyRow, [this] { RunRowCommand(RowCommand::Copy); }},
@@ -77,6 +84,53 @@ void Fm1::wireCommands()
     connect(f1, &QShortcut::activated, this, [this] { platform().showHelp(helpContext); });
 
     connect(HScroll1, &QScrollBar::valueChanged, this, [this] { navigation->ScrollChange(); });
+}
+
+void Fm1::AttachDoc(std::unique_ptr<RosterDoc> d)
+{
+    DetachDoc();
+    doc = std::move(d);
+    connect(doc.get(), &RosterDoc::changed, this, [this](const RosterChange& c) {
+        lastChange = c;
+        layout->SyncCells(c);
+    });
+    connect(doc.get(), &RosterDoc::historyChanged, this, [this] { history->UpdateActions(); });
+    history->UpdateActions();
+}
+
+void Fm1::DetachDoc()
+{
+    doc.reset();
+    lastChange = RosterChange();
+    history->UpdateActions();
+}
+
+bool Fm1::RunCommand(const QString& label, const std::function<bool()>& body, const QString& mergeKey)
+{
+    if (!doc) {
+        ReportStoreFailure(QStringLiteral("No roster is open."));
+        return false;
+    }
+    if (doc->run(label, body, mergeKey))
+        return true;
+    ReportStoreFailure(doc->lastError());
+    // Whatever the failure left in the window, it shows what is stored again.
+    layout->ReloadAllRows();
+    return false;
+}
+
+bool Fm1::eventFilter(QObject* watched, QEvent* event)
+{
+    const auto* widget = qobject_cast<QWidget*>(watched);
+    if (event->type() == QEvent::ShortcutOverride && widget && widget->window() == this) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const QKeySequence pressed(key->keyCombination());
+        for (const QAction* a : {mnuEditUndo, mnuEditRedo})
+            for (const QKeySequence& s : a->shortcuts())
+                if (s == pressed)
+                    return true;  // not the widget's own undo: the window's shortcut runs
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void Fm1::CommitOpenEdit()

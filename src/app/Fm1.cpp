@@ -17,6 +17,7 @@
 #include "app/RosterFiles.h"
 #include "edit/CellClipboard.h"
 #include "edit/CellEditing.h"
+#include "edit/EditHistory.h"
 #include "view/GridExchange.h"
 #include "view/Navigation.h"
 #include "view/ViewLayout.h"
@@ -168,6 +169,13 @@ void Fm1::buildMenus()
     // Row commands and holiday marking come with their own handlers later.
     mnuEdit = bar->addMenu(QStringLiteral("&Edit"));
     mnuEdit->setObjectName(QStringLiteral("mnuEdit"));
+    mnuEditUndo = item(mnuEdit, "mnuEditUndo", QStringLiteral("&Undo"), false);
+    mnuEditRedo = item(mnuEdit, "mnuEditRedo", QStringLiteral("&Redo"), false);
+    mnuEditUndo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+    mnuEditRedo->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
+    mnuEditUndo->setShortcutContext(Qt::WindowShortcut);
+    mnuEditRedo->setShortcutContext(Qt::WindowShortcut);
+    mnuEdit->addSeparator();
     mnuEditInsertRow = item(mnuEdit, "mnuEditInsertRow", QStringLiteral("&Insert Row                      Ctrl+Ins"), false);
     mnuDeleteRow = item(mnuEdit, "mnuDeleteRow", QStringLiteral("D&elete Row                   Ctrl+Del"), false);
     mnuEditCopyRow = item(mnuEdit, "mnuEditCopyRow", QStringLiteral("Copy &Row                      Ctrl+R"), false);
@@ -306,7 +314,7 @@ void Fm1::closeEvent(QCloseEvent* event)
         if (w != this && w->isVisible())
             w->close();
     }
-    Dn2.reset();
+    DetachDoc();
     event->accept();
 }
 

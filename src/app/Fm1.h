@@ -7,6 +7,8 @@
 
 #include "app/core/Module1.h"
 #include "store/Database.h"
+#include "store/RosterDoc.h"
+#include <functional>
 #include "view/core/ViewState.h"
 
 class QAction;
@@ -34,6 +36,7 @@ class BodyGridEvents;
 class CellEditing;
 class CellClipboard;
 class RosterFiles;
+class EditHistory;
 
 class Fm1 : public QMainWindow {
     Q_OBJECT
@@ -43,7 +46,8 @@ public:
 
     Module1& m;                    // module-level state
     ViewState v;                   // the window of days, buffers, flags
-    std::unique_ptr<Dynaset> Dn2;  // cursor over the Roster table
+    std::unique_ptr<RosterDoc> doc;  // the open roster's rows, through the cursor Dn2
+    RosterChange lastChange;         // what the last command, undo or redo changed
     int helpContext = 0;           // context F1 opens
 
     // Widgets, named as the handlers know them.
@@ -73,6 +77,7 @@ public:
     QMenu *mnuTools = nullptr, *mnuPrint = nullptr, *mnuHelp = nullptr;
     QAction *mnuNew = nullptr, *mnuOpen = nullptr, *mnuFileSave = nullptr, *mnuFileSaveAs = nullptr,
             *mnuFileExit = nullptr;
+    QAction *mnuEditUndo = nullptr, *mnuEditRedo = nullptr;
     QAction *mnuEditInsertRow = nullptr, *mnuDeleteRow = nullptr, *mnuEditCopyRow = nullptr,
             *mnuEditPasteRow = nullptr, *mnuEditRowUp = nullptr, *mnuEditRowDown = nullptr,
             *mnuEditCopyCell = nullptr, *mnuEditPasteCell = nullptr, *mnuEditDeleteCell = nullptr,
@@ -94,6 +99,7 @@ public:
     std::unique_ptr<CellClipboard> clipboard;
     std::unique_ptr<RosterFiles> files;
     std::unique_ptr<BodyGridEvents> bodyEvents;
+    std::unique_ptr<EditHistory> history;
 
     // Public procedures of the main window.
     void Loadgrids();
@@ -107,6 +113,13 @@ public:
     // Stores an edit still open in the body grid before the window or the roster changes
     // under it (a reload, a roster switch, closing).
     void CommitOpenEdit();
+
+    // The roster document of the open roster; its history starts empty.
+    void AttachDoc(std::unique_ptr<RosterDoc> d);
+    void DetachDoc();
+    // Runs one command on the document; a failure is reported once and the window
+    // shows what is stored.
+    bool RunCommand(const QString& label, const std::function<bool()>& body, const QString& mergeKey = QString());
 
     // Shows a cell's text in the contents box without writing it anywhere: only what the
     // user changes in the box is written to the cell.
@@ -132,6 +145,8 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // Undo and Redo keys belong to the roster, also inside the contents box.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void buildWidgets();

@@ -33,13 +33,14 @@ bool RosterFiles::Cancelled(const QString& name) { return name.isEmpty() || name
 bool RosterFiles::ReopenRoster()
 {
     Module1& m = w.m;
-    w.Dn2.reset();
+    w.DetachDoc();
     QString error;
     m.RosterDb = Database::open(m.RosterPath, &error);
-    if (m.RosterDb)
-        w.Dn2 = Dynaset::open(*m.RosterDb, QStringLiteral("Roster"), &error);
-    if (w.Dn2)
+    std::unique_ptr<RosterDoc> doc = m.RosterDb ? RosterDoc::open(*m.RosterDb, &error) : nullptr;
+    if (doc) {
+        w.AttachDoc(std::move(doc));
         return true;
+    }
     platform().msgBox(QStringLiteral("ERROR: The roster ") + m.RosterPath + QStringLiteral(" could not be opened again.\r") + error,
                       MbStop);
     return false;
@@ -80,7 +81,7 @@ void RosterFiles::NewRoster()
         return;
     }
     platform().setPointer(Pointer::Hourglass);
-    w.Dn2.reset();
+    w.DetachDoc();
     if (m.RosterDb)
         m.RosterDb->close();
     QString error;
@@ -113,7 +114,7 @@ void RosterFiles::SaveRosterAs()
     w.CommitOpenEdit();
     Module1& m = w.m;
     // The file must be complete and free while it is copied.
-    w.Dn2.reset();
+    w.DetachDoc();
     if (m.RosterDb)
         m.RosterDb->close();
     const QString source = m.RosterPath;

@@ -61,7 +61,7 @@ bool StartUp(Fm1& w)
     m.StartTick = WholeSeconds(p.secondsSinceMidnight());
 
     StartupSettings settings;
-    w.Dn2.reset();
+    w.DetachDoc();
     if (ReadConfig(m, settings) != ConfigOutcome::Ok)
         return false;
     w.applySettings(settings);
@@ -101,10 +101,11 @@ void LoadStep(Fm1& w)
 
     // ReadConfig left the roster open; the cursor is made anew over it.
     QString error;
-    w.Dn2.reset();
-    if (m.RosterDb)
-        w.Dn2 = Dynaset::open(*m.RosterDb, QStringLiteral("Roster"), &error);
-    if (!w.Dn2)
+    w.DetachDoc();
+    std::unique_ptr<RosterDoc> doc = m.RosterDb ? RosterDoc::open(*m.RosterDb, &error) : nullptr;
+    if (doc)
+        w.AttachDoc(std::move(doc));
+    else
         platform().msgBox(QStringLiteral("ERROR: The roster ") + m.RosterPath +
                               QStringLiteral(" could not be read.\r") + error,
                           MbStop);

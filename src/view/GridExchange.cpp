@@ -1,6 +1,7 @@
 #include "view/GridExchange.h"
 
 #include "app/Fm1.h"
+#include "edit/EditHistory.h"
 #include "store/CellString.h"
 #include "view/core/WindowModel.h"
 
@@ -11,14 +12,21 @@ namespace {
 // whatever way (a paste into the cell editor, say) it reached the grid.
 QString gridText(const DataGrid* grid, int col) { return CleanCellText(grid->columnText(col)); }
 
-// No cursor stands behind the window (a roster that could not be opened again): an edit
+// No roster stands behind the window (one that could not be opened again): an edit
 // is not stored, and the user is told so.
-bool haveCursor(const Dynaset* dn)
+bool haveDoc(const RosterDoc* doc)
 {
-    if (!dn)
+    if (!doc)
         ReportStoreFailure(QStringLiteral("No roster is open."));
-    return dn != nullptr;
+    return doc != nullptr;
 }
+
+struct Handover {
+    explicit Handover(bool& flag) : flag(flag), was(flag) { flag = true; }
+    ~Handover() { flag = was; }
+    bool& flag;
+    bool was;
+};
 
 std::optional<int> startRow(const std::optional<QString>& start, bool& invalid)
 {
@@ -73,74 +81,84 @@ void GridExchange::RowWrite(RowBuffer& changed, const QString& writeLocation)
     const std::optional<int> row = ParseBookmark(writeLocation);
     if (!row)
         return;
+    const Handover busy(handover);
     const int r = *row;
-    // Up to MaxCols itself: the last, partly shown column is edited and stored like the others.
-    for (int c = 0; c <= v.MaxCols && c < v.CellBuf.cols() && c < changed.columnCount(); ++c) {
-        const QVariant value = changed.value(0, c);
-        if (value.isNull())
-            continue;
-        if (ColumnShown(v.NarrowView, w.DBGrid1->columnVisible(c), w.DBGrid1->columnWidth(c)))
-            v.CellBuf.set(r, c, CleanCellText(value.toString()));
-    }
+    failed = false;
     if (v.CurrCol != 0)
         StoreCell(r);
     else
         StoreName(r);
-    if (w.Dn2)
-        v.mTotalRows = w.Dn2->recordCount();
+    // The window shows what the user put in (a blank stays a blank), except a cell the
+    // store refused: that one shows what is stored.
+    // Up to MaxCols itself: the last, partly shown column is edited and stored like the others.
+    for (int c = 0; c <= v.MaxCols && c < v.CellBuf.cols() && c < changed.columnCount(); ++c) {
+        const QVariant value = changed.value(0, c);
+        if (value.isNull() || (failed && c == v.CurrCol))
+            continue;
+        if (ColumnShown(v.NarrowView, w.DBGrid1->columnVisible(c), w.DBGrid1->columnWidth(c)))
+            v.CellBuf.set(r, c, CleanCellText(value.toString()));
+    }
+    // A name cut to what the store takes shows cut.
+    if (v.CurrCol == 0 && w.doc && r < w.doc->rowCount())
+        v.CellBuf.set(r, 0, w.doc->name(r));
+    if (w.doc)
+        v.mTotalRows = w.doc->rowCount();
+    next = {};
+}
+
+void GridExchange::NameNextWrite(const QString& label, const QString& mergeKey)
+{
+    next = {label, mergeKey, true};
+}
+
+QString GridExchange::Label() const
+{
+    return next.named ? next.label : QStringLiteral("Typing");
+}
+
+QString GridExchange::MergeKey(int r) const
+{
+    return next.named ? next.mergeKey : w.history->TypingKey(r, w.v.CurrCol);
 }
 
 bool GridExchange::StoreCell(int r)
 {
     ViewState& v = w.v;
-    Dynaset* dn = w.Dn2.get();
+    RosterDoc* doc = w.doc.get();
     const int col = v.CurrCol;
-    if (!haveCursor(dn) || col < 1 || !dn->moveTo(r))
+    if (!haveDoc(doc) || col < 1 || r < 0 || r >= doc->rowCount())
         return false;
     if (!ColumnStorable(col, v.NarrowView, w.DBGrid1->columnVisible(col), w.DBGrid1->columnVisible(col - 1),
                         w.DBGrid1->columnWidth(col)))
         return false;
     const int day = ColumnDay(v.Startnum, col, v.NarrowView);
     const QString text = gridText(w.DBGrid2, col);
-    const QString before = dn->field(1).toString();
-    const QString after = ApplyCellText(before, day, text);
-    if (dn->edit() && dn->setField(1, after) && dn->update())
-        return true;
-    ReportStoreFailure(dn->lastError());
-    dn->cancelUpdate();
-    // The window shows what is stored, never a text that was not saved.
-    const std::optional<QString> stored = FindDayText(before, day);
-    v.CellBuf.set(r, col, stored ? *stored : QString());
-    return false;
+    failed = !w.RunCommand(Label(), [&] { return doc->setDayText(r, day, text, EmptyText::Trimmed); }, MergeKey(r));
+    return !failed;
 }
 
 void GridExchange::StoreName(int r)
 {
     ViewState& v = w.v;
-    Dynaset* dn = w.Dn2.get();
-    if (!haveCursor(dn) || !dn->moveTo(r))
+    RosterDoc* doc = w.doc.get();
+    if (!haveDoc(doc) || r < 0 || r >= doc->rowCount())
         return;
     QString name = gridText(w.DBGrid2, 0);
-    const QString before = dn->field(0).toString();
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        if (dn->edit() && dn->setField(0, name) && dn->update())
-            return;
-        dn->cancelUpdate();
-        if (name.size() > 50 && attempt == 0) {
-            name = name.left(50);
-            v.CellBuf.set(r, 0, name);
-            continue;
-        }
-        break;
+    const QString label = Label(), key = MergeKey(r);
+    if (name.size() > 50 && !doc->run(label, [&] { return doc->setName(r, name); }, key)) {
+        // The store refuses names over 50 characters: the first 50 are stored.
+        name = name.left(50);
+        w.DBGrid2->setColumnText(0, name);
+    } else if (name.size() > 50) {
+        return;
     }
-    // The name was not stored: say so, and show the stored one again.
-    ReportStoreFailure(dn->lastError());
-    v.CellBuf.set(r, 0, before);
+    failed = !w.RunCommand(label, [&] { return doc->setName(r, name); }, key);
 }
 
 void GridExchange::RowAdd(RowBuffer& values, QVariant& newRowBookmark)
 {
     ViewState& v = w.v;
+    const Handover busy(handover);
     const int n = v.mTotalRows;
     v.mTotalRows = n + 1;
     v.CellBuf.resizeRows(n + 1);
@@ -151,38 +169,34 @@ void GridExchange::RowAdd(RowBuffer& values, QVariant& newRowBookmark)
     }
     if (!StoreNewRow()) {
         // Nothing was added: the row leaves the window again.
-        v.mTotalRows = w.Dn2 ? w.Dn2->recordCount() : n;
+        v.mTotalRows = w.doc ? w.doc->rowCount() : n;
         v.CellBuf.resizeRows(v.mTotalRows + 2);
         newRowBookmark = QVariant();
     }
+    next = {};
 }
 
 bool GridExchange::StoreNewRow()
 {
     ViewState& v = w.v;
-    Dynaset* dn = w.Dn2.get();
-    if (!haveCursor(dn))
+    RosterDoc* doc = w.doc.get();
+    if (!haveDoc(doc))
         return false;
     platform().setPointer(Pointer::ArrowHourglass);
-    dn->moveLast();
-    bool ok = dn->addNew() && dn->setField(0, QString(QLatin1String(""))) && dn->setField(1, QStringLiteral("~"));
+    QString name = QString(QLatin1String(""));
+    QString cells = QStringLiteral("~");
     // A separator or hidden column has no day of its own: the row then keeps what its
     // names cell holds (the blank name of "add a BLANK row") instead of a stray entry.
     const int col = v.CurrCol;
     const bool dayCell = col > 0 && ColumnStorable(col, v.NarrowView, w.DBGrid1->columnVisible(col),
                                                    w.DBGrid1->columnVisible(col - 1), w.DBGrid1->columnWidth(col));
-    if (ok && dayCell) {
-        const int day = ColumnDay(v.Startnum, v.CurrCol, v.NarrowView);
-        ok = dn->setField(1, SetDayText(QStringLiteral("~"), day, gridText(w.DBGrid2, v.CurrCol)));
-    } else if (ok) {
-        ok = dn->setField(0, gridText(w.DBGrid2, 0));
-    }
-    ok = ok && dn->update();
-    if (!ok) {
-        ReportStoreFailure(dn->lastError());
-        dn->cancelUpdate();
-    }
-    v.mTotalRows = dn->recordCount();
+    if (dayCell)
+        cells = SetDayText(cells, ColumnDay(v.Startnum, col, v.NarrowView), gridText(w.DBGrid2, col));
+    else
+        name = gridText(w.DBGrid2, 0);
+    const bool ok = w.RunCommand(next.named ? next.label : QStringLiteral("New Row"),
+                                 [&] { return doc->addRow(name, cells); });
+    v.mTotalRows = doc->rowCount();
     platform().setPointer(Pointer::Normal);
     return ok;
 }

@@ -19,11 +19,27 @@ public:
     void RowAdd(RowBuffer& values, QVariant& newRowBookmark);
     void RowDelete(const QString& bookmark);
 
+    // The command the next row handover makes (Paste Cell, Delete Cell...); without a
+    // name it is typing, and keys typed into one cell join one step.
+    void NameNextWrite(const QString& label, const QString& mergeKey = QString());
+    // True while the grid is handing a row over; it reads the row again itself afterwards.
+    bool InHandover() const { return handover; }
+
 private:
     bool StoreCell(int w);
     void StoreName(int w);
     bool StoreNewRow();
+    QString Label() const;
+    QString MergeKey(int row) const;
+    struct NextWrite {
+        QString label;
+        QString mergeKey;
+        bool named = false;
+    };
     Fm1& w;
+    NextWrite next;
+    bool handover = false;
+    bool failed = false;   // the last handover's store was refused
 };
 
 } // namespace qv

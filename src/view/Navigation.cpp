@@ -5,6 +5,7 @@
 #include <QScrollBar>
 
 #include "app/Fm1.h"
+#include "edit/EditHistory.h"
 #include "platform/DataGrid.h"
 #include "store/DayNumber.h"
 #include "view/ViewLayout.h"
@@ -130,6 +131,7 @@ void Navigation::RowColChange(const std::optional<QString>&, int)
     if (v.FillMode)
         return;
     v.BoxEditing = false;
+    w.history->NewTypingRun();
     DataGrid* g = w.DBGrid2;
     v.CurrCol = g->col();
     // The last window column, partly shown, is a cell like the others (the literal rule left

@@ -12,8 +12,10 @@
 #include "app/Fm1.h"
 #include "app/FrmSplash.h"
 #include "platform/Twips.h"
+#include "view/GridExchange.h"
 #include "store/CellString.h"
 #include "store/DayNumber.h"
+#include "view/core/CellWindow.h"
 #include "view/core/WindowModel.h"
 
 namespace qv {
@@ -165,34 +167,27 @@ void ViewLayout::LoadCells()
 {
     ViewState& v = w.v;
     DataGrid* g2 = w.DBGrid2;
-    Dynaset* dn = w.Dn2.get();
+    RosterDoc* doc = w.doc.get();
     g2->setAllowAddNew(true);
     g2->setAllowDelete(true);
 
-    if (dn && dn->moveLast()) {
-        v.mTotalRows = dn->recordCount();
-        g2->setApproxCount(v.mTotalRows - 1);
-    } else if (dn) {
-        v.mTotalRows = dn->recordCount();
+    if (doc) {
+        v.mTotalRows = doc->rowCount();
+        if (v.mTotalRows > 0)
+            g2->setApproxCount(v.mTotalRows - 1);
     }
 
     FrmSplash* splash = w.splashShown() ? FrmSplash::Instance() : nullptr;
-    if (v.ReloadCells && dn) {
-        if (!dn->moveFirst()) {
+    if (v.ReloadCells && doc) {
+        loading = true;
+        // Repairs are stored, but they are no step the user could undo.
+        if (doc->rowCount() == 0) {
             platform().msgBox(QStringLiteral("Couldn't find first record - so creating a blank one."));
-            bool stored = dn->addNew() && dn->setField(0, QString(QLatin1String(""))) &&
-                          dn->setField(1, QStringLiteral("~")) && dn->update();
-            if (!stored)
-                ReportStoreFailure(dn->lastError());
-            v.mTotalRows = dn->recordCount();
-            dn->moveFirst();
+            if (!doc->runUnrecorded([doc] { return doc->addRow(QString(QLatin1String("")), QStringLiteral("~")); }))
+                ReportStoreFailure(doc->lastError());
+            v.mTotalRows = doc->rowCount();
         }
         v.CellBuf.reset(v.mTotalRows + 2, v.MaxCols + 1);
-
-        // The window's days form one run (separators repeat the Sunday before them).
-        const int firstDay = ColumnDay(v.Startnum, 1, v.NarrowView);
-        const int lastDay = ColumnDay(v.Startnum, v.MaxCols, v.NarrowView);
-        const int count = std::max(0, lastDay - firstDay + 1);
 
         if (splash)
             {
@@ -202,27 +197,14 @@ void ViewLayout::LoadCells()
         QElapsedTimer slice;
         slice.start();
         for (int i = 0; i < v.mTotalRows; ++i) {
-            v.CellBuf.set(i, 0, dn->value(i, 0).toString());
-            QVariant cells = dn->value(i, 1);
-            if (cells.isNull()) {
+            if (doc->cellsMissing(i)) {
                 platform().msgBox(QStringLiteral("Detected a Null Record but will try to Fix it...\r"
                                                  "Data may have been lost in Row No: %1")
                                       .arg(i + 1));
-                if (!(dn->moveTo(i) && dn->edit() && dn->setField(1, QStringLiteral("~")) && dn->update()))
-                    ReportStoreFailure(dn->lastError());
-                cells = QStringLiteral("~");
+                if (!doc->runUnrecorded([doc, i] { return doc->setCells(i, QStringLiteral("~")); }))
+                    ReportStoreFailure(doc->lastError());
             }
-            const QString s = cells.toString();
-            const std::vector<std::optional<QString>> texts = FindDayTexts(s, firstDay, count);
-            for (int k = 1; k <= v.MaxCols; ++k) {
-                if (IsSeparator(k, v.NarrowView)) {
-                    v.CellBuf.set(i, k, QStringLiteral(" "));
-                    continue;
-                }
-                const int idx = ColumnDay(v.Startnum, k, v.NarrowView) - firstDay;
-                if (idx >= 0 && idx < count && texts[idx])
-                    v.CellBuf.set(i, k, *texts[idx]);
-            }
+            FillCellRow(v, *doc, i);
             // Keep the splash responsive without paying for an event round per row.
             if (splash && (slice.elapsed() >= 30 || i + 1 == v.mTotalRows)) {
                 splash->setProgress(0, v.mTotalRows, std::min(i + 1, v.mTotalRows));
@@ -232,8 +214,7 @@ void ViewLayout::LoadCells()
                     splash = nullptr;
             }
         }
-        if (dn->recordCount() > 0)
-            dn->moveTo(std::min(v.mTotalRows, dn->recordCount()) - 1);
+        loading = false;
     }
     if (splash && w.splashShown())
         splash->showProgress(false);
@@ -242,6 +223,36 @@ void ViewLayout::LoadCells()
     g2->rebind();
     LayoutStatusPanel();
     ResetStatusLine();
+}
+
+void ViewLayout::SyncCells(const RosterChange& change)
+{
+    if (loading || !w.doc)
+        return;
+    ApplyRosterChange(w.v, *w.doc, change);
+    RefreshGrid();
+}
+
+void ViewLayout::ReloadAllRows()
+{
+    ViewState& v = w.v;
+    if (!w.doc || v.CellBuf.cols() == 0)
+        return;
+    RosterChange all;
+    all.rowCount = true;
+    for (int i = 0; i < w.doc->rowCount(); ++i)
+        all.rows.insert(i);
+    ApplyRosterChange(v, *w.doc, all);
+    RefreshGrid();
+}
+
+void ViewLayout::RefreshGrid()
+{
+    // While the grid hands a row over, it reads that row again itself afterwards.
+    if (w.exchange->InHandover())
+        return;
+    w.DBGrid2->setApproxCount(std::max(0, w.v.mTotalRows - 1));
+    w.DBGrid2->refresh();
 }
 
 void ViewLayout::LayoutStatusPanel()

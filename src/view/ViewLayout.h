@@ -7,6 +7,7 @@
 namespace qv {
 
 class Fm1;
+struct RosterChange;
 
 class ViewLayout {
 public:
@@ -20,6 +21,11 @@ public:
     void PlaceMonthBands();
     void ResetStatusLine();
 
+    // CellBuf and the body grid follow what a command, an undo or a redo changed.
+    void SyncCells(const RosterChange& change);
+    // Every row of CellBuf read again from the records (after a failed command).
+    void ReloadAllRows();
+
     // FitCols from the body grid's width; true when that gives the narrow layout.
     bool MeasureFitCols();
     // FitCols, and the layout and scroll steps that follow.
@@ -29,6 +35,8 @@ public:
 
 private:
     void RebuildColumns(DataGrid* grid, bool header);
+    void RefreshGrid();
+    bool loading = false;  // repairs while loading are read with the rest
     Fm1& w;
 };
 

@@ -72,7 +72,7 @@ void TestRosterFiles::cancelledDialogsChangeNothing()
     QCOMPARE(f.m.StartTick, startTick);  // no restart
     QCOMPARE(f.fake->boxes.size(), 0);
     // The roster is open and takes edits (after Save As through a fresh cursor).
-    QVERIFY(f.w->Dn2);
+    QVERIFY(f.w->doc);
     f.storeText(QStringLiteral("0"), 2, QStringLiteral("D"));
     QCOMPARE(f.storedCells(0), Cells({{day(14), QStringLiteral("D")}}));
 }
@@ -165,7 +165,7 @@ void TestRosterFiles::saveAsMakesByteCopyAndMovesEditsThere()
     // The copy is made after the roster was closed: compare it with the file as it stood.
     QByteArray before;
     f.fake->onBox = nullptr;
-    f.w->Dn2.reset();
+    f.w->DetachDoc();
     f.m.RosterDb->close();
     before = fileBytes(file);
     f.w->files->SaveRosterAs();
@@ -292,7 +292,7 @@ void TestRosterFiles::keysWhileTheNextRosterLoadsAreHeldBack()
     // Ctrl+T. Nothing of it may reach either file or move the window.
     bool typed = false;
     f.fake->onDoEvents = [&] {
-        if (typed || !f.w->Dn2 || !f.w->splashShown())
+        if (typed || !f.w->doc || !f.w->splashShown())
             return;
         typed = true;
         QTest::keyClicks(f.w->DBGrid2, QStringLiteral("q"));

@@ -192,13 +192,7 @@ void TestGridExchange::lastWindowColumnIsACellLikeTheOthers()
     QVERIFY(f.start());
     const int last = f.w->v.MaxCols;
     const int lastDay = ColumnDay(f.w->v.Startnum, last, false);
-    {
-        auto rows = Dynaset::open(*f.m.RosterDb, QStringLiteral("Roster"));
-        rows->moveFirst();
-        rows->edit();
-        rows->setField(1, Cells({{lastDay, QStringLiteral("LATE")}}));
-        rows->update();
-    }
+    QVERIFY(f.w->doc->run(QStringLiteral("t"), [&] { return f.w->doc->setCells(0, Cells({{lastDay, QStringLiteral("LATE")}})); }));
     f.w->v.ReloadCells = true;
     f.w->Loadgrids();
     f.goTo(QStringLiteral("0"), last);
@@ -215,7 +209,7 @@ void TestGridExchange::editWithoutACursorIsReported()
     RosterFixture f(kToday);
     f.writeConfig(f.makeRoster(QStringLiteral("A.MDB"), {{QStringLiteral("Ann"), QStringLiteral("~")}}));
     QVERIFY(f.start());
-    f.w->Dn2.reset();  // as after a roster that could not be opened again
+    f.w->DetachDoc();  // as after a roster that could not be opened again
     f.storeText(QStringLiteral("0"), 2, QStringLiteral("X"));
     QCOMPARE(f.fake->boxes.size(), 1);
     QVERIFY(f.fake->boxes.first().text.startsWith(QStringLiteral("ERROR")));

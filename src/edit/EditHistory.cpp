@@ -1,0 +1,81 @@
+#include "edit/EditHistory.h"
+
+#include <QAction>
+
+#include "app/Fm1.h"
+#include "platform/DataGrid.h"
+#include "store/Database.h"
+#include "store/DayNumber.h"
+#include "store/RosterDoc.h"
+#include "view/Navigation.h"
+#include "view/ViewLayout.h"
+#include "view/core/CellWindow.h"
+#include "view/core/WindowModel.h"
+
+namespace qv {
+
+void EditHistory::UpdateActions()
+{
+    RosterDoc* doc = w.doc.get();
+    const bool undo = doc && doc->canUndo();
+    const bool redo = doc && doc->canRedo();
+    w.mnuEditUndo->setEnabled(undo);
+    w.mnuEditRedo->setEnabled(redo);
+    w.mnuEditUndo->setText(undo ? QStringLiteral("&Undo ") + doc->undoLabel() : QStringLiteral("&Undo"));
+    w.mnuEditRedo->setText(redo ? QStringLiteral("&Redo ") + doc->redoLabel() : QStringLiteral("&Redo"));
+}
+
+QString EditHistory::TypingKey(int row, int col) const
+{
+    return QStringLiteral("typing %1 %2 %3 %4").arg(typingRun).arg(row).arg(col).arg(w.v.Startnum);
+}
+
+void EditHistory::Undo() { Step(true); }
+void EditHistory::Redo() { Step(false); }
+
+void EditHistory::Step(bool back)
+{
+    // An open edit is a change of its own: stored first, then it is the step undone.
+    w.CommitOpenEdit();
+    RosterDoc* doc = w.doc.get();
+    if (!doc || !(back ? doc->canUndo() : doc->canRedo())) {
+        platform().beep();
+        return;
+    }
+    w.layout->ResetStatusLine();
+    platform().setPointer(Pointer::ArrowHourglass);
+    const bool ok = back ? doc->undo() : doc->redo();
+    platform().setPointer(Pointer::Normal);
+    if (!ok) {
+        ReportStoreFailure(doc->lastError());
+        w.layout->ReloadAllRows();
+        return;
+    }
+    NewTypingRun();
+    FocusOn(w.lastChange);
+}
+
+void EditHistory::FocusOn(const RosterChange& change)
+{
+    ViewState& v = w.v;
+    DataGrid* g = w.DBGrid2;
+    if (change.focusDay > 0 && ColumnOfDay(v, change.focusDay) < 0) {
+        // As a jump to that date does.
+        v.Jdate = DateOfDayNumber(change.focusDay);
+        w.navigation->JumpToJdate();
+    }
+    const int row = std::min(change.focusRow, v.mTotalRows - 1);
+    if (row >= 0)
+        g->setBookmark(BookmarkText(row));
+    int col = g->col();
+    if (change.focusDay > 0)
+        col = ColumnOfDay(v, change.focusDay);
+    else if (change.focusDay == 0)
+        col = 0;
+    if (col >= 0)
+        g->setCol(col);
+    g->setFocus();
+    w.navigation->RowColChange(std::nullopt, g->col());
+}
+
+} // namespace qv

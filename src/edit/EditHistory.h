@@ -1,0 +1,32 @@
+#pragma once
+// Undo and Redo of the roster's commands: the Edit menu's two items, their captions,
+// and where the cursor goes afterwards.
+
+#include <QString>
+
+namespace qv {
+
+class Fm1;
+struct RosterChange;
+
+class EditHistory {
+public:
+    explicit EditHistory(Fm1& w) : w(w) {}
+
+    void Undo();
+    void Redo();
+    // Captions and enabled state of the two items follow the history.
+    void UpdateActions();
+    // Keys typed into one cell, one after another, are one step; a step of their own
+    // begins when the current cell changes.
+    QString TypingKey(int row, int col) const;
+    void NewTypingRun() { ++typingRun; }
+
+private:
+    void Step(bool back);
+    void FocusOn(const RosterChange& change);
+    Fm1& w;
+    int typingRun = 0;
+};
+
+} // namespace qv

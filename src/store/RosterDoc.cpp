@@ -1,0 +1,501 @@
+#include "store/RosterDoc.h"
+
+#include <QVariant>
+#include <algorithm>
+
+#include "store/CellString.h"
+#include "store/Database.h"
+
+namespace qv {
+
+// One reversible change. A cell change keeps only the part of the cell string that
+// differs, so a step costs what was typed, not the row's whole history.
+struct RosterDoc::Op {
+    enum Kind { Splice, Name, Row, Add, Remove, Swap } kind = Splice;
+    int row = 0;
+    int other = 0;      // Swap: the second row
+    int day = 0;        // Splice: the day it changed
+    int pos = 0;        // Splice: where the texts differ
+    QString removed;    // Splice: the old part; Name: the old name
+    QString inserted;   // Splice: the new part; Name: the new name
+    RosterRow was;      // Row: the old row; Remove: the row deleted
+    RosterRow now;      // Row: the new row; Add: the row added
+};
+
+struct RosterDoc::Step {
+    QString label;
+    QString mergeKey;
+    std::vector<Op> ops;
+};
+
+namespace {
+
+QVariant nameValue(const QString& name) { return name.isNull() ? QVariant() : QVariant(name); }
+
+QString readText(const QVariant& v)
+{
+    if (v.isNull())
+        return QString();
+    QString s = v.toString();
+    if (s.isNull())
+        s = QString(QLatin1String(""));
+    return s;
+}
+
+QString ruled(const QString& s, int day, const QString& text, EmptyText rule)
+{
+    const bool blank = rule == EmptyText::Trimmed ? text.trimmed().isEmpty() : text.isEmpty();
+    if (blank && FindDayText(s, day))
+        return RemoveDayText(s, day);
+    return SetDayText(s, day, text);
+}
+
+} // namespace
+
+RosterDoc::RosterDoc() : rows(std::make_shared<RosterRows>()) {}
+
+RosterDoc::~RosterDoc() = default;
+
+std::unique_ptr<RosterDoc> RosterDoc::open(Database& database, QString* errorOut)
+{
+    std::unique_ptr<RosterDoc> doc(new RosterDoc());
+    doc->db = &database;
+    doc->dn = Dynaset::open(database, QStringLiteral("Roster"), errorOut);
+    if (!doc->dn)
+        return nullptr;
+    const int n = doc->dn->recordCount();
+    RosterRows& r = *doc->rows;
+    r.reserve(size_t(n));
+    for (int i = 0; i < n; ++i)
+        r.push_back({readText(doc->dn->value(i, 0)), readText(doc->dn->value(i, 1))});
+    return doc;
+}
+
+std::vector<std::optional<QString>> RosterDoc::dayTexts(int i, int first, int count) const
+{
+    if (!valid(i) || row(i).cells.isNull())
+        return std::vector<std::optional<QString>>(size_t(std::max(count, 0)));
+    return FindDayTexts(row(i).cells, first, count);
+}
+
+RosterRows& RosterDoc::mut()
+{
+    // Copy on write: a snapshot handed out, or the rows a command started from, stay as they were.
+    if (rows.use_count() > 1)
+        rows = std::make_shared<RosterRows>(*rows);
+    return *rows;
+}
+
+void RosterDoc::touch(int i, int day)
+{
+    change.rows.insert(i);
+    if (day > 0)
+        change.days.insert(day);
+    else if (day == 0)
+        change.names = true;
+    else
+        change.wholeRows = true;
+    if (change.focusRow < 0) {
+        change.focusRow = i;
+        change.focusDay = day;
+    }
+}
+
+bool RosterDoc::fail(const QString& why)
+{
+    if (error.isEmpty())
+        error = why.isEmpty() ? QStringLiteral("The change was not stored.") : why;
+    return false;
+}
+
+// ---------------------------------------------------------------------------------------
+// Writes
+
+bool RosterDoc::storeRow(int i, const RosterRow& r, bool name, bool cells)
+{
+    if (!valid(i) || !dn->moveTo(i))
+        return fail(QStringLiteral("Row %1 is not in the roster.").arg(i + 1));
+    if (!dn->edit() || (name && !dn->setField(0, nameValue(r.name))) ||
+        (cells && !dn->setField(1, nameValue(r.cells))) || !dn->update()) {
+        const QString why = dn->lastError();
+        dn->cancelUpdate();
+        touch(i, -1);  // shown again as stored
+        return fail(why);
+    }
+    RosterRow& target = mut()[size_t(i)];
+    if (name)
+        target.name = r.name;
+    if (cells)
+        target.cells = r.cells;
+    return true;
+}
+
+bool RosterDoc::storeAppend(const RosterRow& r)
+{
+    dn->moveLast();
+    if (!dn->addNew() || !dn->setField(0, nameValue(r.name)) || !dn->setField(1, nameValue(r.cells)) ||
+        !dn->update()) {
+        const QString why = dn->lastError();
+        dn->cancelUpdate();
+        return fail(why);
+    }
+    mut().push_back(r);
+    change.rowCount = true;
+    touch(rowCount() - 1, -1);
+    return true;
+}
+
+bool RosterDoc::storeRemove(int i)
+{
+    if (!valid(i) || !dn->moveTo(i) || !dn->deleteCurrent())
+        return fail(dn->lastError());
+    RosterRows& r = mut();
+    r.erase(r.begin() + i);
+    change.rowCount = true;
+    // Every row from here on now holds what the next one held.
+    for (int k = i; k <= rowCount(); ++k)
+        touch(k, -1);
+    return true;
+}
+
+// Records keep the order they were added in, so a row goes back into the middle by
+// moving every later row one record down.
+bool RosterDoc::storeInsert(int i, const RosterRow& r)
+{
+    const int n = rowCount();
+    if (i < 0 || i > n)
+        return fail(QStringLiteral("Row %1 is not in the roster.").arg(i + 1));
+    if (!storeAppend(i == n ? r : row(n - 1)))
+        return false;
+    for (int k = n - 1; k > i; --k) {
+        const RosterRow above = row(k - 1);
+        if (!storeRow(k, above, true, true))
+            return false;
+        touch(k, -1);
+    }
+    if (i < n) {
+        if (!storeRow(i, r, true, true))
+            return false;
+        touch(i, -1);
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------
+// Operations
+
+bool RosterDoc::setCells(int i, const QString& cells)
+{
+    if (!running || !valid(i))
+        return fail(QStringLiteral("Row %1 is not in the roster.").arg(i + 1));
+    Op op;
+    op.kind = Op::Row;
+    op.row = i;
+    op.was = row(i);
+    op.now = {row(i).name, cells};
+    if (!storeRow(i, op.now, false, true))
+        return false;
+    touch(i, -1);
+    if (log)
+        log->push_back(std::move(op));
+    return true;
+}
+
+bool RosterDoc::setDayText(int i, int day, const QString& text, EmptyText rule)
+{
+    if (!running || !valid(i))
+        return fail(QStringLiteral("Row %1 is not in the roster.").arg(i + 1));
+    // A cell string holding no value is taken as a new row's "~".
+    if (row(i).cells.isNull())
+        return setCells(i, ruled(QStringLiteral("~"), day, text, rule));
+    const QString old = row(i).cells;
+    const QString now = ruled(old, day, text, rule);
+    if (now == old)
+        return true;
+    if (!storeRow(i, {QString(), now}, false, true))
+        return false;
+    touch(i, day);
+    if (!log)
+        return true;
+    // The one stretch where the old and the new string differ.
+    const int lo = int(old.size()), ln = int(now.size());
+    int p = 0;
+    while (p < lo && p < ln && old[p] == now[p])
+        ++p;
+    int q = 0;
+    while (q < lo - p && q < ln - p && old[lo - 1 - q] == now[ln - 1 - q])
+        ++q;
+    Op op;
+    op.kind = Op::Splice;
+    op.row = i;
+    op.day = day;
+    op.pos = p;
+    op.removed = old.mid(p, lo - p - q);
+    op.inserted = now.mid(p, ln - p - q);
+    log->push_back(std::move(op));
+    return true;
+}
+
+bool RosterDoc::setName(int i, const QString& name)
+{
+    if (!running || !valid(i))
+        return fail(QStringLiteral("Row %1 is not in the roster.").arg(i + 1));
+    const QString now = name.isNull() ? QString(QLatin1String("")) : name;
+    if (now == row(i).name && !row(i).name.isNull())
+        return true;
+    Op op;
+    op.kind = Op::Name;
+    op.row = i;
+    op.removed = row(i).name;
+    op.inserted = now;
+    if (!storeRow(i, {now, QString()}, true, false))
+        return false;
+    touch(i, 0);
+    if (log)
+        log->push_back(std::move(op));
+    return true;
+}
+
+bool RosterDoc::addRow(const QString& name, const QString& cells)
+{
+    if (!running)
+        return fail(QString());
+    Op op;
+    op.kind = Op::Add;
+    op.now = {name.isNull() ? QString(QLatin1String("")) : name, cells.isNull() ? QStringLiteral("~") : cells};
+    op.row = rowCount();
+    if (!storeAppend(op.now))
+        return false;
+    if (log)
+        log->push_back(std::move(op));
+    return true;
+}
+
+bool RosterDoc::deleteRow(int i)
+{
+    if (!running || !valid(i))
+        return fail(QStringLiteral("Row %1 is not in the roster.").arg(i + 1));
+    Op op;
+    op.kind = Op::Remove;
+    op.row = i;
+    op.was = row(i);
+    if (!storeRemove(i))
+        return false;
+    if (log)
+        log->push_back(std::move(op));
+    return true;
+}
+
+bool RosterDoc::copyRow(int from, int to)
+{
+    if (!running || !valid(from) || !valid(to))
+        return fail(QStringLiteral("Row %1 is not in the roster.").arg((valid(from) ? to : from) + 1));
+    if (from == to)
+        return true;
+    Op op;
+    op.kind = Op::Row;
+    op.row = to;
+    op.was = row(to);
+    op.now = row(from);
+    if (!storeRow(to, op.now, true, true))
+        return false;
+    touch(to, -1);
+    if (log)
+        log->push_back(std::move(op));
+    return true;
+}
+
+bool RosterDoc::exchangeRows(int a, int b)
+{
+    if (!running || !valid(a) || !valid(b))
+        return fail(QStringLiteral("Row %1 is not in the roster.").arg((valid(a) ? b : a) + 1));
+    if (a == b)
+        return true;
+    Op op;
+    op.kind = Op::Swap;
+    op.row = a;
+    op.other = b;
+    if (!apply(op, true))
+        return false;
+    if (log)
+        log->push_back(std::move(op));
+    return true;
+}
+
+bool RosterDoc::setDayInEveryRow(int day, const QString& text, EmptyText rule)
+{
+    for (int i = 0; i < rowCount(); ++i)
+        if (!setDayText(i, day, text, rule))
+            return false;
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------
+// Commands and history
+
+bool RosterDoc::begin()
+{
+    error.clear();
+    change = RosterChange();
+    if (running)
+        return fail(QStringLiteral("A change is already being made."));
+    if (!db->beginTransaction())
+        return fail(db->lastError());
+    running = true;
+    before = rows;
+    return true;
+}
+
+bool RosterDoc::finish(bool ok, std::vector<Op>* ops)
+{
+    running = false;
+    log = nullptr;
+    if (ok && !db->commitTransaction())
+        ok = fail(db->lastError());
+    else if (!ok)
+        db->rollbackTransaction();
+    if (!ok) {
+        fail(QString());
+        // Nothing of it is stored: the rows are what the command found.
+        const int grown = rowCount();
+        rows = before;
+        if (grown != rowCount())
+            change.rowCount = true;
+        change.wholeRows = true;
+        if (ops)
+            ops->clear();
+    }
+    before.reset();
+    const RosterChange c = change;
+    change = RosterChange();
+    if (!c.empty())
+        emit changed(c);
+    return ok;
+}
+
+bool RosterDoc::run(const QString& label, const std::function<bool()>& body, const QString& mergeKey)
+{
+    if (!begin())
+        return false;
+    std::vector<Op> ops;
+    log = &ops;
+    const bool ok = body() && error.isEmpty();
+    if (!finish(ok, &ops))
+        return false;
+    if (ops.empty())
+        return true;
+
+    steps.resize(size_t(done));  // a new command drops what could be redone
+    if (!sealed && !mergeKey.isEmpty() && !steps.empty() && steps.back().mergeKey == mergeKey) {
+        auto& into = steps.back().ops;
+        into.insert(into.end(), std::make_move_iterator(ops.begin()), std::make_move_iterator(ops.end()));
+    } else {
+        steps.push_back({label, mergeKey, std::move(ops)});
+        if (int(steps.size()) > kHistoryLimit)
+            steps.erase(steps.begin());
+    }
+    done = int(steps.size());
+    sealed = mergeKey.isEmpty();
+    emit historyChanged();
+    return true;
+}
+
+bool RosterDoc::runUnrecorded(const std::function<bool()>& body)
+{
+    if (!begin())
+        return false;
+    const bool ok = body() && error.isEmpty();
+    return finish(ok, nullptr);
+}
+
+bool RosterDoc::apply(const Op& op, bool forward)
+{
+    switch (op.kind) {
+    case Op::Splice: {
+        const QString& cur = row(op.row).cells;
+        const QString& out = forward ? op.removed : op.inserted;
+        const QString& in = forward ? op.inserted : op.removed;
+        if (!valid(op.row) || cur.mid(op.pos, out.size()) != out)
+            return fail(QStringLiteral("Row %1 no longer holds what the change left there.").arg(op.row + 1));
+        const QString s = cur.left(op.pos) + in + cur.mid(op.pos + out.size());
+        if (!storeRow(op.row, {QString(), s}, false, true))
+            return false;
+        touch(op.row, op.day);
+        return true;
+    }
+    case Op::Name:
+        if (!storeRow(op.row, {forward ? op.inserted : op.removed, QString()}, true, false))
+            return false;
+        touch(op.row, 0);
+        return true;
+    case Op::Row:
+        if (!storeRow(op.row, forward ? op.now : op.was, true, true))
+            return false;
+        touch(op.row, -1);
+        return true;
+    case Op::Add:
+        return forward ? storeAppend(op.now) : storeRemove(rowCount() - 1);
+    case Op::Remove:
+        return forward ? storeRemove(op.row) : storeInsert(op.row, op.was);
+    case Op::Swap: {
+        if (!valid(op.row) || !valid(op.other))
+            return fail(QStringLiteral("Row %1 is not in the roster.").arg(op.other + 1));
+        const RosterRow a = row(op.row), b = row(op.other);
+        if (!storeRow(op.row, b, true, true) || !storeRow(op.other, a, true, true))
+            return false;
+        touch(op.row, -1);
+        touch(op.other, -1);
+        return true;
+    }
+    }
+    return false;
+}
+
+bool RosterDoc::replay(Step& step, bool forward)
+{
+    if (!begin())
+        return false;
+    bool ok = true;
+    if (forward) {
+        for (const Op& op : step.ops)
+            if (!(ok = apply(op, true)))
+                break;
+    } else {
+        for (auto it = step.ops.rbegin(); it != step.ops.rend(); ++it)
+            if (!(ok = apply(*it, false)))
+                break;
+    }
+    return finish(ok, nullptr);
+}
+
+bool RosterDoc::canUndo() const { return done > 0; }
+bool RosterDoc::canRedo() const { return done < int(steps.size()); }
+
+QString RosterDoc::undoLabel() const { return canUndo() ? steps[size_t(done - 1)].label : QString(); }
+QString RosterDoc::redoLabel() const { return canRedo() ? steps[size_t(done)].label : QString(); }
+
+bool RosterDoc::undo()
+{
+    if (!canUndo())
+        return false;
+    sealed = true;
+    if (!replay(steps[size_t(done - 1)], false))
+        return false;
+    --done;
+    emit historyChanged();
+    return true;
+}
+
+bool RosterDoc::redo()
+{
+    if (!canRedo())
+        return false;
+    sealed = true;
+    if (!replay(steps[size_t(done)], true))
+        return false;
+    ++done;
+    emit historyChanged();
+    return true;
+}
+
+} // namespace qv

@@ -1,0 +1,136 @@
+#pragma once
+// The open roster's rows: the one owner of its Roster records and the only code that
+// writes them. Every user action is one command: its writes go into one transaction,
+// it is undone and redone as one step, and afterwards the document says what changed so
+// the view can catch up from the records.
+
+#include <QObject>
+#include <QString>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <set>
+#include <vector>
+
+namespace qv {
+
+class Database;
+class Dynaset;
+
+// A null name is a record whose name holds no value (written by another program).
+struct RosterRow {
+    QString name;
+    QString cells;
+};
+using RosterRows = std::vector<RosterRow>;
+// The rows as they were at one moment; later edits never change a snapshot.
+using RosterSnapshot = std::shared_ptr<const RosterRows>;
+
+// How an empty text is stored on a day that has an entry.
+enum class EmptyText {
+    Trimmed,  // a text that is blank once trimmed removes the entry (cells edited in the grid)
+    Exact,    // only the empty text removes it (a holiday marked down a column)
+};
+
+// What a command, an undo or a redo changed.
+struct RosterChange {
+    std::set<int> rows;         // rows whose record changed (or now holds another row)
+    std::set<int> days;         // days whose cells changed in those rows
+    bool names = false;         // names changed in those rows
+    bool wholeRows = false;     // whole records changed: every day of those rows
+    bool rowCount = false;      // rows were added or deleted
+    // Where the change happened, for the cursor after an undo or redo: a row and a day,
+    // day 0 for the name, -1 for the whole row.
+    int focusRow = -1;
+    int focusDay = -1;
+    bool empty() const { return rows.empty() && !rowCount; }
+};
+
+class RosterDoc : public QObject {
+    Q_OBJECT
+public:
+    // Reads every record of the roster's Roster table through its own cursor.
+    static std::unique_ptr<RosterDoc> open(Database& db, QString* error = nullptr);
+    ~RosterDoc() override;
+
+    int rowCount() const { return int(rows->size()); }
+    const RosterRow& row(int i) const { return (*rows)[size_t(i)]; }
+    QString name(int i) const { return valid(i) ? row(i).name : QString(); }
+    QString cells(int i) const { return valid(i) ? row(i).cells : QString(); }
+    // The record's cell string holds no value (to be repaired before use).
+    bool cellsMissing(int i) const { return valid(i) && row(i).cells.isNull(); }
+    // Texts of days first .. first + count - 1 of a row, read in one pass.
+    std::vector<std::optional<QString>> dayTexts(int i, int first, int count) const;
+    RosterSnapshot snapshot() const { return rows; }
+
+    // Runs one command: body calls the operations below and returns false to abandon.
+    // All its writes are one transaction; on a failure nothing of it stays on disk, the
+    // rows are as before, changed() reports the rows to show again, and false comes
+    // back with lastError() saying why (once). A command with a label is one undo step;
+    // one whose mergeKey equals the last step's joins that step (keys typed into one cell).
+    bool run(const QString& label, const std::function<bool()>& body, const QString& mergeKey = QString());
+    // Repairs made while loading: stored like a command, but not a step of the history.
+    bool runUnrecorded(const std::function<bool()>& body);
+
+    // Operations; only inside run(). Each returns false when the store refused it.
+    bool setDayText(int row, int day, const QString& text, EmptyText rule = EmptyText::Trimmed);
+    bool setName(int row, const QString& name);
+    bool setCells(int row, const QString& cells);
+    bool addRow(const QString& name, const QString& cells = QStringLiteral("~"));
+    bool deleteRow(int row);
+    bool copyRow(int from, int to);            // from's name and cell string over to's
+    bool exchangeRows(int a, int b);
+    bool setDayInEveryRow(int day, const QString& text, EmptyText rule = EmptyText::Exact);
+
+    // The history of this roster's commands.
+    bool canUndo() const;
+    bool canRedo() const;
+    QString undoLabel() const;
+    QString redoLabel() const;
+    bool undo();
+    bool redo();
+    // The next command starts a step of its own even with the same merge key.
+    void sealLastStep() { sealed = true; }
+    static constexpr int kHistoryLimit = 100;
+
+    QString lastError() const { return error; }
+
+signals:
+    void changed(const qv::RosterChange& change);
+    void historyChanged();
+
+private:
+    struct Op;
+    struct Step;
+    RosterDoc();
+    bool valid(int i) const { return i >= 0 && i < rowCount(); }
+    RosterRows& mut();
+    bool begin();
+    bool finish(bool ok, std::vector<Op>* ops);
+    bool apply(const Op& op, bool forward);
+    bool replay(Step& step, bool forward);
+    bool fail(const QString& why);
+
+    // Writes of records, with the rows kept in step; they record nothing.
+    bool storeRow(int i, const RosterRow& r, bool name, bool cells);
+    bool storeAppend(const RosterRow& r);
+    bool storeRemove(int i);
+    bool storeInsert(int i, const RosterRow& r);
+    void touch(int i, int day);
+
+    std::unique_ptr<Dynaset> dn;   // Dn2: the cursor over Roster
+    std::shared_ptr<RosterRows> rows;
+    std::shared_ptr<RosterRows> before;  // the rows as the running command found them
+    std::vector<Step> steps;
+    int done = 0;                  // steps applied; the rest can be redone
+    bool sealed = true;
+    bool running = false;
+    std::vector<Op>* log = nullptr;
+    RosterChange change;
+    QString error;
+    Database* db = nullptr;
+};
+
+} // namespace qv
+
+Q_DECLARE_METATYPE(qv::RosterChange)

@@ -1,0 +1,399 @@
+// The roster document: every operation undone byte for byte and redone, commands that
+// fail or are killed half-way leave nothing of themselves on disk, snapshots stay put.
+
+#include <QCoreApplication>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <csignal>
+#include <unistd.h>
+
+#include "store/CellString.h"
+#include "store/Database.h"
+#include "store/DayNumber.h"
+#include "store/RosterDoc.h"
+
+using namespace qv;
+
+Q_DECLARE_METATYPE(std::function<bool(qv::RosterDoc&)>)
+
+namespace {
+
+const int kDay = DayNumber(2026, 12, 14);
+
+struct Rec {
+    QVariant name;
+    QVariant cells;
+    bool operator==(const Rec& o) const
+    {
+        return name.isNull() == o.name.isNull() && name.toString() == o.name.toString() &&
+               cells.isNull() == o.cells.isNull() && cells.toString() == o.cells.toString();
+    }
+};
+
+// What the file holds, read through a connection of its own.
+std::vector<Rec> onDisk(const QString& path)
+{
+    std::vector<Rec> out;
+    auto db = Database::open(path);
+    auto dn = db ? Dynaset::open(*db, QStringLiteral("Roster")) : nullptr;
+    if (!dn)
+        return out;
+    for (int i = 0; i < dn->recordCount(); ++i)
+        out.push_back({dn->value(i, 0), dn->value(i, 1)});
+    db->close();
+    return out;
+}
+
+QString describe(const std::vector<Rec>& recs)
+{
+    QStringList l;
+    for (const Rec& r : recs)
+        l << (r.name.isNull() ? QStringLiteral("<null>") : r.name.toString()) + QLatin1Char('|') +
+                 (r.cells.isNull() ? QStringLiteral("<null>") : r.cells.toString());
+    return l.join(QLatin1Char('\n'));
+}
+
+QString makeRoster(const QString& path, const std::vector<Rec>& rows)
+{
+    if (!CreateRosterTemplate(path))
+        return {};
+    auto db = Database::open(path);
+    auto dn = Dynaset::open(*db, QStringLiteral("Roster"));
+    dn->moveFirst();
+    dn->deleteCurrent();
+    for (const Rec& r : rows) {
+        dn->addNew();
+        dn->setField(0, r.name);
+        dn->setField(1, r.cells);
+        dn->update();
+    }
+    db->close();
+    return path;
+}
+
+// Entries deliberately out of day order, one without a terminator at the end: undo
+// must give these bytes back, not a tidier string.
+const QString kAnn = QStringLiteral("~%1D~%2H 7.5~%3N").arg(kDay + 2).arg(kDay).arg(kDay + 5);
+const QString kBob = QStringLiteral("~%1 ~").arg(kDay + 1);
+
+std::vector<Rec> threeRows()
+{
+    return {{QStringLiteral("Ann"), kAnn}, {QStringLiteral("Bob"), kBob}, {QStringLiteral("Cy"), QStringLiteral("~")}};
+}
+
+using Command = std::function<bool(RosterDoc&)>;
+
+} // namespace
+
+class TestRosterDoc : public QObject {
+    Q_OBJECT
+    QTemporaryDir dir;
+    int files = 0;
+    QString fresh(const std::vector<Rec>& rows = threeRows())
+    {
+        return makeRoster(dir.filePath(QStringLiteral("r%1.MDB").arg(++files)), rows);
+    }
+
+private slots:
+    void undoRedoExact_data();
+    void undoRedoExact();
+    void cellTextRules_data();
+    void cellTextRules();
+    void typingJoinsOneStep();
+    void newCommandDropsRedo();
+    void historyKeepsTheLimit();
+    void failedWriteRollsBackWholeCommand();
+    void failedUndoKeepsTheStep();
+    void snapshotIsNotChangedByLaterEdits();
+    void killedMidCommandLeavesAllOrNothing();
+};
+
+void TestRosterDoc::undoRedoExact_data()
+{
+    QTest::addColumn<Command>("command");
+    QTest::addColumn<QString>("label");
+    auto add = [](const char* name, Command c) { QTest::newRow(name) << c << QString::fromLatin1(name); };
+    add("replace a text in the middle", [](RosterDoc& d) { return d.setDayText(0, kDay, QStringLiteral("X")); });
+    add("replace the unterminated last text",
+        [](RosterDoc& d) { return d.setDayText(0, kDay + 5, QStringLiteral("Night")); });
+    add("remove an entry", [](RosterDoc& d) { return d.setDayText(0, kDay + 2, QStringLiteral("  ")); });
+    add("remove the unterminated entry", [](RosterDoc& d) { return d.setDayText(0, kDay + 5, QString()); });
+    add("append an entry", [](RosterDoc& d) { return d.setDayText(2, kDay, QStringLiteral("P")); });
+    add("name", [](RosterDoc& d) { return d.setName(1, QStringLiteral("Robert")); });
+    add("name of no value", [](RosterDoc& d) { return d.setName(3, QStringLiteral("Dee")); });
+    add("cells of no value", [](RosterDoc& d) { return d.setDayText(3, kDay, QStringLiteral("D")); });
+    add("add a row", [](RosterDoc& d) { return d.addRow(QStringLiteral("Eve"), QStringLiteral("~")); });
+    add("delete the first row", [](RosterDoc& d) { return d.deleteRow(0); });
+    add("delete a middle row", [](RosterDoc& d) { return d.deleteRow(1); });
+    add("delete the last row", [](RosterDoc& d) { return d.deleteRow(3); });
+    add("copy a row over another", [](RosterDoc& d) { return d.copyRow(0, 2); });
+    add("exchange rows", [](RosterDoc& d) { return d.exchangeRows(0, 3); });
+    add("one day in every row", [](RosterDoc& d) { return d.setDayInEveryRow(kDay, QStringLiteral("P")); });
+    add("empty day in every row", [](RosterDoc& d) { return d.setDayInEveryRow(kDay, QString()); });
+    add("insert as the row commands do", [](RosterDoc& d) {
+        // a new last record, every row from 1 on moved down, row 1 made blank
+        bool ok = d.addRow(QString(), QStringLiteral("~"));
+        for (int k = d.rowCount() - 1; ok && k > 1; --k)
+            ok = d.copyRow(k - 1, k);
+        return ok && d.setName(1, QString()) && d.setCells(1, QStringLiteral("~"));
+    });
+}
+
+void TestRosterDoc::undoRedoExact()
+{
+    QFETCH(Command, command);
+    QFETCH(QString, label);
+    std::vector<Rec> rows = threeRows();
+    rows.push_back({QVariant(), QVariant()});
+    const QString path = fresh(rows);
+    const std::vector<Rec> original = onDisk(path);
+
+    auto db = Database::open(path);
+    auto doc = RosterDoc::open(*db);
+    QVERIFY(doc);
+    QSignalSpy changes(doc.get(), &RosterDoc::changed);
+    QVERIFY(doc->run(label, [&] { return command(*doc); }));
+    QCOMPARE(changes.size(), 1);
+    const std::vector<Rec> after = onDisk(path);
+    QVERIFY2(!(after == original), qPrintable(describe(after)));
+    QCOMPARE(doc->undoLabel(), label);
+
+    QVERIFY(doc->undo());
+    QVERIFY2(onDisk(path) == original, qPrintable(describe(onDisk(path)) + "\n--- wanted\n" + describe(original)));
+    QCOMPARE(doc->rowCount(), int(original.size()));
+    for (int i = 0; i < doc->rowCount(); ++i)
+        QCOMPARE(doc->cells(i), original[size_t(i)].cells.toString());
+    QVERIFY(!doc->canUndo());
+    QCOMPARE(doc->redoLabel(), label);
+
+    QVERIFY(doc->redo());
+    QVERIFY2(onDisk(path) == after, qPrintable(describe(onDisk(path))));
+    QVERIFY(!doc->canRedo());
+    QCOMPARE(changes.size(), 3);
+}
+
+// The two rules for an empty text on a day, and what a day without entry gets.
+void TestRosterDoc::cellTextRules_data()
+{
+    QTest::addColumn<int>("day");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("trimmed");
+    QTest::addColumn<QString>("cells");
+    const QString d = QString::number(kDay), e = QString::number(kDay + 1);
+    QTest::newRow("blank removes, trimmed") << kDay + 2 << " " << true << QStringLiteral("~%1H 7.5~%2N").arg(d).arg(kDay + 5);
+    QTest::newRow("blank is a text, exact") << kDay + 2 << " " << false << QStringLiteral("~%1 ~%2H 7.5~%3N").arg(kDay + 2).arg(d).arg(kDay + 5);
+    QTest::newRow("empty removes, exact") << kDay << "" << false << QStringLiteral("~%1D~%2N").arg(kDay + 2).arg(kDay + 5);
+    QTest::newRow("blank on a day without entry is stored") << kDay + 1 << " " << true << kAnn + QStringLiteral("~%1 ~").arg(e);
+}
+
+void TestRosterDoc::cellTextRules()
+{
+    QFETCH(int, day);
+    QFETCH(QString, text);
+    QFETCH(bool, trimmed);
+    QFETCH(QString, cells);
+    const QString path = fresh();
+    auto db = Database::open(path);
+    auto doc = RosterDoc::open(*db);
+    QVERIFY(doc->run(QStringLiteral("t"), [&] {
+        return doc->setDayText(0, day, text, trimmed ? EmptyText::Trimmed : EmptyText::Exact);
+    }));
+    QCOMPARE(doc->cells(0), cells);
+    QCOMPARE(onDisk(path)[0].cells.toString(), cells);
+}
+
+void TestRosterDoc::typingJoinsOneStep()
+{
+    const QString path = fresh();
+    auto db = Database::open(path);
+    auto doc = RosterDoc::open(*db);
+    const QString key = QStringLiteral("cell 2 %1").arg(kDay);
+    for (const char* t : {"H", "H ", "H 7", "H 7.5"})
+        QVERIFY(doc->run(QStringLiteral("Typing"), [&] { return doc->setDayText(2, kDay, QString::fromLatin1(t)); }, key));
+    // Another cell is a step of its own, and so is the same cell after an undo.
+    QVERIFY(doc->run(QStringLiteral("Typing"), [&] { return doc->setDayText(1, kDay, QStringLiteral("D")); },
+                     QStringLiteral("cell 1")));
+    QVERIFY(doc->undo());
+    QCOMPARE(onDisk(path)[1].cells.toString(), kBob);
+    QCOMPARE(onDisk(path)[2].cells.toString(), QStringLiteral("~%1H 7.5~").arg(kDay));
+    QVERIFY(doc->undo());
+    QCOMPARE(onDisk(path)[2].cells.toString(), QStringLiteral("~"));
+    QVERIFY(!doc->canUndo());
+    QVERIFY(doc->redo());
+    QVERIFY(doc->run(QStringLiteral("Typing"), [&] { return doc->setDayText(2, kDay, QStringLiteral("X")); }, key));
+    QVERIFY(doc->undo());
+    QCOMPARE(onDisk(path)[2].cells.toString(), QStringLiteral("~%1H 7.5~").arg(kDay));
+}
+
+void TestRosterDoc::newCommandDropsRedo()
+{
+    const QString path = fresh();
+    auto db = Database::open(path);
+    auto doc = RosterDoc::open(*db);
+    QVERIFY(doc->run(QStringLiteral("A"), [&] { return doc->setName(0, QStringLiteral("A")); }));
+    QVERIFY(doc->run(QStringLiteral("B"), [&] { return doc->setName(0, QStringLiteral("B")); }));
+    QVERIFY(doc->undo());
+    QVERIFY(doc->canRedo());
+    QVERIFY(doc->run(QStringLiteral("C"), [&] { return doc->setName(1, QStringLiteral("C")); }));
+    QVERIFY(!doc->canRedo());
+    QVERIFY(!doc->redo());
+    QCOMPARE(doc->undoLabel(), QStringLiteral("C"));
+    QVERIFY(doc->undo());
+    QCOMPARE(doc->undoLabel(), QStringLiteral("A"));
+    QCOMPARE(onDisk(path)[0].name.toString(), QStringLiteral("A"));
+    // A command that changes nothing is no step.
+    QVERIFY(doc->run(QStringLiteral("same"), [&] { return doc->setName(0, QStringLiteral("A")); }));
+    QCOMPARE(doc->undoLabel(), QStringLiteral("A"));
+}
+
+void TestRosterDoc::historyKeepsTheLimit()
+{
+    const QString path = fresh();
+    auto db = Database::open(path);
+    auto doc = RosterDoc::open(*db);
+    const int n = RosterDoc::kHistoryLimit + 5;
+    for (int i = 0; i < n; ++i)
+        QVERIFY(doc->run(QStringLiteral("step"), [&] { return doc->setDayText(2, kDay + i, QStringLiteral("x")); }));
+    int undone = 0;
+    while (doc->undo())
+        ++undone;
+    QCOMPARE(undone, RosterDoc::kHistoryLimit);
+    // The oldest steps that fell off stay done.
+    QString kept = QStringLiteral("~");
+    for (int i = 0; i < n - RosterDoc::kHistoryLimit; ++i)
+        kept = SetDayText(kept, kDay + i, QStringLiteral("x"));
+    QCOMPARE(onDisk(path)[2].cells.toString(), kept);
+}
+
+// The engine refuses the last record's update: the rows before it, already written in the
+// same command, go back too, and the failure is one error, not one per record.
+void TestRosterDoc::failedWriteRollsBackWholeCommand()
+{
+    std::vector<Rec> rows;
+    for (int i = 0; i < 50; ++i)
+        rows.push_back({QStringLiteral("Row %1").arg(i), QStringLiteral("~")});
+    const QString path = fresh(rows);
+    {
+        QSqlDatabase raw = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("trigger"));
+        raw.setDatabaseName(path);
+        QVERIFY(raw.open());
+        QSqlQuery q(raw);
+        QVERIFY(q.exec(QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE ON Roster "
+                                      "WHEN OLD.rowid = (SELECT max(rowid) FROM Roster) "
+                                      "BEGIN SELECT RAISE(ABORT, 'refused by the test'); END")));
+        q.finish();
+        raw.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("trigger"));
+    const std::vector<Rec> original = onDisk(path);
+
+    auto db = Database::open(path);
+    auto doc = RosterDoc::open(*db);
+    QSignalSpy changes(doc.get(), &RosterDoc::changed);
+    QVERIFY(!doc->run(QStringLiteral("Mark"), [&] { return doc->setDayInEveryRow(kDay, QStringLiteral("P")); }));
+    QVERIFY2(doc->lastError().contains(QLatin1String("refused by the test")), qPrintable(doc->lastError()));
+    QVERIFY(onDisk(path) == original);
+    for (int i = 0; i < doc->rowCount(); ++i)
+        QCOMPARE(doc->cells(i), QStringLiteral("~"));
+    QVERIFY(!doc->canUndo());
+    // The view is told to show the rows again, as stored.
+    QCOMPARE(changes.size(), 1);
+    QVERIFY(changes[0][0].value<RosterChange>().rows.count(0));
+    // The document goes on working: a command that avoids the refused record is stored.
+    QVERIFY(doc->run(QStringLiteral("one"), [&] { return doc->setDayText(3, kDay, QStringLiteral("D")); }));
+    QCOMPARE(onDisk(path)[3].cells.toString(), QStringLiteral("~%1D~").arg(kDay));
+}
+
+void TestRosterDoc::failedUndoKeepsTheStep()
+{
+    const QString path = fresh();
+    auto db = Database::open(path);
+    auto doc = RosterDoc::open(*db);
+    QVERIFY(doc->run(QStringLiteral("Add"), [&] { return doc->addRow(QStringLiteral("Eve")); }));
+    QVERIFY(doc->run(QStringLiteral("Name"), [&] { return doc->setName(0, QStringLiteral("Anne")); }));
+    db->close();
+    QVERIFY(!doc->undo());
+    QVERIFY(!doc->lastError().isEmpty());
+    QVERIFY(doc->canUndo());
+    QCOMPARE(doc->undoLabel(), QStringLiteral("Name"));
+    QCOMPARE(doc->name(0), QStringLiteral("Anne"));
+}
+
+void TestRosterDoc::snapshotIsNotChangedByLaterEdits()
+{
+    const QString path = fresh();
+    auto db = Database::open(path);
+    auto doc = RosterDoc::open(*db);
+    const RosterSnapshot snap = doc->snapshot();
+    QVERIFY(doc->run(QStringLiteral("x"), [&] {
+        return doc->setDayText(0, kDay, QStringLiteral("X")) && doc->deleteRow(2) && doc->setName(1, QStringLiteral("B"));
+    }));
+    QCOMPARE(int(snap->size()), 3);
+    QCOMPARE((*snap)[0].cells, kAnn);
+    QCOMPARE((*snap)[1].name, QStringLiteral("Bob"));
+    QCOMPARE(doc->rowCount(), 2);
+    // A snapshot shares the texts: no row was copied for it.
+    const RosterSnapshot again = doc->snapshot();
+    QVERIFY((*again)[1].cells.constData() == (*snap)[1].cells.constData());
+}
+
+namespace {
+// The child: one command setting a day in every row, killed by itself half-way through.
+int markUntilKilled(const QString& path)
+{
+    auto db = Database::open(path);
+    auto doc = db ? RosterDoc::open(*db) : nullptr;
+    if (!doc)
+        return 2;
+    doc->run(QStringLiteral("Mark"), [&] {
+        for (int i = 0; i < doc->rowCount(); ++i) {
+            if (!doc->setDayText(i, kDay, QStringLiteral("P"), EmptyText::Exact))
+                return false;
+            if (i == doc->rowCount() / 2)
+                ::kill(::getpid(), SIGKILL);
+        }
+        return true;
+    });
+    return 3;
+}
+} // namespace
+
+void TestRosterDoc::killedMidCommandLeavesAllOrNothing()
+{
+    std::vector<Rec> rows;
+    for (int i = 0; i < 500; ++i)
+        rows.push_back({QStringLiteral("Row %1").arg(i), QStringLiteral("~%1D~").arg(kDay - 1)});
+    const QString path = fresh(rows);
+    const std::vector<Rec> original = onDisk(path);
+
+    QProcess child;
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--mark-until-killed"), path});
+    QVERIFY(child.waitForFinished(60000));
+    QCOMPARE(child.exitStatus(), QProcess::CrashExit);
+
+    auto db = Database::open(path);
+    QVERIFY(db);
+    QSqlQuery q(db->sql());
+    QVERIFY(q.exec(QStringLiteral("PRAGMA integrity_check")) && q.next());
+    QCOMPARE(q.value(0).toString(), QStringLiteral("ok"));
+    q.finish();
+    db->close();
+    QVERIFY(onDisk(path) == original);
+}
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    if (argc == 3 && qstrcmp(argv[1], "--mark-until-killed") == 0)
+        return markUntilKilled(QString::fromLocal8Bit(argv[2]));
+    TestRosterDoc test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "test_rosterdoc.moc"
