@@ -1,0 +1,264 @@
+// Undo and Redo through real keys: each kind of edit undone byte for byte in the file,
+// redone, and dropped by a new edit; the menu names the step; the cursor goes to it.
+#include <QAction>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QScrollBar>
+#include <QtTest>
+#include <functional>
+
+#include "edit/CellClipboard.h"
+#include "support/ReadOnlyLock.h"
+#include "support/RosterFixture.h"
+#include "view/core/CellWindow.h"
+#include "view/core/WindowModel.h"
+
+using namespace qv;
+using namespace qv::test;
+
+namespace {
+const QDate kToday(2026, 12, 16);  // Wednesday; the window starts on Sunday 13 December
+int day(int d) { return DayNumber(QDate(2026, 12, d)); }
+
+// Entries out of day order: undo must give these bytes back, not a tidier string.
+const QString kAnnCells = QStringLiteral("~%1AB~%2N~").arg(day(15)).arg(day(14));
+
+using Edit = std::function<void(RosterFixture&)>;
+
+void typeInto(RosterFixture& f, int col, const QString& keys)
+{
+    f.goTo(QStringLiteral("0"), col);
+    QTest::keyClicks(f.w->DBGrid2, keys);
+    QTest::keyClick(f.w->DBGrid2, Qt::Key_Return);
+}
+
+void ctrl(QWidget* target, Qt::Key key, Qt::KeyboardModifiers more = {})
+{
+    QTest::keyClick(target, key, Qt::ControlModifier | more);
+}
+
+QStringList rosterRecords(RosterFixture& f)
+{
+    QStringList out;
+    for (int i = 0; i < f.storedRowCount(); ++i)
+        out << f.storedName(i) + QLatin1Char('|') + f.storedCells(i);
+    return out;
+}
+} // namespace
+
+Q_DECLARE_METATYPE(Edit)
+
+class TestUndo : public QObject {
+    Q_OBJECT
+private slots:
+    void undoRedoEachEdit_data();
+    void undoRedoEachEdit();
+    void newEditDropsRedo();
+    void undoWorksFromTheContentsBox();
+    void undoMovesTheWindowToTheDay();
+    void failedUndoIsReportedOnceAndKept();
+    void historyStartsEmptyForAnotherRoster();
+};
+
+void TestUndo::undoRedoEachEdit_data()
+{
+    QTest::addColumn<Edit>("edit");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<int>("focusCol");  // where the cursor stands after the undo
+    QTest::addColumn<int>("focusRow");
+
+    QTest::newRow("typing a new cell") << Edit([](RosterFixture& f) { typeInto(f, 4, QStringLiteral("D")); })
+                                       << "Undo Typing" << 4 << 0;
+    QTest::newRow("typing over a cell") << Edit([](RosterFixture& f) { typeInto(f, 2, QStringLiteral("X")); })
+                                        << "Undo Typing" << 2 << 0;
+    QTest::newRow("append rule, two keys one step") << Edit([](RosterFixture& f) {
+        f.goTo(QStringLiteral("0"), 3);  // Tuesday 15th: "AB"
+        QTest::keyClicks(f.w->DBGrid2, QStringLiteral("xy"));
+    }) << "Undo Typing" << 3 << 0;
+    QTest::newRow("contents box burst") << Edit([](RosterFixture& f) {
+        f.goTo(QStringLiteral("0"), 5);
+        QTest::mouseClick(f.w->Text2, Qt::LeftButton);
+        QTest::keyClicks(f.w->Text2, QStringLiteral("H 7.5"));
+    }) << "Undo Typing" << 5 << 0;
+    QTest::newRow("name") << Edit([](RosterFixture& f) {
+        f.goTo(QStringLiteral("1"), 0);
+        QTest::keyClicks(f.w->DBGrid2, QStringLiteral("Zed"));
+        QTest::keyClick(f.w->DBGrid2, Qt::Key_Return);
+    }) << "Undo Typing" << 0 << 1;
+    QTest::newRow("Paste Cell") << Edit([](RosterFixture& f) {
+        f.fake->clipboardSetText(QStringLiteral("H 7.5"));
+        f.goTo(QStringLiteral("1"), 6);
+        QTest::keyClick(f.w->DBGrid2, Qt::Key_Insert, Qt::ShiftModifier);
+    }) << "Undo Paste Cell" << 6 << 1;
+    QTest::newRow("Delete Cell") << Edit([](RosterFixture& f) {
+        f.fake->msgAnswers.enqueue(IdYes);
+        f.goTo(QStringLiteral("0"), 2);
+        QTest::keyClick(f.w->DBGrid2, Qt::Key_Delete);
+    }) << "Undo Delete Cell" << 2 << 0;
+    QTest::newRow("blank row") << Edit([](RosterFixture& f) {
+        f.goTo(QStringLiteral("1"), 0);
+        QTest::keyClick(f.w->DBGrid2, Qt::Key_Down);  // the new-row line
+        f.fake->msgAnswers.enqueue(IdYes);
+        QTest::keyClick(f.w->DBGrid2, Qt::Key_Return);
+        QTest::qWait(0);
+        QTest::keyClick(f.w->DBGrid2, Qt::Key_Up);
+    }) << "Undo New Row" << 0 << 1;
+    QTest::newRow("new row typed on the new-row line") << Edit([](RosterFixture& f) {
+        f.goTo(QStringLiteral("1"), 4);
+        QTest::keyClick(f.w->DBGrid2, Qt::Key_Down);
+        QTest::keyClicks(f.w->DBGrid2, QStringLiteral("E"));
+        QTest::keyClick(f.w->DBGrid2, Qt::Key_Up);
+    }) << "Undo New Row" << 4 << 1;
+}
+
+void TestUndo::undoRedoEachEdit()
+{
+    QFETCH(Edit, edit);
+    QFETCH(QString, caption);
+    QFETCH(int, focusCol);
+    QFETCH(int, focusRow);
+    RosterFixture f(kToday);
+    f.writeConfig(f.makeRoster(QStringLiteral("A.MDB"),
+                               {{QStringLiteral("Ann"), kAnnCells}, {QStringLiteral("Bob"), QStringLiteral("~")}}));
+    QVERIFY(f.start());
+    const QStringList original = rosterRecords(f);
+    QVERIFY(!f.w->mnuEditUndo->isEnabled());
+    QVERIFY(!f.w->mnuEditRedo->isEnabled());
+
+    edit(f);
+    const QStringList changed = rosterRecords(f);
+    QVERIFY2(changed != original, qPrintable(changed.join(QLatin1Char('\n'))));
+    QVERIFY(f.w->mnuEditUndo->isEnabled());
+    QCOMPARE(f.w->mnuEditUndo->text().remove(QLatin1Char('&')), caption);
+
+    // The cursor is elsewhere when the key comes.
+    f.goTo(QStringLiteral("0"), 7);
+    ctrl(f.w->DBGrid2, Qt::Key_Z);
+    QCOMPARE(rosterRecords(f), original);
+    QVERIFY(!f.w->mnuEditUndo->isEnabled());
+    QCOMPARE(f.w->mnuEditRedo->text().remove(QLatin1Char('&')), QString(caption).replace(0, 4, QStringLiteral("Redo")));
+    QCOMPARE(f.w->DBGrid2->bookmark(), QString::number(focusRow));
+    QCOMPARE(f.w->DBGrid2->col(), focusCol);
+    // The window shows what is stored.
+    QCOMPARE(f.w->v.mTotalRows, original.size());
+    QCOMPARE(f.w->v.CellBuf.get(0, 2), QStringLiteral("N"));
+    QCOMPARE(f.w->v.CellBuf.get(0, 3), QStringLiteral("AB"));
+    QCOMPARE(f.w->v.CellBuf.get(1, 0), QStringLiteral("Bob"));
+
+    ctrl(f.w->DBGrid2, Qt::Key_Y);
+    QCOMPARE(rosterRecords(f), changed);
+    QVERIFY(!f.w->mnuEditRedo->isEnabled());
+    ctrl(f.w->DBGrid2, Qt::Key_Z);
+    QCOMPARE(rosterRecords(f), original);
+    // Shift+Ctrl+Z redoes too.
+    ctrl(f.w->DBGrid2, Qt::Key_Z, Qt::ShiftModifier);
+    QCOMPARE(rosterRecords(f), changed);
+    for (const auto& box : f.fake->boxes)
+        QVERIFY2(!box.text.startsWith(QLatin1String("ERROR")), qPrintable(box.text));
+}
+
+void TestUndo::newEditDropsRedo()
+{
+    RosterFixture f(kToday);
+    f.writeConfig(f.makeRoster(QStringLiteral("A.MDB"), {{QStringLiteral("Ann"), kAnnCells}}));
+    QVERIFY(f.start());
+    typeInto(f, 4, QStringLiteral("D"));
+    typeInto(f, 5, QStringLiteral("E"));
+    ctrl(f.w->DBGrid2, Qt::Key_Z);
+    QVERIFY(f.w->mnuEditRedo->isEnabled());
+    typeInto(f, 6, QStringLiteral("F"));
+    QVERIFY(!f.w->mnuEditRedo->isEnabled());
+    ctrl(f.w->DBGrid2, Qt::Key_Y);  // nothing to redo
+    QCOMPARE(f.storedCells(0), SetDayText(SetDayText(kAnnCells, day(16), QStringLiteral("D")), day(18), QStringLiteral("F")));
+    ctrl(f.w->DBGrid2, Qt::Key_Z);
+    ctrl(f.w->DBGrid2, Qt::Key_Z);
+    QCOMPARE(f.storedCells(0), kAnnCells);
+    // Typing into the same cell again after moving away is a step of its own.
+    typeInto(f, 4, QStringLiteral("D"));
+    f.goTo(QStringLiteral("0"), 5);
+    typeInto(f, 4, QStringLiteral("X"));
+    ctrl(f.w->DBGrid2, Qt::Key_Z);
+    QCOMPARE(f.storedCells(0), SetDayText(kAnnCells, day(16), QStringLiteral("D")));
+}
+
+// In the contents box Ctrl+Z is the roster's undo, not the box's own.
+void TestUndo::undoWorksFromTheContentsBox()
+{
+    RosterFixture f(kToday);
+    f.writeConfig(f.makeRoster(QStringLiteral("A.MDB"), {{QStringLiteral("Ann"), kAnnCells}}));
+    QVERIFY(f.start());
+    f.goTo(QStringLiteral("0"), 3);
+    QLineEdit* box = f.w->Text2;
+    QTest::mouseClick(box, Qt::LeftButton);
+    QTest::keyClick(box, Qt::Key_End);
+    QTest::keyClicks(box, QStringLiteral("CD"));
+    QCOMPARE(f.storedCells(0), SetDayText(kAnnCells, day(15), QStringLiteral("ABCD")));
+    ctrl(box, Qt::Key_Z);
+    QCOMPARE(f.storedCells(0), kAnnCells);
+    QCOMPARE(f.w->DBGrid2->columnText(3), QStringLiteral("AB"));
+    QCOMPARE(box->text(), QStringLiteral("AB"));
+    // The box no longer writes: it shows the cell as it is now.
+    QVERIFY(!f.w->v.BoxEditing);
+    ctrl(f.w->DBGrid2, Qt::Key_Y);
+    QCOMPARE(f.storedCells(0), SetDayText(kAnnCells, day(15), QStringLiteral("ABCD")));
+    QCOMPARE(box->text(), QStringLiteral("ABCD"));
+}
+
+void TestUndo::undoMovesTheWindowToTheDay()
+{
+    RosterFixture f(kToday);
+    f.writeConfig(f.makeRoster(QStringLiteral("A.MDB"), {{QStringLiteral("Ann"), kAnnCells}}));
+    QVERIFY(f.start());
+    typeInto(f, 4, QStringLiteral("D"));  // Wednesday 16 December
+    // Weeks later, the edit's day is out of the window.
+    for (int i = 0; i < 8; ++i)
+        f.w->HScroll1->setValue(f.w->HScroll1->value() + 7);
+    QCOMPARE(ColumnOfDay(f.w->v, day(16)), -1);
+    ctrl(f.w->DBGrid2, Qt::Key_Z);
+    QCOMPARE(f.storedCells(0), kAnnCells);
+    const int col = f.w->DBGrid2->col();
+    QVERIFY(col > 0);
+    QCOMPARE(ColumnDay(f.w->v.Startnum, col, f.w->v.NarrowView), day(16));
+    QVERIFY(f.w->Label2->text().contains(QLatin1String("16")));
+}
+
+void TestUndo::failedUndoIsReportedOnceAndKept()
+{
+    RosterFixture f(kToday);
+    const QString file = f.makeRoster(QStringLiteral("A.MDB"), {{QStringLiteral("Ann"), kAnnCells}});
+    f.writeConfig(file);
+    QVERIFY(f.start());
+    typeInto(f, 4, QStringLiteral("D"));
+    ReadOnlyLock lock;
+    if (!lock.lock(file))
+        QSKIP("this file system cannot make the roster read-only");
+    f.fake->boxes.clear();
+    ctrl(f.w->DBGrid2, Qt::Key_Z);
+    QCOMPARE(f.fake->boxes.size(), 1);
+    QVERIFY(f.fake->boxes.first().text.startsWith(QStringLiteral("ERROR")));
+    QVERIFY(f.w->mnuEditUndo->isEnabled());
+    QCOMPARE(f.w->v.CellBuf.get(0, 4), QStringLiteral("D"));
+    lock.unlock();
+    ctrl(f.w->DBGrid2, Qt::Key_Z);
+    QCOMPARE(f.storedCells(0), kAnnCells);
+}
+
+void TestUndo::historyStartsEmptyForAnotherRoster()
+{
+    RosterFixture f(kToday);
+    f.writeConfig(f.makeRoster(QStringLiteral("A.MDB"), {{QStringLiteral("Ann"), kAnnCells}}));
+    const QString other = f.makeRoster(QStringLiteral("B.MDB"), {{QStringLiteral("Bob"), QStringLiteral("~")}});
+    QVERIFY(f.start());
+    typeInto(f, 4, QStringLiteral("D"));
+    QVERIFY(f.w->mnuEditUndo->isEnabled());
+    f.fake->fileAnswers.enqueue(other);
+    f.w->mnuOpen->trigger();
+    QTRY_COMPARE(f.m.RosterPath, other);
+    QVERIFY(!f.w->mnuEditUndo->isEnabled());
+    ctrl(f.w->DBGrid2, Qt::Key_Z);
+    QCOMPARE(f.storedCells(0), QStringLiteral("~"));
+}
+
+QTEST_MAIN(TestUndo)
+#include "test_undo.moc"
