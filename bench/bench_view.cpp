@@ -14,6 +14,8 @@
 
 #include "app/Fm1.h"
 #include "app/StartUp.h"
+#include "edit/EditHistory.h"
+#include "platform/DataGrid.h"
 #include "platform/FakePlatform.h"
 #include "store/CellString.h"
 #include "store/Database.h"
@@ -107,13 +109,15 @@ int main(int argc, char** argv)
     std::vector<double> load, loadgrids, scroll, literal;
     for (int i = 0; i < runs; ++i) {
         w.v.ReloadCells = true;
-        load.push_back(timeMs([&] { w.layout->LoadCells(); }));
+        load.push_back(timeMs([&] { w.viewLayout->LoadCells(); }));
         w.v.ReloadCells = true;
         loadgrids.push_back(timeMs([&] { w.Loadgrids(); }));
         const int value = w.HScroll1->value();
         const int next = value + 7 <= w.HScroll1->maximum() ? value + 7 : value - 7;
         scroll.push_back(timeMs([&] { w.HScroll1->setValue(next); }));
         // The literal reading: one search of the cell string per window column and row.
+        if (qEnvironmentVariableIsSet("QV_BENCH_NO_LITERAL"))
+            continue;
         literal.push_back(timeMs([&] {
             int found = 0;
             for (int r = 0; r < w.v.mTotalRows; ++r) {
@@ -131,5 +135,37 @@ int main(int argc, char** argv)
     out << "Loadgrids median: " << median(loadgrids) << " ms (target < 50 ms)\n";
     out << "literal per-day lookup of the window's cells, median: " << median(literal) << " ms\n";
     out << "one week's scroll, notification to reloaded grid, median: " << median(scroll) << " ms (target < 50 ms)\n";
+
+    // Commands: one cell typed, committed and shown; one day set in every row; each undone.
+    std::vector<double> edit, editUndo, all, allUndo;
+    DataGrid* g = w.DBGrid2;
+    for (int i = 0; i < runs; ++i) {
+        const int r = (i * 37) % w.v.mTotalRows;
+        const int col = 2 + i % 5;
+        edit.push_back(timeMs([&] {
+            g->setBookmark(QString::number(r));
+            g->setCol(col);
+            w.v.CurrCol = col;
+            g->setColumnText(col, QStringLiteral("Q%1").arg(i));
+            g->commitRow();
+        }));
+        editUndo.push_back(timeMs([&] { w.history->Undo(); }));
+        const int day = ColumnDay(w.v.Startnum, col, w.v.NarrowView);
+        all.push_back(timeMs([&] {
+            w.RunCommand(QStringLiteral("Mark Public Hols"), [&] { return w.doc->setDayInEveryRow(day, QStringLiteral("P")); });
+        }));
+        allUndo.push_back(timeMs([&] { w.history->Undo(); }));
+    }
+    std::vector<double> bare, bareAll;
+    for (int i = 0; i < runs; ++i) {
+        const int day = ColumnDay(w.v.Startnum, 3, w.v.NarrowView);
+        bare.push_back(timeMs([&] { w.doc->run(QStringLiteral("x"), [&] { return w.doc->setDayText(i, day, QStringLiteral("Z%1").arg(i)); }); }));
+        bareAll.push_back(timeMs([&] { w.doc->run(QStringLiteral("x"), [&] { return w.doc->setDayInEveryRow(day, QStringLiteral("Z%1").arg(i)); }); }));
+    }
+    out << "document alone: one cell " << median(bare) << " ms, every row " << median(bareAll) << " ms\n";
+    out << "one cell edit, commit to refreshed grid, median: " << median(edit) << " ms (target < 5 ms)\n";
+    out << "its undo, median: " << median(editUndo) << " ms (target < 5 ms)\n";
+    out << "one day set in every row as one command, median: " << median(all) << " ms (target < 150 ms)\n";
+    out << "its undo, median: " << median(allUndo) << " ms (target < 150 ms)\n";
     return 0;
 }

@@ -27,7 +27,7 @@ namespace qv {
 
 void Fm1::wireCommands()
 {
-    layout = std::make_unique<ViewLayout>(*this);
+    viewLayout = std::make_unique<ViewLayout>(*this);
     headerRows = std::make_unique<HeaderRows>(*this);
     exchange = std::make_unique<GridExchange>(*this);
     navigation = std::make_unique<Navigation>(*this);
@@ -58,7 +58,7 @@ void Fm1::wireCommands()
         {mnuEditCopyCell, [this] { clipboard->CopyCell(); }},
         {mnuEditPasteCell, [this] { clipboard->PasteCell(); }},
         {mnuEditDeleteCell, [this] { DeleteCellContents(); }},
-        {mnuEditMarkPubHols, [this] { layout->ResetStatusLine(); MarkPubHols(); }},
+        {mnuEditMarkPubHols, [this] { viewLayout->ResetStatusLine(); MarkPubHols(); }},
         {mnuViewJumpDate, [this] { navigation->JumpToDate(); }},
         {mnuViewJumpToday, [this] { navigation->JumpToToday(); }},
         {mnuHelpContents, [this] { HelpContents(); }},
@@ -92,7 +92,7 @@ void Fm1::AttachDoc(std::unique_ptr<RosterDoc> d)
     doc = std::move(d);
     connect(doc.get(), &RosterDoc::changed, this, [this](const RosterChange& c) {
         lastChange = c;
-        layout->SyncCells(c);
+        viewLayout->SyncCells(c);
     });
     connect(doc.get(), &RosterDoc::historyChanged, this, [this] { history->UpdateActions(); });
     history->UpdateActions();
@@ -105,19 +105,6 @@ void Fm1::DetachDoc()
     history->UpdateActions();
 }
 
-bool Fm1::RunCommand(const QString& label, const std::function<bool()>& body, const QString& mergeKey)
-{
-    if (!doc) {
-        ReportStoreFailure(QStringLiteral("No roster is open."));
-        return false;
-    }
-    if (doc->run(label, body, mergeKey))
-        return true;
-    ReportStoreFailure(doc->lastError());
-    // Whatever the failure left in the window, it shows what is stored again.
-    layout->ReloadAllRows();
-    return false;
-}
 
 bool Fm1::eventFilter(QObject* watched, QEvent* event)
 {
@@ -133,23 +120,8 @@ bool Fm1::eventFilter(QObject* watched, QEvent* event)
     return QMainWindow::eventFilter(watched, event);
 }
 
-void Fm1::CommitOpenEdit()
-{
-    if (DBGrid2->editActive())
-        DBGrid2->setEditActive(false);
-}
 
-void Fm1::ShowInBox(const QString& text)
-{
-    const QSignalBlocker quiet(Text2);
-    Text2->setText(text);
-}
 
-void Fm1::Loadgrids() { layout->Loadgrids(); }
-void Fm1::CalcMaxCols() { layout->CalcMaxCols(); }
-void Fm1::WriteCurrDate() { navigation->WriteCurrDate(); }
-void Fm1::DeleteCellContents() { clipboard->DeleteCellContents(); }
-void Fm1::PositionOnToday() { navigation->PositionOnToday(); }
 void Fm1::SaveRosterAs() { files->SaveRosterAs(); }
 
 // Row commands, holiday marking and the block fill come with their own handlers; until

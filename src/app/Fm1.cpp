@@ -27,8 +27,20 @@
 
 namespace qv {
 
-Fm1::Fm1(Module1& module, QWidget* parent) : QMainWindow(parent), m(module)
+Fm1::Fm1(Module1& module, QWidget* parent) : QMainWindow(parent), MainContext(module)
 {
+    splashProgress = [](int value, int max) {
+        FrmSplash* s = FrmSplash::Instance();
+        if (!s || !s->isVisible())
+            return false;
+        if (value < 0) {
+            s->showProgress(false);
+        } else {
+            s->setProgress(0, max, value);
+            s->showProgress(true);
+        }
+        return true;
+    };
     setObjectName(QStringLiteral("Fm1"));
     setWindowTitle(appTitle());
     buildWidgets();

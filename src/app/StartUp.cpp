@@ -113,7 +113,7 @@ void LoadStep(Fm1& w)
     v.ReloadCells = true;
     w.helpContext = 0;
 
-    if (w.layout->MeasureFitCols()) {
+    if (w.viewLayout->MeasureFitCols()) {
         v.NarrowView = true;
         v.Startnum = DayNumber(v.Jdate) - 1;
     }

@@ -2,7 +2,7 @@
 
 #include <QLineEdit>
 
-#include "app/Fm1.h"
+#include "view/MainContext.h"
 #include "view/GridExchange.h"
 #include "edit/CellEditing.h"
 #include "platform/DataGrid.h"

@@ -3,18 +3,18 @@
 
 namespace qv {
 
-class Fm1;
+class MainContext;
 
 class CellClipboard {
 public:
-    explicit CellClipboard(Fm1& w) : w(w) {}
+    explicit CellClipboard(MainContext& w) : w(w) {}
     void CopyCell();
     void PasteCell();
     void DeleteCellContents();
 
 private:
     void ShowCellInBox();
-    Fm1& w;
+    MainContext& w;
 };
 
 } // namespace qv

@@ -1,9 +1,10 @@
 #include "edit/CellEditing.h"
 
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QScrollBar>
 
-#include "app/Fm1.h"
+#include "view/MainContext.h"
 #include "edit/CellClipboard.h"
 #include "platform/DataGrid.h"
 #include "platform/KeyCodes.h"
@@ -168,7 +169,7 @@ void CellEditing::KeyDown(int& keyCode, int shift)
     case 'C': w.clipboard->CopyCell(); break;
     case 'D': w.RunRowCommand(RowCommand::MoveDown); break;
     case 'M': w.MarkPubHols(); break;
-    case 'Q': w.close(); break;
+    case 'Q': w.mainWindow()->close(); break;
     case 'R': w.RunRowCommand(RowCommand::Copy); break;
     case 'U': w.RunRowCommand(RowCommand::MoveUp); break;
     case 'V': w.RunRowCommand(RowCommand::Paste); break;

@@ -5,11 +5,11 @@
 
 namespace qv {
 
-class Fm1;
+class MainContext;
 
 class CellEditing {
 public:
-    explicit CellEditing(Fm1& w) : w(w) {}
+    explicit CellEditing(MainContext& w) : w(w) {}
 
     // Body grid events.
     void BeforeColEdit(int colIndex, int keyAscii, bool& cancel);
@@ -33,7 +33,7 @@ public:
 
 private:
     bool OnNewRowLine() const;
-    Fm1& w;
+    MainContext& w;
 };
 
 } // namespace qv

@@ -2,7 +2,7 @@
 
 #include <QAction>
 
-#include "app/Fm1.h"
+#include "view/MainContext.h"
 #include "platform/DataGrid.h"
 #include "store/Database.h"
 #include "store/DayNumber.h"
@@ -42,13 +42,13 @@ void EditHistory::Step(bool back)
         platform().beep();
         return;
     }
-    w.layout->ResetStatusLine();
+    w.viewLayout->ResetStatusLine();
     platform().setPointer(Pointer::ArrowHourglass);
     const bool ok = back ? doc->undo() : doc->redo();
     platform().setPointer(Pointer::Normal);
     if (!ok) {
         ReportStoreFailure(doc->lastError());
-        w.layout->ReloadAllRows();
+        w.viewLayout->ReloadAllRows();
         return;
     }
     NewTypingRun();

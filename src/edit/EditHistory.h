@@ -6,12 +6,12 @@
 
 namespace qv {
 
-class Fm1;
+class MainContext;
 struct RosterChange;
 
 class EditHistory {
 public:
-    explicit EditHistory(Fm1& w) : w(w) {}
+    explicit EditHistory(MainContext& w) : w(w) {}
 
     void Undo();
     void Redo();
@@ -25,7 +25,7 @@ public:
 private:
     void Step(bool back);
     void FocusOn(const RosterChange& change);
-    Fm1& w;
+    MainContext& w;
     int typingRun = 0;
 };
 

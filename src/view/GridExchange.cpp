@@ -1,6 +1,6 @@
 #include "view/GridExchange.h"
 
-#include "app/Fm1.h"
+#include "view/MainContext.h"
 #include "edit/EditHistory.h"
 #include "store/CellString.h"
 #include "view/core/WindowModel.h"

@@ -6,11 +6,11 @@
 
 namespace qv {
 
-class Fm1;
+class MainContext;
 
 class GridExchange {
 public:
-    explicit GridExchange(Fm1& w) : w(w) {}
+    explicit GridExchange(MainContext& w) : w(w) {}
 
     void RowSupply(RowBuffer& rows, const std::optional<QString>& start, bool backwards);
     void RelativePosition(const std::optional<QString>& start, int offset, QVariant& newLocation,
@@ -36,7 +36,7 @@ private:
         QString mergeKey;
         bool named = false;
     };
-    Fm1& w;
+    MainContext& w;
     NextWrite next;
     bool handover = false;
     bool failed = false;   // the last handover's store was refused

@@ -4,7 +4,7 @@
 #include <QLineEdit>
 #include <QScrollBar>
 
-#include "app/Fm1.h"
+#include "view/MainContext.h"
 #include "edit/EditHistory.h"
 #include "platform/DataGrid.h"
 #include "store/DayNumber.h"
@@ -21,7 +21,7 @@ void Navigation::ScrollChange()
         v.ScrollByCode = false;
         return;
     }
-    w.layout->ResetStatusLine();
+    w.viewLayout->ResetStatusLine();
     platform().setPointer(Pointer::ArrowHourglass);
 
     const int col = w.DBGrid2->col();
@@ -31,7 +31,7 @@ void Navigation::ScrollChange()
     const QString first = w.DBGrid2->firstRow();
 
     const int value = w.HScroll1->value();
-    const bool narrow = w.layout->MeasureFitCols();
+    const bool narrow = w.viewLayout->MeasureFitCols();
     v.NarrowView = narrow;
     v.Startnum = ScrollStartnum(v.Jdate, value, v.LastScroll, narrow);
 
@@ -64,7 +64,7 @@ void Navigation::JumpToJdate()
 {
     ViewState& v = w.v;
     w.CommitOpenEdit();
-    v.NarrowView = w.layout->MeasureFitCols();
+    v.NarrowView = w.viewLayout->MeasureFitCols();
     const JumpTarget t = qv::JumpToJdate(v.Jdate, v.NarrowView);
     v.InitStartnum = t.initStartnum;
     v.InitScroll = t.initScroll;
@@ -142,6 +142,6 @@ void Navigation::RowColChange(const std::optional<QString>&, int)
     v.NoAppend = false;
 }
 
-void Navigation::GridScroll() { w.layout->ResetStatusLine(); }
+void Navigation::GridScroll() { w.viewLayout->ResetStatusLine(); }
 
 } // namespace qv

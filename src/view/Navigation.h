@@ -6,11 +6,11 @@
 
 namespace qv {
 
-class Fm1;
+class MainContext;
 
 class Navigation {
 public:
-    explicit Navigation(Fm1& w) : w(w) {}
+    explicit Navigation(MainContext& w) : w(w) {}
 
     void ScrollChange();                  // HScroll1's change notification
     void JumpToJdate();
@@ -25,7 +25,7 @@ public:
     void SetScrollByCode(int value);
 
 private:
-    Fm1& w;
+    MainContext& w;
 };
 
 } // namespace qv

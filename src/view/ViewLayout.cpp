@@ -5,12 +5,12 @@
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
 
-#include "app/Fm1.h"
-#include "app/FrmSplash.h"
+#include "view/MainContext.h"
 #include "platform/Twips.h"
 #include "view/GridExchange.h"
 #include "store/CellString.h"
@@ -50,17 +50,18 @@ void ViewLayout::Loadgrids()
     BuildHeader();
     MarkToday();
     LoadCells();
-    const bool showing = !w.isVisible();
+    QMainWindow* window = w.mainWindow();
+    const bool showing = !window->isVisible();
     if (showing) {
         // Maximised; without a window manager, at least as large as the screen's free area.
-        if (const QScreen* screen = w.screen())
-            w.setGeometry(screen->availableGeometry());
-        w.showMaximized();
+        if (const QScreen* screen = window->screen())
+            window->setGeometry(screen->availableGeometry());
+        window->showMaximized();
     }
     w.closeSplash();
     // The keys go to the roster once the splash has gone, also without a window manager.
     if (showing)
-        w.activateWindow();
+        window->activateWindow();
     PlaceMonthBands();
     platform().setPointer(Pointer::Normal);
 }
@@ -85,7 +86,7 @@ void ViewLayout::BuildHeader()
                          g2->heightTwips());
 
     v.IncludeWkends = w.m.WeekLength == 7;
-    w.setWindowTitle(w.m.FormCaption);
+    w.mainWindow()->setWindowTitle(w.m.FormCaption);
     w.Title->setText(w.m.RosterTitle);
     const QRectF t = twipsGeometry(w.Title);
     setTwipsGeometry(w.Title, g1->leftTwips(), t.top(), t.width(), t.height());
@@ -177,7 +178,7 @@ void ViewLayout::LoadCells()
             g2->setApproxCount(v.mTotalRows - 1);
     }
 
-    FrmSplash* splash = w.splashShown() ? FrmSplash::Instance() : nullptr;
+    bool splash = w.splashShown();
     if (v.ReloadCells && doc) {
         loading = true;
         // Repairs are stored, but they are no step the user could undo.
@@ -190,10 +191,7 @@ void ViewLayout::LoadCells()
         v.CellBuf.reset(v.mTotalRows + 2, v.MaxCols + 1);
 
         if (splash)
-            {
-            splash->setProgress(0, v.mTotalRows, 0);
-            splash->showProgress(true);
-        }
+            splash = w.splashProgress(0, v.mTotalRows);
         QElapsedTimer slice;
         slice.start();
         for (int i = 0; i < v.mTotalRows; ++i) {
@@ -207,17 +205,16 @@ void ViewLayout::LoadCells()
             FillCellRow(v, *doc, i);
             // Keep the splash responsive without paying for an event round per row.
             if (splash && (slice.elapsed() >= 30 || i + 1 == v.mTotalRows)) {
-                splash->setProgress(0, v.mTotalRows, std::min(i + 1, v.mTotalRows));
+                w.splashProgress(std::min(i + 1, v.mTotalRows), v.mTotalRows);
                 platform().doEvents();
                 slice.restart();
-                if (!w.splashShown())
-                    splash = nullptr;
+                splash = w.splashShown();
             }
         }
         loading = false;
     }
-    if (splash && w.splashShown())
-        splash->showProgress(false);
+    if (splash)
+        w.splashProgress(-1, 0);
 
     RebuildColumns(g2, false);
     g2->rebind();
@@ -358,7 +355,7 @@ void ViewLayout::ResetStatusLine()
 void HeaderRows::unboundReadData(RowBuffer& rows, const std::optional<QString>& startBookmark,
                                  bool readPriorRows)
 {
-    w.layout->ResetStatusLine();
+    w.viewLayout->ResetStatusLine();
     std::optional<int> start;
     if (startBookmark) {
         start = ParseBookmark(*startBookmark);

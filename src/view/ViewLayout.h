@@ -6,12 +6,12 @@
 
 namespace qv {
 
-class Fm1;
+class MainContext;
 struct RosterChange;
 
 class ViewLayout {
 public:
-    explicit ViewLayout(Fm1& w) : w(w) {}
+    explicit ViewLayout(MainContext& w) : w(w) {}
 
     void Loadgrids();
     void CalcMaxCols();
@@ -37,18 +37,18 @@ private:
     void RebuildColumns(DataGrid* grid, bool header);
     void RefreshGrid();
     bool loading = false;  // repairs while loading are read with the rest
-    Fm1& w;
+    MainContext& w;
 };
 
 // The header grid's two rows, served from DayHead.
 class HeaderRows : public DataGridHandler {
 public:
-    explicit HeaderRows(Fm1& w) : w(w) {}
+    explicit HeaderRows(MainContext& w) : w(w) {}
     void unboundReadData(RowBuffer& rows, const std::optional<QString>& startBookmark,
                          bool readPriorRows) override;
 
 private:
-    Fm1& w;
+    MainContext& w;
 };
 
 } // namespace qv

@@ -104,7 +104,7 @@ void TestLoadCells::reloadWithoutReadingKeepsCellBuf()
     QVERIFY(f.start());
     f.w->v.CellBuf.set(0, 2, QStringLiteral("kept"));
     f.w->v.ReloadCells = false;
-    f.w->layout->LoadCells();
+    f.w->viewLayout->LoadCells();
     QCOMPARE(f.w->v.CellBuf.get(0, 2), QStringLiteral("kept"));
     QCOMPARE(f.w->DBGrid2->columnCount(), f.w->v.MaxCols + 8);
 }

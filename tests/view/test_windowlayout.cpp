@@ -344,7 +344,7 @@ void TestWindowLayout::noCutWhenColumnsDoNotFill()
     Fm1& w = *f.w;
     // An estimate that leaves most of the header grid empty.
     w.v.MaxCols = 10;
-    w.layout->BuildHeader();
+    w.viewLayout->BuildHeader();
     QCOMPARE(w.v.MaxCols, 10);
     QCOMPARE(w.DBGrid1->columnCount(), 18);
     QCOMPARE(w.v.DayHead.cols(), 18);

@@ -1,0 +1,53 @@
+#include "view/MainContext.h"
+
+#include <QLineEdit>
+#include <QSignalBlocker>
+
+#include "edit/CellClipboard.h"
+#include "edit/CellEditing.h"
+#include "edit/EditHistory.h"
+#include "platform/DataGrid.h"
+#include "store/Database.h"
+#include "view/GridExchange.h"
+#include "view/Navigation.h"
+#include "view/ViewLayout.h"
+
+namespace qv {
+
+MainContext::MainContext(Module1& module) : m(module) {}
+
+MainContext::~MainContext() = default;
+
+void MainContext::CommitOpenEdit()
+{
+    if (DBGrid2->editActive())
+        DBGrid2->setEditActive(false);
+}
+
+void MainContext::ShowInBox(const QString& text)
+{
+    const QSignalBlocker quiet(Text2);
+    Text2->setText(text);
+}
+
+bool MainContext::RunCommand(const QString& label, const std::function<bool()>& body, const QString& mergeKey)
+{
+    if (!doc) {
+        ReportStoreFailure(QStringLiteral("No roster is open."));
+        return false;
+    }
+    if (doc->run(label, body, mergeKey))
+        return true;
+    ReportStoreFailure(doc->lastError());
+    // Whatever the failure left in the window, it shows what is stored again.
+    viewLayout->ReloadAllRows();
+    return false;
+}
+
+void MainContext::Loadgrids() { viewLayout->Loadgrids(); }
+void MainContext::CalcMaxCols() { viewLayout->CalcMaxCols(); }
+void MainContext::WriteCurrDate() { navigation->WriteCurrDate(); }
+void MainContext::DeleteCellContents() { clipboard->DeleteCellContents(); }
+void MainContext::PositionOnToday() { navigation->PositionOnToday(); }
+
+} // namespace qv

@@ -1,0 +1,111 @@
+#pragma once
+// What the main window's handlers share: the view state, the roster document, the grids,
+// the status panel and each other, plus the few window-level operations they call. The
+// window provides it; a handler sees this and none of the window's other internals.
+
+#include <QString>
+#include <functional>
+#include <memory>
+
+#include "app/core/Module1.h"
+#include "store/RosterDoc.h"
+#include "view/core/ViewState.h"
+
+class QAction;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QMainWindow;
+class QPushButton;
+class QScrollBar;
+class QTextEdit;
+
+namespace qv {
+
+class DataGrid;
+class ViewLayout;
+class HeaderRows;
+class GridExchange;
+class Navigation;
+class CellEditing;
+class CellClipboard;
+class EditHistory;
+
+// Row commands, dispatched from the menu and the key table.
+enum class RowCommand { Insert, Copy, Paste, MoveUp, MoveDown };
+
+class MainContext {
+public:
+    explicit MainContext(Module1& module);
+    virtual ~MainContext();
+    MainContext(const MainContext&) = delete;
+    MainContext& operator=(const MainContext&) = delete;
+
+    Module1& m;                      // module-level state
+    ViewState v;                     // the window of days, buffers, flags
+    std::unique_ptr<RosterDoc> doc;  // the open roster's rows, through the cursor Dn2
+    RosterChange lastChange;         // what the last command, undo or redo changed
+    int helpContext = 0;             // context F1 opens
+
+    // The roster's part of the window.
+    QLineEdit* Title = nullptr;
+    QLabel* Mnth[7] = {};
+    DataGrid* DBGrid1 = nullptr;     // date header
+    DataGrid* DBGrid2 = nullptr;     // roster body
+    QScrollBar* HScroll1 = nullptr;
+    QFrame* Shape2 = nullptr;        // status panel
+    QLabel* Label1 = nullptr;        // status caption
+    QLabel* Label2 = nullptr;        // date line
+    QLineEdit* Text2 = nullptr;      // contents box
+    QPushButton *cmdOKtoFill = nullptr, *SplitFill = nullptr, *cmdCancelFill = nullptr;
+    QFrame* Frame3 = nullptr;        // block-fill hint panel
+    QLabel* Pic1[4] = {};            // red block markers
+    QLabel* Pic2[4] = {};            // blue block markers
+    QTextEdit* Text1 = nullptr;      // feedback box of the all-columns resize
+    QFrame* Masker = nullptr;        // masks what lies right of the header grid
+    QAction *mnuEditUndo = nullptr, *mnuEditRedo = nullptr;
+
+    // The handlers.
+    std::unique_ptr<ViewLayout> viewLayout;
+    std::unique_ptr<HeaderRows> headerRows;
+    std::unique_ptr<GridExchange> exchange;
+    std::unique_ptr<Navigation> navigation;
+    std::unique_ptr<CellEditing> editing;
+    std::unique_ptr<CellClipboard> clipboard;
+    std::unique_ptr<EditHistory> history;
+
+    // The window itself: shown, placed, titled, closed.
+    virtual QMainWindow* mainWindow() = 0;
+
+    // The splash window's progress bar, while a splash is shown: value of max, or hidden
+    // with value < 0. False when no splash is shown.
+    std::function<bool(int value, int max)> splashProgress;
+    virtual bool splashShown() const = 0;
+    virtual void closeSplash() = 0;
+
+    // Stores an edit still open in the body grid before the window or the roster changes
+    // under it (a reload, a roster switch, closing).
+    void CommitOpenEdit();
+    // Shows a cell's text in the contents box without writing it anywhere: only what the
+    // user changes in the box is written to the cell.
+    void ShowInBox(const QString& text);
+    // Runs one command on the document; a failure is reported once and the window
+    // shows what is stored.
+    bool RunCommand(const QString& label, const std::function<bool()>& body, const QString& mergeKey = QString());
+
+    // Public procedures of the main window.
+    void Loadgrids();
+    void CalcMaxCols();
+    void WriteCurrDate();
+    void DeleteCellContents();
+    void PositionOnToday();
+    virtual void DeleteRow(const QString& bookmark) = 0;
+    virtual void MarkPubHols() = 0;
+
+    // Commands the key table reaches.
+    virtual void RunRowCommand(RowCommand command) = 0;
+    virtual void RunBlockFill() = 0;
+    virtual void SaveRosterAs() = 0;
+};
+
+} // namespace qv
