@@ -11,6 +11,7 @@
 #include <QToolButton>
 
 #include "app/BodyGridEvents.h"
+#include "app/HeaderGridEvents.h"
 #include "app/Fm1.h"
 #include "app/FrmSplash.h"
 #include "app/RosterFiles.h"
@@ -18,6 +19,7 @@
 #include "edit/CellEditing.h"
 #include "edit/EditHistory.h"
 #include "platform/DataGrid.h"
+#include "platform/KeyCodes.h"
 #include "platform/QtPlatform.h"
 #include "view/GridExchange.h"
 #include "view/Navigation.h"
@@ -35,48 +37,66 @@ void Fm1::wireCommands()
     clipboard = std::make_unique<CellClipboard>(*this);
     files = std::make_unique<RosterFiles>(*this);
     bodyEvents = std::make_unique<BodyGridEvents>(*this);
+    headerEvents = std::make_unique<HeaderGridEvents>(*this);
     history = std::make_unique<EditHistory>(*this);
     qApp->installEventFilter(this);
-    DBGrid1->setHandler(headerRows.get());
+    DBGrid1->setHandler(headerEvents.get());
     DBGrid2->setHandler(bodyEvents.get());
 
-    // Menu items and toolbar buttons. Items whose commands are not built yet stay disabled.
-    const std::pair<QAction*, std::function<void()>> actions[] = {
-        {mnuNew, [this] { files->NewRoster(); }},
-        {mnuOpen, [this] { files->OpenRoster(); }},
-        {mnuFileSave, [this] { files->SaveRoster(); }},
-        {mnuFileSaveAs, [this] { SaveRosterAs(); }},
-        {mnuFileExit, [this] { close(); }},
-        {mnuEditUndo, [this] { history->Undo(); }},
-        {mnuEditRedo, [this] { history->Redo(); }},
-        {mnuEditInsertRow, [this] { RunRowCommand(RowCommand::Insert); }},
-        {mnuDeleteRow, [this] { DeleteRow(DBGrid2->bookmark()); }},
-        {mnuEditCopyRow, [this] { RunRowCommand(RowCommand::Copy); }},
-        {mnuEditPasteRow, [this] { RunRowCommand(RowCommand::Paste); }},
-        {mnuEditRowUp, [this] { RunRowCommand(RowCommand::MoveUp); }},
-        {mnuEditRowDown, [this] { RunRowCommand(RowCommand::MoveDown); }},
-        {mnuEditCopyCell, [this] { clipboard->CopyCell(); }},
-        {mnuEditPasteCell, [this] { clipboard->PasteCell(); }},
-        {mnuEditDeleteCell, [this] { DeleteCellContents(); }},
-        {mnuEditMarkPubHols, [this] { viewLayout->ResetStatusLine(); MarkPubHols(); }},
-        {mnuViewJumpDate, [this] { navigation->JumpToDate(); }},
-        {mnuViewJumpToday, [this] { navigation->JumpToToday(); }},
-        {mnuHelpContents, [this] { HelpContents(); }},
-        {mnuHelpAbout, [this] { About(); }},
+    // The one table: what each menu item, toolbar button, window-wide key and Ctrl key of
+    // the body grid runs. Items whose commands are not built yet stay disabled.
+    struct Entry {
+        QAction* item;
+        QToolButton* button;
+        QList<QKeySequence> windowKeys;   // wherever the focus is in the window
+        int gridCtrlKey;                  // Ctrl + this key code in the body grid; 0 none
+        std::function<void()> run;
+        std::function<void()> fromGrid;   // the grid key's own version, when it differs
     };
-    for (const auto& [action, run] : actions)
-        connect(action, &QAction::triggered, this, run);
-
-    const std::pair<QToolButton*, std::function<void()>> buttons[] = {
-        {NewButton, [this] { files->NewRoster(); }},
-        {OpenButton, [this] { files->OpenRoster(); }},
-        {SaveButton, [this] { files->SaveRoster(); }},
-        {CopyButton, [this] { clipboard->CopyCell(); }},
-        {PasteButton, [this] { clipboard->PasteCell(); }},
-        {HelpButton, [this] { HelpContents(); }},
+    const auto ctrl = [](Qt::Key k) { return QKeySequence(Qt::CTRL | k); };
+    const Entry table[] = {
+        {mnuNew, NewButton, {}, 0, [this] { files->NewRoster(); }, {}},
+        {mnuOpen, OpenButton, {}, 0, [this] { files->OpenRoster(); }, {}},
+        {mnuFileSave, SaveButton, {}, 0, [this] { files->SaveRoster(); }, {}},
+        {mnuFileSaveAs, nullptr, {}, 0, [this] { SaveRosterAs(); }, {}},
+        {mnuFileExit, nullptr, {}, 'Q', [this] { close(); }, {}},
+        {mnuEditUndo, nullptr, {ctrl(Qt::Key_Z)}, 0, [this] { history->Undo(); }, {}},
+        {mnuEditRedo, nullptr, {ctrl(Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)}, 0,
+         [this] { history->Redo(); }, {}},
+        {mnuEditInsertRow, nullptr, {}, VK_Insert, [this] { RunRowCommand(RowCommand::Insert); }, {}},
+        {mnuDeleteRow, nullptr, {}, VK_Delete, [this] { DeleteRow(DBGrid2->bookmark()); },
+         [this] {
+             CommitOpenEdit();
+             const QString current = DBGrid2->bookmark();
+             if (DBGrid2->addNewMode() == 0)
+                 DeleteRow(current);
+             DBGrid2->rebind();
+         }},
+        {mnuEditCopyRow, nullptr, {}, 'R', [this] { RunRowCommand(RowCommand::Copy); }, {}},
+        {mnuEditPasteRow, nullptr, {}, 'V', [this] { RunRowCommand(RowCommand::Paste); }, {}},
+        {mnuEditRowUp, nullptr, {}, 'U', [this] { RunRowCommand(RowCommand::MoveUp); }, {}},
+        {mnuEditRowDown, nullptr, {}, 'D', [this] { RunRowCommand(RowCommand::MoveDown); }, {}},
+        {mnuEditCopyCell, CopyButton, {}, 'C', [this] { clipboard->CopyCell(); }, {}},
+        {mnuEditPasteCell, PasteButton, {}, 0, [this] { clipboard->PasteCell(); }, {}},
+        {mnuEditDeleteCell, nullptr, {}, 0, [this] { DeleteCellContents(); }, {}},
+        {mnuEditMarkPubHols, nullptr, {}, 'M', [this] { viewLayout->ResetStatusLine(); MarkPubHols(); },
+         [this] { MarkPubHols(); }},
+        {mnuViewJumpDate, nullptr, {ctrl(Qt::Key_J)}, 0, [this] { navigation->JumpToDate(); }, {}},
+        {mnuViewJumpToday, nullptr, {ctrl(Qt::Key_T)}, 0, [this] { navigation->JumpToToday(); }, {}},
+        {mnuHelpContents, HelpButton, {}, 0, [this] { HelpContents(); }, {}},
+        {mnuHelpAbout, nullptr, {}, 0, [this] { About(); }, {}},
     };
-    for (const auto& [button, run] : buttons)
-        connect(button, &QToolButton::clicked, this, run);
+    for (const Entry& e : table) {
+        connect(e.item, &QAction::triggered, this, e.run);
+        if (e.button)
+            connect(e.button, &QToolButton::clicked, this, e.run);
+        if (!e.windowKeys.isEmpty()) {
+            e.item->setShortcuts(e.windowKeys);
+            e.item->setShortcutContext(Qt::WindowShortcut);
+        }
+        if (e.gridCtrlKey)
+            gridCtrlKeys[e.gridCtrlKey] = e.fromGrid ? e.fromGrid : e.run;
+    }
 
     // F1 opens help at the window's context, wherever the focus is.
     auto* f1 = new QShortcut(QKeySequence(Qt::Key_F1), this);

@@ -13,6 +13,7 @@
 #include <QToolButton>
 
 #include "app/BodyGridEvents.h"
+#include "app/HeaderGridEvents.h"
 #include "app/FrmSplash.h"
 #include "app/RosterFiles.h"
 #include "edit/CellClipboard.h"
@@ -183,10 +184,6 @@ void Fm1::buildMenus()
     mnuEdit->setObjectName(QStringLiteral("mnuEdit"));
     mnuEditUndo = item(mnuEdit, "mnuEditUndo", QStringLiteral("&Undo"), false);
     mnuEditRedo = item(mnuEdit, "mnuEditRedo", QStringLiteral("&Redo"), false);
-    mnuEditUndo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
-    mnuEditRedo->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
-    mnuEditUndo->setShortcutContext(Qt::WindowShortcut);
-    mnuEditRedo->setShortcutContext(Qt::WindowShortcut);
     mnuEdit->addSeparator();
     mnuEditInsertRow = item(mnuEdit, "mnuEditInsertRow", QStringLiteral("&Insert Row                      Ctrl+Ins"), false);
     mnuDeleteRow = item(mnuEdit, "mnuDeleteRow", QStringLiteral("D&elete Row                   Ctrl+Del"), false);
@@ -213,10 +210,6 @@ void Fm1::buildMenus()
     mnuView->addSeparator();
     mnuViewJumpDate = item(mnuView, "mnuViewJumpDate", QStringLiteral("&Jump to a Date"));
     mnuViewJumpToday = item(mnuView, "mnuViewJumpToday", QStringLiteral("Jump to &Today "));
-    mnuViewJumpDate->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_J));
-    mnuViewJumpToday->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_T));
-    mnuViewJumpDate->setShortcutContext(Qt::WindowShortcut);
-    mnuViewJumpToday->setShortcutContext(Qt::WindowShortcut);
 
     mnuFonts = bar->addMenu(QStringLiteral("F&onts"));
     mnuFonts->setObjectName(QStringLiteral("mnuFonts"));

@@ -28,6 +28,7 @@ class GridExchange;
 class HeaderRows;
 class Navigation;
 class BodyGridEvents;
+class HeaderGridEvents;
 class CellEditing;
 class CellClipboard;
 class RosterFiles;
@@ -66,6 +67,7 @@ public:
     // Handlers of the window's own.
     std::unique_ptr<RosterFiles> files;
     std::unique_ptr<BodyGridEvents> bodyEvents;
+    std::unique_ptr<HeaderGridEvents> headerEvents;
 
     QMainWindow* mainWindow() override { return this; }
     bool splashShown() const override;

@@ -157,23 +157,11 @@ void CellEditing::KeyDown(int& keyCode, int shift)
         break;
     }
     case VK_Home: g->setBookmark(QStringLiteral("0")); break;
-    case VK_Insert: w.RunRowCommand(RowCommand::Insert); break;
-    case VK_Delete: {
-        w.CommitOpenEdit();
-        const QString current = g->bookmark();
-        if (!OnNewRowLine())
-            w.DeleteRow(current);
-        g->rebind();
+    default:
+        // The window's table says what every other Ctrl key runs.
+        if (const auto it = w.gridCtrlKeys.find(keyCode); it != w.gridCtrlKeys.end())
+            it->second();
         break;
-    }
-    case 'C': w.clipboard->CopyCell(); break;
-    case 'D': w.RunRowCommand(RowCommand::MoveDown); break;
-    case 'M': w.MarkPubHols(); break;
-    case 'Q': w.mainWindow()->close(); break;
-    case 'R': w.RunRowCommand(RowCommand::Copy); break;
-    case 'U': w.RunRowCommand(RowCommand::MoveUp); break;
-    case 'V': w.RunRowCommand(RowCommand::Paste); break;
-    default: break;
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <functional>
+#include <map>
 #include <memory>
 
 #include "app/core/Module1.h"
@@ -101,6 +102,9 @@ public:
     void PositionOnToday();
     virtual void DeleteRow(const QString& bookmark) = 0;
     virtual void MarkPubHols() = 0;
+
+    // The body grid's Ctrl keys and what each runs (filled from the window's one table).
+    std::map<int, std::function<void()>> gridCtrlKeys;
 
     // Commands the key table reaches.
     virtual void RunRowCommand(RowCommand command) = 0;

@@ -85,7 +85,6 @@ void ViewLayout::BuildHeader()
     g2->setGeometryTwips(g1->leftTwips(), headerTop + 2 * g1->rowHeight() + 30, g1->widthTwips(),
                          g2->heightTwips());
 
-    v.IncludeWkends = w.m.WeekLength == 7;
     w.mainWindow()->setWindowTitle(w.m.FormCaption);
     w.Title->setText(w.m.RosterTitle);
     const QRectF t = twipsGeometry(w.Title);
@@ -352,8 +351,7 @@ void ViewLayout::ResetStatusLine()
     w.cmdCancelFill->hide();
 }
 
-void HeaderRows::unboundReadData(RowBuffer& rows, const std::optional<QString>& startBookmark,
-                                 bool readPriorRows)
+void HeaderRows::RowSupply(RowBuffer& rows, const std::optional<QString>& startBookmark, bool readPriorRows)
 {
     w.viewLayout->ResetStatusLine();
     std::optional<int> start;

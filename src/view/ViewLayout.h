@@ -41,11 +41,10 @@ private:
 };
 
 // The header grid's two rows, served from DayHead.
-class HeaderRows : public DataGridHandler {
+class HeaderRows {
 public:
     explicit HeaderRows(MainContext& w) : w(w) {}
-    void unboundReadData(RowBuffer& rows, const std::optional<QString>& startBookmark,
-                         bool readPriorRows) override;
+    void RowSupply(RowBuffer& rows, const std::optional<QString>& startBookmark, bool readPriorRows);
 
 private:
     MainContext& w;

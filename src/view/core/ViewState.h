@@ -49,7 +49,6 @@ struct ViewState {
     bool NarrowView = false;
     int SepWidth = 12;
     int Col0Left = 0;
-    bool IncludeWkends = false;
     int NowColumn = 0;
     CellTable DayHead;     // rows 0..2, columns 0..MaxCols + 7
     CellTable CellBuf;     // rows 0..mTotalRows + 1, columns 0..MaxCols

@@ -1,0 +1,21 @@
+#pragma once
+// Routes the header grid's events to their handlers.
+
+#include "platform/DataGrid.h"
+
+namespace qv {
+
+class Fm1;
+
+class HeaderGridEvents : public DataGridHandler {
+public:
+    explicit HeaderGridEvents(Fm1& w) : w(w) {}
+
+    void unboundReadData(RowBuffer& rows, const std::optional<QString>& startBookmark,
+                         bool readPriorRows) override;
+
+private:
+    Fm1& w;
+};
+
+} // namespace qv
