@@ -1,6 +1,9 @@
 #pragma once
-// qv::DataGrid: an unbound data grid. It holds no data of its own; it asks a
-// DataGridHandler for rows by bookmark and hands back changed, added and deleted rows.
+// qv::DataGrid: a grid of our own, not a QTableView over a model, because the roster's grids run
+// unbound: the grid holds no data, asks a DataGridHandler for rows by bookmark and hands back
+// changed, added and deleted rows; it raises key-down, begin-edit and key-press in the order the
+// handlers rely on; and it has what the roster needs besides: divider styles, hidden columns
+// whose left position reads 0, and a new-row line.
 //
 // Usage:
 //   qv::DataGrid grid;                       // or new DataGrid(parent)
