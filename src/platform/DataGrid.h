@@ -18,8 +18,9 @@
 //                                            // on the new-row line), then the row is re-read
 //
 // Units: every position and size at this interface is in twips (1440 per inch); the
-// widget converts with pixels = twips * logicalDpiX / 1440. Rows are addressed either by
-// bookmark (the handler's text) or by index among the visible rows (0 = top row shown).
+// widget converts with platform/Twips.h (pixels = twips * logicalDpiX / 1440). Rows are
+// addressed either by bookmark (the handler's text) or by index among the visible rows
+// (0 = top row shown).
 // Bookmarks compare as numbers when both are whole numbers (" 0" equals "0"), else as
 // trimmed text.
 //

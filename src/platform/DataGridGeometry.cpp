@@ -102,7 +102,7 @@ int DataGrid::Impl::dividerAtPx(int x) const
 int DataGrid::Impl::wholeRows() const
 {
     const int h = viewH();
-    int n = std::max(0, int(h / (rowH() * k())));
+    int n = std::max(0, int(tw(h) / rowH()));
     while (rowY(n + 1) <= h)
         ++n;
     while (n > 0 && rowY(n) > h)
@@ -122,7 +122,7 @@ int DataGrid::Impl::rowAtPx(int y) const
 {
     if (y < 0 || y >= viewH())
         return -1;
-    int r = int(y / (rowH() * k()));
+    int r = int(tw(y) / rowH());
     while (r > 0 && rowY(r) > y)
         --r;
     while (rowY(r + 1) <= y)
@@ -359,12 +359,12 @@ void DataGrid::setColumnDefaultValue(int col, const QVariant& value)
         d->cols[size_t(col)].defaultValue = value;
 }
 
-int DataGrid::colContaining(double xTwips) const { return d->colAtPx(int(std::floor(xTwips * d->k()))); }
+int DataGrid::colContaining(double xTwips) const { return d->colAtPx(d->px(xTwips)); }
 
 int DataGrid::rowContaining(double yTwips) const
 {
     d->ensureRows();
-    return d->rowAtPx(int(std::floor(yTwips * d->k())));
+    return d->rowAtPx(d->px(yTwips));
 }
 
 int DataGrid::rowTop(int visibleRow) const { return visibleRow < 0 ? 0 : visibleRow * d->rowH(); }

@@ -5,6 +5,7 @@
 // DataGridPaint.cpp, and DataGrid.cpp (set-up, settings, the current cell).
 
 #include "platform/DataGrid.h"
+#include "platform/Twips.h"
 
 #include <QFontMetrics>
 #include <QLineEdit>
@@ -93,9 +94,8 @@ struct DataGrid::Impl {
     }
 
     // --- units -----------------------------------------------------------------------
-    double k() const { return q->logicalDpiX() / 1440.0; }
-    int px(double twips) const { return int(std::lround(twips * k())); }
-    double tw(double pixels) const { return pixels / k(); }
+    int px(double twips) const { return toPixels(twips, q); }
+    double tw(double pixels) const { return toTwips(pixels, q); }
     int selTw() const { return recordSelectors ? kSelectorTwips : 0; }
     int selPx() const { return recordSelectors ? px(kSelectorTwips) : 0; }
     int rowH() const
