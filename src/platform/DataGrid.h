@@ -217,7 +217,6 @@ public:
     // Keeps a blank strip as wide as a vertical scroll bar on the right, so that a grid
     // without one shows its columns exactly above a grid that has one.
     void setScrollBarSpace(bool reserve);
-    void setLeftCol(int col);                // the grid never scrolls sideways: no effect
 
     bool allowAddNew() const;
     void setAllowAddNew(bool allow);

@@ -388,8 +388,6 @@ void DataGrid::setScrollBarSpace(bool reserve)
     d->changed();
 }
 
-void DataGrid::setLeftCol(int) {}
-
 bool DataGrid::recordSelectors() const { return d->recordSelectors; }
 
 void DataGrid::setRecordSelectors(bool on)
