@@ -16,7 +16,7 @@
 #include "app/StartUp.h"
 #include "edit/EditHistory.h"
 #include "platform/DataGrid.h"
-#include "platform/FakePlatform.h"
+#include "support/FakePlatform.h"
 #include "store/CellString.h"
 #include "store/Database.h"
 #include "store/DayNumber.h"

@@ -5,7 +5,7 @@
 
 #include "app/Fm1.h"
 #include "edit/CellEditing.h"
-#include "platform/KeyCodes.h"
+#include "platform/GridKeys.h"
 #include "view/GridExchange.h"
 #include "view/Navigation.h"
 
@@ -80,7 +80,7 @@ bool BodyGridEvents::eventFilter(QObject* watched, QEvent* event)
     case QEvent::MouseButtonRelease: w.editing->BoxClick(); break;
     case QEvent::KeyPress: {
         auto* key = static_cast<QKeyEvent*>(event);
-        w.editing->BoxKeyDown(VirtualKeyOf(key->key()), ShiftOf(key->modifiers()));
+        w.editing->BoxKeyDown(virtualKeyCode(key->key(), key->modifiers()), shiftBits(key->modifiers()));
         const QString text = key->text();
         if (text.size() == 1 && text.at(0).unicode() >= 32) {
             int ascii = text.at(0).unicode();

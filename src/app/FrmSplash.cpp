@@ -14,6 +14,7 @@
 #include <qdrawutil.h>
 
 #include "platform/Platform.h"
+#include "platform/Twips.h"
 
 namespace qv {
 
@@ -79,7 +80,7 @@ FrmSplash::FrmSplash(QWidget* parent) : QDialog(parent, Qt::Tool | Qt::Frameless
     setWindowTitle(appTitle());
     setModal(false);
     setFocusPolicy(Qt::StrongFocus);
-    setFixedSize(px(6936), py(3948));
+    setFixedSize(px(6936), px(3948));
 
     const QPalette pal = palette();
     const QColor highlight = pal.color(QPalette::Highlight);
@@ -88,14 +89,14 @@ FrmSplash::FrmSplash(QWidget* parent) : QDialog(parent, Qt::Tool | Qt::Frameless
     frame_ = new QFrame(this);
     frame_->setObjectName(QStringLiteral("Frame1"));
     frame_->setFrameStyle(QFrame::Box | QFrame::Sunken);
-    frame_->setGeometry(px(144), py(48), px(6660), py(3744));
+    frame_->setGeometry(px(144), px(48), px(6660), px(3744));
     frame_->installEventFilter(this);
 
     auto* logo = new QLabel(frame_);
     logo->setObjectName(QStringLiteral("imgLogo"));
     logo->setScaledContents(true);
     logo->setPixmap(QPixmap::fromImage(DrawSplashPicture()));
-    logo->setGeometry(px(-300), py(108), px(7260), py(3804));
+    logo->setGeometry(px(-300), px(108), px(7260), px(3804));
     logo->installEventFilter(this);
 
     QLabel* product = addLabel(frame_, "lblProductName", appTitle(), 32.4, true, 2640, 624);
@@ -107,11 +108,11 @@ FrmSplash::FrmSplash(QWidget* parent) : QDialog(parent, Qt::Tool | Qt::Frameless
     platformLabel->setToolTip(QSysInfo::prettyProductName());
     addLabel(frame_, "lblVersion", VersionText(), 7.8, true, 252, 2016);
     QLabel* notice = addLabel(frame_, "lblCopyright", tr("\u00A9 2026 Quartivo developers"), 7.8, true, 252, 2196);
-    notice->setFixedSize(px(3840), py(204));
+    notice->setFixedSize(px(3840), px(204));
     addLabel(frame_, "lblCompanyProduct", tr("The Quartivo Project"), 7.8, true, 252, 2388);
 
     QLabel* revise = addLabel(frame_, "lblRevise", RevisionText(), 7.8, false, 5760, 2640);
-    revise->setFixedSize(px(732), py(252));
+    revise->setFixedSize(px(732), px(252));
     revise->setAlignment(Qt::AlignRight | Qt::AlignTop);
     QPalette revisePal = revise->palette();
     revisePal.setColor(QPalette::WindowText, QColor(0, 0, 128));
@@ -124,25 +125,23 @@ FrmSplash::FrmSplash(QWidget* parent) : QDialog(parent, Qt::Tool | Qt::Frameless
         l->setPalette(p);
     }
 
-    makeLine(frame_, "Line1", pal.color(QPalette::WindowText), 0, py(2820), frame_->width());
-    makeLine(frame_, "Line3", highlightText, 0, py(2832), frame_->width());
+    makeLine(frame_, "Line1", pal.color(QPalette::WindowText), 0, px(2820), frame_->width());
+    makeLine(frame_, "Line3", highlightText, 0, px(2832), frame_->width());
 
     progress_ = new QProgressBar(frame_);
     progress_->setObjectName(QStringLiteral("ProgressBar1"));
-    progress_->setGeometry(px(4200), py(3456), px(2352), py(204));
+    progress_->setGeometry(px(4200), px(3456), px(2352), px(204));
     progress_->setTextVisible(false);
     progress_->installEventFilter(this);
     progress_->hide();
 
-    QWidget* line2 = makeLine(this, "Line2", highlightText, px(156), py(2892), px(6792) - px(156));
+    QWidget* line2 = makeLine(this, "Line2", highlightText, px(156), px(2892), px(6792) - px(156));
     line2->raise();
 }
 
 FrmSplash::~FrmSplash() = default;
 
-int FrmSplash::px(int twips) const { return qRound(twips * logicalDpiX() / 1440.0); }
-
-int FrmSplash::py(int twips) const { return qRound(twips * logicalDpiY() / 1440.0); }
+int FrmSplash::px(int twips) const { return toPixels(twips, this); }
 
 QLabel* FrmSplash::addLabel(QWidget* parent, const char* name, const QString& text, double points, bool bold,
                             int x, int y)
@@ -154,7 +153,7 @@ QLabel* FrmSplash::addLabel(QWidget* parent, const char* name, const QString& te
     f.setPointSizeF(points);
     f.setBold(bold);
     label->setFont(f);
-    label->move(px(x), py(y));
+    label->move(px(x), px(y));
     label->adjustSize();
     label->installEventFilter(this);
     return label;

@@ -49,8 +49,7 @@ protected:
     void done(int result) override;
 
 private:
-    int px(int twips) const;
-    int py(int twips) const;
+    int px(int twips) const;   // across and down alike, as Twips.h converts
     QLabel* addLabel(QWidget* parent, const char* name, const QString& text, double points, bool bold,
                      int x, int y);
 

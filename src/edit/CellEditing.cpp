@@ -9,7 +9,7 @@
 #include "platform/DataGrid.h"
 #include "platform/KeyCodes.h"
 #include "store/CellString.h"
-#include "view/core/Navigation.h"
+#include "view/core/NavigationMath.h"
 
 namespace qv {
 

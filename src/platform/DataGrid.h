@@ -1,6 +1,9 @@
 #pragma once
-// qv::DataGrid: an unbound data grid. It holds no data of its own; it asks a
-// DataGridHandler for rows by bookmark and hands back changed, added and deleted rows.
+// qv::DataGrid: a grid of our own, not a QTableView over a model, because the roster's grids run
+// unbound: the grid holds no data, asks a DataGridHandler for rows by bookmark and hands back
+// changed, added and deleted rows; it raises key-down, begin-edit and key-press in the order the
+// handlers rely on; and it has what the roster needs besides: divider styles, hidden columns
+// whose left position reads 0, and a new-row line.
 //
 // Usage:
 //   qv::DataGrid grid;                       // or new DataGrid(parent)
@@ -15,8 +18,9 @@
 //                                            // on the new-row line), then the row is re-read
 //
 // Units: every position and size at this interface is in twips (1440 per inch); the
-// widget converts with pixels = twips * logicalDpiX / 1440. Rows are addressed either by
-// bookmark (the handler's text) or by index among the visible rows (0 = top row shown).
+// widget converts with platform/Twips.h (pixels = twips * logicalDpiX / 1440). Rows are
+// addressed either by bookmark (the handler's text) or by index among the visible rows
+// (0 = top row shown).
 // Bookmarks compare as numbers when both are whole numbers (" 0" equals "0"), else as
 // trimmed text.
 //
@@ -213,7 +217,6 @@ public:
     // Keeps a blank strip as wide as a vertical scroll bar on the right, so that a grid
     // without one shows its columns exactly above a grid that has one.
     void setScrollBarSpace(bool reserve);
-    void setLeftCol(int col);                // the grid never scrolls sideways: no effect
 
     bool allowAddNew() const;
     void setAllowAddNew(bool allow);

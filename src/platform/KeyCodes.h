@@ -1,7 +1,6 @@
 #pragma once
-// The classic virtual-key numbers the key tables compare with, and Qt's keys mapped onto them.
-
-#include "platform/GridKeys.h"
+// The classic virtual-key numbers the key tables compare with. Qt's keys map onto them in
+// GridKeys.h (virtualKeyCode, shiftBits).
 
 namespace qv {
 
@@ -12,8 +11,5 @@ enum VirtualKey {
 };
 
 enum ShiftBits { ShiftMask = 1, CtrlMask = 2, AltMask = 4 };
-
-inline int VirtualKeyOf(int qtKey, Qt::KeyboardModifiers modifiers = {}) { return virtualKeyCode(qtKey, modifiers); }
-inline int ShiftOf(Qt::KeyboardModifiers modifiers) { return shiftBits(modifiers); }
 
 } // namespace qv

@@ -9,7 +9,7 @@
 #include "platform/DataGrid.h"
 #include "store/DayNumber.h"
 #include "view/ViewLayout.h"
-#include "view/core/Navigation.h"
+#include "view/core/NavigationMath.h"
 #include "view/core/WindowModel.h"
 
 namespace qv {

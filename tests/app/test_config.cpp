@@ -8,7 +8,7 @@
 #include <map>
 
 #include "app/core/Module1.h"
-#include "platform/FakePlatform.h"
+#include "support/FakePlatform.h"
 #include "store/Database.h"
 #include "support/ReadOnlyLock.h"
 

@@ -15,7 +15,7 @@
 #include "app/Fm1.h"
 #include "app/StartUp.h"
 #include "platform/DataGrid.h"
-#include "platform/FakePlatform.h"
+#include "support/FakePlatform.h"
 #include "store/CellString.h"
 #include "store/Database.h"
 #include "store/DayNumber.h"

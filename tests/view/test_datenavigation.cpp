@@ -9,7 +9,7 @@
 #include <QtTest>
 
 #include "support/RosterFixture.h"
-#include "view/core/Navigation.h"
+#include "view/core/NavigationMath.h"
 #include "view/core/WindowModel.h"
 
 using namespace qv;

@@ -5,7 +5,7 @@
 #include <functional>
 
 #include "support/NullPlatform.h"
-#include "view/core/Navigation.h"
+#include "view/core/NavigationMath.h"
 
 using namespace qv;
 

@@ -1,6 +1,7 @@
 #pragma once
-// Moving the window of days through time: the scroll value's day, Startnum snapping, the
-// jump anchor, the date line, the keyboard edge rules and the Jump to a Date dialog.
+// The plain arithmetic of date navigation, with no window: the scroll value's day, Startnum
+// snapping, the jump anchor, the date line, the keyboard edge rules and the Jump to a Date
+// dialog's texts and checks. The handler that moves the window is view/Navigation.h.
 
 #include <QDate>
 #include <QLocale>

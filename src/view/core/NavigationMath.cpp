@@ -1,4 +1,4 @@
-#include "view/core/Navigation.h"
+#include "view/core/NavigationMath.h"
 
 #include <QRegularExpression>
 #include <cstdlib>

@@ -5,11 +5,11 @@
 
 #include <QtTest>
 
-#include "view/core/Navigation.h"
+#include "view/core/NavigationMath.h"
 
 using namespace qv;
 
-class TestNavigation : public QObject {
+class TestNavigationMath : public QObject {
     Q_OBJECT
 
 private slots:
@@ -30,7 +30,7 @@ private slots:
     void range();
 };
 
-void TestNavigation::numberText()
+void TestNavigationMath::numberText()
 {
     QCOMPARE(NumberText(7), QStringLiteral(" 7"));
     QCOMPARE(NumberText(0), QStringLiteral(" 0"));
@@ -38,7 +38,7 @@ void TestNavigation::numberText()
     QCOMPARE(NumberText(-7), QStringLiteral("-7"));
 }
 
-void TestNavigation::jumpAnchor_data()
+void TestNavigationMath::jumpAnchor_data()
 {
     QTest::addColumn<QDate>("jdate");
     QTest::addColumn<bool>("narrow");
@@ -54,7 +54,7 @@ void TestNavigation::jumpAnchor_data()
     QTest::newRow("Saturday, narrow") << QDate(2026, 12, 19) << true << 46369 << 95 << 46374 << 100;
 }
 
-void TestNavigation::jumpAnchor()
+void TestNavigationMath::jumpAnchor()
 {
     QFETCH(QDate, jdate);
     QFETCH(bool, narrow);
@@ -71,7 +71,7 @@ void TestNavigation::jumpAnchor()
     QCOMPARE(ScrollStartnum(jdate, t.scrollValue, t.scrollValue, narrow), startnum);
 }
 
-void TestNavigation::scrollStartnum_data()
+void TestNavigationMath::scrollStartnum_data()
 {
     // Jdate Wednesday 16 December 2026: s = 46372 - 101 + v.
     QTest::addColumn<int>("value");
@@ -96,7 +96,7 @@ void TestNavigation::scrollStartnum_data()
     QTest::newRow("narrow: distance 2 snaps") << 102 << 100 << true << 46369;
 }
 
-void TestNavigation::scrollStartnum()
+void TestNavigationMath::scrollStartnum()
 {
     QFETCH(int, value);
     QFETCH(int, last);
@@ -105,7 +105,7 @@ void TestNavigation::scrollStartnum()
     QCOMPARE(ScrollStartnum(QDate(2026, 12, 16), value, last, narrow), startnum);
 }
 
-void TestNavigation::snapKeepsTheDividendsSign()
+void TestNavigationMath::snapKeepsTheDividendsSign()
 {
     QCOMPARE(ScrollDay(QDate(2026, 12, 16), 101), 46372);
     QCOMPARE(SnapToSunday(46368), 46369);
@@ -116,7 +116,7 @@ void TestNavigation::snapKeepsTheDividendsSign()
     QCOMPARE(SnapToSunday(-7), -6);
 }
 
-void TestNavigation::dateLine_data()
+void TestNavigationMath::dateLine_data()
 {
     QTest::addColumn<int>("startnum");
     QTest::addColumn<int>("column");
@@ -135,7 +135,7 @@ void TestNavigation::dateLine_data()
     QTest::newRow("narrow names column") << 46386 << 0 << true << " ";
 }
 
-void TestNavigation::dateLine()
+void TestNavigationMath::dateLine()
 {
     QFETCH(int, startnum);
     QFETCH(int, column);
@@ -144,7 +144,7 @@ void TestNavigation::dateLine()
     QCOMPARE(DateLine(startnum, column, narrow), line);
 }
 
-void TestNavigation::edges()
+void TestNavigationMath::edges()
 {
     QVERIFY(AtRightEdge(30, 31));
     QVERIFY(AtRightEdge(31, 31));
@@ -170,7 +170,7 @@ void TestNavigation::edges()
     QCOMPARE(StepBack(0, 7), 0);
 }
 
-void TestNavigation::parseDate_data()
+void TestNavigationMath::parseDate_data()
 {
     QTest::addColumn<QString>("locale");
     QTest::addColumn<QString>("text");
@@ -224,7 +224,7 @@ void TestNavigation::parseDate_data()
     QTest::newRow("US: 31 February either way") << "en_US" << "2/31/2026" << no;
 }
 
-void TestNavigation::parseDate()
+void TestNavigationMath::parseDate()
 {
     QFETCH(QString, locale);
     QFETCH(QString, text);
@@ -238,7 +238,7 @@ void TestNavigation::parseDate()
     }
 }
 
-void TestNavigation::shortFormReadsBackInEveryLocale()
+void TestNavigationMath::shortFormReadsBackInEveryLocale()
 {
     // Years 1928 and 2028 share their last two digits: the proposal must name the century.
     const QList<QDate> dates{QDate(1928, 1, 1), QDate(2028, 1, 1),  QDate(2098, 1, 1),  QDate(1999, 12, 31),
@@ -255,7 +255,7 @@ void TestNavigation::shortFormReadsBackInEveryLocale()
     }
 }
 
-void TestNavigation::shortFormKeepsLocaleOrder()
+void TestNavigationMath::shortFormKeepsLocaleOrder()
 {
     const QDate d(2026, 1, 5);
     QCOMPARE(ShortDateText(d, QLocale(QStringLiteral("en_US"))), QStringLiteral("1/5/2026"));
@@ -264,7 +264,7 @@ void TestNavigation::shortFormKeepsLocaleOrder()
     QCOMPARE(ShortDateText(d, QLocale::c()), QStringLiteral("5 Jan 2026"));
 }
 
-void TestNavigation::range_data()
+void TestNavigationMath::range_data()
 {
     QTest::addColumn<QDate>("date");
     QTest::addColumn<bool>("inRange");
@@ -276,12 +276,12 @@ void TestNavigation::range_data()
     QTest::newRow("no date") << QDate() << false;
 }
 
-void TestNavigation::range()
+void TestNavigationMath::range()
 {
     QFETCH(QDate, date);
     QFETCH(bool, inRange);
     QCOMPARE(DateInRange(date), inRange);
 }
 
-QTEST_GUILESS_MAIN(TestNavigation)
-#include "test_navigation.moc"
+QTEST_GUILESS_MAIN(TestNavigationMath)
+#include "test_navigationmath.moc"

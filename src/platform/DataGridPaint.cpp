@@ -1,0 +1,121 @@
+// DataGrid's painting: cells, dividers, row selectors and the current-cell frame.
+
+#include "platform/DataGridPrivate.h"
+
+#include <QPainter>
+
+namespace qv {
+
+// --- painting ----------------------------------------------------------------------------
+
+void DataGrid::Impl::paint(QPainter& p)
+{
+    ensureRows();
+    const QPalette& pal = q->palette();
+    const int W = q->viewport()->width(), H = q->viewport()->height();
+    const int sel = selPx();
+    p.fillRect(0, 0, W, H, pal.color(QPalette::Mid));
+
+    struct ColGeo { int c, x0, x1; };
+    std::vector<ColGeo> geo;
+    int l = selTw();
+    for (int c = 0; c < ncols(); ++c) {
+        if (!cols[size_t(c)].visible)
+            continue;
+        const int x0 = px(l), x1 = px(l + cols[size_t(c)].width);
+        if (x0 >= W)
+            break;
+        geo.push_back({c, x0, x1});
+        l += cols[size_t(c)].width;
+    }
+    const int right = std::min(W, geo.empty() ? sel : geo.back().x1);
+    const int lines = linesOnScreen();
+    const int bottom = std::min(H, rowY(lines));
+    const int line0 = currentLine();
+    const QColor light(192, 192, 192), dark(64, 64, 64);
+    const int lo = std::min(selStart, selEnd), hi = std::max(selStart, selEnd);
+
+    p.fillRect(sel, 0, right - sel, bottom, pal.color(QPalette::Base));
+    for (int r = 0; r < lines; ++r) {
+        const int line = top + r;
+        const int y0 = rowY(r), y1 = rowY(r + 1);
+        const bool picked = rowSelected && line == line0;
+        for (const ColGeo& g : geo) {
+            const QRect rc(g.x0, y0, g.x1 - g.x0, y1 - y0);
+            const bool hiCol = lo >= 0 && g.c >= lo && g.c <= hi;
+            if (picked || hiCol)
+                p.fillRect(rc, pal.color(QPalette::Highlight));
+            if (editing && line == line0 && g.c == editCol)
+                continue;
+            const QString text = cellText(line, g.c);
+            if (text.isEmpty() || rc.width() < 4)
+                continue;
+            p.setPen(pal.color(picked || hiCol ? QPalette::HighlightedText : QPalette::Text));
+            p.drawText(rc.adjusted(3, 0, -2, 0), Qt::AlignLeft | Qt::AlignVCenter, text);
+        }
+        p.fillRect(sel, y1 - 1, right - sel, 1, light);
+        if (sel > 0)
+            paintSelector(p, QRect(0, y0, sel, y1 - y0), line, line == line0);
+    }
+    for (const ColGeo& g : geo) {
+        const int style = cols[size_t(g.c)].divider;
+        if (style == 1)
+            p.fillRect(g.x1 - 2, 0, 2, bottom, dark);
+        else if (style != 0)
+            p.fillRect(g.x1 - 1, 0, 1, bottom, light);
+    }
+    if (showCurrent && line0 >= top && line0 < top + lines && !rowSelected) {
+        const int c = currentCol();
+        if (c >= 0 && shown(c) && cols[size_t(c)].width > 0) {
+            QRect rc = cellRect(line0, c);
+            rc.setRight(std::min(rc.right(), W - 1));
+            p.setBrush(Qt::NoBrush);
+            p.setPen(QPen(q->hasFocus() || editing ? QColor(Qt::black) : dark, 2,
+                          q->hasFocus() || editing ? Qt::SolidLine : Qt::DotLine));
+            p.drawRect(rc.adjusted(1, 1, -1, -1));
+        }
+    }
+}
+
+void DataGrid::Impl::paintSelector(QPainter& p, const QRect& rc, int line, bool current)
+{
+    const QPalette& pal = q->palette();
+    p.fillRect(rc, pal.color(QPalette::Button));
+    p.fillRect(rc.right(), rc.top(), 1, rc.height(), pal.color(QPalette::Dark));
+    p.fillRect(rc.left(), rc.bottom(), rc.width(), 1, pal.color(QPalette::Dark));
+    p.setPen(pal.color(QPalette::ButtonText));
+    const QPoint mid = rc.center();
+    if (current && (editing || !pending.empty())) {
+        // A pencil: the row holds changes not yet handed over.
+        const int s = std::max(3, std::min(rc.width(), rc.height()) / 3);
+        p.setPen(QPen(pal.color(QPalette::ButtonText), 2));
+        p.drawLine(mid.x() - s, mid.y() + s, mid.x() + s, mid.y() - s);
+    } else if (current) {
+        const int s = std::max(2, std::min(rc.width(), rc.height()) / 4);
+        const QPoint tri[3] = {QPoint(mid.x() - s / 2, mid.y() - s), QPoint(mid.x() - s / 2, mid.y() + s),
+                               QPoint(mid.x() + s / 2 + 1, mid.y())};
+        p.setBrush(pal.color(QPalette::ButtonText));
+        p.drawPolygon(tri, 3);
+        p.setBrush(Qt::NoBrush);
+    } else if (isNewLine(line)) {
+        p.drawText(rc, Qt::AlignCenter, QStringLiteral("*"));
+    }
+}
+
+// --- paint event -------------------------------------------------------------------------
+
+void DataGrid::setRedraw(bool on)
+{
+    viewport()->setUpdatesEnabled(on);
+    if (on)
+        viewport()->update();
+}
+
+void DataGrid::paintEvent(QPaintEvent*)
+{
+    QPainter p(viewport());
+    p.setFont(font());
+    d->paint(p);
+}
+
+} // namespace qv

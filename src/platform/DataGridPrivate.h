@@ -1,0 +1,212 @@
+#pragma once
+// The state behind qv::DataGrid, shared by the files that each do one job for it:
+// DataGridRows.cpp (row cache and hand-over to the handler), DataGridGeometry.cpp (columns,
+// rows on screen, scrolling), DataGridEditing.cpp (cell editor and keys), DataGridMouse.cpp,
+// DataGridPaint.cpp, and DataGrid.cpp (set-up, settings, the current cell).
+
+#include "platform/DataGrid.h"
+#include "platform/Twips.h"
+
+#include <QFontMetrics>
+#include <QLineEdit>
+#include <QPoint>
+#include <QPointF>
+#include <QRect>
+#include <QScrollBar>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <optional>
+#include <vector>
+
+class QPainter;
+
+namespace qv {
+
+inline constexpr int kSelectorTwips = 255;     // 17 px at 96 dpi
+
+struct DataGrid::Impl {
+    struct Column {
+        int width = 0;
+        bool visible = true;
+        int divider = 2;
+        bool allowSizing = true;
+        QVariant defaultValue;
+    };
+    struct Row {
+        QString bookmark;
+        std::vector<QVariant> values;
+    };
+    struct Where {
+        int line = -1;
+        int col = -1;
+        bool newLine = false;
+        std::optional<QString> bookmark;
+    };
+    enum class Drag { None, Column, Row };
+
+    DataGrid* q = nullptr;
+    DataGridHandler* handler = nullptr;
+
+    std::vector<Column> cols;
+    int defaultWidth = 1000;
+    std::vector<Row> rows;
+    bool rowsRead = false;
+    int batch = 100;
+
+    int top = 0;
+    int cur = 0;                 // line index; rows.size() is the new-row line
+    bool reserveBarSpace = false; // a blank strip where another grid has its scroll bar
+    int curCol = 0;              // may exceed the column count while columns are rebuilt
+    std::map<int, QVariant> pending;
+    bool rowSelected = false;
+    bool committing = false;
+
+    int rowHeightTw = -1;        // -1: follows the font
+    int selStart = -1, selEnd = -1;
+    int approx = 0;
+    int scrollSetting = 2;
+    bool allowAddNew = false, allowDelete = false, recordSelectors = true;
+    bool allowUpdate = true, showCurrent = true;
+
+    QLineEdit* editor = nullptr;
+    bool editing = false;
+    int editCol = -1;
+    QString editOld;
+    bool forwarding = false;
+
+    Drag drag = Drag::None;
+    int dragIndex = -1, dragOrig = 0, dragStartPx = 0;
+
+    int depth = 0;
+    bool syncingBar = false;
+
+    // --- handler calls ---------------------------------------------------------------
+    template <class F>
+    void raise(F&& f)
+    {
+        if (!handler)
+            return;
+        ++depth;
+        f(*handler);
+        --depth;
+    }
+
+    // --- units -----------------------------------------------------------------------
+    int px(double twips) const { return toPixels(twips, q); }
+    double tw(double pixels) const { return toTwips(pixels, q); }
+    int selTw() const { return recordSelectors ? kSelectorTwips : 0; }
+    int selPx() const { return recordSelectors ? px(kSelectorTwips) : 0; }
+    int rowH() const
+    {
+        if (rowHeightTw > 0)
+            return rowHeightTw;
+        const QFontMetrics fm(q->font());
+        return std::max(1, int(std::lround(tw(fm.height() + 4))));
+    }
+    int barWidth() const
+    {
+        const bool bar = q->verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOn;
+        return bar || reserveBarSpace ? q->verticalScrollBar()->sizeHint().width() : 0;
+    }
+    // The visible part, worked out from the widget's own size so that it holds while hidden.
+    int viewW() const { return std::max(0, q->width() - barWidth()); }
+    int viewH() const { return q->height(); }
+    int rowY(int r) const { return px(double(r) * rowH()); }
+
+    // --- rows (DataGridRows.cpp) -----------------------------------------------------
+    int ncols() const { return int(cols.size()); }
+    int lineCount() const { return int(rows.size()) + (allowAddNew ? 1 : 0); }
+    bool isNewLine(int line) const { return allowAddNew && line == int(rows.size()); }
+    bool isRow(int line) const { return line >= 0 && line < int(rows.size()); }
+    void ensureRows()
+    {
+        if (!rowsRead)
+            readAll();
+    }
+    int currentLine()
+    {
+        ensureRows();
+        const int n = lineCount();
+        return n == 0 ? -1 : std::clamp(cur, 0, n - 1);
+    }
+    int currentCol() const { return cols.empty() ? -1 : std::min(curCol, ncols() - 1); }
+    int findRow(const QString& bookmark) const;
+    Row takeRow(RowBuffer& buf, int i);
+    void readAll();
+    Where where();
+    // Reads everything again; the first visible and the current row stay on their bookmarks.
+    void reloadKeepingPlace();
+    // Reads one held row again: the row before the next one, or the last row of all.
+    void rereadRow(int i);
+    void takeAddedRow(const QVariant& newBookmark);
+    // Hands the current row's pending changes to the handler (write, or add on the
+    // new-row line) and reads the row back.
+    void handOver();
+    void commit();
+    QString cellText(int line, int c) const;
+    void deleteSelectedRow();
+
+    // --- columns (DataGridGeometry.cpp) ----------------------------------------------
+    int leftTw(int c) const;
+    bool shown(int c) const;
+    // Columns the cursor may stand on: shown and not squeezed to nothing.
+    bool reachable(int c) const { return shown(c) && cols[size_t(c)].width > 0; }
+    int stepCol(int from, int dir) const;
+    int firstReachable() const;
+    int lastReachable() const;
+    QRect cellRect(int line, int c) const;
+    int colAtPx(int x) const;
+    // The sizable column whose right divider lies under x, or -1.
+    int dividerAtPx(int x) const;
+
+    // --- rows on screen and scrolling (DataGridGeometry.cpp) -------------------------
+    int wholeRows() const;
+    // Lines at least partly on screen.
+    int linesOnScreen() const;
+    int rowAtPx(int y) const;
+    int maxTop() const { return std::max(0, lineCount() - std::max(1, wholeRows())); }
+    void syncBar();
+    void changed();
+    // Scrolls on behalf of the user: the handler may refuse.
+    bool scrollTo(int newTop);
+    // Programmatic moves keep the row in view without asking the handler.
+    void keepInViewQuietly(int line);
+    bool keepInView(int line);
+
+    // --- the current cell (DataGrid.cpp) ---------------------------------------------
+    void notify(const Where& before);
+    void setRowSelected(bool on);
+    // Makes (line, c) current; leaving a row ends its edit and hands its changes over.
+    void moveTo(int line, int c, bool byUser);
+
+    // --- editing and keys (DataGridEditing.cpp) --------------------------------------
+    bool canEdit(int c) const { return allowUpdate && reachable(c); }
+    bool askBeginEdit(int keyAscii);
+    void openEditor(const QString& text, int caret);
+    void placeEditor();
+    void closeEditor();
+    // Ends the edit. store: the text goes into the pending row unless beforeColUpdate cancels.
+    void endEdit(bool store);
+    void sendToEditor(int code, int shift, const QString& text);
+    // One keystroke, from the grid, its editor or the queue.
+    void handleKey(int vk, int shift, const QString& text);
+    void editKey(int code, int shift, const QString& text);
+    void gridKey(int code, int shift, const QString& text);
+
+    // --- mouse (DataGridMouse.cpp) ---------------------------------------------------
+    void raiseMouse(int kind, int button, int shift, QPointF pos);
+    // The divider between row r and the next one in the row selectors, or -1.
+    int rowBoundaryAtPx(int x, int y) const;
+    void press(QPoint p);
+    void dragTo(QPoint p);
+    void endDrag();
+    void updateCursor(QPoint p);
+
+    // --- painting (DataGridPaint.cpp) ------------------------------------------------
+    void paint(QPainter& p);
+    void paintSelector(QPainter& p, const QRect& rc, int line, bool current);
+};
+
+} // namespace qv
