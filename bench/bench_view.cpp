@@ -133,7 +133,8 @@ int main(int argc, char** argv)
     }
     out << "LoadCells median: " << median(load) << " ms\n";
     out << "Loadgrids median: " << median(loadgrids) << " ms (target < 50 ms)\n";
-    out << "literal per-day lookup of the window's cells, median: " << median(literal) << " ms\n";
+    if (!literal.empty())
+        out << "literal per-day lookup of the window's cells, median: " << median(literal) << " ms\n";
     out << "one week's scroll, notification to reloaded grid, median: " << median(scroll) << " ms (target < 50 ms)\n";
 
     // Commands: one cell typed, committed and shown; one day set in every row; each undone.
