@@ -33,9 +33,12 @@ bool RosterFiles::Cancelled(const QString& name) { return name.isEmpty() || name
 bool RosterFiles::ReopenRoster()
 {
     Module1& m = w.m;
-    w.DetachDoc();
     QString error;
     m.RosterDb = Database::open(m.RosterPath, &error);
+    // The same roster taken up again keeps its history.
+    if (m.RosterDb && w.doc && w.doc->path() == m.RosterDb->path() && w.doc->resume(*m.RosterDb, &error))
+        return true;
+    w.DetachDoc();
     std::unique_ptr<RosterDoc> doc = m.RosterDb ? RosterDoc::open(*m.RosterDb, &error) : nullptr;
     if (doc) {
         w.AttachDoc(std::move(doc));
@@ -81,7 +84,8 @@ void RosterFiles::NewRoster()
         return;
     }
     platform().setPointer(Pointer::Hourglass);
-    w.DetachDoc();
+    if (w.doc)
+        w.doc->suspend();
     if (m.RosterDb)
         m.RosterDb->close();
     QString error;
@@ -114,7 +118,8 @@ void RosterFiles::SaveRosterAs()
     w.CommitOpenEdit();
     Module1& m = w.m;
     // The file must be complete and free while it is copied.
-    w.DetachDoc();
+    if (w.doc)
+        w.doc->suspend();
     if (m.RosterDb)
         m.RosterDb->close();
     const QString source = m.RosterPath;

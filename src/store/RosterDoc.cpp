@@ -59,16 +59,43 @@ RosterDoc::~RosterDoc() = default;
 std::unique_ptr<RosterDoc> RosterDoc::open(Database& database, QString* errorOut)
 {
     std::unique_ptr<RosterDoc> doc(new RosterDoc());
-    doc->db = &database;
-    doc->dn = Dynaset::open(database, QStringLiteral("Roster"), errorOut);
-    if (!doc->dn)
+    if (!doc->resume(database, errorOut))
         return nullptr;
-    const int n = doc->dn->recordCount();
-    RosterRows& r = *doc->rows;
-    r.reserve(size_t(n));
-    for (int i = 0; i < n; ++i)
-        r.push_back({readText(doc->dn->value(i, 0)), readText(doc->dn->value(i, 1))});
     return doc;
+}
+
+void RosterDoc::suspend()
+{
+    dn.reset();
+    db = nullptr;
+}
+
+bool RosterDoc::resume(Database& database, QString* errorOut)
+{
+    std::unique_ptr<Dynaset> cursor = Dynaset::open(database, QStringLiteral("Roster"), errorOut);
+    if (!cursor)
+        return false;
+    const int n = cursor->recordCount();
+    auto read = std::make_shared<RosterRows>();
+    read->reserve(size_t(n));
+    for (int i = 0; i < n; ++i)
+        read->push_back({readText(cursor->value(i, 0)), readText(cursor->value(i, 1))});
+    const auto same = [](const RosterRow& a, const RosterRow& b) {
+        return a.name.isNull() == b.name.isNull() && a.name == b.name && a.cells.isNull() == b.cells.isNull() &&
+               a.cells == b.cells;
+    };
+    const bool unchanged = read->size() == rows->size() && std::equal(read->begin(), read->end(), rows->begin(), same);
+    if (!unchanged && !steps.empty()) {
+        // Someone else changed the file meanwhile: the steps no longer fit it.
+        steps.clear();
+        done = 0;
+        emit historyChanged();
+    }
+    rows = std::move(read);
+    dn = std::move(cursor);
+    db = &database;
+    filePath = database.path();
+    return true;
 }
 
 std::vector<std::optional<QString>> RosterDoc::dayTexts(int i, int first, int count) const
@@ -339,6 +366,8 @@ bool RosterDoc::begin()
     change = RosterChange();
     if (running)
         return fail(QStringLiteral("A change is already being made."));
+    if (!db || !dn)
+        return fail(QStringLiteral("The roster file is closed."));
     if (!db->beginTransaction())
         return fail(db->lastError());
     running = true;

@@ -95,6 +95,12 @@ public:
 
     QString lastError() const { return error; }
 
+    // Lets go of the roster file (to copy it) and takes it up again, keeping the history
+    // when the records are still what this document holds.
+    void suspend();
+    bool resume(Database& db, QString* error = nullptr);
+    QString path() const { return filePath; }
+
 signals:
     void changed(const qv::RosterChange& change);
     void historyChanged();
@@ -129,6 +135,7 @@ private:
     RosterChange change;
     QString error;
     Database* db = nullptr;
+    QString filePath;
 };
 
 } // namespace qv

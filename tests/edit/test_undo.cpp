@@ -252,6 +252,21 @@ void TestUndo::historyStartsEmptyForAnotherRoster()
     QVERIFY(f.start());
     typeInto(f, 4, QStringLiteral("D"));
     QVERIFY(f.w->mnuEditUndo->isEnabled());
+    // Save As cancelled: the same roster goes on, with its history.
+    f.w->mnuFileSaveAs->trigger();
+    QVERIFY(f.w->mnuEditUndo->isEnabled());
+    typeInto(f, 5, QStringLiteral("E"));
+    ctrl(f.w->DBGrid2, Qt::Key_Z);
+    ctrl(f.w->DBGrid2, Qt::Key_Z);
+    QCOMPARE(f.storedCells(0), kAnnCells);
+    ctrl(f.w->DBGrid2, Qt::Key_Y);
+    // Saved under another name, the copy starts with no history.
+    const QString copy = f.path(QStringLiteral("C.MDB"));
+    f.fake->fileAnswers.enqueue(copy);
+    f.w->mnuFileSaveAs->trigger();
+    QTRY_COMPARE(f.m.RosterPath, copy);
+    QVERIFY(!f.w->mnuEditUndo->isEnabled());
+    QCOMPARE(f.storedCells(0), SetDayText(kAnnCells, day(16), QStringLiteral("D")));
     f.fake->fileAnswers.enqueue(other);
     f.w->mnuOpen->trigger();
     QTRY_COMPARE(f.m.RosterPath, other);
