@@ -33,6 +33,15 @@ double median(std::vector<double> v)
     return v.empty() ? 0 : v[v.size() / 2];
 }
 
+double residentMb()
+{
+    QFile f(QStringLiteral("/proc/self/statm"));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> fields = f.readAll().split(' ');
+    return fields.size() > 1 ? fields[1].toDouble() * 4096 / (1024 * 1024) : 0;
+}
+
 template <class F> double timeMs(F&& f)
 {
     QElapsedTimer t;
@@ -168,5 +177,14 @@ int main(int argc, char** argv)
     out << "its undo, median: " << median(editUndo) << " ms (target < 5 ms)\n";
     out << "one day set in every row as one command, median: " << median(all) << " ms (target < 150 ms)\n";
     out << "its undo, median: " << median(allUndo) << " ms (target < 150 ms)\n";
+
+    // What a full history costs: 100 steps, each a day set in every row.
+    const double before = residentMb();
+    for (int i = 0; i < RosterDoc::kHistoryLimit; ++i) {
+        const int day = ColumnDay(w.v.Startnum, 2 + i % 5, w.v.NarrowView);
+        w.RunCommand(QStringLiteral("Mark Public Hols"),
+                     [&] { return w.doc->setDayInEveryRow(day, QStringLiteral("H%1").arg(i)); });
+    }
+    out << "memory held by 100 all-row steps: " << residentMb() - before << " MB (target < 64 MB)\n";
     return 0;
 }
