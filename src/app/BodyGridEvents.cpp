@@ -71,6 +71,12 @@ void BodyGridEvents::keyPress(int& keyAscii) { w.editing->KeyPress(keyAscii); }
 
 void BodyGridEvents::keyUp(int& keyCode, int shift) { w.editing->KeyUp(keyCode, shift); }
 
+// A press on the row selectors lets Up and Down move the row; a press anywhere else ends it.
+void BodyGridEvents::mouseDown(int, int, double xTwips, double)
+{
+    w.v.RowPicked = w.DBGrid2->colContaining(xTwips) < 0;
+}
+
 bool BodyGridEvents::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched != w.Text2)

@@ -30,6 +30,7 @@ public:
     void keyDown(int& keyCode, int shift) override;
     void keyPress(int& keyAscii) override;
     void keyUp(int& keyCode, int shift) override;
+    void mouseDown(int button, int shift, double xTwips, double yTwips) override;
 
 protected:
     // The contents box's focus, click and keys.

@@ -18,6 +18,8 @@
 #include "edit/CellClipboard.h"
 #include "edit/CellEditing.h"
 #include "edit/EditHistory.h"
+#include "edit/Holidays.h"
+#include "edit/RowCommands.h"
 #include "platform/DataGrid.h"
 #include "platform/KeyCodes.h"
 #include "platform/QtPlatform.h"
@@ -39,6 +41,8 @@ void Fm1::wireCommands()
     bodyEvents = std::make_unique<BodyGridEvents>(*this);
     headerEvents = std::make_unique<HeaderGridEvents>(*this);
     history = std::make_unique<EditHistory>(*this);
+    rowCommands = std::make_unique<RowCommands>(*this);
+    holidays = std::make_unique<Holidays>(*this);
     qApp->installEventFilter(this);
     DBGrid1->setHandler(headerEvents.get());
     DBGrid2->setHandler(bodyEvents.get());
@@ -64,7 +68,15 @@ void Fm1::wireCommands()
         {mnuEditRedo, nullptr, {ctrl(Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)}, 0,
          [this] { history->Redo(); }, {}},
         {mnuEditInsertRow, nullptr, {}, VK_Insert, [this] { RunRowCommand(RowCommand::Insert); }, {}},
-        {mnuDeleteRow, nullptr, {}, VK_Delete, [this] { DeleteRow(DBGrid2->bookmark()); },
+        {mnuDeleteRow, nullptr, {}, VK_Delete,
+         [this] {
+             viewLayout->ResetStatusLine();
+             CommitOpenEdit();
+             const QString current = DBGrid2->bookmark();
+             if (DBGrid2->addNewMode() == 0)
+                 DeleteRow(current);
+             DBGrid2->rebind();
+         },
          [this] {
              CommitOpenEdit();
              const QString current = DBGrid2->bookmark();
@@ -144,11 +156,21 @@ bool Fm1::eventFilter(QObject* watched, QEvent* event)
 
 void Fm1::SaveRosterAs() { files->SaveRosterAs(); }
 
-// Row commands, holiday marking and the block fill come with their own handlers; until
-// then their entries stay disabled and their keys do nothing.
-void Fm1::DeleteRow(const QString&) {}
-void Fm1::MarkPubHols() {}
-void Fm1::RunRowCommand(RowCommand) {}
+void Fm1::DeleteRow(const QString& bookmark) { rowCommands->DeleteRow(bookmark); }
+void Fm1::MarkPubHols() { holidays->MarkPubHols(); }
+
+void Fm1::RunRowCommand(RowCommand command)
+{
+    switch (command) {
+    case RowCommand::Insert: rowCommands->InsertRow(); break;
+    case RowCommand::Copy: rowCommands->CopyRow(); break;
+    case RowCommand::Paste: rowCommands->PasteRow(); break;
+    case RowCommand::MoveUp: rowCommands->MoveRowUp(); break;
+    case RowCommand::MoveDown: rowCommands->MoveRowDown(); break;
+    }
+}
+
+// The block fill comes with its own handler; until then its entries do nothing.
 void Fm1::RunBlockFill() {}
 
 void Fm1::HelpContents()

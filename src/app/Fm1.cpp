@@ -179,24 +179,23 @@ void Fm1::buildMenus()
     mnuFileExit = item(mnuFile, "mnuFileExit",
                        QStringLiteral("E&xit                                               Ctrl+Q"));
 
-    // Row commands and holiday marking come with their own handlers later.
     mnuEdit = bar->addMenu(QStringLiteral("&Edit"));
     mnuEdit->setObjectName(QStringLiteral("mnuEdit"));
     mnuEditUndo = item(mnuEdit, "mnuEditUndo", QStringLiteral("&Undo"), false);
     mnuEditRedo = item(mnuEdit, "mnuEditRedo", QStringLiteral("&Redo"), false);
     mnuEdit->addSeparator();
-    mnuEditInsertRow = item(mnuEdit, "mnuEditInsertRow", QStringLiteral("&Insert Row                      Ctrl+Ins"), false);
-    mnuDeleteRow = item(mnuEdit, "mnuDeleteRow", QStringLiteral("D&elete Row                   Ctrl+Del"), false);
-    mnuEditCopyRow = item(mnuEdit, "mnuEditCopyRow", QStringLiteral("Copy &Row                      Ctrl+R"), false);
-    mnuEditPasteRow = item(mnuEdit, "mnuEditPasteRow", QStringLiteral("&Paste Row                     Ctrl+V"), false);
-    mnuEditRowUp = item(mnuEdit, "mnuEditRowUp", QStringLiteral("Move Row &Up              Ctrl+U"), false);
-    mnuEditRowDown = item(mnuEdit, "mnuEditRowDown", QStringLiteral("Move Row &Down         Ctrl+D"), false);
+    mnuEditInsertRow = item(mnuEdit, "mnuEditInsertRow", QStringLiteral("&Insert Row                      Ctrl+Ins"));
+    mnuDeleteRow = item(mnuEdit, "mnuDeleteRow", QStringLiteral("D&elete Row                   Ctrl+Del"));
+    mnuEditCopyRow = item(mnuEdit, "mnuEditCopyRow", QStringLiteral("Copy &Row                      Ctrl+R"));
+    mnuEditPasteRow = item(mnuEdit, "mnuEditPasteRow", QStringLiteral("&Paste Row                     Ctrl+V"));
+    mnuEditRowUp = item(mnuEdit, "mnuEditRowUp", QStringLiteral("Move Row &Up              Ctrl+U"));
+    mnuEditRowDown = item(mnuEdit, "mnuEditRowDown", QStringLiteral("Move Row &Down         Ctrl+D"));
     mnuEdit->addSeparator();
     mnuEditCopyCell = item(mnuEdit, "mnuEditCopyCell", QStringLiteral("&Copy Cell                       Ctrl+C"));
     mnuEditPasteCell = item(mnuEdit, "mnuEditPasteCell", QStringLiteral("P&aste Cell                      Shift+Ins"));
     mnuEditDeleteCell = item(mnuEdit, "mnuEditDeleteCell", QStringLiteral("De&lete Cell                     Del"));
     mnuEdit->addSeparator();
-    mnuEditMarkPubHols = item(mnuEdit, "mnuEditMarkPubHols", QStringLiteral("&Mark Public Hols         Ctrl+M"), false);
+    mnuEditMarkPubHols = item(mnuEdit, "mnuEditMarkPubHols", QStringLiteral("&Mark Public Hols         Ctrl+M"));
 
     mnuView = bar->addMenu(QStringLiteral("&View"));
     mnuView->setObjectName(QStringLiteral("mnuView"));

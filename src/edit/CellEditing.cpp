@@ -134,7 +134,8 @@ void CellEditing::KeyDown(int& keyCode, int shift)
         if (shift == ShiftMask && keyCode == VK_Insert) {
             w.clipboard->PasteCell();
         } else if (keyCode == VK_Delete) {
-            if (v.CurrCol >= 0 && !g->editActive())
+            // A row picked by its selector is the grid's to delete, with the row's question.
+            if (v.CurrCol >= 0 && !g->editActive() && !g->rowSelected())
                 w.DeleteCellContents();
         } else if (keyCode == VK_Up && v.RowPicked) {
             w.RunRowCommand(RowCommand::MoveUp);

@@ -204,6 +204,8 @@ public:
     void setReadBatchSize(int rows);
 
     bool editActive() const;
+    // A whole row picked with its row selector (the grid's own Delete then deletes it).
+    bool rowSelected() const;
     void setEditActive(bool active);         // false ends the edit (storing it); true begins one
 
     void setApproxCount(int count);

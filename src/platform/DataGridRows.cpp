@@ -370,6 +370,7 @@ void DataGrid::setAllowAddNew(bool allow)
 }
 
 bool DataGrid::allowDelete() const { return d->allowDelete; }
+bool DataGrid::rowSelected() const { return d->rowSelected; }
 
 void DataGrid::setAllowDelete(bool allow) { d->allowDelete = allow; }
 

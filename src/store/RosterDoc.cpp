@@ -26,6 +26,8 @@ struct RosterDoc::Step {
     QString label;
     QString mergeKey;
     std::vector<Op> ops;
+    int focusRow = -1;
+    int focusDay = -1;
 };
 
 namespace {
@@ -319,11 +321,22 @@ bool RosterDoc::copyRow(int from, int to)
         return fail(QStringLiteral("Row %1 is not in the roster.").arg((valid(from) ? to : from) + 1));
     if (from == to)
         return true;
+    const RosterRow r = row(from);
+    return setRow(to, r.name, r.cells);
+}
+
+bool RosterDoc::setRow(int to, const QString& name, const QString& cells)
+{
+    if (!running || !valid(to))
+        return fail(QStringLiteral("Row %1 is not in the roster.").arg(to + 1));
     Op op;
     op.kind = Op::Row;
     op.row = to;
     op.was = row(to);
-    op.now = row(from);
+    op.now = {name, cells};
+    if (op.now.name == op.was.name && op.now.name.isNull() == op.was.name.isNull() && op.now.cells == op.was.cells &&
+        op.now.cells.isNull() == op.was.cells.isNull())
+        return true;
     if (!storeRow(to, op.now, true, true))
         return false;
     touch(to, -1);
@@ -360,10 +373,17 @@ bool RosterDoc::setDayInEveryRow(int day, const QString& text, EmptyText rule)
 // ---------------------------------------------------------------------------------------
 // Commands and history
 
+void RosterDoc::focusOn(int row, int day)
+{
+    focusRow = row;
+    focusDay = day;
+}
+
 bool RosterDoc::begin()
 {
     error.clear();
     change = RosterChange();
+    focusRow = focusDay = -1;
     if (running)
         return fail(QStringLiteral("A change is already being made."));
     if (!db || !dn)
@@ -409,6 +429,11 @@ bool RosterDoc::run(const QString& label, const std::function<bool()>& body, con
     std::vector<Op> ops;
     log = &ops;
     const bool ok = body() && error.isEmpty();
+    if (focusRow >= 0) {
+        change.focusRow = focusRow;
+        change.focusDay = focusDay;
+    }
+    const int atRow = change.focusRow, atDay = change.focusDay;
     if (!finish(ok, &ops))
         return false;
     if (ops.empty())
@@ -419,7 +444,7 @@ bool RosterDoc::run(const QString& label, const std::function<bool()>& body, con
         auto& into = steps.back().ops;
         into.insert(into.end(), std::make_move_iterator(ops.begin()), std::make_move_iterator(ops.end()));
     } else {
-        steps.push_back({label, mergeKey, std::move(ops)});
+        steps.push_back({label, mergeKey, std::move(ops), atRow, atDay});
         if (int(steps.size()) > kHistoryLimit)
             steps.erase(steps.begin());
     }
@@ -493,6 +518,10 @@ bool RosterDoc::replay(Step& step, bool forward)
         for (auto it = step.ops.rbegin(); it != step.ops.rend(); ++it)
             if (!(ok = apply(*it, false)))
                 break;
+    }
+    if (ok && step.focusRow >= 0) {
+        change.focusRow = step.focusRow;
+        change.focusDay = step.focusDay;
     }
     return finish(ok, nullptr);
 }

@@ -79,8 +79,13 @@ public:
     bool addRow(const QString& name, const QString& cells = QStringLiteral("~"));
     bool deleteRow(int row);
     bool copyRow(int from, int to);            // from's name and cell string over to's
+    bool setRow(int row, const QString& name, const QString& cells);
     bool exchangeRows(int a, int b);
     bool setDayInEveryRow(int day, const QString& text, EmptyText rule = EmptyText::Exact);
+
+    // Where an undo or redo of the running command puts the cursor (row, and day, 0 for
+    // the name, -1 for the column the cursor is in); by default the first change.
+    void focusOn(int row, int day);
 
     // The history of this roster's commands.
     bool canUndo() const;
@@ -133,6 +138,7 @@ private:
     bool running = false;
     std::vector<Op>* log = nullptr;
     RosterChange change;
+    int focusRow = -1, focusDay = -1;  // set by focusOn for the running command
     QString error;
     Database* db = nullptr;
     QString filePath;

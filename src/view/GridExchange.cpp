@@ -201,6 +201,10 @@ bool GridExchange::StoreNewRow()
     return ok;
 }
 
-void GridExchange::RowDelete(const QString& bookmark) { w.DeleteRow(bookmark); }
+void GridExchange::RowDelete(const QString& bookmark)
+{
+    const Handover busy(handover);
+    w.DeleteRow(bookmark);
+}
 
 } // namespace qv

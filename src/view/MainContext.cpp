@@ -6,6 +6,8 @@
 #include "edit/CellClipboard.h"
 #include "edit/CellEditing.h"
 #include "edit/EditHistory.h"
+#include "edit/Holidays.h"
+#include "edit/RowCommands.h"
 #include "platform/DataGrid.h"
 #include "store/Database.h"
 #include "view/GridExchange.h"

@@ -31,6 +31,8 @@ class Navigation;
 class CellEditing;
 class CellClipboard;
 class EditHistory;
+class RowCommands;
+class Holidays;
 
 // Row commands, dispatched from the menu and the key table.
 enum class RowCommand { Insert, Copy, Paste, MoveUp, MoveDown };
@@ -74,6 +76,8 @@ public:
     std::unique_ptr<CellEditing> editing;
     std::unique_ptr<CellClipboard> clipboard;
     std::unique_ptr<EditHistory> history;
+    std::unique_ptr<RowCommands> rowCommands;
+    std::unique_ptr<Holidays> holidays;
 
     // The window itself: shown, placed, titled, closed.
     virtual QMainWindow* mainWindow() = 0;

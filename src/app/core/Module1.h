@@ -20,6 +20,8 @@ struct Module1 {
     int NamesWidth = 2010;
     int StartTick = 0;
     QString CfgField2, CfgField3, CfgField4;  // written back unchanged
+    QString PubHolText;         // the holiday text: proposed, then as confirmed
+    bool PubHolConfirmed = false;
 };
 
 // The settings read at start-up, as the main window applies them.

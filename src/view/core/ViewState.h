@@ -52,7 +52,8 @@ struct ViewState {
     int NowColumn = 0;
     CellTable DayHead;     // rows 0..2, columns 0..MaxCols + 7
     CellTable CellBuf;     // rows 0..mTotalRows + 1, columns 0..MaxCols
-    CellTable BlockBuf;    // rows 0..1, columns 0..MaxCols
+    CellTable BlockBuf;    // rows 0..1, columns 0..MaxCols; (0, 0) the copied row's name
+    QString CopiedRowCells;  // the copied row's cell string
     int mTotalRows = 12;
 
     // Navigation anchor.

@@ -1,0 +1,72 @@
+#include "edit/Holidays.h"
+
+#include <QMainWindow>
+
+#include "edit/FrmMarkHols.h"
+#include "platform/DataGrid.h"
+#include "store/RosterDoc.h"
+#include "view/MainContext.h"
+#include "view/ViewLayout.h"
+#include "view/core/WindowModel.h"
+
+namespace qv {
+
+QString Holidays::Proposal(const QString& s)
+{
+    if (s.size() > 1)
+        return s.left(1) + QStringLiteral("...");
+    if (s.isEmpty())
+        return QStringLiteral("P");
+    return s;
+}
+
+void Holidays::MarkPubHols()
+{
+    ViewState& v = w.v;
+    DataGrid* g = w.DBGrid2;
+    w.viewLayout->ResetStatusLine();
+    const int c = g->col();
+    if (v.CurrCol <= 0 || c <= 0 || IsSeparator(c, v.NarrowView)) {
+        platform().beep();
+        platform().beep();
+        platform().msgBox(QStringLiteral("USER ERROR...\r\rBEFORE you can Mark a Public Holiday...\r"
+                                         "You must select a Date-Column and enter the \r"
+                                         "character(s) that you wish to appear throughout\r"
+                                         "the entire depth of that Column."),
+                          MbStop, QStringLiteral("MARK PUBLIC HOLIDAYS. ERROR..."));
+        return;
+    }
+    const QString first = g->firstRow();
+    const QString current = g->bookmark();
+    // A pending edit is stored before its column is marked.
+    w.CommitOpenEdit();
+    platform().beep();
+
+    Module1& m = w.m;
+    m.PubHolConfirmed = false;
+    m.PubHolText = Proposal(g->columnText(v.CurrCol));
+    {
+        FrmMarkHols dialog(m, w.mainWindow());
+        dialog.exec();
+    }
+    if (!m.PubHolConfirmed || !w.doc)
+        return;
+
+    platform().setPointer(Pointer::ArrowHourglass);
+    const int day = ColumnDay(v.Startnum, v.CurrCol, v.NarrowView);
+    const std::optional<int> row = ParseBookmark(current);
+    RosterDoc& doc = *w.doc;
+    const QString text = m.PubHolText;
+    w.RunCommand(QStringLiteral("Mark Public Hols"), [&] {
+        doc.focusOn(row.value_or(0), day);
+        return doc.setDayInEveryRow(day, text, EmptyText::Exact);
+    });
+    g->rebind();
+    if (!first.isEmpty())
+        g->setFirstRow(first);
+    if (!current.isEmpty())
+        g->setBookmark(current);
+    platform().setPointer(Pointer::Normal);
+}
+
+} // namespace qv

@@ -1,0 +1,177 @@
+#include "edit/RowCommands.h"
+
+#include "platform/DataGrid.h"
+#include "store/RosterDoc.h"
+#include "view/MainContext.h"
+#include "view/ViewLayout.h"
+#include "view/core/WindowModel.h"
+
+namespace qv {
+
+namespace {
+// Yes and No, a question icon, No the default.
+bool ask(const QString& title, const QString& first, const QString& second)
+{
+    return platform().msgBox(first + QStringLiteral("\r\r") + second, MbYesNo | MbQuestion | MbDefButton2, title) == IdYes;
+}
+
+struct BusyPointer {
+    BusyPointer() { platform().setPointer(Pointer::ArrowHourglass); }
+    ~BusyPointer() { platform().setPointer(Pointer::Normal); }
+};
+} // namespace
+
+int RowCommands::CurrentRow() const
+{
+    const DataGrid* g = w.DBGrid2;
+    if (g->addNewMode() > 0)
+        return -1;
+    const std::optional<int> r = ParseBookmark(g->bookmark());
+    return r && *r >= 0 && *r < w.v.mTotalRows ? *r : -1;
+}
+
+void RowCommands::Rebind(const QString& firstRow, const QString& current)
+{
+    DataGrid* g = w.DBGrid2;
+    g->rebind();
+    if (!firstRow.isEmpty())
+        g->setFirstRow(firstRow);
+    if (!current.isEmpty())
+        g->setBookmark(current);
+}
+
+void RowCommands::InsertRow()
+{
+    w.CommitOpenEdit();
+    const int c = CurrentRow();
+    if (c < 0 || !w.doc) {
+        platform().beep();
+        return;
+    }
+    if (!ask(QStringLiteral("INSERT A ROW..."), QStringLiteral("INSERT A ROW ?..."),
+             QStringLiteral("Insert a new Row ABOVE current row ?")))
+        return;
+    const BusyPointer busy;
+    w.viewLayout->ResetStatusLine();
+    const QString current = w.DBGrid2->bookmark();
+    const QString first = w.DBGrid2->firstRow();
+    RosterDoc& doc = *w.doc;
+    // A new record at the end, every row from c on one record down, and c made blank.
+    w.RunCommand(QStringLiteral("Insert Row"), [&] {
+        doc.focusOn(c, -1);
+        if (!doc.addRow(QString(QLatin1String("")), QStringLiteral("~")))
+            return false;
+        for (int i = doc.rowCount() - 1; i > c; --i)
+            if (!doc.copyRow(i - 1, i))
+                return false;
+        return doc.setRow(c, QString(QLatin1String("")), QStringLiteral("~"));
+    });
+    Rebind(first, current);
+    w.v.RowPicked = false;
+}
+
+void RowCommands::DeleteRow(const QString& bookmark)
+{
+    w.viewLayout->ResetStatusLine();
+    const std::optional<int> b = ParseBookmark(bookmark);
+    if (!b || !w.doc || *b < 0 || *b >= w.doc->rowCount())
+        return;
+    if (!ask(QStringLiteral("DELETE ROW ?"), QStringLiteral("DELETE THIS ROW ?..."),
+             QStringLiteral("Do you wish to Delete this ENTIRE ROW ?")))
+        return;
+    RosterDoc& doc = *w.doc;
+    w.RunCommand(QStringLiteral("Delete Row"), [&] {
+        doc.focusOn(*b, -1);
+        return doc.deleteRow(*b);
+    });
+}
+
+void RowCommands::CopyRow()
+{
+    w.viewLayout->ResetStatusLine();
+    const int c = CurrentRow();
+    if (c < 0 || !w.doc) {
+        platform().beep();
+        return;
+    }
+    ViewState& v = w.v;
+    v.CopiedRowCells = w.doc->cells(c);
+    v.BlockBuf.reset(2, v.MaxCols + 1);
+    QString name = v.CellBuf.get(c, 0);
+    if (name.isNull())
+        name = QString(QLatin1String(""));
+    v.BlockBuf.set(0, 0, name);
+}
+
+void RowCommands::PasteRow()
+{
+    w.viewLayout->ResetStatusLine();
+    ViewState& v = w.v;
+    const QString name = v.BlockBuf.get(0, 0);
+    const int c = CurrentRow();
+    // No row copied: a blank first cell, or none after a block copy or a row move.
+    if (name.isNull() || name == QLatin1String(" ") || c < 0 || !w.doc) {
+        platform().beep();
+        return;
+    }
+    if (!ask(QStringLiteral("PASTE A ROW..."), QStringLiteral("PASTE A ROW FROM CLIPBOARD ?..."),
+             QStringLiteral("Paste a Row OVER the existing row ?")))
+        return;
+    const BusyPointer busy;
+    const QString current = w.DBGrid2->bookmark();
+    const QString first = w.DBGrid2->firstRow();
+    RosterDoc& doc = *w.doc;
+    const QString cells = v.CopiedRowCells.isEmpty() ? QStringLiteral("~") : v.CopiedRowCells;
+    w.RunCommand(QStringLiteral("Paste Row"), [&] {
+        doc.focusOn(c, -1);
+        return doc.setRow(c, name, cells);
+    });
+    Rebind(first, current);
+}
+
+void RowCommands::MoveRowUp()
+{
+    w.CommitOpenEdit();
+    const int c = CurrentRow();
+    if (c < 0 || !w.doc) {
+        platform().beep();
+        return;
+    }
+    const BusyPointer busy;
+    const QString current = w.DBGrid2->bookmark();
+    const QString first = w.DBGrid2->firstRow();
+    if (c > 0) {
+        RosterDoc& doc = *w.doc;
+        w.RunCommand(QStringLiteral("Move Row Up"), [&] {
+            doc.focusOn(c - 1, -1);
+            return doc.exchangeRows(c - 1, c);
+        });
+    }
+    Rebind(first, current);
+    w.v.BlockBuf.reset(0, 0);
+}
+
+void RowCommands::MoveRowDown()
+{
+    w.CommitOpenEdit();
+    w.viewLayout->ResetStatusLine();
+    const int c = CurrentRow();
+    if (c < 0 || !w.doc) {
+        platform().beep();
+        return;
+    }
+    const BusyPointer busy;
+    const QString current = w.DBGrid2->bookmark();
+    const QString first = w.DBGrid2->firstRow();
+    if (c < w.v.mTotalRows - 1) {
+        RosterDoc& doc = *w.doc;
+        w.RunCommand(QStringLiteral("Move Row Down"), [&] {
+            doc.focusOn(c + 1, -1);
+            return doc.exchangeRows(c, c + 1);
+        });
+    }
+    Rebind(first, current);
+    w.v.BlockBuf.reset(0, 0);
+}
+
+} // namespace qv

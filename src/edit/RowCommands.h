@@ -1,0 +1,31 @@
+#pragma once
+// The row commands: insert, delete, copy, paste and move whole rows. Each change of the
+// roster is one command of the document: one transaction, one undo step.
+
+#include <QString>
+
+namespace qv {
+
+class MainContext;
+
+class RowCommands {
+public:
+    explicit RowCommands(MainContext& w) : w(w) {}
+
+    void InsertRow();                       // asks first
+    void DeleteRow(const QString& bookmark);  // asks first
+    void CopyRow();
+    void PasteRow();                        // asks first
+    void MoveRowUp();
+    void MoveRowDown();
+
+private:
+    // The current row as a roster row; -1 on the new-row line or with no row (the command
+    // then beeps and changes nothing).
+    int CurrentRow() const;
+    // After a command: the grid reads its rows again with the same first row and current row.
+    void Rebind(const QString& firstRow, const QString& current);
+    MainContext& w;
+};
+
+} // namespace qv
