@@ -49,6 +49,9 @@ void Holidays::MarkPubHols()
         FrmMarkHols dialog(m, w.mainWindow());
         dialog.exec();
     }
+    // Keys go back to the roster, also where no window manager hands the focus back.
+    w.mainWindow()->activateWindow();
+    g->setFocus();
     if (!m.PubHolConfirmed || !w.doc)
         return;
 
