@@ -15,6 +15,7 @@
 #include "app/Fm1.h"
 #include "app/StartUp.h"
 #include "edit/EditHistory.h"
+#include "edit/RowCommands.h"
 #include "platform/DataGrid.h"
 #include "support/FakePlatform.h"
 #include "store/CellString.h"
@@ -177,6 +178,54 @@ int main(int argc, char** argv)
     out << "its undo, median: " << median(editUndo) << " ms (target < 5 ms)\n";
     out << "one day set in every row as one command, median: " << median(all) << " ms (target < 150 ms)\n";
     out << "its undo, median: " << median(allUndo) << " ms (target < 150 ms)\n";
+
+    // Row commands and the holiday column, and the literal rewrite: one commit per record.
+    std::vector<double> insert, insertUndo, down, downUndo, mark, markUndo;
+    const int markDay = ColumnDay(w.v.Startnum, 3, w.v.NarrowView);
+    for (int i = 0; i < std::max(3, runs / 3); ++i) {
+        g->setBookmark(QStringLiteral("0"));
+        fake->msgAnswers.enqueue(IdYes);
+        insert.push_back(timeMs([&] { w.rowCommands->InsertRow(); }));
+        insertUndo.push_back(timeMs([&] { w.history->Undo(); }));
+        g->setBookmark(QStringLiteral("10"));
+        down.push_back(timeMs([&] { w.rowCommands->MoveRowDown(); }));
+        downUndo.push_back(timeMs([&] { w.history->Undo(); }));
+        mark.push_back(timeMs([&] {
+            w.RunCommand(QStringLiteral("Mark Public Hols"),
+                         [&] { return w.doc->setDayInEveryRow(markDay, QStringLiteral("P"), EmptyText::Exact); });
+        }));
+        markUndo.push_back(timeMs([&] { w.history->Undo(); }));
+    }
+    out << "Insert Row on row 0, median: " << median(insert) << " ms, its undo " << median(insertUndo) << " ms (targets < 200 ms)\n";
+    out << "Move Row Down, median: " << median(down) << " ms, its undo " << median(downUndo) << " ms (targets < 200 ms)\n";
+    out << "Mark Public Hols, median: " << median(mark) << " ms, its undo " << median(markUndo) << " ms (targets < 200 ms)\n";
+    {
+        // Record by record, each update its own commit, as a literal reading of Insert Row does.
+        auto db = Database::open(file);
+        auto dn = Dynaset::open(*db, QStringLiteral("Roster"));
+        const double literalInsert = timeMs([&] {
+            dn->moveLast();
+            dn->addNew();
+            dn->setField(0, QString(QLatin1String("")));
+            dn->setField(1, QStringLiteral("~"));
+            dn->update();
+            for (int r = dn->recordCount() - 1; r > 0; --r) {
+                const QVariant name = dn->value(r - 1, 0), cells = dn->value(r - 1, 1);
+                dn->moveTo(r);
+                dn->edit();
+                dn->setField(0, name);
+                dn->setField(1, cells);
+                dn->update();
+            }
+            dn->moveTo(0);
+            dn->edit();
+            dn->setField(0, QString(QLatin1String("")));
+            dn->setField(1, QStringLiteral("~"));
+            dn->update();
+        });
+        out << "literal Insert Row on row 0, one commit per record: " << literalInsert << " ms\n";
+        db->close();
+    }
 
     // What a full history costs: 100 steps, each a day set in every row.
     const double before = residentMb();

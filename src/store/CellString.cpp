@@ -95,6 +95,39 @@ QString RemoveDayText(const QString& s, int day)
     return out;
 }
 
+CellSplice PlanDayText(QStringView s, int day, const QString& text, bool remove)
+{
+    const Entry e = locate(s, day);
+    CellSplice out;
+    if (e.key < 0) {
+        out.pos = s.size();
+        if (!s.endsWith(kTilde))
+            out.insert += kTilde;
+        out.insert += QString::number(day) + text + kTilde;
+        return out;
+    }
+    const qsizetype after = e.end >= 0 ? e.end + 1 : s.size();
+    if (remove) {
+        out.pos = e.key + 1;
+        out.length = after - out.pos;
+        return out;
+    }
+    out.pos = e.text;
+    out.length = after - out.pos;
+    out.insert = text + kTilde;
+    return out;
+}
+
+QString ApplySplice(QStringView s, const CellSplice& splice)
+{
+    QString out;
+    out.reserve(s.size() - splice.length + splice.insert.size());
+    out += s.left(splice.pos);
+    out += splice.insert;
+    out += s.mid(splice.pos + splice.length);
+    return out;
+}
+
 // A key "~" + digits(D) matches at the first "~" whose following characters begin with
 // digits(D). So every "~" offers each prefix of the sign and digit run after it as a day;
 // the first "~" to offer a day wins, and its text runs from the end of that prefix to the

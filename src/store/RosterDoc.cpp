@@ -238,30 +238,23 @@ bool RosterDoc::setDayText(int i, int day, const QString& text, EmptyText rule)
     if (row(i).cells.isNull())
         return setCells(i, ruled(QStringLiteral("~"), day, text, rule));
     const QString old = row(i).cells;
-    const QString now = ruled(old, day, text, rule);
-    if (now == old)
+    const bool blank = rule == EmptyText::Trimmed ? text.trimmed().isEmpty() : text.isEmpty();
+    const CellSplice plan = PlanDayText(old, day, text, blank);
+    const QStringView removed = QStringView(old).mid(plan.pos, plan.length);
+    if (removed == plan.insert)
         return true;
-    if (!storeRow(i, {QString(), now}, false, true))
-        return false;
-    touch(i, day);
-    if (!log)
-        return true;
-    // The one stretch where the old and the new string differ.
-    const int lo = int(old.size()), ln = int(now.size());
-    int p = 0;
-    while (p < lo && p < ln && old[p] == now[p])
-        ++p;
-    int q = 0;
-    while (q < lo - p && q < ln - p && old[lo - 1 - q] == now[ln - 1 - q])
-        ++q;
     Op op;
     op.kind = Op::Splice;
     op.row = i;
     op.day = day;
-    op.pos = p;
-    op.removed = old.mid(p, lo - p - q);
-    op.inserted = now.mid(p, ln - p - q);
-    log->push_back(std::move(op));
+    op.pos = int(plan.pos);
+    op.removed = removed.toString();
+    op.inserted = plan.insert;
+    if (!storeRow(i, {QString(), ApplySplice(old, plan)}, false, true))
+        return false;
+    touch(i, day);
+    if (log)
+        log->push_back(std::move(op));
     return true;
 }
 
@@ -471,7 +464,7 @@ bool RosterDoc::apply(const Op& op, bool forward)
         const QString& in = forward ? op.inserted : op.removed;
         if (!valid(op.row) || cur.mid(op.pos, out.size()) != out)
             return fail(QStringLiteral("Row %1 no longer holds what the change left there.").arg(op.row + 1));
-        const QString s = cur.left(op.pos) + in + cur.mid(op.pos + out.size());
+        const QString s = ApplySplice(cur, {op.pos, out.size(), in});
         if (!storeRow(op.row, {QString(), s}, false, true))
             return false;
         touch(op.row, op.day);

@@ -50,6 +50,7 @@ private slots:
     void findDayTexts();
     void findDayTextsEmptyWindow();
     void findDayTextsMatchesFindDayTextOnRandomStrings();
+    void planDayTextMatchesSetAndRemoveOnRandomStrings();
 };
 
 // What a cell may hold: no "~", one line.
@@ -291,6 +292,38 @@ void TestCellString::findDayTextsMatchesFindDayTextOnRandomStrings()
                                      .arg(round).arg(s).arg(w.first + i)
                                      .arg(show(texts[size_t(i)]), show(FindDayText(s, w.first + i)))));
         }
+    }
+}
+
+// The planned change of the undo history must write exactly what SetDayText and
+// RemoveDayText write, on any string, unterminated and foreign ones included.
+void TestCellString::planDayTextMatchesSetAndRemoveOnRandomStrings()
+{
+    QRandomGenerator rng(46372);
+    const int base = 46370;
+    for (int round = 0; round < 40000; ++round) {
+        QString s;
+        if (rng.bounded(10) != 0)
+            s += QLatin1Char('~');
+        const int pieces = int(rng.bounded(12));
+        for (int i = 0; i < pieces; ++i) {
+            switch (rng.bounded(5)) {
+            case 0: s += DayKey(base + int(rng.bounded(6))).mid(1) + QLatin1String(rng.bounded(2) ? "D~" : "~"); break;
+            case 1: s += QString::number(base + int(rng.bounded(6))) + QLatin1String("H 7.5"); break;
+            case 2: s += QLatin1Char('~'); break;
+            case 3: s += QLatin1String(rng.bounded(2) ? " " : "x"); break;
+            default: s += QString::number(rng.bounded(10)); break;
+            }
+        }
+        const int day = base + int(rng.bounded(6));
+        const QString text = QStringList{QString(), QStringLiteral(" "), QStringLiteral("N"), QStringLiteral("H 7.5")}
+                                 .at(int(rng.bounded(4)));
+        const bool remove = rng.bounded(2) == 0;
+        const QString planned = ApplySplice(s, PlanDayText(s, day, text, remove));
+        const QString literal = remove && FindDayText(s, day) ? RemoveDayText(s, day) : SetDayText(s, day, text);
+        if (planned != literal)
+            QFAIL(qPrintable(QStringLiteral("round %1, \"%2\", day %3, text \"%4\", remove %5: planned \"%6\", literal \"%7\"")
+                                 .arg(round).arg(s).arg(day).arg(text).arg(remove).arg(planned, literal)));
     }
 }
 
