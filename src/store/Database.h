@@ -12,6 +12,8 @@
 #include <memory>
 #include <vector>
 
+#include "store/RosterFile.h"
+
 class QSqlDatabase;
 
 namespace qv {
@@ -107,7 +109,8 @@ public:
     bool addNew();
     bool setField(int pos, const QVariant& value);
     // false (and lastError()) when the store refused it; the record then shows its old
-    // values and the edit is over. The caller tells the user (ReportStoreFailure).
+    // values and the edit is over. The caller tells the user (ReportStoreFailure in
+    // platform/StoreFailure.h).
     // After addNew() + update() the cursor stands on the new record.
     bool update();
     void cancelUpdate();
@@ -121,17 +124,5 @@ private:
     struct Impl;
     std::unique_ptr<Impl> d;
 };
-
-// Makes a new roster file at path (which must not exist): the tables, one blank Roster
-// record (name "", cell string "~") and the complete default Settings record.
-bool CreateRosterTemplate(const QString& path, QString* error = nullptr);
-
-// Copies a roster file onto to (replacing it, with any log of its own left by a crash).
-// Fails when to is open in this program, as copying onto an open roster would spoil it.
-// A from that is open here has its log folded into the file first.
-bool CopyRosterFile(const QString& from, const QString& to, QString* error = nullptr);
-
-// Tells the user that a store failed ("ERROR: ..." box, stop icon); the program goes on.
-void ReportStoreFailure(const QString& detail);
 
 } // namespace qv

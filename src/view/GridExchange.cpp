@@ -1,6 +1,7 @@
 #include "view/GridExchange.h"
 
 #include "app/Fm1.h"
+#include "platform/StoreFailure.h"
 #include "store/CellString.h"
 #include "view/core/WindowModel.h"
 

@@ -11,6 +11,7 @@
 
 #include "app/Fm1.h"
 #include "app/FrmSplash.h"
+#include "platform/StoreFailure.h"
 #include "platform/Twips.h"
 #include "store/CellString.h"
 #include "store/DayNumber.h"

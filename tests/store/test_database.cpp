@@ -12,7 +12,6 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
-#include "support/NullPlatform.h"
 #include "support/ReadOnlyLock.h"
 #include "store/CellString.h"
 #include "store/Database.h"
@@ -22,23 +21,6 @@ using namespace qv;
 namespace {
 
 const int kFirstDay = 36375;
-
-// Remembers the boxes it was asked to show.
-class RecordingPlatform : public test::NullPlatform {
-public:
-    struct Box {
-        QString text;
-        int style;
-        QString title;
-    };
-    QList<Box> boxes;
-
-    int msgBox(const QString& text, int style, const QString& title, int) override
-    {
-        boxes.append({text, style, title});
-        return IdOk;
-    }
-};
 
 QByteArray fileBytes(const QString& path)
 {
@@ -199,7 +181,6 @@ private slots:
 
     void refusedStoreKeepsOldValue_data();
     void refusedStoreKeepsOldValue();
-    void reportStoreFailure();
 
     void closeLeavesCompleteFile();
     void copyRosterFile();
@@ -724,30 +705,6 @@ void TestDatabase::refusedStoreKeepsOldValue()
     auto againDn = Dynaset::open(*again, QStringLiteral("Roster"), &error);
     QCOMPARE(names(*againDn), QStringList({"", "Ann"}));
     QCOMPARE(againDn->value(1, 1).toString(), QStringLiteral("~"));
-}
-
-void TestDatabase::reportStoreFailure()
-{
-    const QString path = newRoster({"Ann"});
-    QString error;
-    auto db = Database::open(path, &error);
-    auto dn = Dynaset::open(*db, QStringLiteral("Roster"), &error);
-    QVERIFY(dn->moveTo(1));
-    QVERIFY(!storeField(*dn, 0, QString(60, QChar(u'x'))));
-
-    RecordingPlatform fake;
-    setPlatform(&fake);
-    ReportStoreFailure(dn->lastError());
-    setPlatform(nullptr);
-
-    QCOMPARE(fake.boxes.size(), 1);
-    const auto& box = fake.boxes.first();
-    QVERIFY2(box.text.startsWith(QLatin1String("ERROR: ")), qPrintable(box.text));
-    QVERIFY2(box.text.contains(QLatin1String("not stored")), qPrintable(box.text));
-    QVERIFY2(box.text.contains(dn->lastError()), qPrintable(box.text));
-    QVERIFY(!box.text.contains(QLatin1Char('\n')));
-    QCOMPARE(box.style, int(MbStop));
-    QCOMPARE(box.title, appTitle());
 }
 
 // After close() the file alone holds every change, even while another connection to it
