@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QRegularExpression>
 #include <QUrl>
 
 #include <atomic>
@@ -103,7 +104,23 @@ int requiredFields(const QString& table)
     return -1;
 }
 
-bool readColumns(const QSqlDatabase& db, const QString& table, std::vector<Column>* columns, QString* error)
+namespace {
+const QStringList& rowidNames()
+{
+    static const QStringList names{QStringLiteral("rowid"), QStringLiteral("_rowid_"), QStringLiteral("oid")};
+    return names;
+}
+} // namespace
+
+QString recordIdentity(const QStringList& ordinaryColumns)
+{
+    for (const QString& n : rowidNames())
+        if (!ordinaryColumns.contains(n, Qt::CaseInsensitive))
+            return n;
+    return QString();
+}
+
+bool readLayout(const QSqlDatabase& db, const QString& table, TableLayout* layout, QString* error)
 {
     QSqlQuery q(db);
     q.setForwardOnly(true);
@@ -122,12 +139,18 @@ bool readColumns(const QSqlDatabase& db, const QString& table, std::vector<Colum
         if (infos.back().pk > 0)
             ++pkCount;
     }
-    columns->clear();
+    *layout = TableLayout();
+    QStringList ordinary;
     for (const Info& i : infos) {
         if (pkCount == 1 && i.pk == 1 && i.type.compare(QLatin1String("INTEGER"), Qt::CaseInsensitive) == 0)
             continue;
-        columns->push_back({i.name, kindOf(i.type)});
+        layout->columns.push_back({i.name, kindOf(i.type)});
+        ordinary << i.name;
     }
+    for (const QString& name : std::as_const(ordinary))
+        if (rowidNames().contains(name, Qt::CaseInsensitive))
+            layout->shadowing << name;
+    layout->identity = recordIdentity(ordinary);
     return true;
 }
 
@@ -263,20 +286,157 @@ void Connection::close()
     dropConnection(name);
 }
 
+bool Connection::changeOne(QSqlQuery& q, QString* why)
+{
+    const bool own = depth == 0;
+    if (own && !begin()) {
+        *why = lastError;
+        return false;
+    }
+    bool ok = q.exec();
+    if (!ok) {
+        *why = queryError(q);
+    } else if (const int n = q.numRowsAffected(); n != 1) {
+        ok = false;
+        *why = n == 0 ? QStringLiteral("The record is no longer in the roster file.")
+                      : QStringLiteral("The change would have reached %1 records instead of one, so it was "
+                                       "undone.")
+                            .arg(n);
+    }
+    q.finish();
+    if (!ok) {
+        abandon();
+        if (own)
+            rollback();
+        lastError = *why;
+        return false;
+    }
+    if (own && !commit()) {
+        *why = lastError;
+        return false;
+    }
+    return true;
+}
+
 } // namespace dbdetail
 
 using namespace dbdetail;
 
-std::unique_ptr<Database> Database::open(const QString& path, QString* error)
+namespace {
+
+using Problem = RosterFileProblem;
+
+// The engine's own error codes, where they say more than "cannot be read".
+Problem::Kind kindOfEngineError(const QSqlError& e)
 {
-    auto fail = [&](const QString& why) -> std::unique_ptr<Database> {
+    bool ok = false;
+    const int code = e.nativeErrorCode().toInt(&ok) & 0xff;
+    if (ok && code == 11)   // SQLITE_CORRUPT
+        return Problem::Damaged;
+    if (ok && code == 26)   // SQLITE_NOTADB
+        return Problem::NotRoster;
+    return Problem::Unreadable;
+}
+
+// A row of the engine's quick check that reports data breaking a constraint of its table
+// (a NOT NULL, a CHECK or a strict column type), not damage to the file's structure.
+bool isDataConstraintReport(const QString& line)
+{
+    static const QRegularExpression data(
+        QStringLiteral("^(CHECK constraint failed in \\S+|\\S+ value in \\S+\\.\\S+)$"));
+    return data.match(line).hasMatch();
+}
+
+struct OpenCheck {
+    Problem::Kind kind = Problem::None;
+    QString why;
+    bool failed(Problem::Kind k, const QString& w)
+    {
+        kind = k;
+        why = w;
+        return false;
+    }
+};
+
+// The tables and fields of a roster, each record reachable by its identity.
+bool checkTables(const QSqlDatabase& db, const QString& path, OpenCheck* check)
+{
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    QSet<QString> tables;
+    if (!q.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'")))
+        return check->failed(kindOfEngineError(q.lastError()), queryError(q));
+    while (q.next())
+        tables.insert(q.value(0).toString().toLower());
+    if (q.lastError().type() != QSqlError::NoError)
+        return check->failed(kindOfEngineError(q.lastError()), queryError(q));
+    q.finish();
+    for (const char* t : {"Roster", "Settings"}) {
+        const QString table = QString::fromLatin1(t);
+        if (!tables.contains(table.toLower()))
+            return check->failed(Problem::NotRoster, QStringLiteral("The file %1 has no %2 table.").arg(path, table));
+        TableLayout layout;
+        QString why;
+        if (!readLayout(db, table, &layout, &why))
+            return check->failed(Problem::Unreadable, why);
+        if (int(layout.columns.size()) < requiredFields(table))
+            return check->failed(Problem::NotRoster,
+                                 QStringLiteral("The %1 table of %2 has too few fields.").arg(table, path));
+        // A write meant for one record would reach every record sharing the value of
+        // such a column, and no program could tell its records apart.
+        if (!layout.shadowing.isEmpty())
+            return check->failed(Problem::NotRoster,
+                                 QStringLiteral("The %1 table of %2 has a column named %3, which hides the "
+                                                "identity of its records.")
+                                     .arg(table, path, layout.shadowing.first()));
+        // A table without rowids has no identity to address its records by.
+        if (!q.exec(QStringLiteral("SELECT %1 FROM %2 LIMIT 0").arg(layout.identity, quoted(table))))
+            return check->failed(Problem::NotRoster,
+                                 QStringLiteral("The records of the %1 table of %2 cannot be told apart: %3")
+                                     .arg(table, path, queryError(q)));
+        q.finish();
+    }
+    return true;
+}
+
+// Structural damage refuses the file; data that breaks a constraint of its table (a name
+// longer than the table allows, written by another program) does not.
+bool checkStructure(const QSqlDatabase& db, const QString& path, OpenCheck* check)
+{
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    // The engine reports damage to the structure before any row that breaks a constraint,
+    // so the first row tells.
+    const bool ok = q.exec(QStringLiteral("PRAGMA quick_check(1)")) && q.next();
+    const QSqlError error = q.lastError();
+    const QString first = ok ? q.value(0).toString() : QString();
+    q.finish();
+    if (!ok)
+        return check->failed(kindOfEngineError(error), error.databaseText().isEmpty() ? error.text()
+                                                                                       : error.databaseText());
+    if (first != QLatin1String("ok") && !isDataConstraintReport(first))
+        return check->failed(Problem::Damaged, QStringLiteral("The file %1 is damaged: %2").arg(path, first));
+    return true;
+}
+
+} // namespace
+
+std::unique_ptr<Database> Database::open(const QString& path, QString* error, RosterFileProblem* problem)
+{
+    auto fail = [&](Problem::Kind kind, const QString& why, qint64 cutOffAfter = -1) -> std::unique_ptr<Database> {
         if (error)
             *error = why;
+        if (problem) {
+            problem->kind = kind;
+            problem->cutOffAfter = cutOffAfter;
+        }
         return nullptr;
     };
-    const QString problem = fileProblem(path);
-    if (!problem.isEmpty())
-        return fail(problem);
+    if (problem)
+        *problem = Problem();
+    const FileCheck file = checkFile(path);
+    if (file.problem.kind != Problem::None)
+        return fail(file.problem.kind, file.why, file.problem.cutOffAfter);
 
     const QFileInfo fi(path);
     auto conn = std::make_shared<Connection>();
@@ -284,62 +444,23 @@ std::unique_ptr<Database> Database::open(const QString& path, QString* error)
     conn->path = path;
     conn->canonical = fi.canonicalFilePath();
 
-    QString why;
+    OpenCheck check;
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), conn->name);
         db.setDatabaseName(uriFor(fi.absoluteFilePath(), "rw"));
         db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=%1").arg(kBusyTimeoutMs));
         if (!db.open()) {
-            why = db.lastError().databaseText();
-            if (why.isEmpty())
-                why = db.lastError().text();
+            const QSqlError e = db.lastError();
+            check.failed(kindOfEngineError(e), e.databaseText().isEmpty() ? e.text() : e.databaseText());
         }
     }
-    if (why.isEmpty()) {
+    if (check.kind == Problem::None) {
         conn->open = true;
         QSqlDatabase db = conn->db();
         // Only reads until the file has proved to be a whole roster database.
-        QSqlQuery q(db);
-        q.setForwardOnly(true);
-        QSet<QString> tables;
-        if (!q.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'"))) {
-            why = queryError(q);
-        } else {
-            while (q.next())
-                tables.insert(q.value(0).toString().toLower());
-            if (q.lastError().type() == QSqlError::NoError) {
-                for (const char* t : {"Roster", "Settings"}) {
-                    const QString table = QString::fromLatin1(t);
-                    if (!tables.contains(table.toLower())) {
-                        why = QStringLiteral("The file %1 has no %2 table.").arg(path, table);
-                        break;
-                    }
-                    std::vector<Column> cols;
-                    QString colError;
-                    if (!readColumns(db, table, &cols, &colError)) {
-                        why = colError;
-                        break;
-                    }
-                    if (int(cols.size()) < requiredFields(table)) {
-                        why = QStringLiteral("The %1 table of %2 has too few fields.").arg(table, path);
-                        break;
-                    }
-                }
-            } else {
-                why = queryError(q);
-            }
-        }
-        q.finish();
-        if (why.isEmpty()) {
-            // Damage beyond the schema page (a cut-off or overwritten file) shows here.
-            if (!q.exec(QStringLiteral("PRAGMA quick_check(1)")) || !q.next())
-                why = queryError(q);
-            else if (q.value(0).toString() != QLatin1String("ok"))
-                why = QStringLiteral("The file %1 is damaged: %2").arg(path, q.value(0).toString());
-            q.finish();
-        }
-        if (why.isEmpty()) {
+        if (checkTables(db, path, &check) && checkStructure(db, path, &check)) {
             // A write-protected file opens read-only; its stores then fail and are reported.
+            QSqlQuery q(db);
             q.exec(QStringLiteral("PRAGMA journal_mode = %1").arg(QLatin1String(kJournalMode)));
             q.finish();
             q.exec(QStringLiteral("PRAGMA synchronous = %1").arg(QLatin1String(kSynchronous)));
@@ -348,12 +469,13 @@ std::unique_ptr<Database> Database::open(const QString& path, QString* error)
             q.finish();
         }
     }
-    if (!why.isEmpty()) {
+    if (check.kind != Problem::None) {
         conn->open = false;
         dropConnection(conn->name);
+        QString why = check.why;
         if (!why.contains(path))
             why = QStringLiteral("The file %1 cannot be opened as a roster: %2").arg(path, why);
-        return fail(why);
+        return fail(check.kind, why);
     }
 
     Connection::registry().insert(conn->canonical, conn.get());

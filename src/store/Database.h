@@ -18,14 +18,24 @@ class QSqlDatabase;
 
 namespace qv {
 
+class Database;
+namespace dbdetail {
+struct Connection;
+const std::shared_ptr<Connection>& connectionOf(const Database& db);
+} // namespace dbdetail
+
 class Database {
 public:
-    // Fails (nullptr, reason in *error) for an empty path, a missing file, a file that is
-    // not an SQLite database, or one without the Roster and Settings tables, or a damaged
-    // one (cut off, overwritten). The file is never changed by a failed open. The same
-    // file may be open several times; each Database is its own connection.
+    // Fails (nullptr, reason in *error, its kind in *problem) for an empty path, a missing
+    // file, a file that is not an SQLite database, one without the Roster and Settings
+    // tables or with a column that would hide a record's identity (rowid, _rowid_, oid),
+    // or a damaged one (cut off, overwritten). Data that breaks a constraint of the table
+    // (a name longer than the table allows) is no damage: such a file opens. The file is
+    // never changed by a failed open. The same file may be open several times; each
+    // Database is its own connection.
     // A write-protected file opens; its stores fail (update() false) and must be reported.
-    static std::unique_ptr<Database> open(const QString& path, QString* error = nullptr);
+    static std::unique_ptr<Database> open(const QString& path, QString* error = nullptr,
+                                          RosterFileProblem* problem = nullptr);
     // Destroying a Database keeps the connection alive for cursors made from it (they
     // work on); close() ends it for them too.
     ~Database();
@@ -53,6 +63,7 @@ public:
 private:
     Database() = default;
     friend class Dynaset;
+    friend const std::shared_ptr<dbdetail::Connection>& dbdetail::connectionOf(const Database& db);
     struct Impl;
     std::unique_ptr<Impl> d;
 };

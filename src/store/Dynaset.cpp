@@ -142,6 +142,7 @@ struct Dynaset::Impl : Connection::Listener {
     QString table;
     QString key;
     std::vector<Column> columns;
+    QString identity;         // how the engine is told which record is meant
     std::vector<Record> records;
     int pos = 0;              // -1 before the first record, records.size() past the last
     quint64 seen = 0;
@@ -177,13 +178,18 @@ struct Dynaset::Impl : Connection::Listener {
     bool load()
     {
         QSqlDatabase db = conn->db();
-        std::vector<Column> cols;
-        if (!readColumns(db, table, &cols, &lastError))
+        TableLayout layout;
+        if (!readLayout(db, table, &layout, &lastError))
             return false;
-        QString select = QStringLiteral("SELECT rowid");
+        if (layout.identity.isEmpty()) {
+            lastError = QStringLiteral("The records of the %1 table cannot be told apart.").arg(table);
+            return false;
+        }
+        const std::vector<Column>& cols = layout.columns;
+        QString select = QStringLiteral("SELECT ") + layout.identity;
         for (const Column& c : cols)
             select += QStringLiteral(", ") + quoted(c.name);
-        select += QStringLiteral(" FROM ") + quoted(table) + QStringLiteral(" ORDER BY rowid");
+        select += QStringLiteral(" FROM ") + quoted(table) + QStringLiteral(" ORDER BY ") + layout.identity;
         QSqlQuery q(db);
         q.setForwardOnly(true);
         if (!q.exec(select)) {
@@ -203,7 +209,8 @@ struct Dynaset::Impl : Connection::Listener {
             lastError = queryError(q);
             return false;
         }
-        columns = std::move(cols);
+        columns = std::move(layout.columns);
+        identity = layout.identity;
         records = std::move(recs);
         return true;
     }
@@ -265,8 +272,12 @@ struct Dynaset::Impl : Connection::Listener {
         if (!writable())
             return false;
 
+        // Only what changed is converted and written: a field the file holds in a form
+        // this program would not write (a name longer than allowed) stays as it is.
         std::vector<QVariant> binds(columns.size()), shown(columns.size());
         for (size_t i = 0; i < columns.size(); ++i) {
+            if (!changed[i])
+                continue;
             QString why;
             if (!toStore(buf[i], columns[i].kind, &binds[i], &shown[i], &why))
                 return failed(why);
@@ -282,15 +293,15 @@ struct Dynaset::Impl : Connection::Listener {
                     sets << quoted(columns[i].name) + QStringLiteral(" = ?");
             if (sets.isEmpty())
                 return true;
-            q.prepare(QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?").arg(quoted(table), sets.join(QStringLiteral(", "))));
+            q.prepare(QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
+                          .arg(quoted(table), sets.join(QStringLiteral(", ")), identity));
             for (size_t i = 0; i < columns.size(); ++i)
                 if (changed[i])
                     q.addBindValue(binds[i]);
             q.addBindValue(QVariant(qlonglong(records[size_t(pos)].rowid)));
-            if (!q.exec())
-                return failed(queryError(q));
-            if (q.numRowsAffected() != 1)
-                return failed(QStringLiteral("The record is no longer in the roster file."));
+            QString why;
+            if (!conn->changeOne(q, &why))
+                return failed(why);
             Record& r = records[size_t(pos)];
             for (size_t i = 0; i < columns.size(); ++i)
                 if (changed[i])
@@ -333,12 +344,11 @@ struct Dynaset::Impl : Connection::Listener {
         if (!onRecord())
             return refuse(QStringLiteral("There is no current record."));
         QSqlQuery q(conn->db());
-        q.prepare(QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(quoted(table)));
+        q.prepare(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(quoted(table), identity));
         q.addBindValue(QVariant(qlonglong(records[size_t(pos)].rowid)));
-        if (!q.exec())
-            return failed(queryError(q));
-        if (q.numRowsAffected() != 1)
-            return failed(QStringLiteral("The record is no longer in the roster file."));
+        QString why;
+        if (!conn->changeOne(q, &why))
+            return failed(why);
         records.erase(records.begin() + pos);
         conn->changed(table, this);
         return true;

@@ -22,29 +22,52 @@ const char* const kSqliteMagic = "SQLite format 3";
 
 } // namespace
 
-QString dbdetail::fileProblem(const QString& path)
+FileCheck dbdetail::checkFile(const QString& path)
 {
+    using P = RosterFileProblem;
+    auto problem = [](P::Kind kind, const QString& why, qint64 cutOffAfter = -1) {
+        FileCheck c;
+        c.problem.kind = kind;
+        c.problem.cutOffAfter = cutOffAfter;
+        c.why = why;
+        return c;
+    };
     if (path.isEmpty())
-        return QStringLiteral("No roster file was named.");
+        return problem(P::NoPath, QStringLiteral("No roster file was named."));
     const QFileInfo fi(path);
     if (!fi.exists())
-        return QStringLiteral("The file %1 does not exist.").arg(path);
+        return problem(P::NotFound, QStringLiteral("The file %1 does not exist.").arg(path));
     if (!fi.isFile())
-        return QStringLiteral("%1 is not a file.").arg(path);
+        return problem(P::NotRoster, QStringLiteral("%1 is not a file.").arg(path));
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
-        return QStringLiteral("The file %1 cannot be read: %2").arg(path, f.errorString());
+        return problem(P::Unreadable, QStringLiteral("The file %1 cannot be read: %2").arg(path, f.errorString()));
     const QByteArray header = f.read(100);
     if (header.size() < 100 || !header.startsWith(QByteArray(kSqliteMagic, 16)))
-        return QStringLiteral("The file %1 is not a roster database.").arg(path);
+        return problem(P::NotRoster, QStringLiteral("The file %1 is not a roster database.").arg(path));
+    auto word = [&](int at) {
+        return (quint32(uchar(header.at(at))) << 24) | (quint32(uchar(header.at(at + 1))) << 16) |
+               (quint32(uchar(header.at(at + 2))) << 8) | quint32(uchar(header.at(at + 3)));
+    };
+    const qint64 size = f.size();
+    const QString cut = QStringLiteral("The file %1 is damaged: it is cut off after %2 bytes.").arg(path).arg(size);
     // The engine reads a missing part of a last page as zeros, so a file cut off inside
     // a page would pass every other check.
     int pageSize = (uchar(header.at(16)) << 8) | uchar(header.at(17));
     if (pageSize == 1)
         pageSize = 65536;
-    if (pageSize < 512 || (pageSize & (pageSize - 1)) != 0 || f.size() % pageSize != 0)
-        return QStringLiteral("The file %1 is damaged: it is cut off.").arg(path);
-    return QString();
+    if (pageSize < 512 || (pageSize & (pageSize - 1)) != 0)
+        return problem(P::Damaged, QStringLiteral("The file %1 is damaged: its header is spoilt.").arg(path));
+    if (size % pageSize != 0)
+        return problem(P::Damaged, cut, size);
+    // The header's page count holds when the write that set it also set its check word;
+    // a file cut at a page boundary is shorter than it. A log beside the file may still
+    // carry pages of it, so then the count says nothing.
+    const quint32 pages = word(28);
+    const bool countValid = pages > 0 && word(24) == word(92);
+    if (countValid && QFileInfo(path + QStringLiteral("-wal")).size() == 0 && size / pageSize < qint64(pages))
+        return problem(P::Damaged, cut, size);
+    return FileCheck();
 }
 
 bool CreateRosterTemplate(const QString& path, QString* error)

@@ -5,6 +5,21 @@
 
 namespace qv {
 
+// What kept a file from opening as a roster (Database::open), so that the user can be
+// told why in plain words.
+struct RosterFileProblem {
+    enum Kind {
+        None,
+        NoPath,       // no file was named
+        NotFound,     // nothing there (a folder on a drive not mounted today)
+        Unreadable,   // there, but the system will not let it be read
+        NotRoster,    // readable, but not a roster this program can work on
+        Damaged,      // a roster database with structural damage
+    };
+    Kind kind = None;
+    qint64 cutOffAfter = -1;   // Damaged by being cut short: the bytes the file still holds
+};
+
 // Makes a new roster file at path (which must not exist): the tables, one blank Roster
 // record (name "", cell string "~") and the complete default Settings record.
 bool CreateRosterTemplate(const QString& path, QString* error = nullptr);

@@ -44,13 +44,27 @@ struct Column {
 // The tables this program reads, with the number of fields it uses of each; -1 for others.
 int requiredFields(const QString& table);
 
-// The columns of a table in field order, without a column that only names the rowid
-// (it keeps the order stable, it is no field of the record).
-bool readColumns(const QSqlDatabase& db, const QString& table, std::vector<Column>* columns, QString* error);
+// The name by which the engine reaches a record's rowid, of those it knows (rowid,
+// _rowid_, oid), that no ordinary column of the table takes for itself; empty when
+// every one is taken. Letter case does not matter to the engine.
+QString recordIdentity(const QStringList& ordinaryColumns);
 
-// Why a file cannot be a roster, found from the file alone before the engine opens it;
-// the empty text when nothing is wrong yet.
-QString fileProblem(const QString& path);
+struct TableLayout {
+    std::vector<Column> columns;   // the fields, in order
+    QStringList shadowing;         // ordinary columns named as the engine names the rowid
+    QString identity;              // see recordIdentity
+};
+
+// The fields of a table in order, without a column that only names the rowid (it keeps
+// the order stable, it is no field of the record).
+bool readLayout(const QSqlDatabase& db, const QString& table, TableLayout* layout, QString* error);
+
+// Why a file cannot be a roster, found from the file alone before the engine opens it.
+struct FileCheck {
+    RosterFileProblem problem;
+    QString why;    // empty when nothing is wrong yet
+};
+FileCheck checkFile(const QString& path);
 
 // The engine connection. A cursor keeps it alive, so a Database object may be replaced
 // while a cursor made from it goes on working; close() ends it for all.
@@ -96,12 +110,25 @@ struct Connection {
     bool commit();
     void rollback();
     void close();
+
+    // Runs q, a change that must reach exactly one record. Outside a transaction it runs
+    // in one of its own, so that a wrong count is undone before anything is committed;
+    // inside one, the whole transaction is undone (its end then reports failure).
+    bool changeOne(QSqlQuery& q, QString* why);
 };
+
+// The connection behind a Database.
+const std::shared_ptr<Connection>& connectionOf(const Database& db);
 
 } // namespace dbdetail
 
 struct Database::Impl {
     std::shared_ptr<dbdetail::Connection> conn;
 };
+
+inline const std::shared_ptr<dbdetail::Connection>& dbdetail::connectionOf(const Database& db)
+{
+    return db.d->conn;
+}
 
 } // namespace qv
