@@ -16,6 +16,8 @@ class TestStartup : public QObject {
     Q_OBJECT
 private slots:
     void firstStartMakesRoster0Silently();
+    void namedRosterThatFailsIsReplacedWithAWord_data();
+    void namedRosterThatFailsIsReplacedWithAWord();
     void emptyConfigIsRecreated();
     void waitsAboutFourSecondsOnThePinnedClock();
     void noFurtherWaitWhenStartUpTookLonger();
@@ -40,6 +42,55 @@ void TestStartup::firstStartMakesRoster0Silently()
     QCOMPARE(f.w->v.mTotalRows, 1);
     QVERIFY(f.w->isVisible());
     QVERIFY(!f.w->splashShown());
+}
+
+// A roster QUAR.CFG names that cannot be opened is never swapped for a new one in silence;
+// the file itself is left as it was.
+void TestStartup::namedRosterThatFailsIsReplacedWithAWord_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("content");   // null: nothing there
+    QTest::addColumn<QString>("reason");
+
+    QTest::newRow("on a drive not mounted today") << "Absent/Drive/Ward.MDB" << QByteArray()
+                                                  << "The file could not be found.";
+    QFile tmpl(QStringLiteral(QUARTIVO_TEMPLATE));
+    QVERIFY(tmpl.open(QIODevice::ReadOnly));
+    const QByteArray cut = tmpl.read(5000);
+    QTest::newRow("cut off") << "Ward.MDB" << cut << "The file is damaged: it is cut off after 5000 bytes.";
+}
+
+void TestStartup::namedRosterThatFailsIsReplacedWithAWord()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, content);
+    QFETCH(QString, reason);
+    RosterFixture f;
+    const QString named = f.path(name);
+    if (!content.isNull()) {
+        QFile file(named);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(content), qint64(content.size()));
+    }
+    f.writeConfig(named);
+    QVERIFY(f.start());
+    const QString roster0 = QDir(f.dir.path()).filePath(QStringLiteral("Roster0.MDB"));
+    QCOMPARE(f.fake->boxTexts(),
+             QStringList{QStringLiteral("Couldn't Locate your Previous Roster, named: ") + named + u'\n'
+                         + QStringLiteral("Opening a NEW ROSTER named: ") + roster0 + QStringLiteral(" instead.\n")
+                         + reason});
+    QCOMPARE(f.w->windowTitle(), QStringLiteral("QUARTIVO - ") + roster0.toLower());
+    QCOMPARE(f.m.RosterPath, roster0);
+    QFile cfg(f.path(QStringLiteral("QUAR.CFG")));
+    QVERIFY(cfg.open(QIODevice::ReadOnly));
+    QCOMPARE(cfg.readAll(), QStringLiteral("\"%1\",\"\",\"\",\"\"\r\n").arg(roster0).toUtf8());
+    if (content.isNull()) {
+        QVERIFY(!QFileInfo::exists(named));
+    } else {
+        QFile file(named);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), content);
+    }
 }
 
 void TestStartup::emptyConfigIsRecreated()

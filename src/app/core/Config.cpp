@@ -140,9 +140,31 @@ void takeFields(Module1& m, const QString fields[4])
 
 QByteArray quoted(const QString& s) { return '"' + s.toUtf8() + '"'; }
 
+// Why the named roster did not open, in one plain line for the user.
+QString plainReason(const RosterFileProblem& problem)
+{
+    switch (problem.kind) {
+    case RosterFileProblem::None:
+    case RosterFileProblem::NoPath:
+        return QString();
+    case RosterFileProblem::NotFound:
+        return QStringLiteral("The file could not be found.");
+    case RosterFileProblem::Unreadable:
+        return QStringLiteral("The file cannot be read.");
+    case RosterFileProblem::NotRoster:
+        return QStringLiteral("The file is not a roster file.");
+    case RosterFileProblem::Damaged:
+        if (problem.cutOffAfter >= 0)
+            return QStringLiteral("The file is damaged: it is cut off after %1 bytes.").arg(problem.cutOffAfter);
+        return QStringLiteral("The file is damaged.");
+    }
+    return QString();
+}
+
 // Copies the template to the first free RosterN.MDB of dir; the empty text when none
-// of the numbers worked. An existing file is never replaced.
-QString copyTemplate(const QString& dir, Module1& m, bool* gaveUp)
+// of the numbers worked. An existing file is never replaced. Only a first start, with
+// no roster named, goes without a word.
+QString copyTemplate(const QString& dir, Module1& m, const RosterFileProblem& problem, bool* gaveUp)
 {
     const QString source = dir + u'/' + kIniName;
     for (int n = 0; n < kMaxReplacementRosters; ++n) {
@@ -152,11 +174,13 @@ QString copyTemplate(const QString& dir, Module1& m, bool* gaveUp)
             continue;
         // A template kept read-only must not make the new roster read-only.
         QFile::setPermissions(target, QFile::permissions(target) | QFile::WriteOwner | QFile::WriteUser);
-        if (n != 0) {
-            platform().msgBox(QStringLiteral("Couldn't Locate your Previous Roster, named: ") + m.RosterPath
-                                  + u'\n' + QStringLiteral("Opening a NEW ROSTER named: ") + target
-                                  + QStringLiteral(" instead."),
-                              MbOk, QString());
+        if (n != 0 || !m.RosterPath.isEmpty()) {
+            QString text = QStringLiteral("Couldn't Locate your Previous Roster, named: ") + m.RosterPath + u'\n'
+                           + QStringLiteral("Opening a NEW ROSTER named: ") + target + QStringLiteral(" instead.");
+            const QString reason = plainReason(problem);
+            if (!reason.isEmpty())
+                text += u'\n' + reason;
+            platform().msgBox(text, MbOk, QString());
         }
         *gaveUp = false;
         return target;
@@ -206,12 +230,15 @@ void applyTitleFont(StartupSettings& out, const QVariant rec[12])
 // The roster and its Settings table; a file whose table cannot be read (a damaged
 // roster) fails like one that is no roster at all.
 bool openRoster(const QString& path, std::unique_ptr<Database>& db, std::unique_ptr<Dynaset>& settings,
-                QString* error)
+                QString* error, RosterFileProblem* problem = nullptr)
 {
     settings.reset();
-    db = Database::open(path, error);
-    if (db)
+    db = Database::open(path, error, problem);
+    if (db) {
         settings = Dynaset::open(*db, QStringLiteral("Settings"), error);
+        if (!settings && problem)
+            problem->kind = RosterFileProblem::Unreadable;
+    }
     if (!settings)
         db.reset();
     return bool(settings);
@@ -348,10 +375,11 @@ ConfigOutcome ReadConfig(Module1& m, StartupSettings& out)
 
     std::unique_ptr<Database> db;
     std::unique_ptr<Dynaset> settings;
-    if (!openRoster(m.RosterPath, db, settings, nullptr)) {
+    RosterFileProblem problem;
+    if (!openRoster(m.RosterPath, db, settings, nullptr, &problem)) {
         const QString dir = QDir::currentPath();
         bool gaveUp = false;
-        const QString target = copyTemplate(dir, m, &gaveUp);
+        const QString target = copyTemplate(dir, m, problem, &gaveUp);
         if (gaveUp) {
             platform().msgBox(QStringLiteral("ERROR: A NEW ROSTER could not be created in ") + dir
                                   + QStringLiteral(": Roster0.MDB to Roster%1.MDB could not be copied from "
