@@ -693,6 +693,19 @@ void TestConfig::titleAndWidths_data()
     QTest::newRow("no values") << noValue() << noValue() << noValue() << "" << 286 << 2010;
     QTest::newRow("zero widths") << QVariant("") << QVariant(0) << QVariant(0) << "" << 286 << 2010;
     QTest::newRow("negative width") << QVariant("T") << QVariant(-40) << QVariant(1900) << "T" << 286 << 1900;
+    // The screen is 19200 twips wide: a date column may take all of it, the names column half.
+    QTest::newRow("widest the screen shows") << QVariant("T") << QVariant(19200) << QVariant(9600) << "T" << 19200
+                                             << 9600;
+    QTest::newRow("narrowest usable") << QVariant("T") << QVariant(80) << QVariant(100) << "T" << 80 << 100;
+    QTest::newRow("a twip beyond the screen") << QVariant("T") << QVariant(19201) << QVariant(9601) << "T" << 286
+                                              << 2010;
+    QTest::newRow("a twip too narrow") << QVariant("T") << QVariant(79) << QVariant(99) << "T" << 286 << 2010;
+    QTest::newRow("widths of 2147483647") << QVariant("T") << QVariant(2147483647) << QVariant(2147483647) << "T"
+                                          << 286 << 2010;
+    QTest::newRow("widths of 1") << QVariant("T") << QVariant(1) << QVariant(1) << "T" << 286 << 2010;
+    // Each width fails on its own.
+    QTest::newRow("only the names too wide") << QVariant("T") << QVariant(300) << QVariant(12000) << "T" << 300
+                                             << 2010;
 }
 
 void TestConfig::titleAndWidths()
@@ -743,6 +756,22 @@ void TestConfig::rosterFont_data()
                                << kGridDefault << FontSpec{"Times", 7.8, false, true};
     QTest::newRow("absurd size") << QVariant("Times") << QVariant(5000.0) << QVariant(true) << QVariant(true)
                                  << kGridDefault << FontSpec{"Times", 7.8, true, true};
+    QTest::newRow("size 1638") << QVariant("Times") << QVariant(1638.0) << QVariant(false) << QVariant(true)
+                               << kGridDefault << FontSpec{"Times", 7.8, false, true};
+    QTest::newRow("size 1") << QVariant("Times") << QVariant(1.0) << QVariant(false) << QVariant(true)
+                            << kGridDefault << FontSpec{"Times", 7.8, false, true};
+    QTest::newRow("just below 4") << QVariant("Times") << QVariant(3.9999) << QVariant(false) << QVariant(true)
+                                  << kGridDefault << FontSpec{"Times", 7.8, false, true};
+    QTest::newRow("just above 144") << QVariant("Times") << QVariant(144.0001) << QVariant(false) << QVariant(true)
+                                    << kGridDefault << FontSpec{"Times", 7.8, false, true};
+    QTest::newRow("size 4") << QVariant("Times") << QVariant(4.0) << QVariant(false) << QVariant(true)
+                            << FontSpec{"Times", 4, false, true} << FontSpec{"Times", 4, false, true};
+    QTest::newRow("size 144") << QVariant("Times") << QVariant(144.0) << QVariant(false) << QVariant(true)
+                              << FontSpec{"Times", 144, false, true} << FontSpec{"Times", 144, false, true};
+    QTest::newRow("no bold") << QVariant("Times") << QVariant(10.0) << noValue() << QVariant(true)
+                             << kGridDefault << FontSpec{"Times", 10, true, true};
+    QTest::newRow("no italic") << QVariant("Times") << QVariant(10.0) << QVariant(false) << noValue()
+                               << kGridDefault << FontSpec{"Times", 10, false, false};
 }
 
 void TestConfig::rosterFont()
@@ -784,6 +813,12 @@ void TestConfig::titleFont_data()
                                                   << QVariant(true) << FontSpec{"Arial", 20, false, true};
     QTest::newRow("no size") << QVariant("Georgia") << noValue() << QVariant(false) << QVariant(true)
                              << FontSpec{"Arial", 16, false, true};
+    QTest::newRow("size 1638") << QVariant("Georgia") << QVariant(1638.0) << QVariant(false) << QVariant(true)
+                               << FontSpec{"Arial", 16, false, true};
+    QTest::newRow("size 1") << QVariant("Georgia") << QVariant(1.0) << QVariant(true) << QVariant(false)
+                            << FontSpec{"Arial", 16, true, false};
+    QTest::newRow("size 144") << QVariant("Georgia") << QVariant(144.0) << QVariant(false) << QVariant(true)
+                              << FontSpec{"Georgia", 144, false, true};
 }
 
 void TestConfig::titleFont()

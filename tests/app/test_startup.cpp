@@ -22,6 +22,8 @@ private slots:
     void waitsAboutFourSecondsOnThePinnedClock();
     void noFurtherWaitWhenStartUpTookLonger();
     void settingsReachTheWindow();
+    void unusableSettingsKeepTheDefaults_data();
+    void unusableSettingsKeepTheDefaults();
     void opensOnTodaysWeek();
     void narrowScreenStartsOnTheDayBeforeToday();
 };
@@ -158,6 +160,50 @@ void TestStartup::settingsReachTheWindow()
     // Every day column is shown in a 7-day week.
     for (int c = 1; c <= f.w->v.MaxCols && c < f.w->DBGrid1->columnCount(); ++c)
         QVERIFY2(f.w->DBGrid1->columnVisible(c), qPrintable(QString::number(c)));
+}
+
+// Settings another program wrote, beyond what the window can show: each such value keeps
+// its default, and the window opens as usual.
+void TestStartup::unusableSettingsKeepTheDefaults_data()
+{
+    QTest::addColumn<QVariant>("size");     // roster and title font size
+    QTest::addColumn<QVariant>("width");    // date and names column width
+
+    QTest::newRow("extreme") << QVariant(1638.0) << QVariant(2147483647);
+    QTest::newRow("tiny") << QVariant(1.0) << QVariant(1);
+}
+
+void TestStartup::unusableSettingsKeepTheDefaults()
+{
+    QFETCH(QVariant, size);
+    QFETCH(QVariant, width);
+    RosterFixture f;
+    const QString file = f.makeRoster(QStringLiteral("A.MDB"), {{QStringLiteral("Ann"), QStringLiteral("~")}});
+    {
+        auto db = Database::open(file);
+        auto s = Dynaset::open(*db, QStringLiteral("Settings"));
+        QVERIFY(s->moveFirst() && s->edit());
+        QVERIFY(s->setField(2, width) && s->setField(3, width));
+        QVERIFY(s->setField(4, QStringLiteral("Courier New")) && s->setField(5, size));
+        QVERIFY(s->setField(8, QStringLiteral("Courier New")) && s->setField(9, size));
+        QVERIFY(s->setField(11, true));
+        QVERIFY(s->update());
+    }
+    f.writeConfig(file);
+    QVERIFY(f.start());
+    QCOMPARE(f.fake->boxes.size(), 0);
+    QCOMPARE(f.m.DayWidth, 286);
+    QCOMPARE(f.m.NamesWidth, 2010);
+    const FontSpec gridDefault{QStringLiteral("Arial"), 7.8, true, false};
+    QCOMPARE(f.w->DBGrid1->fontSpec(), gridDefault);
+    QCOMPARE(f.w->DBGrid2->fontSpec(), gridDefault);
+    // The title's size failed; the italic field after it still applies.
+    QCOMPARE(f.w->Title->font().pointSizeF(), 16.0);
+    QVERIFY(f.w->Title->font().italic());
+    // The month labels keep the size they had and take the name.
+    QCOMPARE(f.w->Mnth[0]->font().pointSizeF(), 7.8);
+    QVERIFY(!f.w->v.NarrowView);
+    QVERIFY(f.w->v.FitCols > 6);
 }
 
 void TestStartup::opensOnTodaysWeek()

@@ -16,6 +16,10 @@ const QString kCfgName = QStringLiteral("QUAR.CFG");
 const QString kIniName = QStringLiteral("QUAR.INI");
 const QString kCR = QStringLiteral("\r");
 
+// Narrower columns than these cannot show a day or a name.
+constexpr int kMinDayWidth = 80;
+constexpr int kMinNamesWidth = 100;
+
 const FontSpec kGridFallback{QStringLiteral("Arial"), 7.8, true, false};
 const FontSpec kTitleFallback{QStringLiteral("Arial"), 16, true, false};
 
@@ -98,13 +102,15 @@ bool fontName(const QVariant& v, QString* out)
     return true;
 }
 
-// Beyond this no font can be shown; such a size is as unusable as an empty one.
-constexpr double kMaxFontSize = 1638;
+// Outside these sizes the window cannot be used (text too small to read, or a row taller
+// than the screen); such a size fails like an empty one.
+constexpr double kMinFontSize = 4;
+constexpr double kMaxFontSize = 144;
 
 bool fontSize(const QVariant& v, double* out)
 {
     double d = 0;
-    if (!toNumber(v, &d) || !(d > 0) || d > kMaxFontSize)
+    if (!toNumber(v, &d) || !(d >= kMinFontSize && d <= kMaxFontSize))
         return false;
     *out = d;
     return true;
@@ -427,10 +433,12 @@ ConfigOutcome ReadConfig(Module1& m, StartupSettings& out)
     applyWeekLength(m, out, rec[0]);
 
     m.RosterTitle = isNoValue(rec[1]) ? QString() : rec[1].toString();
+    // A width the window cannot show keeps the default, as a failing font field does.
+    const qint64 screen = platform().screenWidthTwips();
     int width = 0;
-    if (toWhole(rec[2], &width) && width > 0)
+    if (toWhole(rec[2], &width) && width >= kMinDayWidth && width <= screen)
         m.DayWidth = width;
-    if (toWhole(rec[3], &width) && width > 0)
+    if (toWhole(rec[3], &width) && width >= kMinNamesWidth && 2 * qint64(width) <= screen)
         m.NamesWidth = width;
     out.title = m.RosterTitle;
     out.dayWidth = m.DayWidth;
