@@ -6,7 +6,10 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QRegularExpression>
+#include <QSqlDriver>
 #include <QUrl>
+
+#include <sqlite3.h>
 
 #include <atomic>
 
@@ -283,6 +286,7 @@ void Connection::close()
     // Cursors hold no query open, so no reader stops the whole log going into the
     // file, even while another connection to it stays open.
     checkpoint();
+    engine = nullptr;
     dropConnection(name);
 }
 
@@ -345,6 +349,25 @@ bool isDataConstraintReport(const QString& line)
     static const QRegularExpression data(
         QStringLiteral("^(CHECK constraint failed in \\S+|\\S+ value in \\S+\\.\\S+)$"));
     return data.match(line).hasMatch();
+}
+
+// The engine connection under the SQL module's, usable only when the module runs the
+// same engine library as this program (it does where the module uses the system's).
+sqlite3* engineOf(const QSqlDatabase& db, QString* why)
+{
+    const QVariant handle = db.driver()->handle();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0) {
+        *why = QStringLiteral("The SQL module gives no SQLite connection.");
+        return nullptr;
+    }
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("SELECT sqlite_source_id()")) || !q.next()
+        || q.value(0).toString() != QLatin1String(sqlite3_sourceid())) {
+        *why = QStringLiteral("The SQL module runs another SQLite library (%1) than this program (%2).")
+                   .arg(q.value(0).toString(), QLatin1String(sqlite3_sourceid()));
+        return nullptr;
+    }
+    return *static_cast<sqlite3* const*>(handle.constData());
 }
 
 struct OpenCheck {
@@ -456,6 +479,12 @@ std::unique_ptr<Database> Database::open(const QString& path, QString* error, Ro
     }
     if (check.kind == Problem::None) {
         conn->open = true;
+        QSqlDatabase db = conn->db();
+        conn->engine = engineOf(db, &check.why);
+        if (!conn->engine)
+            check.kind = Problem::Unreadable;
+    }
+    if (check.kind == Problem::None) {
         QSqlDatabase db = conn->db();
         // Only reads until the file has proved to be a whole roster database.
         if (checkTables(db, path, &check) && checkStructure(db, path, &check)) {

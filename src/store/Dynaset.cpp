@@ -5,6 +5,8 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
+#include <sqlite3.h>
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -128,6 +130,27 @@ bool toStore(const QVariant& in, Kind kind, QVariant* bind, QVariant* shown, QSt
     return false;
 }
 
+// A value as the engine holds it, in the types the SQL module would give.
+QVariant columnValue(sqlite3_stmt* st, int i)
+{
+    switch (sqlite3_column_type(st, i)) {
+    case SQLITE_NULL:
+        return QVariant();
+    case SQLITE_INTEGER:
+        return QVariant(qlonglong(sqlite3_column_int64(st, i)));
+    case SQLITE_FLOAT:
+        return QVariant(sqlite3_column_double(st, i));
+    case SQLITE_BLOB: {
+        const char* p = static_cast<const char*>(sqlite3_column_blob(st, i));
+        return QVariant(QByteArray(p, sqlite3_column_bytes(st, i)));
+    }
+    default: {
+        const char* p = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
+        return QVariant(QString::fromUtf8(p, sqlite3_column_bytes(st, i)));
+    }
+    }
+}
+
 struct Record {
     qint64 rowid = 0;
     std::vector<QVariant> values;
@@ -190,23 +213,29 @@ struct Dynaset::Impl : Connection::Listener {
         for (const Column& c : cols)
             select += QStringLiteral(", ") + quoted(c.name);
         select += QStringLiteral(" FROM ") + quoted(table) + QStringLiteral(" ORDER BY ") + layout.identity;
-        QSqlQuery q(db);
-        q.setForwardOnly(true);
-        if (!q.exec(select)) {
-            lastError = queryError(q);
+        // Straight from the engine: a text goes from the file's UTF-8 into its string in
+        // one conversion, where the SQL module would convert it twice.
+        sqlite3* engine = conn->engine;
+        const QByteArray sql = select.toUtf8();
+        sqlite3_stmt* raw = nullptr;
+        if (sqlite3_prepare_v2(engine, sql.constData(), int(sql.size()), &raw, nullptr) != SQLITE_OK) {
+            lastError = QString::fromUtf8(sqlite3_errmsg(engine));
+            sqlite3_finalize(raw);
             return false;
         }
+        const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> st(raw, sqlite3_finalize);
         std::vector<Record> recs;
-        while (q.next()) {
+        int rc;
+        while ((rc = sqlite3_step(st.get())) == SQLITE_ROW) {
             Record r;
-            r.rowid = q.value(0).toLongLong();
+            r.rowid = sqlite3_column_int64(st.get(), 0);
             r.values.reserve(cols.size());
             for (size_t i = 0; i < cols.size(); ++i)
-                r.values.push_back(fromStore(q.value(int(i) + 1), cols[i].kind));
+                r.values.push_back(fromStore(columnValue(st.get(), int(i) + 1), cols[i].kind));
             recs.push_back(std::move(r));
         }
-        if (q.lastError().type() != QSqlError::NoError) {
-            lastError = queryError(q);
+        if (rc != SQLITE_DONE) {
+            lastError = QString::fromUtf8(sqlite3_errmsg(engine));
             return false;
         }
         columns = std::move(layout.columns);

@@ -12,6 +12,7 @@
 #include "store/Database.h"
 
 class QSqlQuery;
+struct sqlite3;
 
 namespace qv {
 
@@ -80,6 +81,7 @@ struct Connection {
     QString path;
     QString canonical;
     QString lastError;
+    sqlite3* engine = nullptr;   // the SQL module's own engine connection, for bulk reads
     bool open = false;
     int depth = 0;
     bool doomed = false;      // the running transaction was rolled back; its end reports failure

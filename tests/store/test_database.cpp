@@ -181,6 +181,8 @@ private slots:
     void cursorMoves();
     void orderAcrossReopenAndDelete();
     void nullIsNotEmpty();
+    void storedValuesRead_data();
+    void storedValuesRead();
     void currency_data();
     void currency();
     void booleans();
@@ -719,6 +721,52 @@ void TestDatabase::nullIsNotEmpty()
     QVERIFY(dn->value(2, 1).isNull());
     QCOMPARE(rawValue(*db, "SELECT count(*) FROM Roster WHERE Cells IS NULL"), QStringLiteral("2"));
     QCOMPARE(rawValue(*db, "SELECT count(*) FROM Roster WHERE Name = ''"), QStringLiteral("1"));
+}
+
+// What another program may have stored, whatever the column's declared type, reads as
+// the field's kind makes of it.
+void TestDatabase::storedValuesRead_data()
+{
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<int>("field");
+    QTest::addColumn<QString>("sqlValue");   // as an SQL literal
+    QTest::addColumn<QVariant>("read");
+
+    QTest::newRow("name stored as a whole number") << "Roster" << 0 << "42" << QVariant(QStringLiteral("42"));
+    QTest::newRow("cells stored as bytes") << "Roster" << 1 << "CAST('~36375D~' AS BLOB)"
+                                           << QVariant(QStringLiteral("~36375D~"));
+    QTest::newRow("cells beyond ASCII") << "Roster" << 1 << QStringLiteral("'~36375é € 😀~'")
+                                        << QVariant(QStringLiteral("~36375é € 😀~"));
+    QTest::newRow("empty name") << "Roster" << 0 << "''" << QVariant(QString(QLatin1String("")));
+    QTest::newRow("width stored with a fraction") << "Settings" << 2 << "300.6" << QVariant(301);
+    QTest::newRow("width stored as text") << "Settings" << 2 << "'wide'" << QVariant(QStringLiteral("wide"));
+    QTest::newRow("size stored with a fraction") << "Settings" << 5 << "78000.4" << QVariant(7.8);
+    QTest::newRow("bold stored as 0.0") << "Settings" << 6 << "0.0" << QVariant(false);
+    QTest::newRow("bold stored as 2") << "Settings" << 6 << "2" << QVariant(true);
+    QTest::newRow("bold stored as text") << "Settings" << 6 << "'yes'" << QVariant(QStringLiteral("yes"));
+}
+
+void TestDatabase::storedValuesRead()
+{
+    QFETCH(QString, table);
+    QFETCH(int, field);
+    QFETCH(QString, sqlValue);
+    QFETCH(QVariant, read);
+    const QString path = newRoster();
+    const QString column = table == "Roster" ? QStringList{"Name", "Cells"}.at(field)
+                                             : QStringList{"WeekLength", "Title", "DayWidth", "NamesWidth",
+                                                           "RosterFontName", "RosterFontSize", "RosterFontBold"}
+                                                   .at(field);
+    QCOMPARE(rawExec(path, {QStringLiteral("UPDATE %1 SET %2 = %3").arg(table, column, sqlValue)}), QString());
+    QString error;
+    auto db = Database::open(path, &error);
+    QVERIFY2(db, qPrintable(error));
+    auto dn = Dynaset::open(*db, table, &error);
+    QVERIFY2(dn, qPrintable(error));
+    const QVariant v = dn->value(0, field);
+    QCOMPARE(v.typeId(), read.typeId());
+    QCOMPARE(v, read);
+    QVERIFY(!v.isNull());
 }
 
 void TestDatabase::currency_data()
