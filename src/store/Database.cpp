@@ -343,27 +343,27 @@ Problem::Kind kindOfEngineError(const QSqlError& e)
 }
 
 // A row of the engine's quick check that reports data breaking a constraint of its table
-// (a NOT NULL, a CHECK or a strict column type), not damage to the file's structure.
-bool isDataConstraintReport(const QString& line)
+// (a NOT NULL, a CHECK or a strict column type), not damage to the file's structure. The
+// engine reports structural damage in one row of several lines, which never matches.
+bool isDataConstraintReport(const QString& row)
 {
-    static const QRegularExpression data(
-        QStringLiteral("^(CHECK constraint failed in \\S+|\\S+ value in \\S+\\.\\S+)$"));
-    return data.match(line).hasMatch();
+    static const QRegularExpression data(QStringLiteral("^(CHECK constraint failed in .+|\\S+ value in .+)$"));
+    return data.match(row).hasMatch();
 }
 
-// The engine connection under the SQL module's, usable only when the module runs the
-// same engine library as this program (it does where the module uses the system's).
+// The engine connection under Qt's SQLite driver, usable only when the driver runs the
+// same SQLite library as this program (it does where it uses the system's, as on Debian).
 sqlite3* engineOf(const QSqlDatabase& db, QString* why)
 {
     const QVariant handle = db.driver()->handle();
     if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0) {
-        *why = QStringLiteral("The SQL module gives no SQLite connection.");
+        *why = QStringLiteral("Qt's SQLite driver gives no SQLite connection.");
         return nullptr;
     }
     QSqlQuery q(db);
     if (!q.exec(QStringLiteral("SELECT sqlite_source_id()")) || !q.next()
         || q.value(0).toString() != QLatin1String(sqlite3_sourceid())) {
-        *why = QStringLiteral("The SQL module runs another SQLite library (%1) than this program (%2).")
+        *why = QStringLiteral("Qt's SQLite driver runs another SQLite library (%1) than this program (%2).")
                    .arg(q.value(0).toString(), QLatin1String(sqlite3_sourceid()));
         return nullptr;
     }

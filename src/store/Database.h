@@ -121,7 +121,9 @@ public:
     bool setField(int pos, const QVariant& value);
     // false (and lastError()) when the store refused it; the record then shows its old
     // values and the edit is over. The caller tells the user (ReportStoreFailure in
-    // platform/StoreFailure.h).
+    // platform/StoreFailure.h). Only the fields set are written. An update or delete that
+    // would reach another number of records than its own one is undone, with the
+    // transaction it ran in.
     // After addNew() + update() the cursor stands on the new record.
     bool update();
     void cancelUpdate();

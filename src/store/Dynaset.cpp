@@ -130,7 +130,7 @@ bool toStore(const QVariant& in, Kind kind, QVariant* bind, QVariant* shown, QSt
     return false;
 }
 
-// A value as the engine holds it, in the types the SQL module would give.
+// A value as the engine holds it, in the types Qt's driver would give.
 QVariant columnValue(sqlite3_stmt* st, int i)
 {
     switch (sqlite3_column_type(st, i)) {
@@ -214,7 +214,7 @@ struct Dynaset::Impl : Connection::Listener {
             select += QStringLiteral(", ") + quoted(c.name);
         select += QStringLiteral(" FROM ") + quoted(table) + QStringLiteral(" ORDER BY ") + layout.identity;
         // Straight from the engine: a text goes from the file's UTF-8 into its string in
-        // one conversion, where the SQL module would convert it twice.
+        // one conversion, where Qt's driver would convert it twice.
         sqlite3* engine = conn->engine;
         const QByteArray sql = select.toUtf8();
         sqlite3_stmt* raw = nullptr;

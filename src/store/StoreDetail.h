@@ -81,7 +81,7 @@ struct Connection {
     QString path;
     QString canonical;
     QString lastError;
-    sqlite3* engine = nullptr;   // the SQL module's own engine connection, for bulk reads
+    sqlite3* engine = nullptr;   // the connection under Qt's driver, for reading records
     bool open = false;
     int depth = 0;
     bool doomed = false;      // the running transaction was rolled back; its end reports failure
