@@ -116,13 +116,35 @@ int main(int argc, char** argv)
             die(QStringLiteral("read back %1 characters, wrote %2").arg(n).arg(totalChars));
     }));
 
+    // Where the time of the open goes.
+    report("  of it: Database::open (file checks, tables, quick check)", medianMs(5, [&] {
+        auto db = Database::open(path, &error);
+        if (!db)
+            die(error);
+    }));
     auto db = Database::open(path, &error);
     if (!db)
         die(error);
-    report("  of it: integrity quick check at open", medianMs(5, [&] {
+    report("    of that: integrity quick check", medianMs(5, [&] {
         QSqlQuery q(db->sql());
         if (!q.exec(QStringLiteral("PRAGMA quick_check(1)")) || !q.next() || q.value(0).toString() != "ok")
             die(QStringLiteral("quick check failed"));
+    }));
+    report("  of it: Dynaset::open over Roster (every record read)", medianMs(5, [&] {
+        auto dn = Dynaset::open(*db, QStringLiteral("Roster"), &error);
+        if (!dn)
+            die(error);
+    }));
+    report("  beside it: the same records through Qt Sql, not kept", medianMs(5, [&] {
+        QSqlQuery q(db->sql());
+        q.setForwardOnly(true);
+        if (!q.exec(QStringLiteral("SELECT rowid, Name, Cells FROM Roster ORDER BY rowid")))
+            die(QStringLiteral("select failed"));
+        qint64 n = 0;
+        while (q.next())
+            n += q.value(2).toString().size();
+        if (n != totalChars)
+            die(QStringLiteral("select read %1 characters").arg(n));
     }));
 
     auto dn = Dynaset::open(*db, QStringLiteral("Roster"), &error);

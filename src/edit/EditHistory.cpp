@@ -4,6 +4,7 @@
 
 #include "view/MainContext.h"
 #include "platform/DataGrid.h"
+#include "platform/StoreFailure.h"
 #include "store/Database.h"
 #include "store/DayNumber.h"
 #include "store/RosterDoc.h"

@@ -12,18 +12,30 @@
 #include <memory>
 #include <vector>
 
+#include "store/RosterFile.h"
+
 class QSqlDatabase;
 
 namespace qv {
 
+class Database;
+namespace dbdetail {
+struct Connection;
+const std::shared_ptr<Connection>& connectionOf(const Database& db);
+} // namespace dbdetail
+
 class Database {
 public:
-    // Fails (nullptr, reason in *error) for an empty path, a missing file, a file that is
-    // not an SQLite database, or one without the Roster and Settings tables, or a damaged
-    // one (cut off, overwritten). The file is never changed by a failed open. The same
-    // file may be open several times; each Database is its own connection.
+    // Fails (nullptr, reason in *error, its kind in *problem) for an empty path, a missing
+    // file, a file that is not an SQLite database, one without the Roster and Settings
+    // tables or with a column that would hide a record's identity (rowid, _rowid_, oid),
+    // or a damaged one (cut off, overwritten). Data that breaks a constraint of the table
+    // (a name longer than the table allows) is no damage: such a file opens. The file is
+    // never changed by a failed open. The same file may be open several times; each
+    // Database is its own connection.
     // A write-protected file opens; its stores fail (update() false) and must be reported.
-    static std::unique_ptr<Database> open(const QString& path, QString* error = nullptr);
+    static std::unique_ptr<Database> open(const QString& path, QString* error = nullptr,
+                                          RosterFileProblem* problem = nullptr);
     // Destroying a Database keeps the connection alive for cursors made from it (they
     // work on); close() ends it for them too.
     ~Database();
@@ -51,6 +63,7 @@ public:
 private:
     Database() = default;
     friend class Dynaset;
+    friend const std::shared_ptr<dbdetail::Connection>& dbdetail::connectionOf(const Database& db);
     struct Impl;
     std::unique_ptr<Impl> d;
 };
@@ -107,7 +120,10 @@ public:
     bool addNew();
     bool setField(int pos, const QVariant& value);
     // false (and lastError()) when the store refused it; the record then shows its old
-    // values and the edit is over. The caller tells the user (ReportStoreFailure).
+    // values and the edit is over. The caller tells the user (ReportStoreFailure in
+    // platform/StoreFailure.h). Only the fields set are written. An update or delete that
+    // would reach another number of records than its own one is undone, with the
+    // transaction it ran in.
     // After addNew() + update() the cursor stands on the new record.
     bool update();
     void cancelUpdate();
@@ -121,17 +137,5 @@ private:
     struct Impl;
     std::unique_ptr<Impl> d;
 };
-
-// Makes a new roster file at path (which must not exist): the tables, one blank Roster
-// record (name "", cell string "~") and the complete default Settings record.
-bool CreateRosterTemplate(const QString& path, QString* error = nullptr);
-
-// Copies a roster file onto to (replacing it, with any log of its own left by a crash).
-// Fails when to is open in this program, as copying onto an open roster would spoil it.
-// A from that is open here has its log folded into the file first.
-bool CopyRosterFile(const QString& from, const QString& to, QString* error = nullptr);
-
-// Tells the user that a store failed ("ERROR: ..." box, stop icon); the program goes on.
-void ReportStoreFailure(const QString& detail);
 
 } // namespace qv

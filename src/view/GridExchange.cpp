@@ -1,7 +1,8 @@
 #include "view/GridExchange.h"
 
-#include "view/MainContext.h"
 #include "edit/EditHistory.h"
+#include "platform/StoreFailure.h"
+#include "view/MainContext.h"
 #include "store/CellString.h"
 #include "view/core/WindowModel.h"
 

@@ -9,6 +9,7 @@
 #include "edit/Holidays.h"
 #include "edit/RowCommands.h"
 #include "platform/DataGrid.h"
+#include "platform/StoreFailure.h"
 #include "store/Database.h"
 #include "view/GridExchange.h"
 #include "view/Navigation.h"

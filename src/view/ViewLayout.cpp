@@ -10,6 +10,7 @@
 #include <QScreen>
 #include <QScrollBar>
 
+#include "platform/StoreFailure.h"
 #include "view/MainContext.h"
 #include "platform/Twips.h"
 #include "view/GridExchange.h"

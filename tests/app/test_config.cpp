@@ -102,6 +102,29 @@ bool refuseSettingsRecords(const QString& path)
     return q.exec("CREATE TRIGGER NoSettings BEFORE INSERT ON Settings BEGIN SELECT RAISE(ABORT, 'refused'); END");
 }
 
+// The bytes of a copy of the template after the statements have run on it through a plain
+// connection (which may break rules the program keeps).
+QByteArray templateAfter(const QStringList& statements)
+{
+    QTemporaryDir scratch;
+    const QString p = scratch.path() + "/fixture.MDB";
+    if (!QFile::copy(QUARTIVO_TEMPLATE, p) || !QFile::setPermissions(p, QFile::ReadOwner | QFile::WriteOwner))
+        return QByteArray();
+    bool ok = true;
+    {
+        auto db = QSqlDatabase::addDatabase("QSQLITE", "fixture");
+        db.setDatabaseName(p);
+        ok = db.open();
+        QSqlQuery q(db);
+        for (const QString& st : statements)
+            ok = ok && q.exec(st);
+        q.finish();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase("fixture");
+    return ok ? readBytes(p) : QByteArray();
+}
+
 // The records a copy of the template holds (opening the template itself would change it).
 const QList<QVariant> kTemplateSettings{5, "RIREVI ROZIZUDI HOLIDAYS", 286, 2010, "Arial", 7.8, true, false,
                                         "Arial", 16.0, true, false};
@@ -168,6 +191,7 @@ private slots:
     void iniMissing();
     void replacementRoster_data();
     void replacementRoster();
+    void occupiedRoster0GivesRoster1_data();
     void occupiedRoster0GivesRoster1();
     void replacementGivesUp();
     void existingRosterCaption();
@@ -399,6 +423,7 @@ void TestConfig::replacementRoster_data()
 {
     QTest::addColumn<QString>("name");          // file named in QUAR.CFG ("" for an empty path)
     QTest::addColumn<QByteArray>("content");    // what lies there; null: no file at all
+    QTest::addColumn<QString>("reason");        // the line saying why; null: no box at all
 
     QByteArray sqliteNoTables;
     {
@@ -417,19 +442,41 @@ void TestConfig::replacementRoster_data()
         sqliteNoTables = readBytes(p);
     }
     const QByteArray tmpl = readBytes(QUARTIVO_TEMPLATE);
+    QVERIFY(tmpl.size() >= 3 * 4096);
 
-    QTest::newRow("empty path") << QString() << QByteArray();
-    QTest::newRow("missing file") << "Gone.MDB" << QByteArray();
-    QTest::newRow("text file") << "Notes.MDB" << QByteArray("just some text\r\n");
-    QTest::newRow("empty file") << "Empty.MDB" << QByteArray("");
-    QTest::newRow("sqlite without the tables") << "Other.MDB" << sqliteNoTables;
-    QTest::newRow("truncated roster") << "Cut.MDB" << tmpl.left(tmpl.size() / 2);
+    // Three rows whose ordinary column rowid reads 7 in each.
+    const QByteArray shadowed = templateAfter({"ALTER TABLE Roster ADD COLUMN rowid INTEGER",
+                                               "INSERT INTO Roster (Name, Cells) VALUES ('Bob', '~'), ('Cy', '~')",
+                                               "UPDATE Roster SET Name = 'Ann' WHERE Name = ''",
+                                               "UPDATE Roster SET rowid = 7"});
+    QVERIFY(!shadowed.isEmpty());
+
+    // The Roster table's own page overwritten: the file keeps its length.
+    QByteArray overwritten = tmpl;
+    overwritten.replace(4096, 4096, QByteArray(4096, '\x5a'));
+
+    const QString notFound = "The file could not be found.";
+    const QString notRoster = "The file is not a roster file.";
+    QTest::newRow("empty path") << QString() << QByteArray() << QString();
+    QTest::newRow("missing file") << "Gone.MDB" << QByteArray() << notFound;
+    QTest::newRow("folder of a drive not mounted") << "Drive/Rosters/Ward.MDB" << QByteArray() << notFound;
+    QTest::newRow("text file") << "Notes.MDB" << QByteArray("just some text\r\n") << notRoster;
+    QTest::newRow("empty file") << "Empty.MDB" << QByteArray("") << notRoster;
+    QTest::newRow("sqlite without the tables") << "Other.MDB" << sqliteNoTables << notRoster;
+    QTest::newRow("column rowid shadowing the records") << "Shadow.MDB" << shadowed << notRoster;
+    QTest::newRow("cut off inside a page") << "Cut.MDB" << tmpl.left(tmpl.size() / 2)
+                                           << QString("The file is damaged: it is cut off after %1 bytes.")
+                                                  .arg(tmpl.size() / 2);
+    QTest::newRow("cut off at a page boundary") << "Cut.MDB" << tmpl.left(2 * 4096)
+                                                << QString("The file is damaged: it is cut off after 8192 bytes.");
+    QTest::newRow("page overwritten") << "Spoilt.MDB" << overwritten << "The file is damaged.";
 }
 
 void TestConfig::replacementRoster()
 {
     QFETCH(QString, name);
     QFETCH(QByteArray, content);
+    QFETCH(QString, reason);
     ScopedFakePlatform fake;
     const QString old = name.isEmpty() ? QString() : dir + "/" + name;
     if (!content.isNull())
@@ -440,7 +487,16 @@ void TestConfig::replacementRoster()
     StartupSettings out;
     QCOMPARE(ReadConfig(m, out), ConfigOutcome::Ok);
     const QString roster0 = dir + "/Roster0.MDB";
-    QCOMPARE(fake->boxTexts(), QStringList());
+    // Only a first start, with no roster named, makes the default roster without a word.
+    if (reason.isNull()) {
+        QCOMPARE(fake->boxTexts(), QStringList());
+    } else {
+        QCOMPARE(fake->boxTexts(), QStringList{"Couldn't Locate your Previous Roster, named: " + old + "\n"
+                                               + "Opening a NEW ROSTER named: " + roster0 + " instead.\n"
+                                               + reason});
+        QCOMPARE(fake->boxes[0].style, 0);
+        QCOMPARE(fake->boxes[0].title, appTitle());
+    }
     QCOMPARE(m.RosterPath, roster0);
     QVERIFY(m.RosterDb && m.RosterDb->isOpen());
     QCOMPARE(settingsOnDisk(roster0), kTemplateSettings);
@@ -460,20 +516,36 @@ void TestConfig::replacementRoster()
         QVERIFY(!QFile::exists(old));
 }
 
+void TestConfig::occupiedRoster0GivesRoster1_data()
+{
+    QTest::addColumn<QString>("name");      // the roster QUAR.CFG names; "" for none
+    QTest::addColumn<QString>("lastLine");  // of the box
+
+    QTest::newRow("named roster gone") << "Gone.MDB" << "The file could not be found.";
+    // No roster was named, so there is no reason to give.
+    QTest::newRow("no roster named") << QString() << "Opening a NEW ROSTER named: %1 instead.";
+}
+
 void TestConfig::occupiedRoster0GivesRoster1()
 {
+    QFETCH(QString, name);
+    QFETCH(QString, lastLine);
     ScopedFakePlatform fake;
     const QByteArray odd("not a roster");
     QVERIFY(writeBytes(dir + "/Roster0.MDB", odd));
-    const QString old = dir + "/Gone.MDB";
+    const QString old = name.isEmpty() ? QString() : dir + "/" + name;
     QVERIFY(writeBytes(cfgPath(), cfgLine(old)));
 
     Module1 m = module();
     StartupSettings out;
     QCOMPARE(ReadConfig(m, out), ConfigOutcome::Ok);
     const QString roster1 = dir + "/Roster1.MDB";
-    QCOMPARE(fake->boxTexts(), QStringList{"Couldn't Locate your Previous Roster, named: " + old + "\n"
-                                           + "Opening a NEW ROSTER named: " + roster1 + " instead."});
+    QString text = "Couldn't Locate your Previous Roster, named: " + old + "\n" + "Opening a NEW ROSTER named: "
+                   + roster1 + " instead.";
+    if (!lastLine.contains("%1"))
+        text += "\n" + lastLine;
+    QCOMPARE(fake->boxTexts(), QStringList{text});
+    QVERIFY(fake->boxes[0].text.endsWith(lastLine.arg(roster1)));
     QCOMPARE(fake->boxes[0].style, 0);
     QCOMPARE(fake->boxes[0].title, appTitle());
     QCOMPARE(m.RosterPath, roster1);
@@ -621,6 +693,19 @@ void TestConfig::titleAndWidths_data()
     QTest::newRow("no values") << noValue() << noValue() << noValue() << "" << 286 << 2010;
     QTest::newRow("zero widths") << QVariant("") << QVariant(0) << QVariant(0) << "" << 286 << 2010;
     QTest::newRow("negative width") << QVariant("T") << QVariant(-40) << QVariant(1900) << "T" << 286 << 1900;
+    // The screen is 19200 twips wide: a date column may take all of it, the names column half.
+    QTest::newRow("widest the screen shows") << QVariant("T") << QVariant(19200) << QVariant(9600) << "T" << 19200
+                                             << 9600;
+    QTest::newRow("narrowest usable") << QVariant("T") << QVariant(80) << QVariant(100) << "T" << 80 << 100;
+    QTest::newRow("a twip beyond the screen") << QVariant("T") << QVariant(19201) << QVariant(9601) << "T" << 286
+                                              << 2010;
+    QTest::newRow("a twip too narrow") << QVariant("T") << QVariant(79) << QVariant(99) << "T" << 286 << 2010;
+    QTest::newRow("widths of 2147483647") << QVariant("T") << QVariant(2147483647) << QVariant(2147483647) << "T"
+                                          << 286 << 2010;
+    QTest::newRow("widths of 1") << QVariant("T") << QVariant(1) << QVariant(1) << "T" << 286 << 2010;
+    // Each width fails on its own.
+    QTest::newRow("only the names too wide") << QVariant("T") << QVariant(300) << QVariant(12000) << "T" << 300
+                                             << 2010;
 }
 
 void TestConfig::titleAndWidths()
@@ -671,6 +756,18 @@ void TestConfig::rosterFont_data()
                                << kGridDefault << FontSpec{"Times", 7.8, false, true};
     QTest::newRow("absurd size") << QVariant("Times") << QVariant(5000.0) << QVariant(true) << QVariant(true)
                                  << kGridDefault << FontSpec{"Times", 7.8, true, true};
+    QTest::newRow("size 1638") << QVariant("Times") << QVariant(1638.0) << QVariant(false) << QVariant(true)
+                               << kGridDefault << FontSpec{"Times", 7.8, false, true};
+    QTest::newRow("size 1") << QVariant("Times") << QVariant(1.0) << QVariant(false) << QVariant(true)
+                            << kGridDefault << FontSpec{"Times", 7.8, false, true};
+    QTest::newRow("just below 4") << QVariant("Times") << QVariant(3.9999) << QVariant(false) << QVariant(true)
+                                  << kGridDefault << FontSpec{"Times", 7.8, false, true};
+    QTest::newRow("just above 144") << QVariant("Times") << QVariant(144.0001) << QVariant(false) << QVariant(true)
+                                    << kGridDefault << FontSpec{"Times", 7.8, false, true};
+    QTest::newRow("size 4") << QVariant("Times") << QVariant(4.0) << QVariant(false) << QVariant(true)
+                            << FontSpec{"Times", 4, false, true} << FontSpec{"Times", 4, false, true};
+    QTest::newRow("size 144") << QVariant("Times") << QVariant(144.0) << QVariant(false) << QVariant(true)
+                              << FontSpec{"Times", 144, false, true} << FontSpec{"Times", 144, false, true};
     QTest::newRow("no bold") << QVariant("Times") << QVariant(10.0) << noValue() << QVariant(true)
                              << kGridDefault << FontSpec{"Times", 10, true, true};
     QTest::newRow("no italic") << QVariant("Times") << QVariant(10.0) << QVariant(false) << noValue()
@@ -716,6 +813,12 @@ void TestConfig::titleFont_data()
                                                   << QVariant(true) << FontSpec{"Arial", 20, false, true};
     QTest::newRow("no size") << QVariant("Georgia") << noValue() << QVariant(false) << QVariant(true)
                              << FontSpec{"Arial", 16, false, true};
+    QTest::newRow("size 1638") << QVariant("Georgia") << QVariant(1638.0) << QVariant(false) << QVariant(true)
+                               << FontSpec{"Arial", 16, false, true};
+    QTest::newRow("size 1") << QVariant("Georgia") << QVariant(1.0) << QVariant(true) << QVariant(false)
+                            << FontSpec{"Arial", 16, true, false};
+    QTest::newRow("size 144") << QVariant("Georgia") << QVariant(144.0) << QVariant(false) << QVariant(true)
+                              << FontSpec{"Georgia", 144, false, true};
 }
 
 void TestConfig::titleFont()

@@ -150,7 +150,8 @@ void TestRosterFiles::openMissingFileGivesReplacementRoster()
     QCOMPARE(f.m.RosterPath, replacement);
     QCOMPARE(f.fake->boxTexts(),
              QStringList{QStringLiteral("Couldn't Locate your Previous Roster, named: ") + missing +
-                         QStringLiteral("\nOpening a NEW ROSTER named: ") + replacement + QStringLiteral(" instead.")});
+                         QStringLiteral("\nOpening a NEW ROSTER named: ") + replacement + QStringLiteral(" instead.") +
+                         QStringLiteral("\nThe file could not be found.")});
 }
 
 void TestRosterFiles::saveAsMakesByteCopyAndMovesEditsThere()

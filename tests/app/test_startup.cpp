@@ -16,10 +16,14 @@ class TestStartup : public QObject {
     Q_OBJECT
 private slots:
     void firstStartMakesRoster0Silently();
+    void namedRosterThatFailsIsReplacedWithAWord_data();
+    void namedRosterThatFailsIsReplacedWithAWord();
     void emptyConfigIsRecreated();
     void waitsAboutFourSecondsOnThePinnedClock();
     void noFurtherWaitWhenStartUpTookLonger();
     void settingsReachTheWindow();
+    void unusableSettingsKeepTheDefaults_data();
+    void unusableSettingsKeepTheDefaults();
     void opensOnTodaysWeek();
     void narrowScreenStartsOnTheDayBeforeToday();
 };
@@ -40,6 +44,55 @@ void TestStartup::firstStartMakesRoster0Silently()
     QCOMPARE(f.w->v.mTotalRows, 1);
     QVERIFY(f.w->isVisible());
     QVERIFY(!f.w->splashShown());
+}
+
+// A roster QUAR.CFG names that cannot be opened is never swapped for a new one in silence;
+// the file itself is left as it was.
+void TestStartup::namedRosterThatFailsIsReplacedWithAWord_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("content");   // null: nothing there
+    QTest::addColumn<QString>("reason");
+
+    QTest::newRow("on a drive not mounted today") << "Absent/Drive/Ward.MDB" << QByteArray()
+                                                  << "The file could not be found.";
+    QFile tmpl(QStringLiteral(QUARTIVO_TEMPLATE));
+    QVERIFY(tmpl.open(QIODevice::ReadOnly));
+    const QByteArray cut = tmpl.read(5000);
+    QTest::newRow("cut off") << "Ward.MDB" << cut << "The file is damaged: it is cut off after 5000 bytes.";
+}
+
+void TestStartup::namedRosterThatFailsIsReplacedWithAWord()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, content);
+    QFETCH(QString, reason);
+    RosterFixture f;
+    const QString named = f.path(name);
+    if (!content.isNull()) {
+        QFile file(named);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(content), qint64(content.size()));
+    }
+    f.writeConfig(named);
+    QVERIFY(f.start());
+    const QString roster0 = QDir(f.dir.path()).filePath(QStringLiteral("Roster0.MDB"));
+    QCOMPARE(f.fake->boxTexts(),
+             QStringList{QStringLiteral("Couldn't Locate your Previous Roster, named: ") + named + u'\n'
+                         + QStringLiteral("Opening a NEW ROSTER named: ") + roster0 + QStringLiteral(" instead.\n")
+                         + reason});
+    QCOMPARE(f.w->windowTitle(), QStringLiteral("QUARTIVO - ") + roster0.toLower());
+    QCOMPARE(f.m.RosterPath, roster0);
+    QFile cfg(f.path(QStringLiteral("QUAR.CFG")));
+    QVERIFY(cfg.open(QIODevice::ReadOnly));
+    QCOMPARE(cfg.readAll(), QStringLiteral("\"%1\",\"\",\"\",\"\"\r\n").arg(roster0).toUtf8());
+    if (content.isNull()) {
+        QVERIFY(!QFileInfo::exists(named));
+    } else {
+        QFile file(named);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), content);
+    }
 }
 
 void TestStartup::emptyConfigIsRecreated()
@@ -107,6 +160,50 @@ void TestStartup::settingsReachTheWindow()
     // Every day column is shown in a 7-day week.
     for (int c = 1; c <= f.w->v.MaxCols && c < f.w->DBGrid1->columnCount(); ++c)
         QVERIFY2(f.w->DBGrid1->columnVisible(c), qPrintable(QString::number(c)));
+}
+
+// Settings another program wrote, beyond what the window can show: each such value keeps
+// its default, and the window opens as usual.
+void TestStartup::unusableSettingsKeepTheDefaults_data()
+{
+    QTest::addColumn<QVariant>("size");     // roster and title font size
+    QTest::addColumn<QVariant>("width");    // date and names column width
+
+    QTest::newRow("extreme") << QVariant(1638.0) << QVariant(2147483647);
+    QTest::newRow("tiny") << QVariant(1.0) << QVariant(1);
+}
+
+void TestStartup::unusableSettingsKeepTheDefaults()
+{
+    QFETCH(QVariant, size);
+    QFETCH(QVariant, width);
+    RosterFixture f;
+    const QString file = f.makeRoster(QStringLiteral("A.MDB"), {{QStringLiteral("Ann"), QStringLiteral("~")}});
+    {
+        auto db = Database::open(file);
+        auto s = Dynaset::open(*db, QStringLiteral("Settings"));
+        QVERIFY(s->moveFirst() && s->edit());
+        QVERIFY(s->setField(2, width) && s->setField(3, width));
+        QVERIFY(s->setField(4, QStringLiteral("Courier New")) && s->setField(5, size));
+        QVERIFY(s->setField(8, QStringLiteral("Courier New")) && s->setField(9, size));
+        QVERIFY(s->setField(11, true));
+        QVERIFY(s->update());
+    }
+    f.writeConfig(file);
+    QVERIFY(f.start());
+    QCOMPARE(f.fake->boxes.size(), 0);
+    QCOMPARE(f.m.DayWidth, 286);
+    QCOMPARE(f.m.NamesWidth, 2010);
+    const FontSpec gridDefault{QStringLiteral("Arial"), 7.8, true, false};
+    QCOMPARE(f.w->DBGrid1->fontSpec(), gridDefault);
+    QCOMPARE(f.w->DBGrid2->fontSpec(), gridDefault);
+    // The title's size failed; the italic field after it still applies.
+    QCOMPARE(f.w->Title->font().pointSizeF(), 16.0);
+    QVERIFY(f.w->Title->font().italic());
+    // The month labels keep the size they had and take the name.
+    QCOMPARE(f.w->Mnth[0]->font().pointSizeF(), 7.8);
+    QVERIFY(!f.w->v.NarrowView);
+    QVERIFY(f.w->v.FitCols > 6);
 }
 
 void TestStartup::opensOnTodaysWeek()

@@ -9,36 +9,20 @@
 #include <QTest>
 
 #include <csignal>
+#include <optional>
 #include <sys/resource.h>
 #include <unistd.h>
 
-#include "support/NullPlatform.h"
 #include "support/ReadOnlyLock.h"
 #include "store/CellString.h"
 #include "store/Database.h"
+#include "store/StoreDetail.h"
 
 using namespace qv;
 
 namespace {
 
 const int kFirstDay = 36375;
-
-// Remembers the boxes it was asked to show.
-class RecordingPlatform : public test::NullPlatform {
-public:
-    struct Box {
-        QString text;
-        int style;
-        QString title;
-    };
-    QList<Box> boxes;
-
-    int msgBox(const QString& text, int style, const QString& title, int) override
-    {
-        boxes.append({text, style, title});
-        return IdOk;
-    }
-};
 
 QByteArray fileBytes(const QString& path)
 {
@@ -182,11 +166,23 @@ private slots:
 
     void openFails_data();
     void openFails();
+    void dataBreakingARuleOpens_data();
+    void dataBreakingARuleOpens();
     void openSameFileTwice();
+
+    void recordIdentity_data();
+    void recordIdentity();
+    void writeReachesOneRecordPastAShadowingColumn_data();
+    void writeReachesOneRecordPastAShadowingColumn();
+    void changeOfOtherThanOneRecordIsUndone_data();
+    void changeOfOtherThanOneRecordIsUndone();
+    void recordGoneUnderTheCursor();
 
     void cursorMoves();
     void orderAcrossReopenAndDelete();
     void nullIsNotEmpty();
+    void storedValuesRead_data();
+    void storedValuesRead();
     void currency_data();
     void currency();
     void booleans();
@@ -199,7 +195,6 @@ private slots:
 
     void refusedStoreKeepsOldValue_data();
     void refusedStoreKeepsOldValue();
-    void reportStoreFailure();
 
     void closeLeavesCompleteFile();
     void copyRosterFile();
@@ -263,28 +258,51 @@ void TestDatabase::templateRefusesExistingFile()
 
 void TestDatabase::openFails_data()
 {
+    using P = RosterFileProblem;
     QTest::addColumn<QString>("path");
+    QTest::addColumn<int>("kind");             // RosterFileProblem::Kind
+    QTest::addColumn<qint64>("cutOffAfter");   // -1 unless the file was cut short
     const auto file = [&](const char* name) { return tmp.filePath(QString::fromLatin1(name)); };
 
-    QTest::newRow("empty path") << QString();
-    QTest::newRow("missing file") << file("missing.MDB");
-    QTest::newRow("folder") << tmp.path();
+    QTest::newRow("empty path") << QString() << int(P::NoPath) << qint64(-1);
+    QTest::newRow("missing file") << file("missing.MDB") << int(P::NotFound) << qint64(-1);
+    QTest::newRow("folder not there") << file("Drive/Rosters/R.MDB") << int(P::NotFound) << qint64(-1);
+    QTest::newRow("folder") << tmp.path() << int(P::NotRoster) << qint64(-1);
 
     writeBytes(file("text.MDB"), "This is a text file, not a roster.\r\n");
-    QTest::newRow("text file") << file("text.MDB");
+    QTest::newRow("text file") << file("text.MDB") << int(P::NotRoster) << qint64(-1);
 
     writeBytes(file("empty.MDB"), QByteArray());
-    QTest::newRow("empty file") << file("empty.MDB");
+    QTest::newRow("empty file") << file("empty.MDB") << int(P::NotRoster) << qint64(-1);
 
     writeBytes(file("random.MDB"), randomBytes(65536, 7));
-    QTest::newRow("random bytes") << file("random.MDB");
+    QTest::newRow("random bytes") << file("random.MDB") << int(P::NotRoster) << qint64(-1);
 
     QCOMPARE(rawExec(file("notables.MDB"), {"CREATE TABLE Other (x TEXT)", "INSERT INTO Other VALUES ('a')"}), QString());
-    QTest::newRow("SQLite file without the tables") << file("notables.MDB");
+    QTest::newRow("SQLite file without the tables") << file("notables.MDB") << int(P::NotRoster) << qint64(-1);
 
     const QString noSettings = newRoster();
     QCOMPARE(rawExec(noSettings, {"DROP TABLE Settings"}), QString());
-    QTest::newRow("SQLite file without Settings") << noSettings;
+    QTest::newRow("SQLite file without Settings") << noSettings << int(P::NotRoster) << qint64(-1);
+
+    // An ordinary column that takes a name the engine gives a record's rowid, in any case.
+    for (const char* column : {"rowid", "_ROWID_", "Oid"}) {
+        const QString shadowed = newRoster({"Ann", "Bob"});
+        QCOMPARE(rawExec(shadowed, {QStringLiteral("ALTER TABLE Roster ADD COLUMN %1 INTEGER").arg(column),
+                                    QStringLiteral("UPDATE Roster SET %1 = 7").arg(column)}),
+                 QString());
+        QTest::addRow("Roster column %s", column) << shadowed << int(P::NotRoster) << qint64(-1);
+    }
+    const QString settingsShadowed = newRoster();
+    QCOMPARE(rawExec(settingsShadowed, {"ALTER TABLE Settings ADD COLUMN OID TEXT"}), QString());
+    QTest::newRow("Settings column OID") << settingsShadowed << int(P::NotRoster) << qint64(-1);
+
+    const QString noRowids = newRoster();
+    QCOMPARE(rawExec(noRowids, {"DROP TABLE Roster",
+                                "CREATE TABLE Roster (Name TEXT PRIMARY KEY, Cells TEXT) WITHOUT ROWID",
+                                "INSERT INTO Roster VALUES ('Ann', '~')"}),
+             QString());
+    QTest::newRow("Roster table without rowids") << noRowids << int(P::NotRoster) << qint64(-1);
 
     QStringList rows;
     for (int i = 0; i < 300; ++i)
@@ -303,36 +321,51 @@ void TestDatabase::openFails_data()
         QVERIFY(t.commit());
         db->close();
     }
+    // A name longer than the table allows must not hide damage from the check.
+    QCOMPARE(rawExec(big, {"PRAGMA ignore_check_constraints = 1",
+                           "UPDATE Roster SET Name = printf('%.60c', 'x') WHERE Name = 'Row 0'"}),
+             QString());
     const QByteArray whole = fileBytes(big);
     QVERIFY(whole.size() > 400000);
+    QCOMPARE(whole.size() % 4096, 0);
 
     writeBytes(file("truncated.MDB"), whole.left(whole.size() / 2));
-    QTest::newRow("truncated file") << file("truncated.MDB");
+    QTest::newRow("truncated file") << file("truncated.MDB") << int(P::Damaged) << qint64(whole.size() / 2);
 
     writeBytes(file("cutpage.MDB"), whole.left(whole.size() - 1000));
-    QTest::newRow("file cut inside its last page") << file("cutpage.MDB");
+    QTest::newRow("file cut inside its last page")
+        << file("cutpage.MDB") << int(P::Damaged) << qint64(whole.size() - 1000);
+
+    writeBytes(file("cutboundary.MDB"), whole.left(whole.size() - 4096));
+    QTest::newRow("file cut at a page boundary")
+        << file("cutboundary.MDB") << int(P::Damaged) << qint64(whole.size() - 4096);
 
     QByteArray overwritten = whole;
     overwritten.replace(whole.size() / 3, 16384, randomBytes(16384, 11));
     writeBytes(file("overwritten.MDB"), overwritten);
-    QTest::newRow("pages overwritten") << file("overwritten.MDB");
+    QTest::newRow("pages overwritten") << file("overwritten.MDB") << int(P::Damaged) << qint64(-1);
 
     QByteArray header = whole.left(100) + randomBytes(8 * 4096 - 100, 13);
     writeBytes(file("header.MDB"), header);
-    QTest::newRow("SQLite header then garbage") << file("header.MDB");
+    QTest::newRow("SQLite header then garbage") << file("header.MDB") << int(P::Damaged) << qint64(8 * 4096);
 }
 
 void TestDatabase::openFails()
 {
     QFETCH(QString, path);
+    QFETCH(int, kind);
+    QFETCH(qint64, cutOffAfter);
     const bool existed = !path.isEmpty() && QFileInfo::exists(path);
     const QByteArray before = existed ? fileBytes(path) : QByteArray();
     const int connections = QSqlDatabase::connectionNames().size();
 
     QString error;
-    auto db = Database::open(path, &error);
+    RosterFileProblem problem;
+    auto db = Database::open(path, &error, &problem);
     QVERIFY(!db);
     QVERIFY(!error.isEmpty());
+    QVERIFY2(int(problem.kind) == kind, qPrintable(QStringLiteral("kind %1: %2").arg(problem.kind).arg(error)));
+    QCOMPARE(problem.cutOffAfter, cutOffAfter);
 
     if (existed) {
         QCOMPARE(fileBytes(path), before);
@@ -344,6 +377,220 @@ void TestDatabase::openFails()
         QVERIFY(!QFile::exists(path + "-journal"));
     }
     QCOMPARE(QSqlDatabase::connectionNames().size(), connections);
+}
+
+// Data that breaks a rule of its table, written by another program, is no damage: the
+// roster opens, shows what is stored, and the rule applies only to what is written now.
+void TestDatabase::dataBreakingARuleOpens_data()
+{
+    QTest::addColumn<QStringList>("statements");   // run on a roster of Ann and Bob
+    QTest::addColumn<int>("field");                // the field of Ann's record that breaks the rule
+    QTest::addColumn<QVariant>("stored");
+    QTest::addColumn<QVariant>("refused");         // a value the rule refuses now
+    QTest::addColumn<QVariant>("accepted");        // one it takes
+
+    const QString sixty = QStringLiteral("Annabel Lee-Worthington of the Night Shift, Ward 7 East Wing");
+    QCOMPARE(sixty.size(), 60);
+    QTest::newRow("name of 60 characters")
+        << QStringList{"PRAGMA ignore_check_constraints = 1",
+                       QStringLiteral("UPDATE Roster SET Name = '%1' WHERE Name = 'Ann'").arg(sixty)}
+        << 0 << QVariant(sixty) << QVariant(QString(51, QChar(u'n'))) << QVariant(QString(50, QChar(u'n')));
+    QTest::newRow("no value where the table asks for one")
+        << QStringList{"UPDATE Roster SET Cells = NULL WHERE Name = 'Ann'", "PRAGMA writable_schema = 1",
+                       "UPDATE sqlite_master SET sql = replace(sql, 'Cells TEXT', 'Cells TEXT NOT NULL') "
+                       "WHERE name = 'Roster'"}
+        << 1 << QVariant() << QVariant() << QVariant(QStringLiteral("~36375D~"));
+}
+
+void TestDatabase::dataBreakingARuleOpens()
+{
+    QFETCH(QStringList, statements);
+    QFETCH(int, field);
+    QFETCH(QVariant, stored);
+    QFETCH(QVariant, refused);
+    QFETCH(QVariant, accepted);
+    const QString path = newRoster({"Ann", "Bob"});
+    QCOMPARE(rawExec(path, statements), QString());
+    const int other = 1 - field;
+    const QString otherValue = field == 0 ? QStringLiteral("~36375N~") : QStringLiteral("Anna");
+
+    QString error;
+    {
+        RosterFileProblem problem;
+        auto db = Database::open(path, &error, &problem);
+        QVERIFY2(db, qPrintable(error));
+        QCOMPARE(problem.kind, RosterFileProblem::None);
+        auto dn = Dynaset::open(*db, QStringLiteral("Roster"), &error);
+        QVERIFY2(dn, qPrintable(error));
+        QVERIFY(dn->moveTo(1));
+        QCOMPARE(dn->field(field), stored);
+        // Storing the record's other field leaves this one as it is.
+        QVERIFY2(storeField(*dn, other, otherValue), qPrintable(dn->lastError()));
+        QCOMPARE(dn->field(field), stored);
+        // Writing this field now follows the rule.
+        QVERIFY(!storeField(*dn, field, refused));
+        QCOMPARE(dn->field(field), stored);
+        db->close();
+    }
+    {
+        auto db = Database::open(path, &error);
+        QVERIFY2(db, qPrintable(error));
+        auto dn = Dynaset::open(*db, QStringLiteral("Roster"), &error);
+        QCOMPARE(dn->value(1, field), stored);
+        QCOMPARE(dn->value(1, other).toString(), otherValue);
+        QCOMPARE(names(*dn).size(), 3);
+        QVERIFY(dn->moveTo(1));
+        QVERIFY2(storeField(*dn, field, accepted), qPrintable(dn->lastError()));
+        db->close();
+    }
+}
+
+// The engine reaches a record's rowid by rowid, _rowid_ or oid, unless a column of the
+// table takes the name.
+void TestDatabase::recordIdentity_data()
+{
+    QTest::addColumn<QStringList>("columns");
+    QTest::addColumn<QString>("identity");
+    QTest::newRow("a roster's own columns") << QStringList{"Name", "Cells"} << "rowid";
+    QTest::newRow("rowid taken") << QStringList{"Name", "ROWID"} << "_rowid_";
+    QTest::newRow("rowid and _rowid_ taken") << QStringList{"RowId", "_Rowid_", "Cells"} << "oid";
+    QTest::newRow("all three taken") << QStringList{"oId", "rowid", "_ROWID_"} << QString();
+    QTest::newRow("names that only look alike") << QStringList{"row_id", "rowids", "oid2"} << "rowid";
+}
+
+void TestDatabase::recordIdentity()
+{
+    QFETCH(QStringList, columns);
+    QFETCH(QString, identity);
+    QCOMPARE(dbdetail::recordIdentity(columns), identity);
+}
+
+// A column rowid that appears after the file was opened (another program altered it)
+// reads 7 in every record: a write through a cursor still reaches its one record.
+void TestDatabase::writeReachesOneRecordPastAShadowingColumn_data()
+{
+    QTest::addColumn<QStringList>("columns");
+    QTest::addColumn<bool>("opens");
+    QTest::newRow("rowid") << QStringList{"rowid"} << true;
+    QTest::newRow("OID and _rowid_") << QStringList{"OID", "_rowid_"} << true;
+    QTest::newRow("all three names") << QStringList{"rowid", "_rowid_", "oid"} << false;
+}
+
+void TestDatabase::writeReachesOneRecordPastAShadowingColumn()
+{
+    QFETCH(QStringList, columns);
+    QFETCH(bool, opens);
+    const QString path = newRoster({"Ann", "Bob", "Cy"});
+    QString error;
+    auto db = Database::open(path, &error);
+    QVERIFY2(db, qPrintable(error));
+    {
+        QSqlQuery q(db->sql());
+        for (const QString& c : columns) {
+            QVERIFY(q.exec(QStringLiteral("ALTER TABLE Roster ADD COLUMN %1 INTEGER").arg(c)));
+            QVERIFY(q.exec(QStringLiteral("UPDATE Roster SET %1 = 7").arg(c)));
+        }
+    }
+    auto dn = Dynaset::open(*db, QStringLiteral("Roster"), &error);
+    if (!opens) {
+        QVERIFY(!dn);
+        QVERIFY(!error.isEmpty());
+        return;
+    }
+    QVERIFY2(dn, qPrintable(error));
+    QCOMPARE(dn->fieldCount(), 2 + int(columns.size()));
+    QVERIFY(dn->moveTo(1));
+    QVERIFY2(storeField(*dn, 1, QStringLiteral("~36375Q~")), qPrintable(dn->lastError()));
+    QVERIFY(dn->moveTo(2));
+    QVERIFY2(dn->deleteCurrent(), qPrintable(dn->lastError()));
+
+    auto check = Dynaset::open(*db, QStringLiteral("Roster"), &error);
+    QVERIFY2(check, qPrintable(error));
+    QCOMPARE(names(*check), QStringList({"", "Ann", "Cy"}));
+    QCOMPARE(check->value(0, 1).toString(), QStringLiteral("~"));
+    QCOMPARE(check->value(1, 1).toString(), QStringLiteral("~36375Q~"));
+    QCOMPARE(check->value(2, 1).toString(), QStringLiteral("~"));
+    QCOMPARE(rawValue(*db, "SELECT count(*) FROM Roster WHERE Cells = '~36375Q~'"), QStringLiteral("1"));
+}
+
+// The lowest level of every update and delete: a statement that reaches any number of
+// records but one is undone, whether it runs alone or inside a transaction.
+void TestDatabase::changeOfOtherThanOneRecordIsUndone_data()
+{
+    QTest::addColumn<QString>("statement");   // on a table whose column rowid reads 7 three times
+    QTest::addColumn<bool>("inTransaction");
+    QTest::addColumn<QString>("because");
+    const QString update = QStringLiteral("UPDATE Shadow SET Name = 'Q' WHERE rowid = ?");
+    const QString remove = QStringLiteral("DELETE FROM Shadow WHERE rowid = ?");
+    QTest::newRow("update, alone") << update << false << "3 records";
+    QTest::newRow("update, in a transaction") << update << true << "3 records";
+    QTest::newRow("delete, alone") << remove << false << "3 records";
+    QTest::newRow("delete, in a transaction") << remove << true << "3 records";
+    QTest::newRow("update of no record") << QStringLiteral("UPDATE Shadow SET Name = 'Q' WHERE rowid = -?")
+                                         << false << "no longer";
+}
+
+void TestDatabase::changeOfOtherThanOneRecordIsUndone()
+{
+    QFETCH(QString, statement);
+    QFETCH(bool, inTransaction);
+    QFETCH(QString, because);
+    const QString path = newRoster({"Ann"});
+    QString error;
+    auto db = Database::open(path, &error);
+    QVERIFY2(db, qPrintable(error));
+    {
+        QSqlQuery q(db->sql());
+        QVERIFY(q.exec("CREATE TABLE Shadow (Name TEXT, rowid INTEGER)"));
+        QVERIFY(q.exec("INSERT INTO Shadow VALUES ('Ann', 7), ('Bob', 7), ('Cy', 7)"));
+    }
+    auto dn = Dynaset::open(*db, QStringLiteral("Roster"), &error);
+    const auto shadowNames = [&] { return rawValue(*db, "SELECT group_concat(Name, ',') FROM Shadow"); };
+
+    std::optional<Transaction> t;
+    if (inTransaction) {
+        t.emplace(*db);
+        QVERIFY(dn->moveTo(1) && storeField(*dn, 1, QStringLiteral("~36375T~")));
+    }
+    QSqlQuery q(db->sql());
+    QVERIFY(q.prepare(statement));
+    q.addBindValue(7);
+    QString why;
+    QVERIFY(!dbdetail::connectionOf(*db)->changeOne(q, &why));
+    QVERIFY2(why.contains(because), qPrintable(why));
+    QCOMPARE(db->lastError(), why);
+    QCOMPARE(shadowNames(), QStringLiteral("Ann,Bob,Cy"));
+    if (inTransaction) {
+        // The whole transaction went: the cell stored before it too.
+        QCOMPARE(dn->value(1, 1).toString(), QStringLiteral("~"));
+        QVERIFY(!t->commit());
+    }
+    QVERIFY(!db->inTransaction());
+    // The connection works on.
+    QVERIFY(dn->moveTo(1) && storeField(*dn, 1, QStringLiteral("~36375A~")));
+    db->close();
+    auto again = Database::open(path, &error);
+    auto againDn = Dynaset::open(*again, QStringLiteral("Roster"), &error);
+    QCOMPARE(againDn->value(1, 1).toString(), QStringLiteral("~36375A~"));
+    QCOMPARE(rawValue(*again, "SELECT group_concat(Name, ',') FROM Shadow"), QStringLiteral("Ann,Bob,Cy"));
+}
+
+// A record another program deleted: the store through the cursor is refused and nothing
+// else changes.
+void TestDatabase::recordGoneUnderTheCursor()
+{
+    const QString path = newRoster({"Ann", "Bob"});
+    QString error;
+    auto db = Database::open(path, &error);
+    auto dn = Dynaset::open(*db, QStringLiteral("Roster"), &error);
+    QCOMPARE(rawExec(path, {"DELETE FROM Roster WHERE Name = 'Ann'"}), QString());
+    QVERIFY(dn->moveTo(1));
+    QVERIFY(!storeField(*dn, 1, QStringLiteral("~36375X~")));
+    QVERIFY2(dn->lastError().contains("no longer"), qPrintable(dn->lastError()));
+    QVERIFY(dn->moveTo(1));
+    QVERIFY(!dn->deleteCurrent());
+    QVERIFY(!db->inTransaction());
+    QCOMPARE(rawValue(*db, "SELECT group_concat(Name || Cells, ',') FROM Roster"), QStringLiteral("~,Bob~"));
 }
 
 // The database and every cursor see one data set, whichever connection wrote it.
@@ -474,6 +721,52 @@ void TestDatabase::nullIsNotEmpty()
     QVERIFY(dn->value(2, 1).isNull());
     QCOMPARE(rawValue(*db, "SELECT count(*) FROM Roster WHERE Cells IS NULL"), QStringLiteral("2"));
     QCOMPARE(rawValue(*db, "SELECT count(*) FROM Roster WHERE Name = ''"), QStringLiteral("1"));
+}
+
+// What another program may have stored, whatever the column's declared type, reads as
+// the field's kind makes of it.
+void TestDatabase::storedValuesRead_data()
+{
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<int>("field");
+    QTest::addColumn<QString>("sqlValue");   // as an SQL literal
+    QTest::addColumn<QVariant>("read");
+
+    QTest::newRow("name stored as a whole number") << "Roster" << 0 << "42" << QVariant(QStringLiteral("42"));
+    QTest::newRow("cells stored as bytes") << "Roster" << 1 << "CAST('~36375D~' AS BLOB)"
+                                           << QVariant(QStringLiteral("~36375D~"));
+    QTest::newRow("cells beyond ASCII") << "Roster" << 1 << QStringLiteral("'~36375é € 😀~'")
+                                        << QVariant(QStringLiteral("~36375é € 😀~"));
+    QTest::newRow("empty name") << "Roster" << 0 << "''" << QVariant(QString(QLatin1String("")));
+    QTest::newRow("width stored with a fraction") << "Settings" << 2 << "300.6" << QVariant(301);
+    QTest::newRow("width stored as text") << "Settings" << 2 << "'wide'" << QVariant(QStringLiteral("wide"));
+    QTest::newRow("size stored with a fraction") << "Settings" << 5 << "78000.4" << QVariant(7.8);
+    QTest::newRow("bold stored as 0.0") << "Settings" << 6 << "0.0" << QVariant(false);
+    QTest::newRow("bold stored as 2") << "Settings" << 6 << "2" << QVariant(true);
+    QTest::newRow("bold stored as text") << "Settings" << 6 << "'yes'" << QVariant(QStringLiteral("yes"));
+}
+
+void TestDatabase::storedValuesRead()
+{
+    QFETCH(QString, table);
+    QFETCH(int, field);
+    QFETCH(QString, sqlValue);
+    QFETCH(QVariant, read);
+    const QString path = newRoster();
+    const QString column = table == "Roster" ? QStringList{"Name", "Cells"}.at(field)
+                                             : QStringList{"WeekLength", "Title", "DayWidth", "NamesWidth",
+                                                           "RosterFontName", "RosterFontSize", "RosterFontBold"}
+                                                   .at(field);
+    QCOMPARE(rawExec(path, {QStringLiteral("UPDATE %1 SET %2 = %3").arg(table, column, sqlValue)}), QString());
+    QString error;
+    auto db = Database::open(path, &error);
+    QVERIFY2(db, qPrintable(error));
+    auto dn = Dynaset::open(*db, table, &error);
+    QVERIFY2(dn, qPrintable(error));
+    const QVariant v = dn->value(0, field);
+    QCOMPARE(v.typeId(), read.typeId());
+    QCOMPARE(v, read);
+    QVERIFY(!v.isNull());
 }
 
 void TestDatabase::currency_data()
@@ -724,30 +1017,6 @@ void TestDatabase::refusedStoreKeepsOldValue()
     auto againDn = Dynaset::open(*again, QStringLiteral("Roster"), &error);
     QCOMPARE(names(*againDn), QStringList({"", "Ann"}));
     QCOMPARE(againDn->value(1, 1).toString(), QStringLiteral("~"));
-}
-
-void TestDatabase::reportStoreFailure()
-{
-    const QString path = newRoster({"Ann"});
-    QString error;
-    auto db = Database::open(path, &error);
-    auto dn = Dynaset::open(*db, QStringLiteral("Roster"), &error);
-    QVERIFY(dn->moveTo(1));
-    QVERIFY(!storeField(*dn, 0, QString(60, QChar(u'x'))));
-
-    RecordingPlatform fake;
-    setPlatform(&fake);
-    ReportStoreFailure(dn->lastError());
-    setPlatform(nullptr);
-
-    QCOMPARE(fake.boxes.size(), 1);
-    const auto& box = fake.boxes.first();
-    QVERIFY2(box.text.startsWith(QLatin1String("ERROR: ")), qPrintable(box.text));
-    QVERIFY2(box.text.contains(QLatin1String("not stored")), qPrintable(box.text));
-    QVERIFY2(box.text.contains(dn->lastError()), qPrintable(box.text));
-    QVERIFY(!box.text.contains(QLatin1Char('\n')));
-    QCOMPARE(box.style, int(MbStop));
-    QCOMPARE(box.title, appTitle());
 }
 
 // After close() the file alone holds every change, even while another connection to it

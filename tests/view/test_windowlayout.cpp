@@ -484,12 +484,13 @@ void TestWindowLayout::monthBands()
 
 void TestWindowLayout::atMostSixMonthBands()
 {
-    // Sixty-twip date columns on a wide screen: about ten months in the window.
+    // The narrowest date columns a roster's settings may ask for, on a wide screen: about
+    // ten months in the window.
     RosterFixture f(kWed16Dec);
     f.fake->screenW = 1920 * 15;
-    QVERIFY(startRoster(f, 7, 60));
+    QVERIFY(startRoster(f, 7, 80));
     Fm1& w = *f.w;
-    QCOMPARE(f.m.DayWidth, 60);
+    QCOMPARE(f.m.DayWidth, 80);
     QVERIFY(!w.v.NarrowView);
     const int lastDay = ColumnDay(w.v.Startnum, w.v.MaxCols, false);
     QVERIFY2(DateOfDayNumber(lastDay) >= QDate(2027, 8, 1), qPrintable(DateOfDayNumber(lastDay).toString()));

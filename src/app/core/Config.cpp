@@ -16,6 +16,10 @@ const QString kCfgName = QStringLiteral("QUAR.CFG");
 const QString kIniName = QStringLiteral("QUAR.INI");
 const QString kCR = QStringLiteral("\r");
 
+// Narrower columns than these cannot show a day or a name.
+constexpr int kMinDayWidth = 80;
+constexpr int kMinNamesWidth = 100;
+
 const FontSpec kGridFallback{QStringLiteral("Arial"), 7.8, true, false};
 const FontSpec kTitleFallback{QStringLiteral("Arial"), 16, true, false};
 
@@ -98,13 +102,15 @@ bool fontName(const QVariant& v, QString* out)
     return true;
 }
 
-// Beyond this no font can be shown; such a size is as unusable as an empty one.
-constexpr double kMaxFontSize = 1638;
+// Outside these sizes the window cannot be used (text too small to read, or a row taller
+// than the screen); such a size fails like an empty one.
+constexpr double kMinFontSize = 4;
+constexpr double kMaxFontSize = 144;
 
 bool fontSize(const QVariant& v, double* out)
 {
     double d = 0;
-    if (!toNumber(v, &d) || !(d > 0) || d > kMaxFontSize)
+    if (!toNumber(v, &d) || !(d >= kMinFontSize && d <= kMaxFontSize))
         return false;
     *out = d;
     return true;
@@ -140,9 +146,31 @@ void takeFields(Module1& m, const QString fields[4])
 
 QByteArray quoted(const QString& s) { return '"' + s.toUtf8() + '"'; }
 
+// Why the named roster did not open, in one plain line for the user.
+QString plainReason(const RosterFileProblem& problem)
+{
+    switch (problem.kind) {
+    case RosterFileProblem::None:
+    case RosterFileProblem::NoPath:
+        return QString();
+    case RosterFileProblem::NotFound:
+        return QStringLiteral("The file could not be found.");
+    case RosterFileProblem::Unreadable:
+        return QStringLiteral("The file cannot be read.");
+    case RosterFileProblem::NotRoster:
+        return QStringLiteral("The file is not a roster file.");
+    case RosterFileProblem::Damaged:
+        if (problem.cutOffAfter >= 0)
+            return QStringLiteral("The file is damaged: it is cut off after %1 bytes.").arg(problem.cutOffAfter);
+        return QStringLiteral("The file is damaged.");
+    }
+    return QString();
+}
+
 // Copies the template to the first free RosterN.MDB of dir; the empty text when none
-// of the numbers worked. An existing file is never replaced.
-QString copyTemplate(const QString& dir, Module1& m, bool* gaveUp)
+// of the numbers worked. An existing file is never replaced. Only a first start, with
+// no roster named, goes without a word.
+QString copyTemplate(const QString& dir, Module1& m, const RosterFileProblem& problem, bool* gaveUp)
 {
     const QString source = dir + u'/' + kIniName;
     for (int n = 0; n < kMaxReplacementRosters; ++n) {
@@ -152,11 +180,13 @@ QString copyTemplate(const QString& dir, Module1& m, bool* gaveUp)
             continue;
         // A template kept read-only must not make the new roster read-only.
         QFile::setPermissions(target, QFile::permissions(target) | QFile::WriteOwner | QFile::WriteUser);
-        if (n != 0) {
-            platform().msgBox(QStringLiteral("Couldn't Locate your Previous Roster, named: ") + m.RosterPath
-                                  + u'\n' + QStringLiteral("Opening a NEW ROSTER named: ") + target
-                                  + QStringLiteral(" instead."),
-                              MbOk, QString());
+        if (n != 0 || !m.RosterPath.isEmpty()) {
+            QString text = QStringLiteral("Couldn't Locate your Previous Roster, named: ") + m.RosterPath + u'\n'
+                           + QStringLiteral("Opening a NEW ROSTER named: ") + target + QStringLiteral(" instead.");
+            const QString reason = plainReason(problem);
+            if (!reason.isEmpty())
+                text += u'\n' + reason;
+            platform().msgBox(text, MbOk, QString());
         }
         *gaveUp = false;
         return target;
@@ -206,12 +236,15 @@ void applyTitleFont(StartupSettings& out, const QVariant rec[12])
 // The roster and its Settings table; a file whose table cannot be read (a damaged
 // roster) fails like one that is no roster at all.
 bool openRoster(const QString& path, std::unique_ptr<Database>& db, std::unique_ptr<Dynaset>& settings,
-                QString* error)
+                QString* error, RosterFileProblem* problem = nullptr)
 {
     settings.reset();
-    db = Database::open(path, error);
-    if (db)
+    db = Database::open(path, error, problem);
+    if (db) {
         settings = Dynaset::open(*db, QStringLiteral("Settings"), error);
+        if (!settings && problem)
+            problem->kind = RosterFileProblem::Unreadable;
+    }
     if (!settings)
         db.reset();
     return bool(settings);
@@ -348,10 +381,11 @@ ConfigOutcome ReadConfig(Module1& m, StartupSettings& out)
 
     std::unique_ptr<Database> db;
     std::unique_ptr<Dynaset> settings;
-    if (!openRoster(m.RosterPath, db, settings, nullptr)) {
+    RosterFileProblem problem;
+    if (!openRoster(m.RosterPath, db, settings, nullptr, &problem)) {
         const QString dir = QDir::currentPath();
         bool gaveUp = false;
-        const QString target = copyTemplate(dir, m, &gaveUp);
+        const QString target = copyTemplate(dir, m, problem, &gaveUp);
         if (gaveUp) {
             platform().msgBox(QStringLiteral("ERROR: A NEW ROSTER could not be created in ") + dir
                                   + QStringLiteral(": Roster0.MDB to Roster%1.MDB could not be copied from "
@@ -399,10 +433,12 @@ ConfigOutcome ReadConfig(Module1& m, StartupSettings& out)
     applyWeekLength(m, out, rec[0]);
 
     m.RosterTitle = isNoValue(rec[1]) ? QString() : rec[1].toString();
+    // A width the window cannot show keeps the default, as a failing font field does.
+    const qint64 screen = platform().screenWidthTwips();
     int width = 0;
-    if (toWhole(rec[2], &width) && width > 0)
+    if (toWhole(rec[2], &width) && width >= kMinDayWidth && width <= screen)
         m.DayWidth = width;
-    if (toWhole(rec[3], &width) && width > 0)
+    if (toWhole(rec[3], &width) && width >= kMinNamesWidth && 2 * qint64(width) <= screen)
         m.NamesWidth = width;
     out.title = m.RosterTitle;
     out.dayWidth = m.DayWidth;
