@@ -417,6 +417,8 @@ bool RosterDoc::finish(bool ok, std::vector<Op>* ops)
 
 bool RosterDoc::run(const QString& label, const std::function<bool()>& body, const QString& mergeKey)
 {
+    if (running)
+        return body() && error.isEmpty();
     if (!begin())
         return false;
     std::vector<Op> ops;

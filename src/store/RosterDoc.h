@@ -68,7 +68,9 @@ public:
     // rows are as before, changed() reports the rows to show again, and false comes
     // back with lastError() saying why (once). A command with a label is one undo step;
     // one whose mergeKey equals the last step's joins that step (keys typed into one cell).
+    // A command run inside another joins it: its writes are part of the outer one.
     bool run(const QString& label, const std::function<bool()>& body, const QString& mergeKey = QString());
+    bool inCommand() const { return running; }
     // Repairs made while loading: stored like a command, but not a step of the history.
     bool runUnrecorded(const std::function<bool()>& body);
 

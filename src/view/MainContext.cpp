@@ -39,8 +39,12 @@ bool MainContext::RunCommand(const QString& label, const std::function<bool()>& 
         ReportStoreFailure(QStringLiteral("No roster is open."));
         return false;
     }
+    // Inside another command, the outer one reports and rolls back.
+    const bool nested = doc->inCommand();
     if (doc->run(label, body, mergeKey))
         return true;
+    if (nested)
+        return false;
     ReportStoreFailure(doc->lastError());
     // Whatever the failure left in the window, it shows what is stored again.
     viewLayout->ReloadAllRows();

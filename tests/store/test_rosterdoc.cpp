@@ -107,6 +107,7 @@ private slots:
     void typingJoinsOneStep();
     void newCommandDropsRedo();
     void historyKeepsTheLimit();
+    void nestedCommandsAreOneStep();
     void failedWriteRollsBackWholeCommand();
     void failedUndoKeepsTheStep();
     void snapshotIsNotChangedByLaterEdits();
@@ -249,6 +250,36 @@ void TestRosterDoc::newCommandDropsRedo()
     // A command that changes nothing is no step.
     QVERIFY(doc->run(QStringLiteral("same"), [&] { return doc->setName(0, QStringLiteral("A")); }));
     QCOMPARE(doc->undoLabel(), QStringLiteral("A"));
+}
+
+// A fill stores its cells one by one, each as it would alone: together they are one step,
+// and one refused write takes the others back with it.
+void TestRosterDoc::nestedCommandsAreOneStep()
+{
+    const QString path = fresh();
+    auto db = Database::open(path);
+    auto doc = RosterDoc::open(*db);
+    QVERIFY(doc->run(QStringLiteral("Fill Block"), [&] {
+        for (int d = 0; d < 3; ++d)
+            if (!doc->run(QStringLiteral("Typing"), [&] { return doc->setDayText(2, kDay + d, QStringLiteral("D")); }))
+                return false;
+        return true;
+    }));
+    QCOMPARE(doc->undoLabel(), QStringLiteral("Fill Block"));
+    QVERIFY(doc->undo());
+    QVERIFY(!doc->canUndo());
+    QCOMPARE(onDisk(path)[2].cells.toString(), QStringLiteral("~"));
+
+    bool inner = true;
+    QVERIFY(!doc->run(QStringLiteral("Fill Block"), [&] {
+        doc->run(QStringLiteral("Typing"), [&] { return doc->setDayText(2, kDay, QStringLiteral("D")); });
+        inner = doc->run(QStringLiteral("Typing"), [&] { return doc->setDayText(7, kDay, QStringLiteral("D")); });
+        return true;
+    }));
+    QVERIFY(!inner);
+    QCOMPARE(onDisk(path)[2].cells.toString(), QStringLiteral("~"));
+    QCOMPARE(doc->cells(2), QStringLiteral("~"));
+    QVERIFY(doc->canRedo());
 }
 
 void TestRosterDoc::historyKeepsTheLimit()
