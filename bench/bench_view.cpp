@@ -51,6 +51,13 @@ template <class F> double timeMs(F&& f)
     return t.nsecsElapsed() / 1e6;
 }
 
+// The pause after a command, in which the window folds the roster's log into its file.
+std::vector<double> pauses;
+void pause(Module1& m)
+{
+    pauses.push_back(timeMs([&] { m.RosterDb->checkpointLog(); }));
+}
+
 QString makeRoster(const QString& file, int rows, int years, const QDate& today)
 {
     QFile::copy(QStringLiteral(QUARTIVO_TEMPLATE), file);
@@ -160,12 +167,16 @@ int main(int argc, char** argv)
             g->setColumnText(col, QStringLiteral("Q%1").arg(i));
             g->commitRow();
         }));
+        pause(w.m);
         editUndo.push_back(timeMs([&] { w.history->Undo(); }));
+        pause(w.m);
         const int day = ColumnDay(w.v.Startnum, col, w.v.NarrowView);
         all.push_back(timeMs([&] {
             w.RunCommand(QStringLiteral("Mark Public Hols"), [&] { return w.doc->setDayInEveryRow(day, QStringLiteral("P")); });
         }));
+        pause(w.m);
         allUndo.push_back(timeMs([&] { w.history->Undo(); }));
+        pause(w.m);
     }
     std::vector<double> bare, bareAll;
     for (int i = 0; i < runs; ++i) {
@@ -186,15 +197,21 @@ int main(int argc, char** argv)
         g->setBookmark(QStringLiteral("0"));
         fake->msgAnswers.enqueue(IdYes);
         insert.push_back(timeMs([&] { w.rowCommands->InsertRow(); }));
+        pause(w.m);
         insertUndo.push_back(timeMs([&] { w.history->Undo(); }));
+        pause(w.m);
         g->setBookmark(QStringLiteral("10"));
         down.push_back(timeMs([&] { w.rowCommands->MoveRowDown(); }));
+        pause(w.m);
         downUndo.push_back(timeMs([&] { w.history->Undo(); }));
+        pause(w.m);
         mark.push_back(timeMs([&] {
             w.RunCommand(QStringLiteral("Mark Public Hols"),
                          [&] { return w.doc->setDayInEveryRow(markDay, QStringLiteral("P"), EmptyText::Exact); });
         }));
+        pause(w.m);
         markUndo.push_back(timeMs([&] { w.history->Undo(); }));
+        pause(w.m);
     }
     out << "Insert Row on row 0, median: " << median(insert) << " ms, its undo " << median(insertUndo) << " ms (targets < 200 ms)\n";
     out << "Move Row Down, median: " << median(down) << " ms, its undo " << median(downUndo) << " ms (targets < 200 ms)\n";
@@ -226,6 +243,8 @@ int main(int argc, char** argv)
         out << "literal Insert Row on row 0, one commit per record: " << literalInsert << " ms\n";
         db->close();
     }
+
+    out << "folding the log in the pause after a command, median: " << median(pauses) << " ms\n";
 
     // What a full history costs: 100 steps, each a day set in every row.
     const double before = residentMb();

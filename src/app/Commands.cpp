@@ -8,6 +8,7 @@
 #include <QScrollBar>
 #include <QShortcut>
 #include <QSignalBlocker>
+#include <QTimer>
 #include <QToolButton>
 
 #include "app/BodyGridEvents.h"
@@ -44,6 +45,13 @@ void Fm1::wireCommands()
     rowCommands = std::make_unique<RowCommands>(*this);
     holidays = std::make_unique<Holidays>(*this);
     qApp->installEventFilter(this);
+    logPause = new QTimer(this);
+    logPause->setSingleShot(true);
+    logPause->setInterval(300);
+    connect(logPause, &QTimer::timeout, this, [this] {
+        if (m.RosterDb)
+            m.RosterDb->checkpointLog();
+    });
     DBGrid1->setHandler(headerEvents.get());
     DBGrid2->setHandler(bodyEvents.get());
 
@@ -125,6 +133,7 @@ void Fm1::AttachDoc(std::unique_ptr<RosterDoc> d)
     connect(doc.get(), &RosterDoc::changed, this, [this](const RosterChange& c) {
         lastChange = c;
         viewLayout->SyncCells(c);
+        logPause->start();
     });
     connect(doc.get(), &RosterDoc::historyChanged, this, [this] { history->UpdateActions(); });
     history->UpdateActions();

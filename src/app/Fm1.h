@@ -18,6 +18,7 @@ class QPushButton;
 class QScrollBar;
 class QTextEdit;
 class QToolButton;
+class QTimer;
 
 namespace qv {
 
@@ -68,6 +69,7 @@ public:
     std::unique_ptr<RosterFiles> files;
     std::unique_ptr<BodyGridEvents> bodyEvents;
     std::unique_ptr<HeaderGridEvents> headerEvents;
+    QTimer* logPause = nullptr;    // the roster's log is folded into its file in a pause
 
     QMainWindow* mainWindow() override { return this; }
     bool splashShown() const override;

@@ -23,6 +23,9 @@ namespace {
 const char* const kJournalMode = "WAL";
 const char* const kSynchronous = "FULL";
 const int kLogLimitBytes = 4 * 1024 * 1024;
+// Commands are committed (and synced) into the log at once; folding the log into the file
+// waits for a pause (checkpointLog), unless the log grows past this many pages meanwhile.
+const int kLogPagesBeforeFolding = 16384;
 const int kBusyTimeoutMs = 1000;
 
 std::atomic<int> connectionCounter{0};
@@ -496,6 +499,8 @@ std::unique_ptr<Database> Database::open(const QString& path, QString* error, Ro
             q.finish();
             q.exec(QStringLiteral("PRAGMA journal_size_limit = %1").arg(kLogLimitBytes));
             q.finish();
+            q.exec(QStringLiteral("PRAGMA wal_autocheckpoint = %1").arg(kLogPagesBeforeFolding));
+            q.finish();
         }
     }
     if (check.kind != Problem::None) {
@@ -529,6 +534,14 @@ QString Database::lastError() const { return d && d->conn ? d->conn->lastError :
 bool Database::beginTransaction() { return d->conn->begin(); }
 bool Database::commitTransaction() { return d->conn->commit(); }
 void Database::rollbackTransaction() { d->conn->rollback(); }
+bool Database::checkpointLog()
+{
+    if (!isOpen() || inTransaction())
+        return false;
+    QSqlQuery q(sql());
+    return q.exec(QStringLiteral("PRAGMA wal_checkpoint(PASSIVE)")) && q.next() && q.value(0).toInt() == 0;
+}
+
 bool Database::inTransaction() const { return d->conn->depth > 0; }
 
 QSqlDatabase Database::sql() const { return d->conn->db(); }

@@ -57,6 +57,9 @@ public:
     bool commitTransaction();
     void rollbackTransaction();
     bool inTransaction() const;
+    // Folds what the log holds into the file; for a pause after the user's changes (a
+    // change is durable in the log already).
+    bool checkpointLog();
 
     QSqlDatabase sql() const;
 
