@@ -98,7 +98,7 @@ void Fm1::wireCommands()
         {mnuEditRowDown, nullptr, {}, 'D', [this] { RunRowCommand(RowCommand::MoveDown); }, {}},
         {mnuEditCopyCell, CopyButton, {}, 'C', [this] { clipboard->CopyCell(); }, {}},
         {mnuEditPasteCell, PasteButton, {}, 0, [this] { clipboard->PasteCell(); }, {}},
-        {mnuEditDeleteCell, nullptr, {}, 0, [this] { DeleteCellContents(); }, {}},
+        {mnuEditDeleteCell, nullptr, {}, 0, [this] { clipboard->DeleteCellContents(); }, {}},
         {mnuEditMarkPubHols, nullptr, {}, 'M', [this] { viewLayout->ResetStatusLine(); MarkPubHols(); },
          [this] { MarkPubHols(); }},
         {mnuViewJumpDate, nullptr, {ctrl(Qt::Key_J)}, 0, [this] { navigation->JumpToDate(); }, {}},

@@ -19,6 +19,8 @@
 #include "edit/CellClipboard.h"
 #include "edit/CellEditing.h"
 #include "edit/EditHistory.h"
+#include "edit/Holidays.h"
+#include "edit/RowCommands.h"
 #include "view/GridExchange.h"
 #include "view/Navigation.h"
 #include "view/ViewLayout.h"
@@ -51,6 +53,9 @@ Fm1::Fm1(Module1& module, QWidget* parent) : QMainWindow(parent), MainContext(mo
 }
 
 Fm1::~Fm1() = default;
+
+MainContext::MainContext(Module1& module) : m(module) {}
+MainContext::~MainContext() = default;
 
 void Fm1::buildWidgets()
 {

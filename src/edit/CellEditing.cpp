@@ -136,7 +136,7 @@ void CellEditing::KeyDown(int& keyCode, int shift)
         } else if (keyCode == VK_Delete) {
             // A row picked by its selector is the grid's to delete, with the row's question.
             if (v.CurrCol >= 0 && !g->editActive() && !g->rowSelected())
-                w.DeleteCellContents();
+                w.clipboard->DeleteCellContents();
         } else if (keyCode == VK_Up && v.RowPicked) {
             w.RunRowCommand(RowCommand::MoveUp);
         } else if (keyCode == VK_Down && v.RowPicked) {

@@ -26,11 +26,6 @@ void EditHistory::UpdateActions()
     w.mnuEditRedo->setText(redo ? QStringLiteral("&Redo ") + doc->redoLabel() : QStringLiteral("&Redo"));
 }
 
-QString EditHistory::TypingKey(int row, int col) const
-{
-    return QStringLiteral("typing %1 %2 %3 %4").arg(typingRun).arg(row).arg(col).arg(w.v.Startnum);
-}
-
 void EditHistory::Undo() { Step(true); }
 void EditHistory::Redo() { Step(false); }
 
@@ -52,7 +47,7 @@ void EditHistory::Step(bool back)
         w.viewLayout->ReloadAllRows();
         return;
     }
-    NewTypingRun();
+    ++w.v.TypingRun;
     FocusOn(w.lastChange);
 }
 

@@ -17,16 +17,11 @@ public:
     void Redo();
     // Captions and enabled state of the two items follow the history.
     void UpdateActions();
-    // Keys typed into one cell, one after another, are one step; a step of their own
-    // begins when the current cell changes.
-    QString TypingKey(int row, int col) const;
-    void NewTypingRun() { ++typingRun; }
 
 private:
     void Step(bool back);
     void FocusOn(const RosterChange& change);
     MainContext& w;
-    int typingRun = 0;
 };
 
 } // namespace qv

@@ -1,6 +1,5 @@
 #include "view/GridExchange.h"
 
-#include "edit/EditHistory.h"
 #include "platform/StoreFailure.h"
 #include "view/MainContext.h"
 #include "store/CellString.h"
@@ -119,7 +118,10 @@ QString GridExchange::Label() const
 
 QString GridExchange::MergeKey(int r) const
 {
-    return next.named ? next.mergeKey : w.history->TypingKey(r, w.v.CurrCol);
+    if (next.named)
+        return next.mergeKey;
+    const ViewState& v = w.v;
+    return QStringLiteral("typing %1 %2 %3 %4").arg(v.TypingRun).arg(r).arg(v.CurrCol).arg(v.Startnum);
 }
 
 bool GridExchange::StoreCell(int r)

@@ -3,11 +3,6 @@
 #include <QLineEdit>
 #include <QSignalBlocker>
 
-#include "edit/CellClipboard.h"
-#include "edit/CellEditing.h"
-#include "edit/EditHistory.h"
-#include "edit/Holidays.h"
-#include "edit/RowCommands.h"
 #include "platform/DataGrid.h"
 #include "platform/StoreFailure.h"
 #include "store/Database.h"
@@ -16,10 +11,6 @@
 #include "view/ViewLayout.h"
 
 namespace qv {
-
-MainContext::MainContext(Module1& module) : m(module) {}
-
-MainContext::~MainContext() = default;
 
 void MainContext::CommitOpenEdit()
 {
@@ -54,7 +45,6 @@ bool MainContext::RunCommand(const QString& label, const std::function<bool()>& 
 void MainContext::Loadgrids() { viewLayout->Loadgrids(); }
 void MainContext::CalcMaxCols() { viewLayout->CalcMaxCols(); }
 void MainContext::WriteCurrDate() { navigation->WriteCurrDate(); }
-void MainContext::DeleteCellContents() { clipboard->DeleteCellContents(); }
 void MainContext::PositionOnToday() { navigation->PositionOnToday(); }
 
 } // namespace qv

@@ -39,6 +39,7 @@ enum class RowCommand { Insert, Copy, Paste, MoveUp, MoveDown };
 
 class MainContext {
 public:
+    // Made and destroyed with the window, where every handler's type is known.
     explicit MainContext(Module1& module);
     virtual ~MainContext();
     MainContext(const MainContext&) = delete;
@@ -102,7 +103,6 @@ public:
     void Loadgrids();
     void CalcMaxCols();
     void WriteCurrDate();
-    void DeleteCellContents();
     void PositionOnToday();
     virtual void DeleteRow(const QString& bookmark) = 0;
     virtual void MarkPubHols() = 0;

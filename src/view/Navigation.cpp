@@ -5,7 +5,6 @@
 #include <QScrollBar>
 
 #include "view/MainContext.h"
-#include "edit/EditHistory.h"
 #include "platform/DataGrid.h"
 #include "store/DayNumber.h"
 #include "view/ViewLayout.h"
@@ -131,7 +130,7 @@ void Navigation::RowColChange(const std::optional<QString>&, int)
     if (v.FillMode)
         return;
     v.BoxEditing = false;
-    w.history->NewTypingRun();
+    ++v.TypingRun;
     DataGrid* g = w.DBGrid2;
     v.CurrCol = g->col();
     // The last window column, partly shown, is a cell like the others (the literal rule left

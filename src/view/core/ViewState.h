@@ -78,6 +78,9 @@ struct ViewState {
     bool ClearMode = false;
 
     QString SavedCellText;
+    // Keys typed into one cell one after another are one undo step; a new run of them
+    // begins when the current cell changes or after an undo or redo.
+    int TypingRun = 0;
 };
 
 } // namespace qv
