@@ -141,7 +141,8 @@ ValueReader::ValueReader(const QLocale& locale)
     // Plain digits with this point and "-" read the same in the locale (checked against
     // the locale's own reader by the tests); anything else asks the locale.
     if (locale.zeroDigit() == QLatin1String("0") && decimalPoint.size() == 1 &&
-        (decimalPoint.at(0) == u'.' || decimalPoint.at(0) == u','))
+        (decimalPoint.at(0) == u'.' || decimalPoint.at(0) == u',') &&
+        !(locale.numberOptions() & QLocale::RejectTrailingZeroesAfterDot))
         fastPoint = decimalPoint.at(0).unicode();
     fastMinus = negativeSign == QLatin1String("-");
 }

@@ -47,6 +47,7 @@ private slots:
     void lenient_data();
     void lenient();
     void readFallsBackToLenient();
+    void localeNumberOptionsAreKept();
     void strictRoundsTiesToEvenOnDecimalDigits_data();
     void strictRoundsTiesToEvenOnDecimalDigits();
     void strictAgreesWithLocaleOnRandomTexts_data();
@@ -227,6 +228,17 @@ void TestCountValue::readFallsBackToLenient()
     const Fixed4Value none = reader.read(u"");
     QCOMPARE(none.value, Fixed4(0));
     QVERIFY(!none.accurate);
+}
+
+// A locale set to refuse trailing zeros after the point refuses them here too.
+void TestCountValue::localeNumberOptionsAreKept()
+{
+    QLocale strictZeros = QLocale::c();
+    strictZeros.setNumberOptions(QLocale::RejectTrailingZeroesAfterDot);
+    const ValueReader reader(strictZeros);
+    QCOMPARE(show(reader.strict(u"7.5")), QStringLiteral("75000"));
+    QCOMPARE(show(reader.strict(u"7.50")), QStringLiteral("none"));
+    QCOMPARE(show(ValueReader(QLocale::c()).strict(u"7.50")), QStringLiteral("75000"));
 }
 
 // Random numbers of eight decimal places, ties among them, against whole-number rounding.
