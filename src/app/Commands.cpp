@@ -21,6 +21,8 @@
 #include "edit/EditHistory.h"
 #include "edit/Holidays.h"
 #include "edit/RowCommands.h"
+#include "view/FontsAndTitle.h"
+#include "view/WeekMode.h"
 #include "platform/DataGrid.h"
 #include "platform/KeyCodes.h"
 #include "platform/QtPlatform.h"
@@ -44,6 +46,8 @@ void Fm1::wireCommands()
     history = std::make_unique<EditHistory>(*this);
     rowCommands = std::make_unique<RowCommands>(*this);
     holidays = std::make_unique<Holidays>(*this);
+    weekMode = std::make_unique<WeekMode>(*this);
+    fontsAndTitle = std::make_unique<FontsAndTitle>(*this);
     qApp->installEventFilter(this);
     logPause = new QTimer(this);
     logPause->setSingleShot(true);
@@ -101,6 +105,10 @@ void Fm1::wireCommands()
         {mnuEditDeleteCell, nullptr, {}, 0, [this] { clipboard->DeleteCellContents(); }, {}},
         {mnuEditMarkPubHols, nullptr, {}, 'M', [this] { viewLayout->ResetStatusLine(); MarkPubHols(); },
          [this] { MarkPubHols(); }},
+        {mnu5DWeek, nullptr, {}, 0, [this] { weekMode->FiveDays(); }, {}},
+        {mnu7DWeek, nullptr, {}, 0, [this] { weekMode->SevenDays(); }, {}},
+        {mnuFontTitle, nullptr, {}, 0, [this] { fontsAndTitle->SetTitleFont(); }, {}},
+        {mnuFontRoster, nullptr, {}, 0, [this] { fontsAndTitle->SetRosterFont(); }, {}},
         {mnuViewJumpDate, nullptr, {ctrl(Qt::Key_J)}, 0, [this] { navigation->JumpToDate(); }, {}},
         {mnuViewJumpToday, nullptr, {ctrl(Qt::Key_T)}, 0, [this] { navigation->JumpToToday(); }, {}},
         {mnuHelpContents, HelpButton, {}, 0, [this] { HelpContents(); }, {}},
@@ -117,6 +125,10 @@ void Fm1::wireCommands()
         if (e.gridCtrlKey)
             gridCtrlKeys[e.gridCtrlKey] = e.fromGrid ? e.fromGrid : e.run;
     }
+
+    // The two week buttons share a spot; the one in front is the other week length.
+    for (QToolButton* b : {day5Button, day7Button})
+        connect(b, &QToolButton::clicked, this, [this] { weekMode->Toggle(); });
 
     // F1 opens help at the window's context, wherever the focus is.
     auto* f1 = new QShortcut(QKeySequence(Qt::Key_F1), this);

@@ -21,6 +21,8 @@
 #include "edit/EditHistory.h"
 #include "edit/Holidays.h"
 #include "edit/RowCommands.h"
+#include "view/FontsAndTitle.h"
+#include "view/WeekMode.h"
 #include "view/GridExchange.h"
 #include "view/Navigation.h"
 #include "view/ViewLayout.h"
@@ -204,8 +206,8 @@ void Fm1::buildMenus()
 
     mnuView = bar->addMenu(QStringLiteral("&View"));
     mnuView->setObjectName(QStringLiteral("mnuView"));
-    mnu5DWeek = item(mnuView, "mnu5DWeek", QStringLiteral("&5 Day Week"), false);
-    mnu7DWeek = item(mnuView, "mnu7DWeek", QStringLiteral("&7 Day Week"), false);
+    mnu5DWeek = item(mnuView, "mnu5DWeek", QStringLiteral("&5 Day Week"));
+    mnu7DWeek = item(mnuView, "mnu7DWeek", QStringLiteral("&7 Day Week"));
     mnu5DWeek->setCheckable(true);
     mnu7DWeek->setCheckable(true);
     mnuView->addSeparator();
@@ -217,8 +219,8 @@ void Fm1::buildMenus()
 
     mnuFonts = bar->addMenu(QStringLiteral("F&onts"));
     mnuFonts->setObjectName(QStringLiteral("mnuFonts"));
-    mnuFontTitle = item(mnuFonts, "mnuFontTitle", QStringLiteral("Set &Title Font..."), false);
-    mnuFontRoster = item(mnuFonts, "mnuFontRoster", QStringLiteral("Set &Roster Font..."), false);
+    mnuFontTitle = item(mnuFonts, "mnuFontTitle", QStringLiteral("Set &Title Font..."));
+    mnuFontRoster = item(mnuFonts, "mnuFontRoster", QStringLiteral("Set &Roster Font..."));
 
     mnuTools = bar->addMenu(QStringLiteral("&Tools"));
     mnuTools->setObjectName(QStringLiteral("mnuTools"));
@@ -266,8 +268,8 @@ void Fm1::buildToolbar()
     CopyButton = toolButton(Frame1, "CopyButton", QStringLiteral("copy"), QStringLiteral("Copy a Cell"));
     PasteButton = toolButton(Frame1, "PasteButton", QStringLiteral("paste"), QStringLiteral("Paste a Cell"));
     PrintButton = toolButton(Frame1, "PrintButton", QStringLiteral("print"), QStringLiteral("Print a Roster"), false);
-    day5Button = toolButton(Frame1, "day5Button", QStringLiteral("day5"), QStringLiteral("5 or 7 Day Week"), false);
-    day7Button = toolButton(Frame1, "day7Button", QStringLiteral("day7"), QStringLiteral("5 or 7 Day Week"), false);
+    day5Button = toolButton(Frame1, "day5Button", QStringLiteral("day5"), QStringLiteral("5 or 7 Day Week"));
+    day7Button = toolButton(Frame1, "day7Button", QStringLiteral("day7"), QStringLiteral("5 or 7 Day Week"));
     HelpButton = toolButton(Frame1, "HelpButton", QStringLiteral("help"), QStringLiteral("Help"));
 
     // Twips: buttons 420 wide; a gap after Save and after Paste; 5/7 share one spot.

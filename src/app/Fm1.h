@@ -90,12 +90,12 @@ public:
     void About();
 
     // The settings as the window holds them now, for WriteSettings.
-    CurrentSettings currentSettings() const;
+    CurrentSettings currentSettings() const override;
 
     // Applies the settings read at start-up (fonts with fallbacks, title, widths, week length).
     void applySettings(const StartupSettings& s);
     // Brings the 5/7-day toolbar pair and the menu check marks into step with WeekLength.
-    void showWeekLength();
+    void showWeekLength() override;
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -32,6 +32,8 @@ class CellEditing;
 class CellClipboard;
 class EditHistory;
 class RowCommands;
+class WeekMode;
+class FontsAndTitle;
 class Holidays;
 
 // Row commands, dispatched from the menu and the key table.
@@ -79,6 +81,8 @@ public:
     std::unique_ptr<EditHistory> history;
     std::unique_ptr<RowCommands> rowCommands;
     std::unique_ptr<Holidays> holidays;
+    std::unique_ptr<WeekMode> weekMode;
+    std::unique_ptr<FontsAndTitle> fontsAndTitle;
 
     // The window itself: shown, placed, titled, closed.
     virtual QMainWindow* mainWindow() = 0;
@@ -109,6 +113,11 @@ public:
 
     // The body grid's Ctrl keys and what each runs (filled from the window's one table).
     std::map<int, std::function<void()>> gridCtrlKeys;
+
+    // The settings as the window holds them now, for WriteSettings.
+    virtual CurrentSettings currentSettings() const = 0;
+    // The 5/7-day toolbar pair and the menu check marks follow WeekLength.
+    virtual void showWeekLength() = 0;
 
     // Commands the key table reaches.
     virtual void RunRowCommand(RowCommand command) = 0;

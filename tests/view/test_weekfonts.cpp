@@ -1,0 +1,171 @@
+// Week mode, the title and the fonts: what each switch shows and what it stores.
+#include <QAction>
+#include <QLabel>
+#include <QLineEdit>
+#include <QToolButton>
+#include <QtTest>
+
+#include "support/RosterFixture.h"
+#include "platform/QtPlatform.h"
+#include "view/core/WindowModel.h"
+
+using namespace qv;
+using namespace qv::test;
+
+namespace {
+const QDate kToday(2026, 12, 16);  // Wednesday; the window starts on Sunday 13 December
+int day(int d) { return DayNumber(QDate(2026, 12, d)); }
+
+QVariant storedSetting(RosterFixture& f, int field)
+{
+    auto db = Database::open(f.m.RosterPath);
+    auto s = db ? Dynaset::open(*db, QStringLiteral("Settings")) : nullptr;
+    return s && s->moveFirst() ? s->field(field) : QVariant();
+}
+
+std::vector<Row> manyRows()
+{
+    std::vector<Row> rows;
+    for (int i = 0; i < 80; ++i)
+        rows.push_back({QStringLiteral("R%1").arg(i), Cells({{day(19), QStringLiteral("S%1").arg(i)}})});
+    return rows;
+}
+} // namespace
+
+class TestWeekFonts : public QObject {
+    Q_OBJECT
+private slots:
+    void switchingWeekLength();
+    void weekLengthInForceWritesNothing();
+    void titleStoredWhenItLosesTheFocus();
+    void rosterFontResetsTheRowHeight_data();
+    void rosterFontResetsTheRowHeight();
+    void cancelledFontDialogChangesNothing();
+};
+
+void TestWeekFonts::switchingWeekLength()
+{
+    RosterFixture f(kToday);
+    f.writeConfig(f.makeRoster(QStringLiteral("A.MDB"), manyRows(), 5));
+    QVERIFY(f.start());
+    DataGrid* g1 = f.w->DBGrid1;
+    QVERIFY(!g1->columnVisible(7));  // Saturday 19th hidden
+    f.w->DBGrid2->setFirstRow(QStringLiteral("30"));
+
+    // The toolbar's button in front says 7; seven days return the body grid to its first row.
+    f.w->day7Button->click();
+    QCOMPARE(f.m.WeekLength, 7);
+    QCOMPARE(storedSetting(f, 0).toInt(), 7);
+    QVERIFY(f.w->mnu7DWeek->isChecked());
+    QVERIFY(!f.w->mnu5DWeek->isChecked());
+    QVERIFY(g1->columnVisible(7));
+    QCOMPARE(f.w->v.CellBuf.get(30, 7), QStringLiteral("S30"));
+    QCOMPARE(f.w->DBGrid2->firstRow(), QStringLiteral("0"));
+    QCOMPARE(f.w->v.Startnum, DayNumber(QDate(2026, 12, 13)));
+
+    // Five days keep the first visible row.
+    f.w->DBGrid2->setFirstRow(QStringLiteral("20"));
+    f.w->mnu5DWeek->trigger();
+    QCOMPARE(f.m.WeekLength, 5);
+    QCOMPARE(storedSetting(f, 0).toInt(), 5);
+    QVERIFY(!g1->columnVisible(7));
+    QCOMPARE(f.w->DBGrid2->firstRow(), QStringLiteral("20"));
+    QCOMPARE(f.w->v.Startnum, DayNumber(QDate(2026, 12, 13)));
+}
+
+void TestWeekFonts::weekLengthInForceWritesNothing()
+{
+    RosterFixture f(kToday);
+    f.writeConfig(f.makeRoster(QStringLiteral("A.MDB"), manyRows(), 7));
+    QVERIFY(f.start());
+    // Changed behind the window's back: a write would put 7 back.
+    {
+        auto db = Database::open(f.m.RosterPath);
+        auto s = Dynaset::open(*db, QStringLiteral("Settings"));
+        s->moveFirst();
+        s->edit();
+        s->setField(1, QStringLiteral("Marker"));
+        s->update();
+    }
+    f.w->mnu7DWeek->trigger();
+    QCOMPARE(storedSetting(f, 1).toString(), QStringLiteral("Marker"));
+    QVERIFY(f.w->mnu7DWeek->isChecked());
+}
+
+void TestWeekFonts::titleStoredWhenItLosesTheFocus()
+{
+    RosterFixture f(kToday);
+    f.writeConfig(f.makeRoster(QStringLiteral("A.MDB"), manyRows()));
+    QVERIFY(f.start());
+    QLineEdit* title = f.w->Title;
+    const QString before = storedSetting(f, 1).toString();
+    f.w->activateWindow();
+    title->setFocus();
+    title->selectAll();
+    QTest::keyClicks(title, QString(60, QLatin1Char('T')));
+    QCOMPARE(title->text(), QString(50, QLatin1Char('T')));
+    QCOMPARE(f.m.RosterTitle, QString(50, QLatin1Char('T')));
+    QCOMPARE(storedSetting(f, 1).toString(), before);
+    f.w->DBGrid2->setFocus();
+    QTRY_COMPARE(storedSetting(f, 1).toString(), QString(50, QLatin1Char('T')));
+}
+
+void TestWeekFonts::rosterFontResetsTheRowHeight_data()
+{
+    QTest::addColumn<double>("size");
+    QTest::newRow("larger") << 14.4;
+    QTest::newRow("smaller") << 6.0;
+}
+
+void TestWeekFonts::rosterFontResetsTheRowHeight()
+{
+    QFETCH(double, size);
+    RosterFixture f(kToday);
+    f.writeConfig(f.makeRoster(QStringLiteral("A.MDB"), manyRows()));
+    QVERIFY(f.start());
+    DataGrid* g2 = f.w->DBGrid2;
+    const int before = g2->rowHeight();
+    g2->setRowHeight(before + 300);  // made taller by hand first
+    g2->setFirstRow(QStringLiteral("10"));
+    FontSpec font = f.w->DBGrid1->fontSpec();
+    font.size = size;
+    f.fake->nextFont = font;
+    f.fake->fontAnswers.enqueue(true);
+    f.w->mnuFontRoster->trigger();
+    QCOMPARE(f.w->DBGrid1->fontSpec().size, size);
+    QCOMPARE(g2->fontSpec().size, size);
+    QCOMPARE(f.w->Mnth[0]->font().pointSizeF(), size);
+    if (size > 7.8)
+        QVERIFY(g2->rowHeight() > before);
+    else
+        QVERIFY(g2->rowHeight() < before);
+    QCOMPARE(storedSetting(f, 5).toDouble(), size);
+    QCOMPARE(g2->firstRow(), QStringLiteral("10"));
+    QCOMPARE(f.w->v.Startnum, DayNumber(QDate(2026, 12, 13)));
+}
+
+void TestWeekFonts::cancelledFontDialogChangesNothing()
+{
+    RosterFixture f(kToday);
+    f.writeConfig(f.makeRoster(QStringLiteral("A.MDB"), manyRows()));
+    QVERIFY(f.start());
+    const FontSpec roster = f.w->DBGrid1->fontSpec();
+    const QFont title = f.w->Title->font();
+    f.fake->fontAnswers.enqueue(false);
+    f.w->mnuFontRoster->trigger();
+    f.fake->fontAnswers.enqueue(false);
+    f.w->mnuFontTitle->trigger();
+    QVERIFY(f.w->DBGrid1->fontSpec() == roster);
+    QCOMPARE(f.w->Title->font(), title);
+    // OK on the title font: the title box takes it and it is stored.
+    FontSpec chosen = SpecFromFont(title);
+    chosen.size = 20.4;
+    f.fake->nextFont = chosen;
+    f.fake->fontAnswers.enqueue(true);
+    f.w->mnuFontTitle->trigger();
+    QCOMPARE(f.w->Title->font().pointSizeF(), 20.4);
+    QCOMPARE(storedSetting(f, 9).toDouble(), 20.4);
+}
+
+QTEST_MAIN(TestWeekFonts)
+#include "test_weekfonts.moc"
