@@ -173,6 +173,8 @@ private slots:
     void pasteAgainCutToShorterBlock();
     void pasteAgainAfterRowMovePastesNothing();
     void pastePastRightEdgePastesNothing();
+    void cellCommandsAfterBlockFollowTheCursor();
+    void anotherRosterDropsTheBlueFrame();
     void eachCommandUndoneAndRedone_data();
     void eachCommandUndoneAndRedone();
     void failedWriteMidFillStoresNone();
@@ -640,6 +642,40 @@ void TestBlocks::pastePastRightEdgePastesNothing()
     QVERIFY(!anyShown(f.w->Pic2));
     QCOMPARE(records(f), before);
     QVERIFY(!f.w->mnuPasteBlock->isEnabled());
+}
+
+// After Delete Block the box keeps out of the cells until the next press, but a cell
+// command still acts on the cell the cursor has moved to, not on the block's last cell.
+void TestBlocks::cellCommandsAfterBlockFollowTheCursor()
+{
+    RosterFixture f(kToday);
+    QVERIFY(startOn(f, 7));
+    chooseForBlock(f, 0, col(f, 14), col(f, 16), f.w->mnuDelBlock);
+    QCOMPARE(stored(f, 0, 14, 18), QStringList({"-", "-", "-", "-", "F"}));
+    QCOMPARE(f.w->DBGrid2->col(), col(f, 15));
+    for (int i = 0; i < 3; ++i)
+        QTest::keyClick(f.w->DBGrid2, Qt::Key_Right);
+    QCOMPARE(f.w->DBGrid2->col(), col(f, 18));
+    f.fake->msgAnswers.enqueue(IdYes);
+    QTest::keyClick(f.w->DBGrid2, Qt::Key_Delete);
+    QCOMPARE(f.fake->boxes.size(), 1);
+    QCOMPARE(stored(f, 0, 14, 18), QStringList({"-", "-", "-", "-", "-"}));
+}
+
+// A copied block waiting for its paste ends with the roster: no blue frame stays behind.
+void TestBlocks::anotherRosterDropsTheBlueFrame()
+{
+    RosterFixture f(kToday);
+    const QString other = f.makeRoster(QStringLiteral("B.MDB"), {{QStringLiteral("Bob"), QStringLiteral("~")}});
+    QVERIFY(startOn(f, 7));
+    chooseForBlock(f, 0, col(f, 14), col(f, 16), f.w->mnuCopyBlock);
+    QVERIFY(anyShown(f.w->Pic2));
+    f.fake->fileAnswers.enqueue(other);
+    f.w->mnuOpen->trigger();
+    QTRY_COMPARE(f.m.RosterPath, other);
+    QVERIFY(!f.w->v.PastePending);
+    QVERIFY(!anyShown(f.w->Pic2));
+    QVERIFY(!anyShown(f.w->Pic1));
 }
 
 void TestBlocks::eachCommandUndoneAndRedone_data()
