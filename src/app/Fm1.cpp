@@ -162,15 +162,6 @@ void Fm1::buildWidgets()
     Text1->setStyleSheet(QStringLiteral("background: rgb(255,255,192);"));
     Text1->hide();
 
-    {
-        // Room for the hint's five short lines.
-        const QFontMetrics fm(Label7->font());
-        const int wPx = fm.horizontalAdvance(QStringLiteral(" paste into ALL      ")) + 8;
-        const int hPx = 5 * fm.lineSpacing() + 8;
-        setTwipsGeometry(Frame3, 0, 0, toTwips(wPx, Frame3), toTwips(hPx, Frame3));
-        Label7->setGeometry(0, 0, wPx, hPx);
-    }
-
     Masker = new QFrame(central);
     Masker->setObjectName(QStringLiteral("Masker"));
     Masker->setAutoFillBackground(true);

@@ -1,7 +1,7 @@
 #include "edit/BlockCommands.h"
 
 #include <QAction>
-#include <QApplication>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -11,6 +11,7 @@
 
 #include "edit/core/BlockMath.h"
 #include "platform/DataGrid.h"
+#include "platform/Twips.h"
 #include "store/CellString.h"
 #include "store/RosterDoc.h"
 #include "view/MainContext.h"
@@ -40,6 +41,15 @@ int BlockCommands::RosterRowAt(int visibleRow) const
 
 void BlockCommands::FillBlock()
 {
+    // The hint's five short lines, in the font the window has now; the drag placed it.
+    if (QLabel* hint = w.Frame3->findChild<QLabel*>()) {
+        const QFontMetrics fm(hint->font());
+        const int wPx = fm.horizontalAdvance(QStringLiteral(" paste into ALL      ")) + 8;
+        const int hPx = std::max(hint->heightForWidth(wPx), 5 * fm.lineSpacing()) + 8;
+        const QRectF at = twipsGeometry(w.Frame3);
+        setTwipsGeometry(w.Frame3, at.left(), at.top(), toTwips(wPx, w.Frame3), toTwips(hPx, w.Frame3));
+        hint->setGeometry(0, 0, wPx, hPx);
+    }
     w.Frame3->show();
     w.Frame3->raise();
     QPalette lp = w.Label1->palette();
