@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTextStream>
@@ -14,6 +15,7 @@
 
 #include "app/Fm1.h"
 #include "app/StartUp.h"
+#include "edit/BlockCommands.h"
 #include "edit/EditHistory.h"
 #include "edit/RowCommands.h"
 #include "platform/DataGrid.h"
@@ -22,6 +24,7 @@
 #include "store/Database.h"
 #include "store/DayNumber.h"
 #include "view/ViewLayout.h"
+#include "view/core/CellWindow.h"
 #include "view/core/WindowModel.h"
 
 using namespace qv;
@@ -245,6 +248,33 @@ int main(int argc, char** argv)
     }
 
     out << "folding the log in the pause after a command, median: " << median(pauses) << " ms\n";
+    // A plain fill of a block of 31 days in one row, one command through the grid's write
+    // path, and its undo.
+    {
+        std::vector<double> fill, fillUndo;
+        const int lastCol = ColumnOfDay(w.v, w.v.Startnum + 31);
+        int stored = 0;
+        for (int k = 2; k <= lastCol; ++k)
+            stored += ColumnStorable(k, w.v.NarrowView, w.DBGrid1->columnVisible(k), w.DBGrid1->columnVisible(k - 1),
+                                     w.DBGrid1->columnWidth(k));
+        if (lastCol < 0) {
+            out << "block fill: the window holds fewer than 31 days\n";
+        } else {
+            for (int i = 0; i < runs; ++i) {
+                w.v.BlockRow = i % std::max(1, g->visibleRows() - 1);
+                w.v.BlockCol1 = 2;
+                w.v.BlockCol2 = lastCol;
+                w.v.FillMode = true;
+                w.Text2->setText(QStringLiteral("F%1").arg(i));
+                fill.push_back(timeMs([&] { w.blockCommands->PlainFill(); }));
+                fillUndo.push_back(timeMs([&] { w.history->Undo(); }));
+            }
+            out << "Fill Block over 31 days (" << lastCol - 1 << " columns, " << stored << " cells stored, "
+                << m.WeekLength << "-day week), median: " << median(fill) << " ms, its undo " << median(fillUndo)
+                << " ms (targets < 50 ms)\n";
+        }
+        w.viewLayout->ResetStatusLine();
+    }
 
     // What a full history costs: 100 steps, each a day set in every row.
     const double before = residentMb();

@@ -1,9 +1,12 @@
 #include "app/BodyGridEvents.h"
 
 #include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
 #include <QLineEdit>
 
 #include "app/Fm1.h"
+#include "edit/BlockSelection.h"
 #include "edit/CellEditing.h"
 #include "platform/GridKeys.h"
 #include "view/GridExchange.h"
@@ -14,6 +17,8 @@ namespace qv {
 BodyGridEvents::BodyGridEvents(Fm1& window) : w(window)
 {
     w.Text2->installEventFilter(this);
+    for (QLabel* bar : w.Pic2)
+        bar->installEventFilter(this);
     connect(w.Text2, &QLineEdit::textChanged, this, [this] { w.editing->BoxChange(); });
 }
 
@@ -71,14 +76,27 @@ void BodyGridEvents::keyPress(int& keyAscii) { w.editing->KeyPress(keyAscii); }
 
 void BodyGridEvents::keyUp(int& keyCode, int shift) { w.editing->KeyUp(keyCode, shift); }
 
-// A press on the row selectors lets Up and Down move the row; a press anywhere else ends it.
-void BodyGridEvents::mouseDown(int, int, double xTwips, double)
+void BodyGridEvents::mouseDown(int button, int shift, double xTwips, double yTwips)
 {
-    w.v.RowPicked = w.DBGrid2->colContaining(xTwips) < 0;
+    w.blockSelection->MouseDown(button, shift, xTwips, yTwips);
+}
+
+void BodyGridEvents::mouseMove(int button, int shift, double xTwips, double yTwips)
+{
+    w.blockSelection->MouseMove(button, shift, xTwips, yTwips);
+}
+
+void BodyGridEvents::mouseUp(int button, int shift, double xTwips, double yTwips)
+{
+    w.blockSelection->MouseUp(button, shift, xTwips, yTwips);
 }
 
 bool BodyGridEvents::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::MouseButtonPress && std::find(std::begin(w.Pic2), std::end(w.Pic2), watched) != std::end(w.Pic2)) {
+        w.blockSelection->BlueBarDown(static_cast<QMouseEvent*>(event)->globalPosition().toPoint());
+        return true;
+    }
     if (watched != w.Text2)
         return QObject::eventFilter(watched, event);
     switch (event->type()) {

@@ -31,9 +31,11 @@ public:
     void keyPress(int& keyAscii) override;
     void keyUp(int& keyCode, int shift) override;
     void mouseDown(int button, int shift, double xTwips, double yTwips) override;
+    void mouseMove(int button, int shift, double xTwips, double yTwips) override;
+    void mouseUp(int button, int shift, double xTwips, double yTwips) override;
 
 protected:
-    // The contents box's focus, click and keys.
+    // The contents box's focus, click and keys; presses on the blue block bars.
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

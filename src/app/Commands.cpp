@@ -1,5 +1,7 @@
 // The one table of what each menu item, toolbar button and window-wide key runs.
+#include <QAbstractButton>
 #include <QAction>
+#include <QPushButton>
 #include <QApplication>
 #include <QKeyEvent>
 #include <functional>
@@ -16,6 +18,8 @@
 #include "app/Fm1.h"
 #include "app/FrmSplash.h"
 #include "app/RosterFiles.h"
+#include "edit/BlockCommands.h"
+#include "edit/BlockSelection.h"
 #include "edit/CellClipboard.h"
 #include "edit/CellEditing.h"
 #include "edit/EditHistory.h"
@@ -48,6 +52,8 @@ void Fm1::wireCommands()
     holidays = std::make_unique<Holidays>(*this);
     weekMode = std::make_unique<WeekMode>(*this);
     fontsAndTitle = std::make_unique<FontsAndTitle>(*this);
+    blockSelection = std::make_unique<BlockSelection>(*this);
+    blockCommands = std::make_unique<BlockCommands>(*this);
     qApp->installEventFilter(this);
     logPause = new QTimer(this);
     logPause->setSingleShot(true);
@@ -59,11 +65,11 @@ void Fm1::wireCommands()
     DBGrid1->setHandler(headerEvents.get());
     DBGrid2->setHandler(bodyEvents.get());
 
-    // The one table: what each menu item, toolbar button, window-wide key and Ctrl key of
-    // the body grid runs. Items whose commands are not built yet stay disabled.
+    // The one table: what each menu item (popups included), button, window-wide key and Ctrl
+    // key of the body grid runs. Items whose commands are not built yet stay disabled.
     struct Entry {
         QAction* item;
-        QToolButton* button;
+        QAbstractButton* button;
         QList<QKeySequence> windowKeys;   // wherever the focus is in the window
         int gridCtrlKey;                  // Ctrl + this key code in the body grid; 0 none
         std::function<void()> run;
@@ -113,11 +119,21 @@ void Fm1::wireCommands()
         {mnuViewJumpToday, nullptr, {ctrl(Qt::Key_T)}, 0, [this] { navigation->JumpToToday(); }, {}},
         {mnuHelpContents, HelpButton, {}, 0, [this] { HelpContents(); }, {}},
         {mnuHelpAbout, nullptr, {}, 0, [this] { About(); }, {}},
+        {mnuFillBlock, nullptr, {}, 0, [this] { blockCommands->FillBlock(); }, {}},
+        {mnuCopyBlock, nullptr, {}, 0, [this] { blockCommands->CopyBlock(); }, {}},
+        {mnuPasteBlock, nullptr, {}, 0, [this] { blockCommands->PasteAgain(); }, {}},
+        {mnuDelBlock, nullptr, {}, 0, [this] { blockCommands->DeleteBlock(); }, {}},
+        {mnuEditBlockCancel, nullptr, {}, 0, [this] { blockSelection->HideRedFrame(); }, {}},
+        {mnuPasteIT, nullptr, {}, 0, [this] { blockCommands->Paste(); }, {}},
+        {nullptr, cmdOKtoFill, {}, 0, [this] { RunBlockFill(); }, {}},
+        {nullptr, SplitFill, {}, 0, [this] { blockCommands->SplitFill(); }, {}},
+        {nullptr, cmdCancelFill, {}, 0, [this] { blockCommands->CancelFill(); }, {}},
     };
     for (const Entry& e : table) {
-        connect(e.item, &QAction::triggered, this, e.run);
+        if (e.item)
+            connect(e.item, &QAction::triggered, this, e.run);
         if (e.button)
-            connect(e.button, &QToolButton::clicked, this, e.run);
+            connect(e.button, &QAbstractButton::clicked, this, e.run);
         if (!e.windowKeys.isEmpty()) {
             e.item->setShortcuts(e.windowKeys);
             e.item->setShortcutContext(Qt::WindowShortcut);
@@ -191,8 +207,7 @@ void Fm1::RunRowCommand(RowCommand command)
     }
 }
 
-// The block fill comes with its own handler; until then its entries do nothing.
-void Fm1::RunBlockFill() {}
+void Fm1::RunBlockFill() { blockCommands->PlainFill(); }
 
 void Fm1::HelpContents()
 {

@@ -6,6 +6,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScrollBar>
@@ -20,6 +21,8 @@
 #include "edit/CellEditing.h"
 #include "edit/EditHistory.h"
 #include "edit/Holidays.h"
+#include "edit/BlockCommands.h"
+#include "edit/BlockSelection.h"
 #include "edit/RowCommands.h"
 #include "view/FontsAndTitle.h"
 #include "view/WeekMode.h"
@@ -126,17 +129,30 @@ void Fm1::buildWidgets()
     Text2->setFont(boxFont);
     Text2->setDragEnabled(true);
 
-    cmdOKtoFill = new QPushButton(QStringLiteral("OK"), central);
+    cmdOKtoFill = new QPushButton(QStringLiteral("OK... Fill Block"), central);
     cmdOKtoFill->setObjectName(QStringLiteral("cmdOKtoFill"));
-    SplitFill = new QPushButton(QStringLiteral("Split"), central);
+    cmdOKtoFill->setToolTip(QStringLiteral("Fills each cell in the red block with ALL the text seen here."));
+    SplitFill = new QPushButton(QStringLiteral("OK ...Split-Fill"), central);
     SplitFill->setObjectName(QStringLiteral("SplitFill"));
-    cmdCancelFill = new QPushButton(QStringLiteral("Cancel"), central);
+    SplitFill->setToolTip(QStringLiteral("Fills by Splitting the text across the Red Block  - One letter per cell."));
+    cmdCancelFill = new QPushButton(QStringLiteral("Cancel Fill"), central);
     cmdCancelFill->setObjectName(QStringLiteral("cmdCancelFill"));
-    for (QPushButton* b : {cmdOKtoFill, SplitFill, cmdCancelFill})
+    cmdCancelFill->setToolTip(QStringLiteral("Cancels the Fill."));
+    for (QPushButton* b : {cmdOKtoFill, SplitFill, cmdCancelFill}) {
+        b->setAutoDefault(false);
         b->hide();
+    }
 
+    // The hint shown under the red block while a fill is open.
     Frame3 = new QFrame(central);
     Frame3->setObjectName(QStringLiteral("Frame3"));
+    Frame3->setFrameShape(QFrame::NoFrame);
+    Label7 = new QLabel(QStringLiteral(" Into the red box   below, enter the  text you wish to   paste into ALL      these cells."),
+                        Frame3);
+    Label7->setObjectName(QStringLiteral("Label7"));
+    Label7->setWordWrap(true);
+    Label7->setFrameShape(QFrame::Box);
+    Label7->setStyleSheet(QStringLiteral("color: red; background: rgb(255,255,192); border: 1px solid black;"));
     Frame3->hide();
     for (int i = 0; i < 4; ++i) {
         Pic1[i] = new QLabel(central);
@@ -240,6 +256,21 @@ void Fm1::buildMenus()
     mnuHelp->setObjectName(QStringLiteral("mnuHelp"));
     mnuHelpContents = item(mnuHelp, "mnuHelpContents", QStringLiteral("&Contents..."));
     mnuHelpAbout = item(mnuHelp, "mnuHelpAbout", QStringLiteral("&About..."));
+
+    // Hidden menus that pop up over the body grid for blocks.
+    mnuEditBlock = new QMenu(QStringLiteral("&Edit Block"), this);
+    mnuEditBlock->setObjectName(QStringLiteral("mnuEditBlock"));
+    mnuFillBlock = item(mnuEditBlock, "mnuFillBlock", QStringLiteral("Fill Block"));
+    mnuCopyBlock = item(mnuEditBlock, "mnuCopyBlock", QStringLiteral("Copy Block"));
+    mnuPasteBlock = item(mnuEditBlock, "mnuPasteBlock", QStringLiteral("Paste Again "), false);
+    mnuDelBlock = item(mnuEditBlock, "mnuDelBlock", QStringLiteral("Delete Block"));
+    mnuEditBlock->addSeparator();
+    mnuEditBlockCancel = item(mnuEditBlock, "mnuEditBlockCancel", QStringLiteral("Cancel"));
+
+    mnuPasteOK = new QMenu(QStringLiteral("PasteOK"), this);
+    mnuPasteOK->setObjectName(QStringLiteral("mnuPasteOK"));
+    mnuPasteIT = item(mnuPasteOK, "mnuPasteIT", QStringLiteral("Paste"));
+    mnuCanPaste = item(mnuPasteOK, "mnuCanPaste", QStringLiteral("Cancel"));
 }
 
 namespace {

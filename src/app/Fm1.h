@@ -49,7 +49,7 @@ public:
     QToolButton *day5Button = nullptr, *day7Button = nullptr, *HelpButton = nullptr;
 
     // Menus and their items.
-    QMenu *mnuFile = nullptr, *mnuEdit = nullptr, *mnuView = nullptr, *mnuFonts = nullptr;
+    QMenu *mnuFile = nullptr, *mnuView = nullptr, *mnuFonts = nullptr;
     QMenu *mnuTools = nullptr, *mnuPrint = nullptr, *mnuHelp = nullptr;
     QAction *mnuNew = nullptr, *mnuOpen = nullptr, *mnuFileSave = nullptr, *mnuFileSaveAs = nullptr,
             *mnuFileExit = nullptr;
@@ -64,6 +64,11 @@ public:
     QAction *mnuPrintSetup = nullptr, *mnuPrintRoster = nullptr, *mnuPrintCellContents = nullptr,
             *mnuPrintReport = nullptr;
     QAction *mnuHelpContents = nullptr, *mnuHelpAbout = nullptr;
+    // The block popups' items ("Paste Again " is the context's mnuPasteBlock).
+    QAction *mnuFillBlock = nullptr, *mnuCopyBlock = nullptr, *mnuDelBlock = nullptr,
+            *mnuEditBlockCancel = nullptr;
+    QAction *mnuPasteIT = nullptr, *mnuCanPaste = nullptr;
+    QLabel* Label7 = nullptr;      // the hint inside Frame3
 
     // Handlers of the window's own.
     std::unique_ptr<RosterFiles> files;

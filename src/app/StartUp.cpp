@@ -128,6 +128,9 @@ void InitLayout(Fm1& w)
     const int weekday = WeekdayOfDate(today);
     const QDate sunday = today.addDays(-(weekday - 1));
     v.PastePending = false;
+    // A blue frame left from the last roster would otherwise stay: no press ends it now.
+    for (QLabel* bar : w.Pic2)
+        bar->hide();
     v.InitStartnum = v.Startnum = DayNumber(sunday);
     v.InitScroll = 102 - weekday;
     v.MaxCols = 31;

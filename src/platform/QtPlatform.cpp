@@ -13,9 +13,11 @@
 #include <QPageSetupDialog>
 #include <QPainter>
 #include <QPrintDialog>
+#include <QPointer>
 #include <QPrinter>
 #include <QScreen>
 #include <QTime>
+#include <vector>
 
 #include "platform/HelpWindow.h"
 #include "platform/PlatformDialogs.h"
@@ -318,7 +320,31 @@ void QtPlatform::killDoc()
     startFailed_ = false;
 }
 
-QAction* QtPlatform::popupMenu(QMenu* menu, const QPoint& globalPos) { return menu ? menu->exec(globalPos) : nullptr; }
+QAction* QtPlatform::popupMenu(QMenu* menu, const QPoint& globalPos)
+{
+    if (!menu)
+        return nullptr;
+    // The menu only chooses: the caller runs the item, so the item must not run itself as
+    // well. Its signals stay quiet while the menu is up, and a check mark it toggled is put
+    // back for the caller's run to toggle.
+    struct Quiet {
+        QPointer<QAction> action;
+        bool checked;
+        bool wasBlocked;
+    };
+    std::vector<Quiet> items;
+    for (QAction* a : menu->actions())
+        items.push_back({a, a->isChecked(), a->blockSignals(true)});
+    QPointer<QAction> chosen = menu->exec(globalPos);
+    for (const Quiet& q : items) {
+        if (!q.action)
+            continue;
+        if (q.action->isCheckable())
+            q.action->setChecked(q.checked);
+        q.action->blockSignals(q.wasBlocked);
+    }
+    return chosen.data();
+}
 
 void QtPlatform::clipboardClear() { QGuiApplication::clipboard()->clear(); }
 

@@ -1,5 +1,6 @@
 #include "view/MainContext.h"
 
+#include <QAction>
 #include <QLineEdit>
 #include <QSignalBlocker>
 
@@ -40,6 +41,13 @@ bool MainContext::RunCommand(const QString& label, const std::function<bool()>& 
     // Whatever the failure left in the window, it shows what is stored again.
     viewLayout->ReloadAllRows();
     return false;
+}
+
+void MainContext::PopUp(QMenu* menu, const QPoint& globalPos)
+{
+    // The platform only says which item was chosen; running it is ours, once.
+    if (QAction* chosen = platform().popupMenu(menu, globalPos))
+        chosen->trigger();
 }
 
 void MainContext::Loadgrids() { viewLayout->Loadgrids(); }

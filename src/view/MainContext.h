@@ -17,6 +17,8 @@ class QFrame;
 class QLabel;
 class QLineEdit;
 class QMainWindow;
+class QMenu;
+class QPoint;
 class QPushButton;
 class QScrollBar;
 class QTextEdit;
@@ -35,6 +37,8 @@ class RowCommands;
 class WeekMode;
 class FontsAndTitle;
 class Holidays;
+class BlockSelection;
+class BlockCommands;
 
 // Row commands, dispatched from the menu and the key table.
 enum class RowCommand { Insert, Copy, Paste, MoveUp, MoveDown };
@@ -70,6 +74,10 @@ public:
     QTextEdit* Text1 = nullptr;      // feedback box of the all-columns resize
     QFrame* Masker = nullptr;        // masks what lies right of the header grid
     QAction *mnuEditUndo = nullptr, *mnuEditRedo = nullptr;
+    QMenu* mnuEdit = nullptr;
+    QMenu* mnuEditBlock = nullptr;   // pops up over a chosen block
+    QMenu* mnuPasteOK = nullptr;     // pops up where a copied block is to go
+    QAction* mnuPasteBlock = nullptr;  // "Paste Again "
 
     // The handlers.
     std::unique_ptr<ViewLayout> viewLayout;
@@ -83,6 +91,17 @@ public:
     std::unique_ptr<Holidays> holidays;
     std::unique_ptr<WeekMode> weekMode;
     std::unique_ptr<FontsAndTitle> fontsAndTitle;
+    std::unique_ptr<BlockSelection> blockSelection;
+    std::unique_ptr<BlockCommands> blockCommands;
+
+    // The all-date-columns resize drag: started by a press with Ctrl or Alt alone, tracked by
+    // the moves and ended by the release over either grid. The sizing handler sets these;
+    // while they are unset such a press is an ordinary one.
+    struct ResizeAllHooks {
+        std::function<void(double x)> start;
+        std::function<void(double x, double y)> track;
+        std::function<void()> end;
+    } resizeAll;
 
     // The window itself: shown, placed, titled, closed.
     virtual QMainWindow* mainWindow() = 0;
@@ -102,6 +121,8 @@ public:
     // Runs one command on the document; a failure is reported once and the window
     // shows what is stored.
     bool RunCommand(const QString& label, const std::function<bool()>& body, const QString& mergeKey = QString());
+    // Pops a menu up at a point and runs the item chosen, if any.
+    void PopUp(QMenu* menu, const QPoint& globalPos);
 
     // Public procedures of the main window.
     void Loadgrids();

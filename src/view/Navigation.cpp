@@ -127,8 +127,12 @@ void Navigation::WriteCurrDate()
 void Navigation::RowColChange(const std::optional<QString>&, int)
 {
     ViewState& v = w.v;
-    if (v.FillMode)
+    if (v.FillMode) {
+        // The box keeps the fill text, but the cell commands (Delete, Paste Cell, Copy Cell)
+        // act on CurrCol: it follows the cursor still, or they would hit the block's last cell.
+        v.CurrCol = w.DBGrid2->col();
         return;
+    }
     v.BoxEditing = false;
     ++v.TypingRun;
     DataGrid* g = w.DBGrid2;

@@ -272,7 +272,10 @@ void ViewLayout::LayoutStatusPanel()
     w.Text2->raise();
 
     const double r = boxLeft + boxWidth;
-    const double b = 900;
+    // b: one button's width, room for the widest caption.
+    double b = 900;
+    for (const QPushButton* button : {w.cmdOKtoFill, w.SplitFill, w.cmdCancelFill})
+        b = std::max(b, std::ceil(toTwips(button->sizeHint().width(), button)));
     const double top = panelTop + 30 + 10;
     setTwipsGeometry(w.cmdOKtoFill, r - 3 * b - 50, top, b, labelH);
     setTwipsGeometry(w.SplitFill, r - 2 * b - 18, top, b, labelH);

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPrinter>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -91,6 +92,8 @@ private slots:
     void printerPaginates();
     void pointerKeepsOneOverride();
     void clipboardIsPlainText();
+    void popupMenuOnlyChooses_data();
+    void popupMenuOnlyChooses();
 };
 
 void TestQtPlatform::cleanup()
@@ -600,6 +603,58 @@ void TestQtPlatform::clipboardIsPlainText()
     QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("H 7.5"));
     qt.clipboardClear();
     QCOMPARE(qt.clipboardText(), QString());
+}
+
+void TestQtPlatform::popupMenuOnlyChooses_data()
+{
+    QTest::addColumn<bool>("choose");
+    QTest::newRow("an item chosen") << true;
+    QTest::newRow("closed without a choice") << false;
+}
+
+// The menu says which item was chosen and runs none: the caller runs it, once.
+void TestQtPlatform::popupMenuOnlyChooses()
+{
+    QFETCH(bool, choose);
+    QWidget main;
+    main.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&main));
+    QMenu menu(&main);
+    QAction* fill = menu.addAction(QStringLiteral("Fill Block"));
+    QAction* copy = menu.addAction(QStringLiteral("Copy Block"));
+    QAction* mark = menu.addAction(QStringLiteral("Marked"));
+    mark->setCheckable(true);
+    int fills = 0, copies = 0, marks = 0;
+    connect(fill, &QAction::triggered, this, [&] { ++fills; });
+    connect(copy, &QAction::triggered, this, [&] { ++copies; });
+    connect(mark, &QAction::toggled, this, [&] { ++marks; });
+    bool shown = false;
+    QTimer::singleShot(0, this, [&] {
+        auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        shown = popup == &menu;
+        if (!popup)
+            return;
+        if (!choose) {
+            QTest::keyClick(popup, Qt::Key_Escape);
+            return;
+        }
+        menu.setActiveAction(copy);
+        QTest::keyClick(popup, Qt::Key_Return);
+    });
+    QtPlatform qt;
+    QAction* chosen = qt.popupMenu(&menu, main.mapToGlobal(QPoint(10, 10)));
+    QVERIFY(shown);
+    QCOMPARE(chosen, choose ? copy : nullptr);
+    QCOMPARE(fills, 0);
+    QCOMPARE(copies, 0);
+    QCOMPARE(marks, 0);
+    // Its signals work again for the caller's run.
+    if (chosen)
+        chosen->trigger();
+    QCOMPARE(copies, choose ? 1 : 0);
+    mark->trigger();
+    QCOMPARE(marks, 1);
+    QVERIFY(mark->isChecked());
 }
 
 QTEST_MAIN(TestQtPlatform)

@@ -57,13 +57,18 @@ bool FakePlatform::printDialog()
     return printDialogAnswers.isEmpty() ? true : printDialogAnswers.dequeue();
 }
 
+// Like the real menu: it only says what was chosen, and the caller runs it.
 QAction* FakePlatform::popupMenu(QMenu* menu, const QPoint&)
 {
-    if (!menu || popupAnswers.isEmpty())
+    if (!menu)
+        return nullptr;
+    popups.append(menu->objectName());
+    if (popupAnswers.isEmpty())
         return nullptr;
     const int index = popupAnswers.dequeue();
     const QList<QAction*> actions = menu->actions();
-    return index >= 0 && index < actions.size() ? actions.at(index) : nullptr;
+    QAction* a = index >= 0 && index < actions.size() ? actions.at(index) : nullptr;
+    return a && a->isEnabled() && a->isVisible() && !a->isSeparator() ? a : nullptr;
 }
 
 double FakePlatform::secondsSinceMidnight()

@@ -37,7 +37,9 @@ public:
     QQueue<bool> fontAnswers;           // with nextFont as the chosen font
     FontSpec nextFont;
     QQueue<bool> printDialogAnswers;    // unscripted: true
-    QQueue<int> popupAnswers;           // index of the action to choose; -1 none
+    // Index among the menu's actions (separators count) of the item to choose; -1 none.
+    // A disabled item or a separator cannot be chosen: the menu closes without a choice.
+    QQueue<int> popupAnswers;
 
     // Called when a box is shown (after it is recorded), for tests that act mid-box.
     std::function<void(const Box&)> onBox;
@@ -56,6 +58,7 @@ public:
     int printerSetups = 0;
     QList<int> helpShown;
     QList<Pointer> pointers;
+    QStringList popups;                 // object names of the menus popped up, in order
     QString clipboard;
     bool clipboardHasText = false;
 

@@ -52,7 +52,10 @@ struct ViewState {
     int NowColumn = 0;
     CellTable DayHead;     // rows 0..2, columns 0..MaxCols + 7
     CellTable CellBuf;     // rows 0..mTotalRows + 1, columns 0..MaxCols
-    CellTable BlockBuf;    // rows 0..1, columns 0..MaxCols; (0, 0) the copied row's name
+    // Rows 0..1. After Copy Row: (0, 0) the copied row's name. After Copy Block: slots
+    // 1.. of row 0 the block's cells ("!*!" where a column holds no day cell), (0, 0) null.
+    CellTable BlockBuf;
+    int BlockSlots = 0;      // slots the last Copy Block filled
     QString CopiedRowCells;  // the copied row's cell string
     int mTotalRows = 12;
 
@@ -81,6 +84,16 @@ struct ViewState {
     // Keys typed into one cell one after another are one undo step; a new run of them
     // begins when the current cell changes or after an undo or redo.
     int TypingRun = 0;
+
+    // The red block (columns, and its row among the rows shown) and the blue paste target.
+    int BlockCol1 = 0;
+    int BlockCol2 = 0;
+    int BlockRow = 0;
+    double BlockLeft = 0;    // twips, in the window
+    int DropRow = 0;
+    int DropCol1 = 0;
+    int DropCol2 = 0;
+    double DragStartX = 0;   // x of the last press or move over a grid, twips
 };
 
 } // namespace qv

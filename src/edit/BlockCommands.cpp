@@ -1,0 +1,217 @@
+#include "edit/BlockCommands.h"
+
+#include <QAction>
+#include <QFontMetrics>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <optional>
+#include <vector>
+
+#include "edit/core/BlockMath.h"
+#include "platform/DataGrid.h"
+#include "platform/Twips.h"
+#include "store/CellString.h"
+#include "store/RosterDoc.h"
+#include "view/MainContext.h"
+#include "view/ViewLayout.h"
+#include "view/core/WindowModel.h"
+
+namespace qv {
+
+namespace {
+struct BusyPointer {
+    BusyPointer() { platform().setPointer(Pointer::ArrowHourglass); }
+    ~BusyPointer() { platform().setPointer(Pointer::Normal); }
+};
+
+// A column the grid shows at a width that holds a day cell.
+bool HoldsDayCell(const DataGrid* g, int col)
+{
+    return g->columnVisible(col) && g->columnWidth(col) >= 60;
+}
+} // namespace
+
+int BlockCommands::RosterRowAt(int visibleRow) const
+{
+    const std::optional<int> r = ParseBookmark(w.DBGrid2->rowBookmark(visibleRow));
+    return r && *r >= 0 && *r < w.v.mTotalRows ? *r : -1;
+}
+
+void BlockCommands::FillBlock()
+{
+    // The hint's five short lines, in the font the window has now; the drag placed it.
+    if (QLabel* hint = w.Frame3->findChild<QLabel*>()) {
+        const QFontMetrics fm(hint->font());
+        const int wPx = fm.horizontalAdvance(QStringLiteral(" paste into ALL      ")) + 8;
+        const int hPx = std::max(hint->heightForWidth(wPx), 5 * fm.lineSpacing()) + 8;
+        const QRectF at = twipsGeometry(w.Frame3);
+        setTwipsGeometry(w.Frame3, at.left(), at.top(), toTwips(wPx, w.Frame3), toTwips(hPx, w.Frame3));
+        hint->setGeometry(0, 0, wPx, hPx);
+    }
+    w.Frame3->show();
+    w.Frame3->raise();
+    QPalette lp = w.Label1->palette();
+    lp.setColor(QPalette::WindowText, Qt::white);
+    lp.setColor(QPalette::Window, Qt::red);
+    w.Label1->setPalette(lp);
+    w.Label1->setText(QStringLiteral("Fill each cell in the Red block with the following text..."));
+    QPalette sp = w.Shape2->palette();
+    sp.setColor(QPalette::Window, Qt::red);
+    w.Shape2->setPalette(sp);
+    w.Label2->hide();
+    for (QPushButton* b : {w.cmdOKtoFill, w.SplitFill, w.cmdCancelFill}) {
+        b->show();
+        b->raise();
+    }
+    w.v.FillMode = true;
+    w.Text2->setFocus();
+}
+
+void BlockCommands::PlainFill()
+{
+    ViewState& v = w.v;
+    v.SplitMode = false;
+    v.ClearMode = false;
+    if (v.FillMode)
+        FillBlockCells(QStringLiteral("Fill Block"));
+}
+
+void BlockCommands::SplitFill()
+{
+    ViewState& v = w.v;
+    v.SplitMode = true;
+    v.ClearMode = false;
+    if (v.FillMode)
+        FillBlockCells(QStringLiteral("Split Fill"));
+}
+
+void BlockCommands::CancelFill()
+{
+    w.viewLayout->ResetStatusLine();
+    w.DBGrid2->setFocus();
+}
+
+void BlockCommands::DeleteBlock()
+{
+    ViewState& v = w.v;
+    v.FillMode = true;
+    v.SplitMode = false;
+    v.ClearMode = true;
+    FillBlockCells(QStringLiteral("Delete Block"));
+}
+
+void BlockCommands::FillBlockCells(const QString& label)
+{
+    ViewState& v = w.v;
+    DataGrid* g = w.DBGrid2;
+    if (RosterRowAt(v.BlockRow) >= 0) {
+        // An edit left open is a change of its own, stored before the block's.
+        w.CommitOpenEdit();
+        const BusyPointer busy;
+        const int first = v.BlockCol1;
+        const int last = std::min(v.BlockCol2, g->columnCount() - 1);
+        // The box never holds "~" for long, but pasted text could still bring one in.
+        const QString text = CleanCellText(w.Text2->text());
+        std::vector<std::optional<QString>> texts;
+        if (v.ClearMode) {
+            texts.assign(size_t(std::max(0, last - first + 1)), QString(QLatin1String("")));
+        } else if (v.SplitMode) {
+            std::vector<QString> heads;
+            for (int k = first; k <= last; ++k)
+                heads.push_back(v.DayHead.has(0, k) ? v.DayHead.at(0, k) : QString());
+            texts = SplitFillTexts(text, heads, w.m.WeekLength);
+        } else {
+            texts.assign(size_t(std::max(0, last - first + 1)), text);
+        }
+        // Cell by cell through the grid's write path; the writes join this one command.
+        w.RunCommand(label, [&] {
+            for (int k = first; k <= last; ++k) {
+                g->setRow(v.BlockRow);
+                g->commitRow();
+                if (!w.doc->lastError().isEmpty())
+                    return false;
+                if (const std::optional<QString>& t = texts[size_t(k - first)])
+                    g->setColumnText(k, *t);
+                v.CurrCol = k;
+                g->setCol(k);
+            }
+            g->commitRow();
+            return w.doc->lastError().isEmpty();
+        });
+        w.Frame3->hide();
+    }
+    v.ClearMode = false;
+}
+
+void BlockCommands::CopyBlock()
+{
+    ViewState& v = w.v;
+    DataGrid* g = w.DBGrid2;
+    v.PastePending = true;
+    // Slots 1..; the first cell stays empty: no row's name is held after a block copy.
+    v.BlockBuf.reset(2, v.MaxCols + 2);
+    g->setRow(v.BlockRow);
+    const int r = RosterRowAt(v.BlockRow);
+    const int n = v.BlockCol2 - v.BlockCol1 + 1;
+    for (int i = 1; i <= n && i < v.BlockBuf.cols(); ++i) {
+        const int k = v.BlockCol1 + i - 1;
+        v.BlockBuf.set(0, i, HoldsDayCell(g, k) ? v.CellBuf.get(r, k) : NoDayCell());
+    }
+    v.BlockSlots = std::clamp(n, 0, v.BlockBuf.cols() - 1);
+}
+
+void BlockCommands::Paste() { PasteBlockCells(QStringLiteral("Paste Block")); }
+
+void BlockCommands::PasteAgain()
+{
+    ViewState& v = w.v;
+    const auto [col1, col2] = PasteAgainTarget(v.BlockCol1, v.BlockCol2, v.DropCol1, v.DropCol2);
+    v.DropCol1 = col1;
+    v.DropCol2 = col2;
+    v.DropRow = v.BlockRow;
+    PasteBlockCells(QStringLiteral("Paste Again"));
+}
+
+void BlockCommands::PasteBlockCells(const QString& label)
+{
+    ViewState& v = w.v;
+    DataGrid* g = w.DBGrid2;
+    if (RosterRowAt(v.DropRow) < 0)
+        return;
+    // A row move discards the buffer: then no slot is left to paste.
+    std::vector<QString> copied;
+    for (int i = 1; i <= v.BlockSlots && i < v.BlockBuf.cols(); ++i)
+        copied.push_back(v.BlockBuf.get(0, i));
+    std::vector<bool> usable(size_t(std::min(v.MaxCols, g->columnCount() - 1) + 1), false);
+    for (int k = 1; k < int(usable.size()); ++k)
+        usable[size_t(k)] = HoldsDayCell(g, k);
+    const PastePlan plan = PlanPaste(copied, v.DropCol1, v.DropCol2, usable);
+    w.mnuPasteBlock->setEnabled(false);
+    if (!plan.anyValue)
+        return;
+    w.CommitOpenEdit();
+    const BusyPointer busy;
+    const QString firstShown = g->firstRow();
+    const bool ok = w.RunCommand(label, [&] {
+        for (const auto& [k, value] : plan.cells) {
+            g->setRow(v.DropRow);
+            g->commitRow();
+            if (!w.doc->lastError().isEmpty())
+                return false;
+            g->setColumnText(k, value);
+            v.CurrCol = k;
+            g->setCol(k);
+        }
+        g->commitRow();
+        return w.doc->lastError().isEmpty();
+    });
+    g->setFirstRow(firstShown);
+    g->setRow(v.DropRow);
+    w.Frame3->hide();
+    // A paste the store refused placed nothing to paste again.
+    w.mnuPasteBlock->setEnabled(ok);
+}
+
+} // namespace qv

@@ -1,0 +1,34 @@
+#pragma once
+// The commands offered for a chosen block: Fill Block (the same text into every cell, or
+// one character per day with Split-Fill), Delete Block, Copy Block, Paste at the blue
+// frame and Paste Again. Each change is one command of the document, its cells still
+// written one by one through the body grid so the grid's write rules apply to each.
+
+#include <QString>
+
+namespace qv {
+
+class MainContext;
+
+class BlockCommands {
+public:
+    explicit BlockCommands(MainContext& w) : w(w) {}
+
+    void FillBlock();       // opens fill mode: the red status panel and its buttons
+    void PlainFill();       // "OK... Fill Block", or Enter in the contents box
+    void SplitFill();       // "OK ...Split-Fill"
+    void CancelFill();
+    void DeleteBlock();
+    void CopyBlock();
+    void Paste();           // at the blue frame
+    void PasteAgain();      // at the start of the red block
+
+private:
+    void FillBlockCells(const QString& label);
+    void PasteBlockCells(const QString& label);
+    // The roster row shown at a visible position; -1 for the new-row line or no row.
+    int RosterRowAt(int visibleRow) const;
+    MainContext& w;
+};
+
+} // namespace qv

@@ -1,0 +1,190 @@
+#include "edit/BlockSelection.h"
+
+#include <QFrame>
+#include <QLabel>
+
+#include "platform/DataGrid.h"
+#include "platform/KeyCodes.h"
+#include "platform/Twips.h"
+#include "view/MainContext.h"
+#include "view/ViewLayout.h"
+
+namespace qv {
+
+namespace {
+enum Bar { TopBar = 0, BottomBar = 1, LeftBar = 2, RightBar = 3 };
+enum MouseButton { LeftButton = 1, RightButton = 2 };
+constexpr double kBarHeight = 30;      // top and bottom bars
+constexpr double kSideWidth = 28;      // left and right bars
+constexpr double kBottomInset = 12;    // the bottom bar's top above the row's bottom
+constexpr double kStartWidth = 10;     // top and bottom bars before the drag widens them
+} // namespace
+
+bool BlockSelection::RedFrameWide() const
+{
+    return twipsGeometry(w.Pic1[TopBar]).width() >= w.m.DayWidth + 70;
+}
+
+QPoint BlockSelection::GlobalAt(double x, double y) const
+{
+    QWidget* port = w.DBGrid2->viewport();
+    return port->mapToGlobal(QPoint(toPixels(x, port), toPixels(y, port)));
+}
+
+void BlockSelection::MouseDown(int button, int shift, double x, double y)
+{
+    ViewState& v = w.v;
+    DataGrid* g = w.DBGrid2;
+    const QPoint at = GlobalAt(x, y);
+    if (button == RightButton)
+        w.PopUp(w.mnuEdit, at);
+    if (v.PastePending) {
+        w.PopUp(w.mnuPasteOK, at);
+        v.PastePending = false;
+        HideAllMarkers();
+        v.BlockDrag = false;
+        w.viewLayout->ResetStatusLine();
+        return;
+    }
+    if (button == LeftButton) {
+        w.viewLayout->ResetStatusLine();
+        v.BlockCol1 = g->colContaining(x);
+        if (v.BlockCol1 > 0) {
+            v.BlockDrag = true;
+            v.BlockRow = g->rowContaining(y);
+            if (v.BlockRow < 0) {
+                v.BlockDrag = false;
+                w.viewLayout->ResetStatusLine();
+                return;
+            }
+            const double top = g->topTwips() + g->rowTop(v.BlockRow);
+            const double rowH = g->rowHeight();
+            v.BlockLeft = g->leftTwips() + g->columnLeft(v.BlockCol1);
+            setTwipsGeometry(w.Pic1[TopBar], v.BlockLeft, top, kStartWidth, kBarHeight);
+            setTwipsGeometry(w.Pic1[BottomBar], v.BlockLeft, top + rowH - kBottomInset, kStartWidth, kBarHeight);
+            setTwipsGeometry(w.Pic1[LeftBar], v.BlockLeft, top, kSideWidth, rowH);
+            setTwipsGeometry(w.Pic1[RightBar], v.BlockLeft, top, kSideWidth, rowH);
+        }
+        if ((shift == CtrlMask || shift == AltMask) && w.resizeAll.start)
+            w.resizeAll.start(x);
+    }
+    v.RowPicked = g->colContaining(x) < 0;
+}
+
+void BlockSelection::MouseMove(int, int, double x, double y)
+{
+    ViewState& v = w.v;
+    DataGrid* g = w.DBGrid2;
+    if (v.PastePending) {
+        v.DropRow = g->rowContaining(y);
+        if (v.DropRow < 0)
+            return;
+        const double top = g->topTwips() + g->rowTop(v.DropRow);
+        const double rowH = g->rowHeight();
+        const int under = g->colContaining(x);
+        v.DropCol1 = under > 0 ? under : 1;
+        const double left = g->leftTwips() + g->columnLeft(v.DropCol1);
+        const QRectF bottom = twipsGeometry(w.Pic2[BottomBar]);
+        const double width = bottom.width();
+        setTwipsGeometry(w.Pic2[TopBar], left, top, twipsGeometry(w.Pic2[TopBar]).width(), kBarHeight);
+        setTwipsGeometry(w.Pic2[BottomBar], left, top + rowH - kBottomInset, width, bottom.height());
+        setTwipsGeometry(w.Pic2[LeftBar], left, top, kSideWidth, twipsGeometry(w.Pic2[LeftBar]).height());
+        const double rightBar = left + width - kSideWidth;
+        setTwipsGeometry(w.Pic2[RightBar], rightBar, top, kSideWidth, twipsGeometry(w.Pic2[RightBar]).height());
+        // The grid is asked at the right bar's left as the window measures it, so the point
+        // tested lies the grid's own left offset further on: with the grid 240 from the
+        // window's edge and day columns wider than 212, that is the column after the frame.
+        const int past = g->colContaining(rightBar);
+        for (QLabel* bar : w.Pic2) {
+            bar->setVisible(past >= 0);
+            bar->raise();
+        }
+        v.DropCol2 = past - 1;
+    }
+    if (v.ResizingAll) {
+        if (w.resizeAll.track)
+            w.resizeAll.track(x, y);
+    } else {
+        if (v.BlockDrag) {
+            const int c = g->colContaining(x);
+            // Off the grid's columns (held past its edge) the block keeps its last extent.
+            if (c >= 0) {
+                const double right = g->leftTwips() + g->columnLeft(c);
+                const QRectF rightBar = twipsGeometry(w.Pic1[RightBar]);
+                if (right > v.BlockLeft) {
+                    for (const Bar b : {TopBar, BottomBar}) {
+                        const QRectF r = twipsGeometry(w.Pic1[b]);
+                        setTwipsGeometry(w.Pic1[b], r.left(), r.top(), right - v.BlockLeft, r.height());
+                    }
+                    setTwipsGeometry(w.Pic1[RightBar], right - kSideWidth, rightBar.top(), rightBar.width(),
+                                     rightBar.height());
+                    if (RedFrameWide()) {
+                        for (QLabel* bar : w.Pic1) {
+                            bar->show();
+                            bar->raise();
+                        }
+                    }
+                }
+                const QRectF hint = twipsGeometry(w.Frame3);
+                setTwipsGeometry(w.Frame3, right, rightBar.top() + rightBar.height(), hint.width(), hint.height());
+                v.BlockCol2 = c - 1;
+            }
+        }
+        if (v.CurrCol >= 0 && v.CurrCol <= v.MaxCols && !v.FillMode)
+            w.ShowInBox(g->columnText(v.CurrCol));
+    }
+    v.DragStartX = x;
+}
+
+void BlockSelection::MouseUp(int button, int, double x, double y)
+{
+    ViewState& v = w.v;
+    DataGrid* g = w.DBGrid2;
+    if (v.BlockDrag && RedFrameWide()) {
+        g->setCol(v.BlockCol1);
+        g->setRow(v.BlockRow);
+        if (g->col() != v.BlockCol1 || g->row() != v.BlockRow) {
+            w.viewLayout->ResetStatusLine();
+            return;
+        }
+        if (button == LeftButton)
+            w.PopUp(w.mnuEditBlock, GlobalAt(x, y));
+    }
+    v.BlockDrag = false;
+    if (v.PastePending) {
+        // The blue frame starts exactly over the red one.
+        for (int i = 0; i < 4; ++i) {
+            const QRectF r = twipsGeometry(w.Pic1[i]);
+            setTwipsGeometry(w.Pic2[i], r.left(), r.top(), r.width(), r.height());
+            w.Pic2[i]->show();
+            w.Pic2[i]->raise();
+        }
+    }
+    if (v.ResizingAll && w.resizeAll.end)
+        w.resizeAll.end();
+}
+
+void BlockSelection::BlueBarDown(const QPoint& globalPos)
+{
+    ViewState& v = w.v;
+    if (!v.PastePending)
+        return;
+    w.PopUp(w.mnuPasteOK, globalPos);
+    v.PastePending = false;
+    HideAllMarkers();
+}
+
+void BlockSelection::HideRedFrame()
+{
+    for (QLabel* bar : w.Pic1)
+        bar->hide();
+}
+
+void BlockSelection::HideAllMarkers()
+{
+    HideRedFrame();
+    for (QLabel* bar : w.Pic2)
+        bar->hide();
+}
+
+} // namespace qv

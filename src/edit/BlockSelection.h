@@ -1,0 +1,33 @@
+#pragma once
+// Choosing a block of cells in one row with the mouse: the body grid's press, move and
+// release, the red frame laid over the chosen block, and the blue frame that follows the
+// pointer after Copy Block until the next press asks whether to paste there.
+
+class QPoint;
+
+namespace qv {
+
+class MainContext;
+
+class BlockSelection {
+public:
+    explicit BlockSelection(MainContext& w) : w(w) {}
+
+    // The body grid's mouse; x and y in twips from the grid's top-left corner.
+    void MouseDown(int button, int shift, double x, double y);
+    void MouseMove(int button, int shift, double x, double y);
+    void MouseUp(int button, int shift, double x, double y);
+    // A press on one of the blue bars.
+    void BlueBarDown(const QPoint& globalPos);
+
+    void HideRedFrame();
+    void HideAllMarkers();
+
+private:
+    // The red frame is offered only from two day columns on.
+    bool RedFrameWide() const;
+    QPoint GlobalAt(double x, double y) const;
+    MainContext& w;
+};
+
+} // namespace qv

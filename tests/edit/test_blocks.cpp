@@ -1,0 +1,764 @@
+// Blocks through real mouse events on the window: the red frame and its popup, fill, split
+// fill and Delete Block, Copy Block with the blue frame and its paste, Paste Again; each
+// checked in the file, undone and redone in one step, and a fill whose write fails half-way
+// leaving the file as it was.
+#include <QAction>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QtTest>
+#include <functional>
+
+#include "edit/core/BlockMath.h"
+#include "platform/Twips.h"
+#include "support/RosterFixture.h"
+#include "view/core/WindowModel.h"
+
+using namespace qv;
+using namespace qv::test;
+
+namespace {
+const QDate kToday(2026, 12, 16);  // Wednesday; the window starts on Sunday 13 December
+int day(int d) { return DayNumber(QDate(2026, 12, d)); }
+
+// The window's column of a December day (a 5-day week keeps the weekend's columns).
+int col(RosterFixture& f, int d) { return qv::ColumnOfDay(f.w->v.Startnum, day(d)); }
+
+QStringList expected(const std::vector<Row>& rows)
+{
+    QStringList out;
+    for (const Row& r : rows)
+        out << r.name + QLatin1Char('|') + r.cells.toString();
+    return out;
+}
+
+QStringList records(RosterFixture& f)
+{
+    QStringList out;
+    const int n = f.storedRowCount();
+    for (int i = 0; i < n; ++i)
+        out << f.storedName(i) + QLatin1Char('|') + f.storedCells(i);
+    return out;
+}
+
+// The stored texts of days from..to of December in a row: "-" for a day without entry.
+QStringList stored(RosterFixture& f, int row, int from, int to)
+{
+    const QString cells = f.storedCells(row);
+    QStringList out;
+    for (int d = from; d <= to; ++d)
+        out << FindDayText(cells, day(d)).value_or(QStringLiteral("-"));
+    return out;
+}
+
+int indexIn(QMenu* menu, QAction* item) { return int(menu->actions().indexOf(item)); }
+
+QWidget* port(RosterFixture& f) { return f.w->DBGrid2->viewport(); }
+
+// A point inside a column in the grid's pixels, also for a column one or two pixels wide;
+// a null point when the column has no pixel of its own.
+QPoint pointIn(RosterFixture& f, int visibleRow, int column)
+{
+    const DataGrid* g = f.w->DBGrid2;
+    const QPoint centre = f.cellPoint(visibleRow, column);
+    if (g->colContaining(toTwips(centre.x(), g)) == column)
+        return centre;
+    const int from = toPixels(g->columnLeft(column), g) - 1, to = toPixels(g->columnLeft(column) + g->columnWidth(column), g) + 1;
+    for (int x = from; x <= to; ++x)
+        if (g->colContaining(toTwips(x, g)) == column)
+            return QPoint(x, centre.y());
+    return QPoint();
+}
+
+// A left-button drag along a row, over every shown column from one to the other.
+void drag(RosterFixture& f, int visibleRow, int fromCol, int toCol)
+{
+    const DataGrid* g = f.w->DBGrid2;
+    QPoint p = pointIn(f, visibleRow, fromCol);
+    QTest::mousePress(port(f), Qt::LeftButton, {}, p);
+    for (int c = fromCol + 1; c <= toCol; ++c) {
+        if (!g->columnVisible(c) || g->columnLeft(c) == 0)
+            continue;
+        p = f.cellPoint(visibleRow, c);
+        QTest::mouseMove(port(f), p);
+    }
+    QTest::mouseRelease(port(f), Qt::LeftButton, {}, p);
+}
+
+// Drags out a block and chooses an item of its popup.
+void chooseForBlock(RosterFixture& f, int visibleRow, int fromCol, int toCol, QAction* item)
+{
+    f.fake->popupAnswers.enqueue(indexIn(f.w->mnuEditBlock, item));
+    drag(f, visibleRow, fromCol, toCol);
+}
+
+// Fill Block on a block of a row, the text typed into the contents box.
+void openFill(RosterFixture& f, int visibleRow, int fromCol, int toCol, const QString& text)
+{
+    chooseForBlock(f, visibleRow, fromCol, toCol, f.w->mnuFillBlock);
+    f.w->Text2->selectAll();
+    QTest::keyClicks(f.w->Text2, text);
+}
+
+// After Copy Block: the pointer moves to a cell and the press there answers the paste menu.
+void pasteAt(RosterFixture& f, int visibleRow, int column, QAction* answer)
+{
+    QPoint p = f.cellPoint(visibleRow, column);
+    p.setX(std::min(p.x(), port(f)->width() - 2));   // a column cut by the grid's edge
+    QTest::mouseMove(port(f), p);
+    f.fake->popupAnswers.enqueue(indexIn(f.w->mnuPasteOK, answer));
+    QTest::mouseClick(port(f), Qt::LeftButton, {}, p);
+}
+
+void ctrlKey(RosterFixture& f, Qt::Key key) { QTest::keyClick(f.w->DBGrid2, key, Qt::ControlModifier); }
+
+bool anyShown(QLabel* const (&bars)[4])
+{
+    for (const QLabel* b : bars)
+        if (b->isVisible())
+            return true;
+    return false;
+}
+
+QString undoCaption(RosterFixture& f) { return f.w->mnuEditUndo->text().remove(QLatin1Char('&')); }
+
+// Ann: Mon 14 "N", Tue 15 "AB", Sat 19 "X", Fri 18 "F", Mon 21 "M". Bob: Tue 15 "b". Cy: nothing.
+std::vector<Row> threeRows()
+{
+    return {{QStringLiteral("Ann"), Cells({{day(15), QStringLiteral("AB")}, {day(14), QStringLiteral("N")},
+                                           {day(18), QStringLiteral("F")}, {day(19), QStringLiteral("X")},
+                                           {day(21), QStringLiteral("M")}})},
+            {QStringLiteral("Bob"), Cells({{day(15), QStringLiteral("b")}})},
+            {QStringLiteral("Cy"), QStringLiteral("~")}};
+}
+
+bool startOn(RosterFixture& f, int weekLength, const QString& file = QString())
+{
+    f.writeConfig(file.isEmpty() ? f.makeRoster(QStringLiteral("A.MDB"), threeRows(), weekLength) : file);
+    if (!f.start())
+        return false;
+    f.w->activateWindow();
+    f.w->DBGrid2->setFocus();
+    return true;
+}
+
+using Action = std::function<void(RosterFixture&)>;
+} // namespace
+
+Q_DECLARE_METATYPE(Action)
+
+class TestBlocks : public QObject {
+    Q_OBJECT
+private slots:
+    void dragGivesFrameFromTwoColumns_data();
+    void dragGivesFrameFromTwoColumns();
+    void pressesThatStartNoBlock_data();
+    void pressesThatStartNoBlock();
+    void dragOffTheColumnsKeepsTheBlock();
+    void blockPopupCancelAndNoChoice();
+    void rightPressShowsEditMenu();
+    void fillFiveWeekdays_data();
+    void fillFiveWeekdays();
+    void fillModeStaysOpenUntilCancel();
+    void splitFillMondayToSeparator_data();
+    void splitFillMondayToSeparator();
+    void splitFillBegunOnSeparator();
+    void deleteBlock();
+    void copyFridayToMondayPastedAtTuesday();
+    void pressOnBlueBarAsksToPaste();
+    void copiedEmptyCellsPasteNothing();
+    void pasteAgainCutToShorterBlock();
+    void pasteAgainAfterRowMovePastesNothing();
+    void pastePastRightEdgePastesNothing();
+    void cellCommandsAfterBlockFollowTheCursor();
+    void anotherRosterDropsTheBlueFrame();
+    void eachCommandUndoneAndRedone_data();
+    void eachCommandUndoneAndRedone();
+    void failedWriteMidFillStoresNone();
+};
+
+void TestBlocks::dragGivesFrameFromTwoColumns_data()
+{
+    QTest::addColumn<int>("span");   // columns the pointer moves on from the start
+    QTest::addColumn<bool>("frame");
+    QTest::newRow("into the next column: one day, no frame") << 1 << false;
+    QTest::newRow("into the column after: two days") << 2 << true;
+    QTest::newRow("four days") << 4 << true;
+}
+
+void TestBlocks::dragGivesFrameFromTwoColumns()
+{
+    QFETCH(int, span);
+    QFETCH(bool, frame);
+    RosterFixture f(kToday);
+    QVERIFY(startOn(f, 7));
+    const DataGrid* g = f.w->DBGrid2;
+    const ViewState& v = f.w->v;
+    const int from = col(f, 14), to = from + span;
+    drag(f, 1, from, to);
+
+    QCOMPARE(v.BlockCol1, from);
+    QCOMPARE(v.BlockCol2, to - 1);
+    QCOMPARE(v.BlockRow, 1);
+    QVERIFY(!v.BlockDrag);
+    QCOMPARE(anyShown(f.w->Pic1), frame);
+    QCOMPARE(f.fake->popups, frame ? QStringList{QStringLiteral("mnuEditBlock")} : QStringList());
+    QVERIFY(f.w->Frame3->isHidden());
+
+    // The frame's bars: top and bottom across the block, the sides 28 wide, one row high.
+    const double left = g->leftTwips() + g->columnLeft(from);
+    const double right = g->leftTwips() + g->columnLeft(to);
+    const double top = g->topTwips() + g->rowTop(1);
+    QCOMPARE(v.BlockLeft, left);
+    QCOMPARE(twipsGeometry(f.w->Pic1[0]), QRectF(left, top, right - left, 30));
+    QCOMPARE(twipsGeometry(f.w->Pic1[1]), QRectF(left, top + g->rowHeight() - 12, right - left, 30));
+    QCOMPARE(twipsGeometry(f.w->Pic1[2]), QRectF(left, top, 28, g->rowHeight()));
+    QCOMPARE(twipsGeometry(f.w->Pic1[3]), QRectF(right - 28, top, 28, g->rowHeight()));
+    // The hint waits under the frame's right end.
+    QCOMPARE(twipsGeometry(f.w->Frame3).topLeft(), QPointF(right, top + g->rowHeight()));
+    if (frame) {
+        // The block's first cell is the current one.
+        QCOMPARE(g->col(), from);
+        QCOMPARE(g->row(), 1);
+    }
+}
+
+void TestBlocks::pressesThatStartNoBlock_data()
+{
+    QTest::addColumn<int>("visibleRow");
+    QTest::addColumn<bool>("namesColumn");
+    QTest::newRow("on the names column") << 0 << true;
+    QTest::newRow("below the last row") << 5 << false;
+}
+
+void TestBlocks::pressesThatStartNoBlock()
+{
+    QFETCH(int, visibleRow);
+    QFETCH(bool, namesColumn);
+    RosterFixture f(kToday);
+    QVERIFY(startOn(f, 7));
+    const QStringList before = records(f);
+    f.fake->popupAnswers.enqueue(indexIn(f.w->mnuEditBlock, f.w->mnuFillBlock));
+    const int from = namesColumn ? 0 : col(f, 14);
+    QVERIFY(f.w->DBGrid2->rowContaining(toTwips(f.cellPoint(visibleRow, from).y(), f.w->DBGrid2)) == (namesColumn ? 0 : -1));
+    drag(f, visibleRow, from, col(f, 18));
+    QVERIFY(!f.w->v.BlockDrag);
+    QVERIFY(!anyShown(f.w->Pic1));
+    QVERIFY(f.fake->popups.isEmpty());
+    QVERIFY(!f.w->v.FillMode);
+    QCOMPARE(records(f), before);
+}
+
+// Held past the grid's last column, the block keeps the extent it had.
+void TestBlocks::dragOffTheColumnsKeepsTheBlock()
+{
+    RosterFixture f(kToday);
+    QVERIFY(startOn(f, 7));
+    const DataGrid* g = f.w->DBGrid2;
+    const int from = col(f, 14);
+    QTest::mousePress(port(f), Qt::LeftButton, {}, f.cellPoint(0, from));
+    QTest::mouseMove(port(f), f.cellPoint(0, from + 3));
+    const QRectF top = twipsGeometry(f.w->Pic1[0]);
+    QTest::mouseMove(port(f), QPoint(g->viewport()->width() + 40, f.cellPoint(0, from).y()));
+    QCOMPARE(f.w->v.BlockCol2, from + 2);
+    QCOMPARE(twipsGeometry(f.w->Pic1[0]), top);
+    f.fake->popupAnswers.enqueue(-1);
+    QTest::mouseRelease(port(f), Qt::LeftButton, {}, QPoint(g->viewport()->width() + 40, f.cellPoint(0, from).y()));
+    QCOMPARE(f.fake->popups, QStringList{QStringLiteral("mnuEditBlock")});
+    QCOMPARE(f.w->v.BlockCol2, from + 2);
+}
+
+// Cancel hides the red frame and nothing else; closed without a choice, the frame stays
+// until the next press.
+void TestBlocks::blockPopupCancelAndNoChoice()
+{
+    RosterFixture f(kToday);
+    QVERIFY(startOn(f, 7));
+    f.fake->popupAnswers.enqueue(-1);
+    drag(f, 0, col(f, 14), col(f, 17));
+    QVERIFY(anyShown(f.w->Pic1));
+    // "Paste Again " is offered only after a paste.
+    QVERIFY(!f.w->mnuPasteBlock->isEnabled());
+    QCOMPARE(f.w->mnuPasteBlock->text(), QStringLiteral("Paste Again "));
+    // A disabled item cannot be chosen.
+    chooseForBlock(f, 0, col(f, 14), col(f, 17), f.w->mnuPasteBlock);
+    QVERIFY(anyShown(f.w->Pic1));
+    chooseForBlock(f, 0, col(f, 14), col(f, 17), f.w->mnuEditBlockCancel);
+    QVERIFY(!anyShown(f.w->Pic1));
+    QCOMPARE(f.fake->popups.size(), 3);
+    QStringList captions;
+    for (const QAction* a : f.w->mnuEditBlock->actions())
+        captions << (a->isSeparator() ? QStringLiteral("-") : a->text());
+    QCOMPARE(captions, QStringList({"Fill Block", "Copy Block", "Paste Again ", "Delete Block", "-", "Cancel"}));
+    captions.clear();
+    for (const QAction* a : f.w->mnuPasteOK->actions())
+        captions << a->text();
+    QCOMPARE(captions, QStringList({"Paste", "Cancel"}));
+}
+
+// The right button pops up the Edit menu, whose items run from there; with a copied block
+// pending, the paste menu follows.
+void TestBlocks::rightPressShowsEditMenu()
+{
+    RosterFixture f(kToday);
+    QVERIFY(startOn(f, 7));
+    f.goTo(QStringLiteral("0"), col(f, 15));
+    f.fake->popupAnswers.enqueue(indexIn(f.w->mnuEdit, f.w->mnuEditCopyCell));
+    QTest::mouseClick(port(f), Qt::RightButton, {}, f.cellPoint(1, col(f, 16)));
+    QCOMPARE(f.fake->popups, QStringList{QStringLiteral("mnuEdit")});
+    QCOMPARE(f.fake->clipboard, QStringLiteral("AB"));
+
+    chooseForBlock(f, 0, col(f, 14), col(f, 16), f.w->mnuCopyBlock);
+    QVERIFY(f.w->v.PastePending);
+    QVERIFY(anyShown(f.w->Pic2));
+    f.fake->popups.clear();
+    const QStringList before = records(f);
+    QTest::mouseClick(port(f), Qt::RightButton, {}, f.cellPoint(2, col(f, 14)));
+    QCOMPARE(f.fake->popups, QStringList({"mnuEdit", "mnuPasteOK"}));
+    QVERIFY(!f.w->v.PastePending);
+    QVERIFY(!anyShown(f.w->Pic1));
+    QVERIFY(!anyShown(f.w->Pic2));
+    QCOMPARE(records(f), before);
+}
+
+void TestBlocks::fillFiveWeekdays_data()
+{
+    QTest::addColumn<bool>("byButton");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("Enter in the contents box") << false << "D" << "D";
+    QTest::newRow("OK... Fill Block") << true << "D" << "D";
+    QTest::newRow("no reserved character reaches a cell") << false << "A~B" << "AB";
+}
+
+void TestBlocks::fillFiveWeekdays()
+{
+    QFETCH(bool, byButton);
+    QFETCH(QString, typed);
+    QFETCH(QString, text);
+    RosterFixture f(kToday);
+    QVERIFY(startOn(f, 5));
+    const QStringList before = records(f);
+    chooseForBlock(f, 0, col(f, 14), col(f, 21), f.w->mnuFillBlock);
+
+    // Fill mode: the red panel, its caption, the hint and the three buttons.
+    QVERIFY(f.w->v.FillMode);
+    QCOMPARE(f.w->Label1->text(), QStringLiteral("Fill each cell in the Red block with the following text..."));
+    QCOMPARE(f.w->Label1->palette().color(QPalette::WindowText), QColor(Qt::white));
+    QCOMPARE(f.w->Label1->palette().color(QPalette::Window), QColor(Qt::red));
+    QCOMPARE(f.w->Shape2->palette().color(QPalette::Window), QColor(Qt::red));
+    QVERIFY(f.w->Label2->isHidden());
+    QVERIFY(f.w->Frame3->isVisible());
+    QVERIFY(f.w->findChild<QLabel*>(QStringLiteral("Label7"))->text().startsWith(QStringLiteral(" Into the red box")));
+    const QList<std::pair<QPushButton*, QStringList>> buttons = {
+        {f.w->cmdOKtoFill, {"OK... Fill Block", "Fills each cell in the red block with ALL the text seen here."}},
+        {f.w->SplitFill, {"OK ...Split-Fill", "Fills by Splitting the text across the Red Block  - One letter per cell."}},
+        {f.w->cmdCancelFill, {"Cancel Fill", "Cancels the Fill."}}};
+    for (const auto& [b, texts] : buttons) {
+        QVERIFY(b->isVisible());
+        QCOMPARE(b->text(), texts[0]);
+        QCOMPARE(b->toolTip(), texts[1]);
+    }
+    // The box starts with the block's first cell; its changes write no cell.
+    QCOMPARE(f.w->Text2->text(), QStringLiteral("N"));
+    f.w->Text2->selectAll();
+    if (typed.contains(QLatin1Char('~')))
+        f.w->Text2->insert(typed);   // as a paste or a drop brings it
+    else
+        QTest::keyClicks(f.w->Text2, typed);
+    QCOMPARE(records(f), before);
+
+    if (byButton)
+        QTest::mouseClick(f.w->cmdOKtoFill, Qt::LeftButton);
+    else
+        QTest::keyClick(f.w->Text2, Qt::Key_Return);
+    QCOMPARE(stored(f, 0, 13, 21), QStringList({"-", text, text, text, text, text, "X", "-", "M"}));
+    QCOMPARE(records(f).mid(1), before.mid(1));
+    for (int d = 14; d <= 18; ++d)
+        QCOMPARE(f.w->v.CellBuf.get(0, col(f, d)), text);
+    // Fill mode stays open; only the hint goes.
+    QVERIFY(f.w->v.FillMode);
+    QVERIFY(f.w->cmdOKtoFill->isVisible());
+    QVERIFY(anyShown(f.w->Pic1));
+    QVERIFY(f.w->Frame3->isHidden());
+    QCOMPARE(undoCaption(f), QStringLiteral("Undo Fill Block"));
+    for (const auto& box : f.fake->boxes)
+        QVERIFY2(!box.text.startsWith(QLatin1String("ERROR")), qPrintable(box.text));
+}
+
+// After a fill the text can be changed and filled again, or split; Cancel Fill ends it.
+void TestBlocks::fillModeStaysOpenUntilCancel()
+{
+    RosterFixture f(kToday);
+    QVERIFY(startOn(f, 7));
+    openFill(f, 2, col(f, 14), col(f, 17), QStringLiteral("E"));
+    QTest::keyClick(f.w->Text2, Qt::Key_Return);
+    QCOMPARE(stored(f, 2, 14, 17), QStringList({"E", "E", "E", "-"}));
+    f.w->Text2->selectAll();
+    QTest::keyClicks(f.w->Text2, QStringLiteral("LN"));
+    QTest::mouseClick(f.w->SplitFill, Qt::LeftButton);
+    // Past the text's end a day is emptied: its entry goes.
+    QCOMPARE(stored(f, 2, 14, 17), QStringList({"L", "N", "-", "-"}));
+    QCOMPARE(undoCaption(f), QStringLiteral("Undo Split Fill"));
+    QVERIFY(f.w->v.FillMode);
+
+    QTest::mouseClick(f.w->cmdCancelFill, Qt::LeftButton);
+    QVERIFY(!f.w->v.FillMode);
+    QVERIFY(!anyShown(f.w->Pic1));
+    QVERIFY(f.w->cmdOKtoFill->isHidden());
+    QCOMPARE(f.w->Label1->text(), QStringLiteral("Contents of Current Cell..."));
+    // The box edits the current cell again, not the block.
+    const QStringList before = records(f);
+    QTest::keyClick(f.w->Text2, Qt::Key_Return);
+    QCOMPARE(records(f), before);
+    ctrlKey(f, Qt::Key_Z);
+    QCOMPARE(stored(f, 2, 14, 17), QStringList({"E", "E", "E", "-"}));
+    ctrlKey(f, Qt::Key_Z);
+    QCOMPARE(f.storedCells(2), QStringLiteral("~"));
+}
+
+void TestBlocks::splitFillMondayToSeparator_data()
+{
+    QTest::addColumn<int>("weekLength");
+    QTest::addColumn<QStringList>("expected");   // Sunday 13 to Monday 21
+    QTest::newRow("5-day week: the weekend keeps its entries") << 5
+        << QStringList({"-", "A", "B", "C", "D", "E", "X", "-", "M"});
+    QTest::newRow("7-day week: the weekend is emptied") << 7
+        << QStringList({"-", "A", "B", "C", "D", "E", "-", "", "M"});
+}
+
+void TestBlocks::splitFillMondayToSeparator()
+{
+    QFETCH(int, weekLength);
+    QFETCH(QStringList, expected);
+    RosterFixture f(kToday);
+    QVERIFY(startOn(f, weekLength));
+    const QStringList before = records(f);
+    // Monday 14 to the separator before Monday 21.
+    openFill(f, 0, col(f, 14), col(f, 21), QStringLiteral("ABCDE"));
+    QCOMPARE(f.w->v.BlockCol2, col(f, 21) - 1);
+    QTest::mouseClick(f.w->SplitFill, Qt::LeftButton);
+    QCOMPARE(stored(f, 0, 13, 21), expected);
+    QCOMPARE(records(f).mid(1), before.mid(1));
+    QCOMPARE(undoCaption(f), QStringLiteral("Undo Split Fill"));
+    ctrlKey(f, Qt::Key_Z);
+    QCOMPARE(records(f), before);
+    ctrlKey(f, Qt::Key_Y);
+    QCOMPARE(stored(f, 0, 13, 21), expected);
+}
+
+// The separator is left as it was; the first day after it takes the first character.
+void TestBlocks::splitFillBegunOnSeparator()
+{
+    RosterFixture f(kToday);
+    QVERIFY(startOn(f, 7));
+    // A separator narrower than a pixel cannot be pressed: take one that has a pixel.
+    int sep = -1;
+    for (int k = 9; k < f.w->v.MaxCols - 4 && sep < 0; k += 8)
+        if (!pointIn(f, 0, k).isNull())
+            sep = k;
+    if (sep < 0)
+        QSKIP("no separator of this window has a pixel of its own");
+    const QStringList before = records(f);
+    const QString sepText = f.w->v.CellBuf.get(0, sep);
+    openFill(f, 0, sep, sep + 3, QStringLiteral("PQ"));
+    QCOMPARE(f.w->v.BlockCol1, sep);
+    QTest::mouseClick(f.w->SplitFill, Qt::LeftButton);
+    const int monday = ColumnDay(f.w->v.Startnum, sep + 1, false);
+    const QString cells = f.storedCells(0);
+    QCOMPARE(FindDayText(cells, monday), std::optional<QString>(QStringLiteral("P")));
+    QCOMPARE(FindDayText(cells, monday + 1), std::optional<QString>(QStringLiteral("Q")));
+    // The Sunday before the separator keeps what it had.
+    QCOMPARE(FindDayText(cells, monday - 1), FindDayText(before.first().section(QLatin1Char('|'), 1), monday - 1));
+    QCOMPARE(f.w->v.CellBuf.get(0, sep), sepText);
+    QVERIFY(f.fake->boxes.isEmpty());
+}
+
+// Delete Block asks nothing: days with an entry lose it, days without get an empty one.
+void TestBlocks::deleteBlock()
+{
+    RosterFixture f(kToday);
+    QVERIFY(startOn(f, 5));
+    const QStringList before = records(f);
+    chooseForBlock(f, 0, col(f, 14), col(f, 18), f.w->mnuDelBlock);
+    QVERIFY(f.fake->boxes.isEmpty());
+    QCOMPARE(stored(f, 0, 13, 19), QStringList({"-", "-", "-", "", "", "F", "X"}));
+    for (int d = 14; d <= 17; ++d)
+        QVERIFY(f.w->v.CellBuf.get(0, col(f, d)).isEmpty());
+    QCOMPARE(undoCaption(f), QStringLiteral("Undo Delete Block"));
+    ctrlKey(f, Qt::Key_Z);
+    QCOMPARE(records(f), before);
+    QCOMPARE(f.w->v.CellBuf.get(0, col(f, 15)), QStringLiteral("AB"));
+}
+
+// Friday to Monday across a hidden weekend: five slots. At a Tuesday the blue frame covers
+// Tuesday and Wednesday only, so Friday's text alone lands.
+void TestBlocks::copyFridayToMondayPastedAtTuesday()
+{
+    RosterFixture f(kToday);
+    QVERIFY(startOn(f, 5));
+    const QStringList before = records(f);
+    chooseForBlock(f, 0, col(f, 18), col(f, 22), f.w->mnuCopyBlock);
+    const ViewState& v = f.w->v;
+    QVERIFY(v.PastePending);
+    QCOMPARE(v.BlockSlots, 5);
+    QStringList held;
+    for (int i = 1; i <= 5; ++i)
+        held << v.BlockBuf.get(0, i);
+    QCOMPARE(held, QStringList({"F", "!*!", "!*!", "!*!", "M"}));
+    // No row's name is held after a block copy: Paste Row has nothing to paste.
+    QVERIFY(v.BlockBuf.get(0, 0).isNull());
+    // The blue frame starts over the red one.
+    for (int i = 0; i < 4; ++i) {
+        QVERIFY(f.w->Pic2[i]->isVisible());
+        QCOMPARE(twipsGeometry(f.w->Pic2[i]), twipsGeometry(f.w->Pic1[i]));
+    }
+    QCOMPARE(records(f), before);
+
+    pasteAt(f, 1, col(f, 15), f.w->mnuPasteIT);
+    QCOMPARE(v.DropCol1, col(f, 15));
+    QCOMPARE(v.DropCol2, col(f, 16));
+    QCOMPARE(stored(f, 1, 13, 22), QStringList({"-", "-", "F", "-", "-", "-", "-", "-", "-", "-"}));
+    QCOMPARE(records(f)[0], before[0]);
+    QCOMPARE(records(f)[2], before[2]);
+    QCOMPARE(v.CellBuf.get(1, col(f, 15)), QStringLiteral("F"));
+    QVERIFY(!v.PastePending);
+    QVERIFY(!anyShown(f.w->Pic1));
+    QVERIFY(!anyShown(f.w->Pic2));
+    QVERIFY(f.w->mnuPasteBlock->isEnabled());
+    QCOMPARE(undoCaption(f), QStringLiteral("Undo Paste Block"));
+    const int beeps = f.fake->beeps;
+    f.goTo(QStringLiteral("2"), 2);
+    f.fake->msgAnswers.enqueue(IdYes);
+    ctrlKey(f, Qt::Key_V);
+    QVERIFY(f.fake->boxes.isEmpty());
+    QCOMPARE(f.fake->beeps, beeps + 1);
+    QCOMPARE(records(f)[2], before[2]);
+}
+
+// A press on a blue bar asks too; whatever the answer, the pending paste ends.
+void TestBlocks::pressOnBlueBarAsksToPaste()
+{
+    RosterFixture f(kToday);
+    QVERIFY(startOn(f, 7));
+    chooseForBlock(f, 0, col(f, 14), col(f, 16), f.w->mnuCopyBlock);
+    const QStringList before = records(f);
+    QTest::mouseMove(port(f), f.cellPoint(2, col(f, 17)));
+    QCOMPARE(f.w->v.DropRow, 2);
+    QCOMPARE(f.w->v.DropCol1, col(f, 17));
+    QCOMPARE(f.w->v.DropCol2, col(f, 18));
+    const DataGrid* g = f.w->DBGrid2;
+    QCOMPARE(twipsGeometry(f.w->Pic2[0]).topLeft(),
+             QPointF(g->leftTwips() + g->columnLeft(col(f, 17)), g->topTwips() + g->rowTop(2)));
+    f.fake->popupAnswers.enqueue(indexIn(f.w->mnuPasteOK, f.w->mnuCanPaste));
+    QTest::mouseClick(f.w->Pic2[0], Qt::LeftButton);
+    QCOMPARE(f.fake->popups.last(), QStringLiteral("mnuPasteOK"));
+    QVERIFY(!f.w->v.PastePending);
+    QVERIFY(!anyShown(f.w->Pic2));
+    QCOMPARE(records(f), before);
+
+    // Chosen "Paste" there, the block lands where the blue frame was.
+    chooseForBlock(f, 0, col(f, 14), col(f, 16), f.w->mnuCopyBlock);
+    QTest::mouseMove(port(f), f.cellPoint(2, col(f, 17)));
+    f.fake->popupAnswers.enqueue(indexIn(f.w->mnuPasteOK, f.w->mnuPasteIT));
+    QTest::mouseClick(f.w->Pic2[2], Qt::LeftButton);
+    QCOMPARE(stored(f, 2, 16, 19), QStringList({"-", "N", "AB", "-"}));
+}
+
+void TestBlocks::copiedEmptyCellsPasteNothing()
+{
+    RosterFixture f(kToday);
+    QVERIFY(startOn(f, 7));
+    const QStringList before = records(f);
+    chooseForBlock(f, 2, col(f, 14), col(f, 17), f.w->mnuCopyBlock);
+    pasteAt(f, 0, col(f, 14), f.w->mnuPasteIT);
+    QCOMPARE(records(f), before);
+    QVERIFY(!f.w->mnuPasteBlock->isEnabled());
+    QVERIFY(!f.w->mnuEditUndo->isEnabled());
+}
+
+// Paste Again after a paste over four columns, into a block of two: the first two slots.
+void TestBlocks::pasteAgainCutToShorterBlock()
+{
+    RosterFixture f(kToday);
+    QVERIFY(startOn(f, 7));
+    // Ann's Monday to Thursday: N, AB, -, -; then Bob's Monday to Thursday pasted over.
+    chooseForBlock(f, 0, col(f, 14), col(f, 18), f.w->mnuCopyBlock);
+    pasteAt(f, 2, col(f, 21), f.w->mnuPasteIT);
+    QCOMPARE(f.w->v.DropCol2 - f.w->v.DropCol1, 3);
+    QCOMPARE(stored(f, 2, 21, 25), QStringList({"N", "AB", "", "", "-"}));
+    QVERIFY(f.w->mnuPasteBlock->isEnabled());
+    const QStringList before = records(f);
+
+    chooseForBlock(f, 1, col(f, 16), col(f, 18), f.w->mnuPasteBlock);
+    QCOMPARE(f.w->v.DropCol1, col(f, 16));
+    QCOMPARE(f.w->v.DropCol2, col(f, 17));
+    QCOMPARE(stored(f, 1, 15, 18), QStringList({"b", "N", "AB", "-"}));
+    QCOMPARE(records(f)[0], before[0]);
+    QCOMPARE(records(f)[2], before[2]);
+    QCOMPARE(undoCaption(f), QStringLiteral("Undo Paste Again"));
+    QVERIFY(f.w->mnuPasteBlock->isEnabled());
+}
+
+// A row move discards the block clipboard while "Paste Again " is still offered.
+void TestBlocks::pasteAgainAfterRowMovePastesNothing()
+{
+    RosterFixture f(kToday);
+    QVERIFY(startOn(f, 7));
+    chooseForBlock(f, 0, col(f, 14), col(f, 16), f.w->mnuCopyBlock);
+    pasteAt(f, 2, col(f, 14), f.w->mnuPasteIT);
+    QVERIFY(f.w->mnuPasteBlock->isEnabled());
+    f.goTo(QStringLiteral("1"), 2);
+    ctrlKey(f, Qt::Key_D);
+    const QStringList before = records(f);
+    const int boxes = f.fake->boxes.size();
+    chooseForBlock(f, 0, col(f, 16), col(f, 19), f.w->mnuPasteBlock);
+    QCOMPARE(records(f), before);
+    QCOMPARE(f.fake->boxes.size(), boxes);
+    QVERIFY(!f.w->mnuPasteBlock->isEnabled());
+}
+
+// With the blue frame's end past the grid's right edge the frame is hidden, and Paste
+// there places nothing.
+void TestBlocks::pastePastRightEdgePastesNothing()
+{
+    RosterFixture f(kToday);
+    // The grid follows the screen the fake reports; the pointer reaches only the window's
+    // part of it, so the two are made to fit.
+    f.fake->screenW = 760 * 15;
+    QVERIFY(startOn(f, 7));
+    QVERIFY(f.w->DBGrid2->mapTo(f.w.get(), QPoint(f.w->DBGrid2->width(), 0)).x() <= f.w->width());
+    chooseForBlock(f, 0, col(f, 14), col(f, 18), f.w->mnuCopyBlock);
+    const QStringList before = records(f);
+    const ViewState& v = f.w->v;
+    int last = v.MaxCols;
+    while (last > 0 && f.w->DBGrid2->columnLeft(last) == 0)
+        --last;
+    pasteAt(f, 1, last, f.w->mnuPasteIT);
+    QVERIFY(v.DropCol2 < v.DropCol1);
+    QVERIFY(!anyShown(f.w->Pic2));
+    QCOMPARE(records(f), before);
+    QVERIFY(!f.w->mnuPasteBlock->isEnabled());
+}
+
+// After Delete Block the box keeps out of the cells until the next press, but a cell
+// command still acts on the cell the cursor has moved to, not on the block's last cell.
+void TestBlocks::cellCommandsAfterBlockFollowTheCursor()
+{
+    RosterFixture f(kToday);
+    QVERIFY(startOn(f, 7));
+    chooseForBlock(f, 0, col(f, 14), col(f, 16), f.w->mnuDelBlock);
+    QCOMPARE(stored(f, 0, 14, 18), QStringList({"-", "-", "-", "-", "F"}));
+    QCOMPARE(f.w->DBGrid2->col(), col(f, 15));
+    for (int i = 0; i < 3; ++i)
+        QTest::keyClick(f.w->DBGrid2, Qt::Key_Right);
+    QCOMPARE(f.w->DBGrid2->col(), col(f, 18));
+    f.fake->msgAnswers.enqueue(IdYes);
+    QTest::keyClick(f.w->DBGrid2, Qt::Key_Delete);
+    QCOMPARE(f.fake->boxes.size(), 1);
+    QCOMPARE(stored(f, 0, 14, 18), QStringList({"-", "-", "-", "-", "-"}));
+}
+
+// A copied block waiting for its paste ends with the roster: no blue frame stays behind.
+void TestBlocks::anotherRosterDropsTheBlueFrame()
+{
+    RosterFixture f(kToday);
+    const QString other = f.makeRoster(QStringLiteral("B.MDB"), {{QStringLiteral("Bob"), QStringLiteral("~")}});
+    QVERIFY(startOn(f, 7));
+    chooseForBlock(f, 0, col(f, 14), col(f, 16), f.w->mnuCopyBlock);
+    QVERIFY(anyShown(f.w->Pic2));
+    f.fake->fileAnswers.enqueue(other);
+    f.w->mnuOpen->trigger();
+    QTRY_COMPARE(f.m.RosterPath, other);
+    QVERIFY(!f.w->v.PastePending);
+    QVERIFY(!anyShown(f.w->Pic2));
+    QVERIFY(!anyShown(f.w->Pic1));
+}
+
+void TestBlocks::eachCommandUndoneAndRedone_data()
+{
+    QTest::addColumn<Action>("command");
+    QTest::addColumn<QString>("caption");
+    QTest::newRow("Fill Block") << Action([](RosterFixture& f) {
+        openFill(f, 0, col(f, 14), col(f, 18), QStringLiteral("D"));
+        QTest::keyClick(f.w->Text2, Qt::Key_Return);
+    }) << "Undo Fill Block";
+    QTest::newRow("Split Fill") << Action([](RosterFixture& f) {
+        openFill(f, 1, col(f, 14), col(f, 21), QStringLiteral("ABC"));
+        QTest::mouseClick(f.w->SplitFill, Qt::LeftButton);
+    }) << "Undo Split Fill";
+    QTest::newRow("Delete Block") << Action([](RosterFixture& f) {
+        chooseForBlock(f, 0, col(f, 14), col(f, 22), f.w->mnuDelBlock);
+    }) << "Undo Delete Block";
+    QTest::newRow("Paste Block") << Action([](RosterFixture& f) {
+        chooseForBlock(f, 0, col(f, 14), col(f, 19), f.w->mnuCopyBlock);
+        pasteAt(f, 2, col(f, 15), f.w->mnuPasteIT);
+    }) << "Undo Paste Block";
+    QTest::newRow("Paste Again") << Action([](RosterFixture& f) {
+        chooseForBlock(f, 0, col(f, 14), col(f, 16), f.w->mnuCopyBlock);
+        pasteAt(f, 2, col(f, 14), f.w->mnuPasteIT);
+        chooseForBlock(f, 1, col(f, 17), col(f, 20), f.w->mnuPasteBlock);
+    }) << "Undo Paste Again";
+}
+
+void TestBlocks::eachCommandUndoneAndRedone()
+{
+    QFETCH(Action, command);
+    QFETCH(QString, caption);
+    RosterFixture f(kToday);
+    QVERIFY(startOn(f, 7));
+    command(f);
+    const QStringList after = records(f);
+    QCOMPARE(undoCaption(f), caption);
+    // One step undoes the whole command.
+    ctrlKey(f, Qt::Key_Z);
+    const QStringList undone = records(f);
+    QVERIFY(undone != after);
+    if (caption == QLatin1String("Undo Paste Again")) {
+        QCOMPARE(undone[1], expected(threeRows())[1]);
+    } else {
+        QCOMPARE(undone, expected(threeRows()));
+        QVERIFY(!f.w->mnuEditUndo->isEnabled());
+    }
+    ctrlKey(f, Qt::Key_Y);
+    QCOMPARE(records(f), after);
+    QVERIFY(f.fake->boxes.isEmpty());
+}
+
+// The engine refuses the write of the third day: the two before it go back as well, and
+// the failure is told once.
+void TestBlocks::failedWriteMidFillStoresNone()
+{
+    RosterFixture f(kToday);
+    const QString file = f.makeRoster(QStringLiteral("A.MDB"), threeRows(), 7);
+    {
+        QSqlDatabase raw = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("trigger"));
+        raw.setDatabaseName(file);
+        QVERIFY(raw.open());
+        QSqlQuery q(raw);
+        QVERIFY(q.exec(QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE ON Roster "
+                                      "WHEN instr(NEW.Cells, '~%1C~') > 0 "
+                                      "BEGIN SELECT RAISE(ABORT, 'refused by the test'); END")
+                           .arg(day(16))));
+        q.finish();
+        raw.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("trigger"));
+    QVERIFY(startOn(f, 7, file));
+    const QStringList before = records(f);
+    openFill(f, 2, col(f, 14), col(f, 19), QStringLiteral("ABCDE"));
+    QTest::mouseClick(f.w->SplitFill, Qt::LeftButton);
+    QCOMPARE(f.fake->boxes.size(), 1);
+    QVERIFY(f.fake->boxes[0].text.startsWith(QStringLiteral("ERROR")));
+    QVERIFY(f.fake->boxes[0].text.contains(QStringLiteral("refused by the test")));
+    QCOMPARE(records(f), before);
+    for (int d = 14; d <= 18; ++d)
+        QVERIFY(f.w->v.CellBuf.get(2, col(f, d)).isEmpty());
+    QVERIFY(!f.w->mnuEditUndo->isEnabled());
+}
+
+QTEST_MAIN(TestBlocks)
+#include "test_blocks.moc"
