@@ -16,6 +16,7 @@
 #include "app/Fm1.h"
 #include "app/FrmSplash.h"
 #include "app/RosterFiles.h"
+#include "count/MarkedCells.h"
 #include "edit/CellClipboard.h"
 #include "edit/CellEditing.h"
 #include "edit/EditHistory.h"
@@ -44,6 +45,7 @@ void Fm1::wireCommands()
     history = std::make_unique<EditHistory>(*this);
     rowCommands = std::make_unique<RowCommands>(*this);
     holidays = std::make_unique<Holidays>(*this);
+    counting = std::make_unique<MarkedCells>(*this);
     qApp->installEventFilter(this);
     logPause = new QTimer(this);
     logPause->setSingleShot(true);
@@ -103,6 +105,9 @@ void Fm1::wireCommands()
          [this] { MarkPubHols(); }},
         {mnuViewJumpDate, nullptr, {ctrl(Qt::Key_J)}, 0, [this] { navigation->JumpToDate(); }, {}},
         {mnuViewJumpToday, nullptr, {ctrl(Qt::Key_T)}, 0, [this] { navigation->JumpToToday(); }, {}},
+        {mnuToolsCount, nullptr, {}, 0, [this] { counting->CountMarkedCells(); }, {}},
+        {mnuToolsAdd, nullptr, {}, 0, [this] { counting->AddMarkedCells(); }, {}},
+        {mnuPrintReport, nullptr, {}, 0, [this] { counting->PrintReportHowTo(); }, {}},
         {mnuHelpContents, HelpButton, {}, 0, [this] { HelpContents(); }, {}},
         {mnuHelpAbout, nullptr, {}, 0, [this] { About(); }, {}},
     };

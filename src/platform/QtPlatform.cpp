@@ -14,6 +14,7 @@
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QScreen>
 #include <QTime>
 
@@ -218,8 +219,11 @@ bool QtPlatform::fontDialog(FontSpec& font)
 
 QPrinter& QtPlatform::printer()
 {
-    if (!printer_)
+    if (!printer_) {
         printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        if (QPrinterInfo::availablePrinters().isEmpty())
+            printer_->setOutputFormat(QPrinter::PdfFormat);
+    }
     return *printer_;
 }
 
@@ -242,8 +246,17 @@ bool QtPlatform::beginDoc()
         return true;
     if (startFailed_)
         return false;
+    QPrinter& p = printer();
+    if (p.outputFormat() == QPrinter::PdfFormat && p.outputFileName().isEmpty()) {
+        // No printer and no file chosen: a fresh file beside the program, never an old one.
+        int n = 1;
+        while (QFileInfo::exists(QDir::current().filePath(QStringLiteral("QUARPRINT%1.PDF").arg(n))))
+            ++n;
+        p.setOutputFileName(QDir::current().filePath(QStringLiteral("QUARPRINT%1.PDF").arg(n)));
+        autoFileName_ = true;
+    }
     painter_ = std::make_unique<QPainter>();
-    if (!painter_->begin(&printer())) {
+    if (!painter_->begin(&p)) {
         painter_.reset();
         startFailed_ = true;
         msgBox(QObject::tr("ERROR...\r\rThe printer could not be started."), MbStop, QObject::tr("PRINTER..."), -1);
@@ -251,6 +264,8 @@ bool QtPlatform::beginDoc()
     }
     // Report lines are aligned with blanks: they need a font of fixed pitch.
     QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    mono.setStyleHint(QFont::Monospace);
+    mono.setFixedPitch(true);
     mono.setPointSizeF(10);
     painter_->setFont(mono);
     pageUsed_ = false;
@@ -284,6 +299,28 @@ void QtPlatform::printImage(const QImage& page)
     y_ = area.height();   // the page is the image's alone
 }
 
+void QtPlatform::printWidgetPage(QWidget* window)
+{
+    if (!window || !beginDoc())
+        return;
+    if (pageUsed_)
+        newPage();
+    const QRect area = painter_->viewport();
+    if (window->width() > 0 && window->height() > 0 && area.width() > 0) {
+        double scale = double(area.width()) / window->width();
+        if (window->height() * scale > area.height())
+            scale = double(area.height()) / window->height();
+        painter_->save();
+        painter_->scale(scale, scale);
+        // Drawn, not grabbed: the texts stay texts on paper and in a PDF.
+        window->render(painter_.get(), QPoint(), QRegion(),
+                       QWidget::DrawWindowBackground | QWidget::DrawChildren);
+        painter_->restore();
+    }
+    pageUsed_ = true;
+    y_ = area.height();
+}
+
 void QtPlatform::printText(const QString& line)
 {
     if (!beginDoc())
@@ -306,6 +343,14 @@ void QtPlatform::endDoc()
         painter_->end();
     painter_.reset();
     startFailed_ = false;
+    forgetAutoFileName();
+}
+
+void QtPlatform::forgetAutoFileName()
+{
+    if (autoFileName_ && printer_)
+        printer_->setOutputFileName(QString());
+    autoFileName_ = false;
 }
 
 void QtPlatform::killDoc()
@@ -316,6 +361,7 @@ void QtPlatform::killDoc()
     }
     painter_.reset();
     startFailed_ = false;
+    forgetAutoFileName();
 }
 
 QAction* QtPlatform::popupMenu(QMenu* menu, const QPoint& globalPos) { return menu ? menu->exec(globalPos) : nullptr; }
