@@ -12,6 +12,7 @@
 #include <QMenu>
 #include <QPageSetupDialog>
 #include <QPainter>
+#include <QPicture>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -310,11 +311,15 @@ void QtPlatform::printWidgetPage(QWidget* window)
         double scale = double(area.width()) / window->width();
         if (window->height() * scale > area.height())
             scale = double(area.height()) / window->height();
+        // Recorded as drawing commands and played on the page: Qt would turn a widget
+        // rendered straight onto a printer into a bitmap, and its texts with it.
+        QPicture picture;
+        window->render(&picture, QPoint(), QRegion(), QWidget::DrawWindowBackground | QWidget::DrawChildren);
+        // Playing a picture already scales it from its own resolution to the printer's.
+        const double played = double(painter_->device()->logicalDpiX()) / picture.logicalDpiX();
         painter_->save();
-        painter_->scale(scale, scale);
-        // Drawn, not grabbed: the texts stay texts on paper and in a PDF.
-        window->render(painter_.get(), QPoint(), QRegion(),
-                       QWidget::DrawWindowBackground | QWidget::DrawChildren);
+        painter_->scale(scale / played, scale / played);
+        painter_->drawPicture(0, 0, picture);
         painter_->restore();
     }
     pageUsed_ = true;
