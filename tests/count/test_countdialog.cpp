@@ -5,6 +5,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QGroupBox>
+#include <QWindow>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -15,6 +17,7 @@
 #include "count/FmCount.h"
 #include "count/FmResult.h"
 #include "count/MarkedCells.h"
+#include "platform/Twips.h"
 #include "support/RosterFixture.h"
 
 using namespace qv;
@@ -88,6 +91,7 @@ private slots:
     void escapeCloses_data();
     void escapeCloses();
     void helpContexts();
+    void closingAbandonsTheRun_data();
     void closingAbandonsTheRun();
     void lastDayReadDuringTheRun();
     void singleFirstDayIsCounted();
@@ -142,6 +146,11 @@ void TestCountDialog::commandsSetTheDialogUp()
     QVERIFY(dateText(1928, 1, 1) != dateText(2028, 1, 1));
     QVERIFY(dateText(1928, 1, 1).contains(QStringLiteral("1928")));
     QCOMPARE(d->size(), QSize(409, 240));   // 6132 x 3600 twips at 15 twips a pixel
+    QCOMPARE(twipsGeometry(d->ProceedButton), QRectF(3960, 3240, 972, 252));
+    QCOMPARE(twipsGeometry(d->ToBox), QRectF(3480, 1320, 1332, 324));
+    QCOMPARE(d->ToBox->parentWidget(), d->Frame2);
+    QCOMPARE(d->FromBox->font().pointSizeF(), 10.2);
+    QVERIFY(d->FromBox->font().bold());
 }
 
 void TestCountDialog::addModeStaysAddMode()
@@ -536,10 +545,19 @@ void TestCountDialog::helpContexts()
     QCOMPARE(f.fake->helpShown.last(), 27);
 }
 
-// Closing the dialog during a run (its Cancel here, from within the run's event slice)
-// abandons the run: no result, and the report's print job is killed.
+void TestCountDialog::closingAbandonsTheRun_data()
+{
+    QTest::addColumn<int>("how");   // 0 Cancel, 1 Escape on a button, 2 the close box
+    QTest::newRow("Cancel") << 0;
+    QTest::newRow("Escape anywhere in the dialog") << 1;
+    QTest::newRow("close box") << 2;
+}
+
+// Closing the dialog during a run (from within the run's event slice) abandons the run:
+// no result, and the report's print job is killed.
 void TestCountDialog::closingAbandonsTheRun()
 {
+    QFETCH(int, how);
     RosterFixture f(kToday);
     start(f);
     f.w->counting->slice = std::chrono::milliseconds(0);
@@ -548,13 +566,22 @@ void TestCountDialog::closingAbandonsTheRun()
     d->RowOption[1]->click();
     f.fake->msgAnswers.enqueue(IdYes);
     d->PrintOption->click();
+    // Outside a run, Escape on a button leaves the dialog open.
+    QTest::keyClick(d->ProceedButton, Qt::Key_Escape);
+    QVERIFY(d->isVisible());
     int slices = 0;
     bool barShown = false;
     f.fake->onDoEvents = [&] {
-        if (++slices == 5 && dialogOf(f)) {
-            barShown = dialogOf(f)->ProgressBar1->isVisible() && dialogOf(f)->ProgressBar1->value() > 0;
-            dialogOf(f)->CancelButton->click();
-        }
+        FmCount* open = dialogOf(f);
+        if (++slices != 5 || !open)
+            return;
+        barShown = open->ProgressBar1->isVisible() && open->ProgressBar1->value() > 0;
+        if (how == 0)
+            open->CancelButton->click();
+        else if (how == 1)
+            QTest::keyClick(open->HelpButton, Qt::Key_Escape);
+        else
+            open->windowHandle()->close();   // as the window system's close box does
     };
     d->ProceedButton->click();
     f.fake->onDoEvents = nullptr;
@@ -565,6 +592,7 @@ void TestCountDialog::closingAbandonsTheRun()
     QCOMPARE(f.fake->printedLines.size(), 4);   // the heading only: the first row was not done
     QTRY_VERIFY(!dialogOf(f));
     QVERIFY(!resultOf(f));
+    QVERIFY(f.fake->helpShown.isEmpty());
     QCOMPARE(f.fake->pointers.last(), Pointer::Normal);
 }
 
