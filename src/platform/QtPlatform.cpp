@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontDatabase>
@@ -366,6 +367,9 @@ void QtPlatform::killDoc()
     }
     painter_.reset();
     startFailed_ = false;
+    // A cancelled document leaves no file of ours behind.
+    if (autoFileName_ && printer_)
+        QFile::remove(printer_->outputFileName());
     forgetAutoFileName();
 }
 

@@ -636,7 +636,10 @@ void TestQtPlatform::noPrinterPrintsToAPdfFile()
     qt.endDoc();
     qt.printText(QStringLiteral("second document"));
     qt.endDoc();
+    qt.printText(QStringLiteral("cancelled"));
+    qt.killDoc();
     QDir::setCurrent(before);
+    QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("QUARPRINT3.PDF"))));
     const QString first = dir.filePath(QStringLiteral("QUARPRINT1.PDF"));
     const QString second = dir.filePath(QStringLiteral("QUARPRINT2.PDF"));
     QVERIFY(QFileInfo::exists(first));
