@@ -490,14 +490,19 @@ void TestCountDialog::keys()
 void TestCountDialog::escapeCloses_data()
 {
     QTest::addColumn<QString>("box");
-    QTest::newRow("SelectBox") << "SelectBox";
-    QTest::newRow("FromBox") << "FromBox";
-    QTest::newRow("ToBox") << "ToBox";
+    QTest::addColumn<QString>("typed");
+    QTest::newRow("SelectBox") << "SelectBox" << "H";
+    QTest::newRow("FromBox") << "FromBox" << "";
+    QTest::newRow("ToBox") << "ToBox" << "";
+    // Closing is no leaving of the box: a date half typed is not refused.
+    QTest::newRow("FromBox holding no date") << "FromBox" << "abc";
+    QTest::newRow("ToBox holding no date") << "ToBox" << "1-1-";
 }
 
 void TestCountDialog::escapeCloses()
 {
     QFETCH(QString, box);
+    QFETCH(QString, typed);
     RosterFixture f(kToday);
     start(f);
     f.w->mnuToolsCount->trigger();
@@ -506,6 +511,11 @@ void TestCountDialog::escapeCloses()
     auto* edit = d->findChild<QLineEdit*>(box);
     QVERIFY(edit);
     edit->setFocus();
+    QTRY_VERIFY(edit->hasFocus());
+    if (!typed.isEmpty()) {
+        edit->selectAll();
+        QTest::keyClicks(edit, typed);
+    }
     QTest::keyClick(edit, Qt::Key_Escape);
     QTRY_VERIFY(!dialogOf(f));
     QVERIFY(f.fake->boxes.isEmpty());
