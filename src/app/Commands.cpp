@@ -20,6 +20,7 @@
 #include "app/RosterFiles.h"
 #include "edit/BlockCommands.h"
 #include "edit/BlockSelection.h"
+#include "count/MarkedCells.h"
 #include "edit/CellClipboard.h"
 #include "edit/CellEditing.h"
 #include "edit/EditHistory.h"
@@ -54,6 +55,7 @@ void Fm1::wireCommands()
     fontsAndTitle = std::make_unique<FontsAndTitle>(*this);
     blockSelection = std::make_unique<BlockSelection>(*this);
     blockCommands = std::make_unique<BlockCommands>(*this);
+    counting = std::make_unique<MarkedCells>(*this);
     qApp->installEventFilter(this);
     logPause = new QTimer(this);
     logPause->setSingleShot(true);
@@ -117,6 +119,9 @@ void Fm1::wireCommands()
         {mnuFontRoster, nullptr, {}, 0, [this] { fontsAndTitle->SetRosterFont(); }, {}},
         {mnuViewJumpDate, nullptr, {ctrl(Qt::Key_J)}, 0, [this] { navigation->JumpToDate(); }, {}},
         {mnuViewJumpToday, nullptr, {ctrl(Qt::Key_T)}, 0, [this] { navigation->JumpToToday(); }, {}},
+        {mnuToolsCount, nullptr, {}, 0, [this] { counting->CountMarkedCells(); }, {}},
+        {mnuToolsAdd, nullptr, {}, 0, [this] { counting->AddMarkedCells(); }, {}},
+        {mnuPrintReport, nullptr, {}, 0, [this] { counting->PrintReportHowTo(); }, {}},
         {mnuHelpContents, HelpButton, {}, 0, [this] { HelpContents(); }, {}},
         {mnuHelpAbout, nullptr, {}, 0, [this] { About(); }, {}},
         {mnuFillBlock, nullptr, {}, 0, [this] { blockCommands->FillBlock(); }, {}},

@@ -17,6 +17,7 @@
 #include "app/HeaderGridEvents.h"
 #include "app/FrmSplash.h"
 #include "app/RosterFiles.h"
+#include "count/MarkedCells.h"
 #include "edit/CellClipboard.h"
 #include "edit/CellEditing.h"
 #include "edit/EditHistory.h"
@@ -240,8 +241,8 @@ void Fm1::buildMenus()
 
     mnuTools = bar->addMenu(QStringLiteral("&Tools"));
     mnuTools->setObjectName(QStringLiteral("mnuTools"));
-    mnuToolsCount = item(mnuTools, "mnuToolsCount", QStringLiteral("&Count Marked Cells"), false);
-    mnuToolsAdd = item(mnuTools, "mnuToolsAdd", QStringLiteral("&Add Marked Cells"), false);
+    mnuToolsCount = item(mnuTools, "mnuToolsCount", QStringLiteral("&Count Marked Cells"));
+    mnuToolsAdd = item(mnuTools, "mnuToolsAdd", QStringLiteral("&Add Marked Cells"));
 
     mnuPrint = bar->addMenu(QStringLiteral("&Print"));
     mnuPrint->setObjectName(QStringLiteral("mnuPrint"));
@@ -250,7 +251,7 @@ void Fm1::buildMenus()
     mnuPrintRoster = item(mnuPrint, "mnuPrintRoster",
                           QStringLiteral("&Print a Roster    (date-range as on screen)      Ctrl+P"), false);
     mnuPrintCellContents = item(mnuPrint, "mnuPrintCellContents", QStringLiteral("Print &Contents of Current Cell"), false);
-    mnuPrintReport = item(mnuPrint, "mnuPrintReport", QStringLiteral("Print a Row Report (How to)"), false);
+    mnuPrintReport = item(mnuPrint, "mnuPrintReport", QStringLiteral("Print a Row Report (How to)"));
 
     mnuHelp = bar->addMenu(QStringLiteral("&Help"));
     mnuHelp->setObjectName(QStringLiteral("mnuHelp"));

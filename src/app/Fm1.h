@@ -34,6 +34,7 @@ class CellEditing;
 class CellClipboard;
 class RosterFiles;
 class EditHistory;
+class MarkedCells;
 
 class Fm1 : public QMainWindow, public MainContext {
     Q_OBJECT
@@ -74,6 +75,7 @@ public:
     std::unique_ptr<RosterFiles> files;
     std::unique_ptr<BodyGridEvents> bodyEvents;
     std::unique_ptr<HeaderGridEvents> headerEvents;
+    std::unique_ptr<MarkedCells> counting;
     QTimer* logPause = nullptr;    // the roster's log is folded into its file in a pause
 
     QMainWindow* mainWindow() override { return this; }

@@ -68,6 +68,9 @@ public:
 
     // The printer: one page holding an image, lines of text, end and kill a document.
     virtual void printImage(const QImage& page) = 0;
+    // One page holding a window as it shows now (hidden controls left out), scaled to the
+    // printable width; its texts stay texts where the printer keeps them (a PDF file).
+    virtual void printWidgetPage(QWidget* window) = 0;
     virtual void printText(const QString& line) = 0;
     virtual void endDoc() = 0;
     virtual void killDoc() = 0;

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontDatabase>
@@ -12,9 +13,11 @@
 #include <QMenu>
 #include <QPageSetupDialog>
 #include <QPainter>
+#include <QPicture>
 #include <QPrintDialog>
 #include <QPointer>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QScreen>
 #include <QTime>
 #include <vector>
@@ -220,8 +223,11 @@ bool QtPlatform::fontDialog(FontSpec& font)
 
 QPrinter& QtPlatform::printer()
 {
-    if (!printer_)
+    if (!printer_) {
         printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        if (QPrinterInfo::availablePrinters().isEmpty())
+            printer_->setOutputFormat(QPrinter::PdfFormat);
+    }
     return *printer_;
 }
 
@@ -244,8 +250,17 @@ bool QtPlatform::beginDoc()
         return true;
     if (startFailed_)
         return false;
+    QPrinter& p = printer();
+    if (p.outputFormat() == QPrinter::PdfFormat && p.outputFileName().isEmpty()) {
+        // No printer and no file chosen: a fresh file beside the program, never an old one.
+        int n = 1;
+        while (QFileInfo::exists(QDir::current().filePath(QStringLiteral("QUARPRINT%1.PDF").arg(n))))
+            ++n;
+        p.setOutputFileName(QDir::current().filePath(QStringLiteral("QUARPRINT%1.PDF").arg(n)));
+        autoFileName_ = true;
+    }
     painter_ = std::make_unique<QPainter>();
-    if (!painter_->begin(&printer())) {
+    if (!painter_->begin(&p)) {
         painter_.reset();
         startFailed_ = true;
         msgBox(QObject::tr("ERROR...\r\rThe printer could not be started."), MbStop, QObject::tr("PRINTER..."), -1);
@@ -253,6 +268,8 @@ bool QtPlatform::beginDoc()
     }
     // Report lines are aligned with blanks: they need a font of fixed pitch.
     QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    mono.setStyleHint(QFont::Monospace);
+    mono.setFixedPitch(true);
     mono.setPointSizeF(10);
     painter_->setFont(mono);
     pageUsed_ = false;
@@ -286,6 +303,32 @@ void QtPlatform::printImage(const QImage& page)
     y_ = area.height();   // the page is the image's alone
 }
 
+void QtPlatform::printWidgetPage(QWidget* window)
+{
+    if (!window || !beginDoc())
+        return;
+    if (pageUsed_)
+        newPage();
+    const QRect area = painter_->viewport();
+    if (window->width() > 0 && window->height() > 0 && area.width() > 0) {
+        double scale = double(area.width()) / window->width();
+        if (window->height() * scale > area.height())
+            scale = double(area.height()) / window->height();
+        // Recorded as drawing commands and played on the page: Qt would turn a widget
+        // rendered straight onto a printer into a bitmap, and its texts with it.
+        QPicture picture;
+        window->render(&picture, QPoint(), QRegion(), QWidget::DrawWindowBackground | QWidget::DrawChildren);
+        // Playing a picture already scales it from its own resolution to the printer's.
+        const double played = double(painter_->device()->logicalDpiX()) / picture.logicalDpiX();
+        painter_->save();
+        painter_->scale(scale / played, scale / played);
+        painter_->drawPicture(0, 0, picture);
+        painter_->restore();
+    }
+    pageUsed_ = true;
+    y_ = area.height();
+}
+
 void QtPlatform::printText(const QString& line)
 {
     if (!beginDoc())
@@ -308,6 +351,14 @@ void QtPlatform::endDoc()
         painter_->end();
     painter_.reset();
     startFailed_ = false;
+    forgetAutoFileName();
+}
+
+void QtPlatform::forgetAutoFileName()
+{
+    if (autoFileName_ && printer_)
+        printer_->setOutputFileName(QString());
+    autoFileName_ = false;
 }
 
 void QtPlatform::killDoc()
@@ -318,6 +369,10 @@ void QtPlatform::killDoc()
     }
     painter_.reset();
     startFailed_ = false;
+    // A cancelled document leaves no file of ours behind.
+    if (autoFileName_ && printer_)
+        QFile::remove(printer_->outputFileName());
+    forgetAutoFileName();
 }
 
 QAction* QtPlatform::popupMenu(QMenu* menu, const QPoint& globalPos)

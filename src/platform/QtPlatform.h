@@ -55,6 +55,7 @@ public:
     bool printDialog() override;
     void printerSetup() override;
     void printImage(const QImage& page) override;
+    void printWidgetPage(QWidget* window) override;
     void printText(const QString& line) override;
     void endDoc() override;
     void killDoc() override;
@@ -72,7 +73,9 @@ public:
     void doEvents() override;
     void setPointer(Pointer shape) override;
 
-    // The one printer all printing goes to (created on first use).
+    // The one printer all printing goes to (created on first use). Where the machine has
+    // no printer it prints to a PDF file, by default the next free "QUARPRINTn.PDF" in the
+    // current folder.
     QPrinter& printer();
     // Pages begun in the document being printed, or in the last one ended.
     int documentPages() const { return pages_; }
@@ -80,10 +83,12 @@ public:
 private:
     bool beginDoc();
     void newPage();
+    void forgetAutoFileName();
 
     std::unique_ptr<QPrinter> printer_;
     std::unique_ptr<QPainter> painter_;
-    bool startFailed_ = false;   // reported once per document, then the rest is dropped
+    bool startFailed_ = false;
+    bool autoFileName_ = false;  // the PDF file was named here, not by the user   // reported once per document, then the rest is dropped
     bool pageUsed_ = false;
     double y_ = 0;               // next text line's top, in device pixels
     int pages_ = 0;

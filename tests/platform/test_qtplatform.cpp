@@ -11,6 +11,8 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPrinter>
+#include <QPrinterInfo>
+#include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSet>
@@ -90,6 +92,8 @@ private slots:
     void helpContentsAndBack();
 
     void printerPaginates();
+    void windowPageKeepsItsTexts();
+    void noPrinterPrintsToAPdfFile();
     void pointerKeepsOneOverride();
     void clipboardIsPlainText();
     void popupMenuOnlyChooses_data();
@@ -578,6 +582,77 @@ void TestQtPlatform::printerPaginates()
     qt.printText(QStringLiteral("after"));
     qt.endDoc();
     QCOMPARE(qt.documentPages(), 2);
+}
+
+namespace {
+// The text of a PDF file as pdftotext lays it out.
+QString PdfText(const QString& file)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), file, QStringLiteral("-")});
+    if (!p.waitForFinished(30000))
+        return QString();
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+} // namespace
+
+// A window printed as a page is drawn, not grabbed: its texts are texts in the PDF file, and
+// what is hidden is left out.
+void TestQtPlatform::windowPageKeepsItsTexts()
+{
+    QTemporaryDir dir;
+    QtPlatform qt;
+    qt.printer().setOutputFormat(QPrinter::PdfFormat);
+    const QString pdf = dir.filePath(QStringLiteral("window.pdf"));
+    qt.printer().setOutputFileName(pdf);
+    QWidget window;
+    window.resize(400, 200);
+    auto* shown = new QLabel(QStringLiteral("RESULT OF ADDING CELLS"), &window);
+    shown->move(10, 10);
+    shown->adjustSize();
+    auto* hidden = new QLabel(QStringLiteral("See Help for info"), &window);
+    hidden->move(10, 60);
+    hidden->adjustSize();
+    hidden->hide();
+    qt.printWidgetPage(&window);
+    qt.printWidgetPage(&window);
+    qt.endDoc();
+    QCOMPARE(qt.documentPages(), 2);
+    const QString text = PdfText(pdf);
+    QCOMPARE(text.count(QStringLiteral("RESULT OF ADDING CELLS")), 2);
+    QVERIFY(!text.contains(QStringLiteral("See Help")));
+}
+
+// With no printer installed, each document goes to a new PDF file in the current folder,
+// in a font of fixed pitch so that columns made with blanks line up.
+void TestQtPlatform::noPrinterPrintsToAPdfFile()
+{
+    if (!QPrinterInfo::availablePrinters().isEmpty())
+        QSKIP("this machine has a printer");
+    QTemporaryDir dir;
+    const QString before = QDir::currentPath();
+    QDir::setCurrent(dir.path());
+    QtPlatform qt;
+    qt.printText(QStringLiteral("NAME                    FLAGS COUNTED      TOTALS"));
+    qt.printText(QStringLiteral("Ann                           2              10"));
+    qt.printText(QStringLiteral("Wide Wilhelmina Mmmm          12             2.5"));
+    qt.endDoc();
+    qt.printText(QStringLiteral("second document"));
+    qt.endDoc();
+    qt.printText(QStringLiteral("cancelled"));
+    qt.killDoc();
+    QDir::setCurrent(before);
+    QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("QUARPRINT3.PDF"))));
+    const QString first = dir.filePath(QStringLiteral("QUARPRINT1.PDF"));
+    const QString second = dir.filePath(QStringLiteral("QUARPRINT2.PDF"));
+    QVERIFY(QFileInfo::exists(first));
+    QVERIFY(QFileInfo::exists(second));
+    const QStringList lines = PdfText(first).split(QLatin1Char('\n'));
+    QCOMPARE(lines.size() >= 3, true);
+    QCOMPARE(lines[1].indexOf(QStringLiteral("10")), lines[2].indexOf(QStringLiteral("2.5")));
+    QCOMPARE(lines[1].indexOf(QStringLiteral("2 ")), lines[2].indexOf(QStringLiteral("12")));
+    QCOMPARE(lines[0].indexOf(QStringLiteral("TOTALS")), lines[1].indexOf(QStringLiteral("10")) - 2);
+    QVERIFY(PdfText(second).contains(QStringLiteral("second document")));
 }
 
 void TestQtPlatform::pointerKeepsOneOverride()

@@ -1,6 +1,9 @@
 #include "support/FakePlatform.h"
 
 #include <QCoreApplication>
+#include <QImage>
+#include <QPainter>
+#include <QWidget>
 #include <QMenu>
 
 namespace qv {
@@ -50,6 +53,16 @@ bool FakePlatform::fontDialog(FontSpec& font)
         return false;
     font = nextFont;
     return true;
+}
+
+void FakePlatform::printWidgetPage(QWidget* window)
+{
+    if (!window)
+        return;
+    QImage page(window->size(), QImage::Format_ARGB32);
+    page.fill(Qt::white);
+    window->render(&page);
+    pages.append(page);
 }
 
 bool FakePlatform::printDialog()

@@ -82,6 +82,8 @@ public:
     bool printDialog() override;
     void printerSetup() override { ++printerSetups; }
     void printImage(const QImage& page) override { pages.append(page); }
+    // The window as rendered now, hidden controls left out.
+    void printWidgetPage(QWidget* window) override;
     void printText(const QString& line) override { printedLines.append(line); }
     void endDoc() override { ++endDocs; }
     void killDoc() override { ++killDocs; }

@@ -16,6 +16,7 @@ public:
     bool printDialog() override { return false; }
     void printerSetup() override {}
     void printImage(const QImage&) override {}
+    void printWidgetPage(QWidget*) override {}
     void printText(const QString&) override {}
     void endDoc() override {}
     void killDoc() override {}

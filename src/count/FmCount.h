@@ -1,0 +1,71 @@
+#pragma once
+// The dialog in which a count or an addition of marked cells is set up: flag, match rule,
+// case, rows, date range and the row report. Not modal; Proceed is run by its owner.
+
+#include <QDate>
+#include <QDialog>
+#include <optional>
+
+class QCheckBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+class QRadioButton;
+
+namespace qv {
+
+class FmCount : public QDialog {
+    Q_OBJECT
+public:
+    explicit FmCount(QWidget* parent = nullptr);
+
+    QLabel *Label1 = nullptr, *Label2 = nullptr, *Label3 = nullptr, *Label4 = nullptr, *Label5 = nullptr;
+    QGroupBox *Frame1 = nullptr, *Frame2 = nullptr;
+    QRadioButton* Option1[2] = {};
+    QRadioButton* RowOption[2] = {};
+    QCheckBox *IgnoreCase = nullptr, *PrintOption = nullptr;
+    QLineEdit *SelectBox = nullptr, *FromBox = nullptr, *ToBox = nullptr;
+    QProgressBar* ProgressBar1 = nullptr;
+    QPushButton *HelpButton = nullptr, *ProceedButton = nullptr, *CancelButton = nullptr;
+
+    int helpContext = 27;
+    QDate OldFromDate, OldToDate;
+
+    bool addMode() const;
+    // A date box's text read as a date; nullopt when it is none.
+    static std::optional<QDate> ReadDate(const QString& text);
+    static QString DateText(const QDate& date);
+
+    // Validates a date box as leaving it does: false after a refusal (the box then holds
+    // its stored date again and has the focus).
+    bool ValidateBox(QLineEdit* box);
+
+    // While a run goes on, the dialog sees key presses first (Escape closes it), and its
+    // closing abandons the run.
+    void setRunning(bool running);
+    bool running() const { return running_; }
+    bool closedDuringRun() const { return closedDuringRun_; }
+
+signals:
+    void proceedClicked();
+    void closed();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void reject() override;
+
+private:
+    void RowChoice();
+    void ReportChoice();
+    void Help();
+
+    bool running_ = false;
+    bool closedDuringRun_ = false;
+    bool validating_ = false;
+};
+
+} // namespace qv

@@ -1,0 +1,109 @@
+#include "count/FmResult.h"
+
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QShortcut>
+
+#include "platform/Platform.h"
+#include "platform/Twips.h"
+
+namespace qv {
+
+namespace {
+const QString kAddTitle = QStringLiteral("Add Marked Cells  -  RESULT...");
+}
+
+FmResult::FmResult(QWidget* parent) : QWidget(parent, Qt::Window)
+{
+    setObjectName(QStringLiteral("FmResult"));
+    setWindowTitle(kAddTitle);
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    setAttribute(Qt::WA_DeleteOnClose);
+    setFixedSize(toPixels(6288, this), toPixels(2880, this));
+    setAutoFillBackground(true);
+    QPalette white = palette();
+    white.setColor(QPalette::Window, Qt::white);
+    setPalette(white);
+
+    QFont f(QStringLiteral("Arial"));
+    f.setPointSizeF(10.2);
+    f.setBold(true);
+    const QColor darkBlue(0, 0, 128), darkerBlue(0, 0, 64);
+    auto label = [&](const char* name, const QString& text, double l, double t, double w, double h,
+                     const QColor& colour) {
+        auto* lb = new QLabel(text, this);
+        lb->setObjectName(QString::fromLatin1(name));
+        setTwipsGeometry(lb, l, t, w, h);
+        lb->setFont(f);
+        lb->setAutoFillBackground(true);
+        QPalette p = lb->palette();
+        p.setColor(QPalette::Window, Qt::white);
+        p.setColor(QPalette::WindowText, colour);
+        lb->setPalette(p);
+        return lb;
+    };
+    const QString two = QStringLiteral("  ");
+    Heading = label("Heading", QStringLiteral("RESULT OF ADDING CELLS IN CURRENT ROW"), 120, 240, 5892, 252, darkBlue);
+    Heading->setAlignment(Qt::AlignCenter);
+    Label2 = label("Label2", QStringLiteral("Row Name . . . . . . . . . . . .  "), 240, 600, 2412, 252, darkerBlue);
+    Rname = label("Rname", two, 3012, 600, 3252, 252, darkerBlue);
+    Label4 = label("Label4", QStringLiteral("Flag Used . . . . . . . . . . . . ."), 240, 960, 2412, 252, darkerBlue);
+    FlagUsed = label("FlagUsed", two, 3012, 960, 3252, 252, darkerBlue);
+    Label3 = label("Label3", QStringLiteral("Date Range (Inclusive) . . . "), 240, 1320, 2412, 252, darkerBlue);
+    DRange = label("DRange", two, 3012, 1320, 3252, 252, darkerBlue);
+    Label6 = label("Label6", QStringLiteral("Cells beginning with Flag . . . "), 240, 1680, 2748, 252, darkerBlue);
+    Ccounted = label("Ccounted", two, 3012, 1680, 3252, 252, darkerBlue);
+    Label5 = label("Label5", QStringLiteral("Total Accumulation . . . . . ."), 240, 2040, 2412, 252, darkerBlue);
+    Totaccum = label("Totaccum", two, 3012, 2040, 3252, 252, darkerBlue);
+    WarningLabel = label("WarningLabel", QStringLiteral("See Help for info on accuracy of result... "), 240, 2400, 2892,
+                         252, darkBlue);
+    QFont small = f;
+    small.setPointSizeF(7.8);
+    WarningLabel->setFont(small);
+    WarningLabel->hide();
+
+    auto button = [this](const char* name, const QString& text, double l) {
+        auto* b = new QPushButton(text, this);
+        b->setObjectName(QString::fromLatin1(name));
+        setTwipsGeometry(b, l, 2400, 732, 252);
+        return b;
+    };
+    HelpButton = button("HelpButton", QStringLiteral("Help"), 3432);
+    PrintButton = button("PrintButton", QStringLiteral("Print"), 4392);
+    OKbutton = button("OKbutton", QStringLiteral("OK"), 5352);
+    connect(OKbutton, &QPushButton::clicked, this, &QWidget::close);
+    connect(HelpButton, &QPushButton::clicked, this, &FmResult::Help);
+    connect(PrintButton, &QPushButton::clicked, this, &FmResult::Print);
+    auto* f1 = new QShortcut(QKeySequence(Qt::Key_F1), this);
+    f1->setContext(Qt::WindowShortcut);
+    connect(f1, &QShortcut::activated, this, [this] { platform().showHelp(helpContext); });
+
+    if (const QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen()) {
+        const QRect area = screen->geometry();
+        move(area.center() - QPoint(width() / 2, height() / 2));
+    }
+}
+
+void FmResult::Help()
+{
+    helpContext = windowTitle() == kAddTitle ? 28 : 27;
+    platform().showHelp(helpContext);
+}
+
+void FmResult::Print()
+{
+    const bool note = WarningLabel->isVisibleTo(this);
+    for (QWidget* w : {static_cast<QWidget*>(PrintButton), static_cast<QWidget*>(OKbutton),
+                       static_cast<QWidget*>(HelpButton), static_cast<QWidget*>(WarningLabel)})
+        w->hide();
+    platform().printWidgetPage(this);
+    platform().endDoc();
+    PrintButton->show();
+    OKbutton->show();
+    HelpButton->show();
+    WarningLabel->setVisible(note);
+}
+
+} // namespace qv
