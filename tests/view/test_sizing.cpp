@@ -173,9 +173,16 @@ void TestSizing::allDateColumns()
     // On the header, the press falls on a divider: the grid's own resize of that column is
     // reported and cancelled. On the body, it falls inside a cell.
     const QPointF at = onHeader ? dividerOf(g, 3) : QPointF(f.cellPoint(0, 4));
+    f.fake->pointers.clear();
     const QPointF end = mouse.pressAndMove(at, dx);
     QVERIFY(w.v.ResizingAll);
+    QVERIFY(f.fake->pointers.contains(Pointer::SizeWE));
+    QCOMPARE(f.fake->pointers.last(), onHeader ? Pointer::ArrowHourglass : Pointer::SizeWE);
     QVERIFY(w.Text1->isVisible());
+    // Beside the pointer, on the body row found at its height (the first row here).
+    const double tpp = 1440.0 / g->logicalDpiX();
+    QCOMPARE(w.Text1->x(), toPixels(end.x() * tpp + w.DBGrid2->leftTwips() + 1, w.Text1));
+    QCOMPARE(w.Text1->y(), toPixels(w.DBGrid2->topTwips() + w.DBGrid2->rowTop(0), w.Text1));
     QCOMPARE(w.Text1->toPlainText(), QStringLiteral("Resizing ALL  Date Columns  W: %1").arg(expected));
     QCOMPARE(f.m.DayWidth, expected);
     QCOMPARE(storedSetting(f, 2).toInt(), 286);   // stored once, at the release
@@ -184,6 +191,7 @@ void TestSizing::allDateColumns()
 
     QVERIFY(!w.v.ResizingAll);
     QVERIFY(!w.Text1->isVisible());
+    QCOMPARE(f.fake->pointers.last(), Pointer::Normal);
     QCOMPARE(f.m.DayWidth, expected);
     QCOMPARE(storedSetting(f, 2).toInt(), expected);
     QCOMPARE(w.v.NarrowView, narrow);
