@@ -11,6 +11,7 @@
 #include "platform/GridKeys.h"
 #include "view/GridExchange.h"
 #include "view/Navigation.h"
+#include "view/Sizing.h"
 
 namespace qv {
 
@@ -50,9 +51,9 @@ void BodyGridEvents::rowColChange(const std::optional<QString>& lastBookmark, in
     w.navigation->RowColChange(lastBookmark, lastCol);
 }
 
-// Row heights are the roster's setting and come with the sizing handler; until then a
-// drag of a row boundary is undone.
-void BodyGridEvents::rowResize(bool& cancel) { cancel = true; }
+void BodyGridEvents::colResize(int col, bool& cancel) { w.sizing->ColResize(w.DBGrid2, col, cancel); }
+
+void BodyGridEvents::rowResize(bool& cancel) { w.sizing->RowResize(cancel); }
 
 void BodyGridEvents::selChange(bool&) { w.editing->SelChange(); }
 

@@ -20,6 +20,7 @@ public:
     void unboundDeleteRow(const QString& bookmark) override;
     void unboundGetRelativeBookmark(const std::optional<QString>& startBookmark, int offset,
                                     QVariant& newLocation, int& approxPosition) override;
+    void colResize(int col, bool& cancel) override;
     void rowResize(bool& cancel) override;
     void rowColChange(const std::optional<QString>& lastBookmark, int lastCol) override;
     void selChange(bool& cancel) override;

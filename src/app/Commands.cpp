@@ -27,6 +27,7 @@
 #include "edit/Holidays.h"
 #include "edit/RowCommands.h"
 #include "view/FontsAndTitle.h"
+#include "view/Sizing.h"
 #include "view/WeekMode.h"
 #include "platform/DataGrid.h"
 #include "platform/KeyCodes.h"
@@ -56,6 +57,7 @@ void Fm1::wireCommands()
     blockSelection = std::make_unique<BlockSelection>(*this);
     blockCommands = std::make_unique<BlockCommands>(*this);
     counting = std::make_unique<MarkedCells>(*this);
+    sizing = std::make_unique<Sizing>(*this);
     qApp->installEventFilter(this);
     logPause = new QTimer(this);
     logPause->setSingleShot(true);
@@ -117,6 +119,8 @@ void Fm1::wireCommands()
         {mnu7DWeek, nullptr, {}, 0, [this] { weekMode->SevenDays(); }, {}},
         {mnuFontTitle, nullptr, {}, 0, [this] { fontsAndTitle->SetTitleFont(); }, {}},
         {mnuFontRoster, nullptr, {}, 0, [this] { fontsAndTitle->SetRosterFont(); }, {}},
+        {mnuViewResize, nullptr, {}, 0, [this] { sizing->ExplainResizeAll(); }, {}},
+        {mnuViewResizeNames, nullptr, {}, 0, [this] { sizing->ExplainResizeNames(); }, {}},
         {mnuViewJumpDate, nullptr, {ctrl(Qt::Key_J)}, 0, [this] { navigation->JumpToDate(); }, {}},
         {mnuViewJumpToday, nullptr, {ctrl(Qt::Key_T)}, 0, [this] { navigation->JumpToToday(); }, {}},
         {mnuToolsCount, nullptr, {}, 0, [this] { counting->CountMarkedCells(); }, {}},

@@ -26,6 +26,7 @@
 #include "edit/BlockSelection.h"
 #include "edit/RowCommands.h"
 #include "view/FontsAndTitle.h"
+#include "view/Sizing.h"
 #include "view/WeekMode.h"
 #include "view/GridExchange.h"
 #include "view/Navigation.h"
@@ -94,6 +95,7 @@ void Fm1::buildWidgets()
     DBGrid1->setAllowUpdate(false);
     DBGrid1->setAllowAddNew(false);
     DBGrid1->setShowCurrentCell(false);
+    DBGrid1->setWholeLetters(true);
     DBGrid1->setScrollBars(0);
     DBGrid1->setScrollBarSpace(true);
     DBGrid1->hide();
@@ -228,8 +230,8 @@ void Fm1::buildMenus()
     mnu5DWeek->setCheckable(true);
     mnu7DWeek->setCheckable(true);
     mnuView->addSeparator();
-    mnuViewResize = item(mnuView, "mnuViewResize", QStringLiteral("&Resize ALL Date Columns..."), false);
-    mnuViewResizeNames = item(mnuView, "mnuViewResizeNames", QStringLiteral("Resize &NAMES Column..."), false);
+    mnuViewResize = item(mnuView, "mnuViewResize", QStringLiteral("&Resize ALL Date Columns..."));
+    mnuViewResizeNames = item(mnuView, "mnuViewResizeNames", QStringLiteral("Resize &NAMES Column..."));
     mnuView->addSeparator();
     mnuViewJumpDate = item(mnuView, "mnuViewJumpDate", QStringLiteral("&Jump to a Date"));
     mnuViewJumpToday = item(mnuView, "mnuViewJumpToday", QStringLiteral("Jump to &Today "));

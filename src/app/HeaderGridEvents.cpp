@@ -1,6 +1,7 @@
 #include "app/HeaderGridEvents.h"
 
 #include "app/Fm1.h"
+#include "view/Sizing.h"
 #include "view/ViewLayout.h"
 
 namespace qv {
@@ -8,6 +9,23 @@ namespace qv {
 void HeaderGridEvents::unboundReadData(RowBuffer& rows, const std::optional<QString>& start, bool prior)
 {
     w.headerRows->RowSupply(rows, start, prior);
+}
+
+void HeaderGridEvents::colResize(int col, bool& cancel) { w.sizing->ColResize(w.DBGrid1, col, cancel); }
+
+void HeaderGridEvents::mouseDown(int button, int shift, double x, double y)
+{
+    w.sizing->HeaderMouseDown(button, shift, x, y);
+}
+
+void HeaderGridEvents::mouseMove(int button, int shift, double x, double y)
+{
+    w.sizing->HeaderMouseMove(button, shift, x, y);
+}
+
+void HeaderGridEvents::mouseUp(int button, int shift, double x, double y)
+{
+    w.sizing->HeaderMouseUp(button, shift, x, y);
 }
 
 } // namespace qv

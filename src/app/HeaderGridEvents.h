@@ -13,6 +13,10 @@ public:
 
     void unboundReadData(RowBuffer& rows, const std::optional<QString>& startBookmark,
                          bool readPriorRows) override;
+    void colResize(int col, bool& cancel) override;
+    void mouseDown(int button, int shift, double xTwips, double yTwips) override;
+    void mouseMove(int button, int shift, double xTwips, double yTwips) override;
+    void mouseUp(int button, int shift, double xTwips, double yTwips) override;
 
 private:
     Fm1& w;

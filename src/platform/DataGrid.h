@@ -40,6 +40,7 @@
 #include <optional>
 #include <vector>
 
+class QFontMetrics;
 class QLineEdit;
 
 namespace qv {
@@ -230,6 +231,14 @@ public:
     void setAllowUpdate(bool allow);
     bool showCurrentCell() const;
     void setShowCurrentCell(bool show);      // header grid: false
+    // Texts too wide for their cell end before the first letter that would not fit whole
+    // (header grid); otherwise a text is cut at the cell's edge. Either way a cell whose
+    // text does not show whole shows it in a tooltip.
+    bool wholeLetters() const;
+    void setWholeLetters(bool on);
+    // The text as the grid shows it in a cell: the whole text when it fits in textWidth
+    // pixels, else, with whole letters, its longest run of whole letters that fits.
+    static QString fittedText(const QString& text, const QFontMetrics& fm, int textWidth);
 
     // Posts a key to be handled after the current one, as if typed into the grid.
     void queueKey(int keyCode, int shift = 0);
@@ -249,6 +258,7 @@ protected:
     void scrollContentsBy(int dx, int dy) override;
     void changeEvent(QEvent* event) override;
     bool event(QEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     bool focusNextPrevChild(bool next) override;
 

@@ -2,7 +2,10 @@
 
 #include "platform/DataGridPrivate.h"
 
+#include <QHelpEvent>
 #include <QPainter>
+#include <QTextBoundaryFinder>
+#include <QToolTip>
 
 namespace qv {
 
@@ -51,14 +54,23 @@ void DataGrid::Impl::paint(QPainter& p)
             if (text.isEmpty() || rc.width() < 4)
                 continue;
             p.setPen(pal.color(picked || hiCol ? QPalette::HighlightedText : QPalette::Text));
-            p.drawText(rc.adjusted(3, 0, -2, 0), Qt::AlignLeft | Qt::AlignVCenter, text);
+            const QRect tr = textRect(rc);
+            const int room = std::min(tr.right(), W - 1) - tr.left() + 1;  // the grid's edge cuts too
+            p.drawText(tr, Qt::AlignLeft | Qt::AlignVCenter,
+                       wholeLetters ? fittedText(text, p.fontMetrics(), room) : text);
         }
         p.fillRect(sel, y1 - 1, right - sel, 1, light);
         if (sel > 0)
             paintSelector(p, QRect(0, y0, sel, y1 - y0), line, line == line0);
     }
-    for (const ColGeo& g : geo) {
+    for (size_t i = 0; i < geo.size(); ++i) {
+        const ColGeo& g = geo[i];
         const int style = cols[size_t(g.c)].divider;
+        // A week divider followed by a separator of a pixel or none is one band with the
+        // separator's divider: drawn once, so that every week boundary is as wide as the next.
+        if (style == 1 && i + 1 < geo.size() && cols[size_t(geo[i + 1].c)].divider == 1 &&
+            geo[i + 1].x1 - geo[i + 1].x0 <= 1)
+            continue;
         if (style == 1)
             p.fillRect(g.x1 - 2, 0, 2, bottom, dark);
         else if (style != 0)
@@ -102,6 +114,28 @@ void DataGrid::Impl::paintSelector(QPainter& p, const QRect& rc, int line, bool 
     }
 }
 
+QString DataGrid::fittedText(const QString& text, const QFontMetrics& fm, int textWidth)
+{
+    if (fm.horizontalAdvance(text) <= textWidth)
+        return text;
+    QTextBoundaryFinder letters(QTextBoundaryFinder::Grapheme, text);
+    int fits = 0;
+    for (qsizetype at = letters.toNextBoundary(); at > 0; at = letters.toNextBoundary()) {
+        if (fm.horizontalAdvance(text.left(at)) > textWidth)
+            break;
+        fits = int(at);
+    }
+    return text.left(fits);
+}
+
+bool DataGrid::wholeLetters() const { return d->wholeLetters; }
+
+void DataGrid::setWholeLetters(bool on)
+{
+    d->wholeLetters = on;
+    viewport()->update();
+}
+
 // --- paint event -------------------------------------------------------------------------
 
 void DataGrid::setRedraw(bool on)
@@ -109,6 +143,35 @@ void DataGrid::setRedraw(bool on)
     viewport()->setUpdatesEnabled(on);
     if (on)
         viewport()->update();
+}
+
+bool DataGrid::viewportEvent(QEvent* event)
+{
+    if (event->type() != QEvent::ToolTip)
+        return QAbstractScrollArea::viewportEvent(event);
+    // A cell that does not show its whole text shows it here.
+    auto* help = static_cast<QHelpEvent*>(event);
+    d->ensureRows();
+    const int r = d->rowAtPx(help->pos().y());
+    const int c = d->colAtPx(help->pos().x());
+    const int line = r >= 0 ? d->top + r : -1;
+    QString tip;
+    QRect cell;
+    if (line >= 0 && c >= 0 && !(d->editing && line == d->currentLine() && c == d->editCol)) {
+        cell = d->cellRect(line, c);
+        const QString text = d->cellText(line, c);
+        QRect shown = Impl::textRect(cell);
+        shown.setRight(std::min(shown.right(), d->viewW() - 1));
+        if (!text.isEmpty() && fontMetrics().horizontalAdvance(text) > shown.width())
+            tip = text;
+    }
+    if (tip.isEmpty()) {
+        QToolTip::hideText();
+        event->ignore();
+    } else {
+        QToolTip::showText(help->globalPos(), tip, viewport(), cell);
+    }
+    return true;
 }
 
 void DataGrid::paintEvent(QPaintEvent*)

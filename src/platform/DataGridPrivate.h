@@ -69,6 +69,7 @@ struct DataGrid::Impl {
     int scrollSetting = 2;
     bool allowAddNew = false, allowDelete = false, recordSelectors = true;
     bool allowUpdate = true, showCurrent = true;
+    bool wholeLetters = false;
 
     QLineEdit* editor = nullptr;
     bool editing = false;
@@ -157,6 +158,8 @@ struct DataGrid::Impl {
     int firstReachable() const;
     int lastReachable() const;
     QRect cellRect(int line, int c) const;
+    // Where a cell's text goes inside its rectangle.
+    static QRect textRect(const QRect& cell) { return cell.adjusted(3, 0, -2, 0); }
     int colAtPx(int x) const;
     // The sizable column whose right divider lies under x, or -1.
     int dividerAtPx(int x) const;

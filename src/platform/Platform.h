@@ -26,7 +26,7 @@ enum MsgStyle {
     MbDefButton2 = 256, MbDefButton3 = 512, MbHelp = 16384
 };
 
-enum class Pointer { Normal, Hourglass, ArrowHourglass };
+enum class Pointer { Normal, Hourglass, ArrowHourglass, SizeWE };
 
 // A font as the settings record keeps it.
 struct FontSpec {

@@ -453,7 +453,9 @@ void QtPlatform::setPointer(Pointer shape)
         overrideCursor_ = false;
         return;
     }
-    const QCursor cursor(shape == Pointer::Hourglass ? Qt::WaitCursor : Qt::BusyCursor);
+    const QCursor cursor(shape == Pointer::Hourglass ? Qt::WaitCursor
+                         : shape == Pointer::SizeWE ? Qt::SizeHorCursor
+                                                    : Qt::BusyCursor);
     if (overrideCursor_)
         QGuiApplication::changeOverrideCursor(cursor);
     else

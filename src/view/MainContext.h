@@ -39,6 +39,7 @@ class FontsAndTitle;
 class Holidays;
 class BlockSelection;
 class BlockCommands;
+class Sizing;
 
 // Row commands, dispatched from the menu and the key table.
 enum class RowCommand { Insert, Copy, Paste, MoveUp, MoveDown };
@@ -93,6 +94,7 @@ public:
     std::unique_ptr<FontsAndTitle> fontsAndTitle;
     std::unique_ptr<BlockSelection> blockSelection;
     std::unique_ptr<BlockCommands> blockCommands;
+    std::unique_ptr<Sizing> sizing;
 
     // The all-date-columns resize drag: started by a press with Ctrl or Alt alone, tracked by
     // the moves and ended by the release over either grid. The sizing handler sets these;

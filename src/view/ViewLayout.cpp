@@ -131,7 +131,8 @@ void ViewLayout::RebuildColumns(DataGrid* grid, bool header)
             grid->setDefaultColumnWidth(op.value);
             grid->insertColumn(op.column);
             grid->setColumnVisible(op.column, true);
-            grid->setColumnAllowSizing(op.column, false);  // sizing comes with its own handler
+            // Date columns are sized in the header only; the names column in either grid.
+            grid->setColumnAllowSizing(op.column, header || op.column == 0);
             // A week whose Sunday falls beyond the cut would keep a thin separator line.
             if (IsSeparator(op.column, v.NarrowView))
                 grid->setColumnDividerStyle(op.column, DividerWeek);

@@ -5,6 +5,7 @@
 #include <functional>
 
 #include <QLineEdit>
+#include <QToolTip>
 
 #include "platform/DataGrid.h"
 
@@ -247,6 +248,12 @@ private slots:
     void columnRebuildKeepsCurrentColumn();
     void keysTypedIntoEditorReachHandler();
     void dividersAndSelectionAreDrawn();
+    void fittedText_data();
+    void fittedText();
+    void wholeLettersAreDrawnWhole();
+    void clippedCellShowsItsTextInATooltip_data();
+    void clippedCellShowsItsTextInATooltip();
+    void weekBoundariesAreEquallyWide();
 };
 
 void TestDataGrid::readsForwardsInBatches_data()
@@ -862,6 +869,130 @@ void TestDataGrid::dividersAndSelectionAreDrawn()
     QCOMPARE(QColor(img.pixel(middle(5), y)), highlight);
     QVERIFY(QColor(img.pixel(middle(3), y)) != highlight);
     QVERIFY(QColor(img.pixel(middle(6), y)) != highlight);
+}
+
+void TestDataGrid::fittedText_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("room");   // the letters whose width is the room, "+" half a letter more
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("fits") << "Tuesday" << "Tuesday" << "Tuesday";
+    QTest::newRow("half an e") << "Tuesday" << "Tu+e" << "Tu";
+    QTest::newRow("one letter") << "Tuesday" << "T" << "T";
+    QTest::newRow("none") << "Tuesday" << "" << "";
+    QTest::newRow("cell text") << "H 7.5" << "H 7+." << "H 7";
+    QTest::newRow("accent stays whole") << QStringLiteral("Cafe\u0301s") << QStringLiteral("Caf+e") << "Caf";
+}
+
+void TestDataGrid::fittedText()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, room);
+    QFETCH(QString, expected);
+    const QFontMetrics fm(QApplication::font());
+    const QStringList parts = room.split(QLatin1Char('+'));
+    int width = fm.horizontalAdvance(parts[0]);
+    if (parts.size() > 1)
+        width += fm.horizontalAdvance(parts[1]) / 2;
+    QCOMPARE(DataGrid::fittedText(text, fm, width), expected);
+}
+
+namespace {
+// The rightmost pixel of a column, between its left edge and its divider, that is dark
+// like text; -1 when there is none.
+int rightmostInk(const QImage& img, int x0, int x1, int y0, int y1)
+{
+    for (int x = x1; x >= x0; --x)
+        for (int y = y0; y <= y1; ++y)
+            if (qGray(img.pixel(x, y)) < 128)
+                return x;
+    return -1;
+}
+} // namespace
+
+void TestDataGrid::wholeLettersAreDrawnWhole()
+{
+    Fixture f(1, false, 3);
+    f.grid.setShowCurrentCell(false);
+    f.setCell(QStringLiteral("0"), 1, QStringLiteral("Tuesday"));
+    const QFontMetrics fm(f.grid.font());
+    // Room for "Tu" and half of the "e", plus the cell's margins (3 left, 2 right).
+    const int roomPx = fm.horizontalAdvance(QStringLiteral("Tu")) + fm.horizontalAdvance(QStringLiteral("e")) / 2;
+    f.grid.setColumnWidth(1, int(std::lround((roomPx + 5) / f.k())) + 1);
+    const int x0 = f.px(f.grid.columnLeft(1));
+    const int x1 = f.px(f.grid.columnLeft(1) + f.grid.columnWidth(1)) - 1;
+    const int afterTu = x0 + 3 + fm.horizontalAdvance(QStringLiteral("Tu")) + 1;
+    QVERIFY2(afterTu < x1 - 2, "the cell leaves room for part of the next letter");
+    const int y0 = f.px(f.grid.rowTop(0)) + 1, y1 = f.px(f.grid.rowTop(0) + kRowH) - 3;
+
+    // Cut at the edge, the "e" shows in part...
+    const int cut = rightmostInk(f.grid.grab().toImage(), x0, x1 - 2, y0, y1);
+    QVERIFY(cut > afterTu);
+    // ...with whole letters, nothing after "Tu".
+    f.grid.setWholeLetters(true);
+    const int whole = rightmostInk(f.grid.grab().toImage(), x0, x1 - 2, y0, y1);
+    QVERIFY(whole > x0);
+    QVERIFY2(whole <= afterTu, qPrintable(QStringLiteral("ink at %1, \"Tu\" ends at %2").arg(whole).arg(afterTu)));
+}
+
+void TestDataGrid::clippedCellShowsItsTextInATooltip_data()
+{
+    QTest::addColumn<bool>("wholeLetters");
+    QTest::newRow("cut at the edge") << false;
+    QTest::newRow("whole letters") << true;
+}
+
+void TestDataGrid::clippedCellShowsItsTextInATooltip()
+{
+    QFETCH(bool, wholeLetters);
+    Fixture f(2, true, 3);
+    f.grid.setWholeLetters(wholeLetters);
+    f.grid.setColumnWidth(1, 286);
+    f.setCell(QStringLiteral("0"), 1, QStringLiteral("H 7.5 and more"));
+    f.setCell(QStringLiteral("1"), 1, QStringLiteral("P"));
+    auto tipAt = [&](int row) {
+        const QPoint p = f.cell(row, 1);
+        QHelpEvent help(QEvent::ToolTip, p, f.grid.viewport()->mapToGlobal(p));
+        QApplication::sendEvent(f.grid.viewport(), &help);
+        return QToolTip::isVisible() ? QToolTip::text() : QString();
+    };
+    QTRY_COMPARE(tipAt(0), QStringLiteral("H 7.5 and more"));
+    QTRY_COMPARE(tipAt(1), QString());
+}
+
+void TestDataGrid::weekBoundariesAreEquallyWide()
+{
+    // Weeks as the roster lays them out: seven days of 286 and a 12-twip separator, a week
+    // divider on each Sunday and on each separator.
+    Fixture f(2, false, 0);
+    f.grid.setShowCurrentCell(false);
+    f.grid.setGeometryTwips(0, 0, 14000, 10 * kRowH);
+    for (int c = 0; c < 48; ++c) {
+        f.grid.insertColumn(c);
+        const bool separator = c % 8 == 7;
+        f.grid.setColumnWidth(c, separator ? 12 : 286);
+        f.grid.setColumnDividerStyle(c, separator || c % 8 == 6 ? 1 : 2);
+    }
+    f.grid.rebind();
+    const QImage img = f.grid.grab().toImage();
+    const int y = f.px(kRowH / 2.0);
+    const QRgb dark = qRgb(64, 64, 64);
+    QList<int> runs;
+    int run = 0;
+    const int right = f.px(f.grid.columnLeft(47) + 12) + 2;
+    for (int x = 0; x < right; ++x) {
+        if (img.pixel(x, y) == dark) {
+            ++run;
+        } else if (run > 0) {
+            runs << run;
+            run = 0;
+        }
+    }
+    if (run > 0)
+        runs << run;
+    QCOMPARE(runs.size(), 6);
+    for (int r : runs)
+        QCOMPARE(r, runs.first());
 }
 
 QTEST_MAIN(TestDataGrid)

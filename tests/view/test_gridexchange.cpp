@@ -30,7 +30,7 @@ private slots:
     void failedStoreShowsWhatIsStored();
     void lastWindowColumnIsACellLikeTheOthers();
     void editWithoutACursorIsReported();
-    void sizesCannotBeDraggedYet();
+    void draggedSizesKeepTheBodyUnderItsHeader();
 };
 
 void TestGridExchange::cellWrite_data()
@@ -215,9 +215,9 @@ void TestGridExchange::editWithoutACursorIsReported()
     QVERIFY(f.fake->boxes.first().text.startsWith(QStringLiteral("ERROR")));
 }
 
-// Column widths and row heights are roster settings whose commands are not built yet: a
-// drag on a divider or a row boundary changes nothing, so the body stays under its header.
-void TestGridExchange::sizesCannotBeDraggedYet()
+// A drag on the names divider or a row boundary of the body grid takes effect, and the
+// body's date columns stay under the header's.
+void TestGridExchange::draggedSizesKeepTheBodyUnderItsHeader()
 {
     RosterFixture f(kToday);
     f.writeConfig(f.makeRoster(QStringLiteral("A.MDB"), {{QStringLiteral("Ann"), QStringLiteral("~")},
@@ -234,15 +234,15 @@ void TestGridExchange::sizesCannotBeDraggedYet()
     QTest::mousePress(vp, Qt::LeftButton, {}, QPoint(divider, y));
     QTest::mouseMove(vp, QPoint(divider + 60, y));
     QTest::mouseRelease(vp, Qt::LeftButton, {}, QPoint(divider + 60, y));
-    QCOMPARE(g->columnWidth(0), namesWidth);
-    QCOMPARE(g->columnLeft(2), leftOf2);
+    QCOMPARE(g->columnWidth(0), namesWidth + int(std::lround(toTwips(60, g))));
+    QVERIFY(g->columnLeft(2) > leftOf2);
     QCOMPARE(g->columnLeft(2), f.w->DBGrid1->columnLeft(2));
 
     const int boundary = toPixels(rowHeight, g) - 1;
     QTest::mousePress(vp, Qt::LeftButton, {}, QPoint(3, boundary));
     QTest::mouseMove(vp, QPoint(3, boundary + 10));
     QTest::mouseRelease(vp, Qt::LeftButton, {}, QPoint(3, boundary + 10));
-    QCOMPARE(g->rowHeight(), rowHeight);
+    QCOMPARE(g->rowHeight(), rowHeight + int(std::lround(toTwips(10, g))));
 }
 
 QTEST_MAIN(TestGridExchange)

@@ -1,0 +1,203 @@
+#include "view/Sizing.h"
+
+#include <QFontMetricsF>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QScrollBar>
+#include <QTextEdit>
+#include <cmath>
+
+#include "platform/DataGrid.h"
+#include "platform/Twips.h"
+#include "store/DayNumber.h"
+#include "view/MainContext.h"
+#include "view/Navigation.h"
+#include "view/ViewLayout.h"
+#include "view/core/SizingMath.h"
+#include "view/core/WindowModel.h"
+
+namespace qv {
+
+namespace {
+constexpr int kLeftButton = 1;
+constexpr int kCtrl = 2, kAlt = 4;
+} // namespace
+
+Sizing::Sizing(MainContext& context) : w(context)
+{
+    w.resizeAll.start = [this](double x) { StartResizeAll(x); };
+    w.resizeAll.track = [this](double x, double y) { TrackResizeAll(x, y, false); };
+    w.resizeAll.end = [this] { EndResizeAll(); };
+}
+
+void Sizing::ColResize(DataGrid* grid, int col, bool& cancel)
+{
+    ViewState& v = w.v;
+    DataGrid* header = w.DBGrid1;
+    DataGrid* body = w.DBGrid2;
+    const bool fromHeader = grid == header;
+    w.viewLayout->ResetStatusLine();
+    // The new-row line has no roster row behind it; the drag is undone so that both grids
+    // keep their columns one above the other.
+    if (!fromHeader && body->addNewMode() != 0) {
+        cancel = true;
+        return;
+    }
+    if (v.CancelColResize) {
+        cancel = true;
+        v.CancelColResize = false;
+        return;
+    }
+    DataGrid* other = fromHeader ? body : header;
+    const int width = grid->columnWidth(col);
+    if (col < other->columnCount())
+        other->setColumnWidth(col, width);
+    grid->setColumnVisible(col, true);
+    other->setColumnVisible(col, true);
+
+    w.m.NamesWidth = body->columnWidth(0);
+    WriteSettings(w.m, w.currentSettings());
+    header->setColumnWidth(0, v.Col0Left + w.m.NamesWidth);
+
+    w.viewLayout->CalcMaxCols();
+    w.viewLayout->PlaceMonthBands();
+
+    const ColumnAfterResize rule = ColumnRuleAfterResize(col, width, v.NarrowView, w.m.WeekLength, v.SepWidth);
+    for (DataGrid* g : {header, body}) {
+        if (col >= g->columnCount())
+            continue;
+        if (rule.setWidth)
+            g->setColumnWidth(col, rule.width);
+        if (rule.setVisible)
+            g->setColumnVisible(col, rule.visible);
+    }
+    if (fromHeader) {
+        w.Text2->setFocus();
+        body->setFocus();
+    }
+}
+
+void Sizing::RowResize(bool&)
+{
+    DataGrid* g = w.DBGrid2;
+    w.viewLayout->ResetStatusLine();
+    // An "M" of the window's font at the roster font's size, and a margin.
+    QFont measure = w.mainWindow()->font();
+    const double size = w.DBGrid1->fontSpec().size;
+    if (size > 0)
+        measure.setPointSizeF(size);
+    const int least = RoundTwips(toTwips(std::ceil(QFontMetricsF(measure).height()), g)) + 8;
+    if (least > g->rowHeight())
+        g->setRowHeight(least);
+    const double h = BodyHeightFor(g->rowHeight(), platform().screenHeightTwips());
+    g->setGeometryTwips(g->leftTwips(), g->topTwips(), g->widthTwips(), int(h));
+    // What lies below the body grid follows its new height.
+    setTwipsGeometry(w.HScroll1, g->leftTwips(), g->topTwips() + g->heightTwips() + 10, g->widthTwips(), 200);
+    w.viewLayout->LayoutStatusPanel();
+}
+
+void Sizing::HeaderMouseDown(int button, int shift, double x, double)
+{
+    if (button == kLeftButton && (shift == kCtrl || shift == kAlt))
+        StartResizeAll(x);
+}
+
+void Sizing::HeaderMouseMove(int, int, double x, double y)
+{
+    if (w.v.ResizingAll)
+        TrackResizeAll(x, y, true);
+    w.v.DragStartX = x;
+}
+
+void Sizing::HeaderMouseUp(int, int, double, double)
+{
+    if (w.v.ResizingAll)
+        EndResizeAll();
+}
+
+void Sizing::StartResizeAll(double x)
+{
+    ViewState& v = w.v;
+    v.DragStartX = x;
+    platform().setPointer(Pointer::SizeWE);
+    v.ResizingAll = true;
+    v.CancelColResize = true;
+}
+
+void Sizing::TrackResizeAll(double x, double y, bool overHeader)
+{
+    ViewState& v = w.v;
+    DataGrid* body = w.DBGrid2;
+    if (overHeader)
+        platform().setPointer(Pointer::ArrowHourglass);
+    const int row = body->rowContaining(y);
+    const double rowTop = row >= 0 ? body->rowTop(row) : 0;
+    w.m.DayWidth = ResizeAllStep(w.m.DayWidth, x - v.DragStartX, w.DBGrid1->widthTwips(), w.m.NamesWidth);
+    const QString text = ResizeAllText(w.m.DayWidth);
+    w.Text1->setPlainText(text);
+    // Room for the text on one line, whatever the font.
+    const QFontMetricsF fm(w.Text1->font());
+    const double width = toTwips(std::ceil(fm.horizontalAdvance(text)) + 16, w.Text1);
+    const double height = toTwips(std::ceil(fm.height()) + 10, w.Text1);
+    setTwipsGeometry(w.Text1, x + body->leftTwips() + 1, body->topTwips() + rowTop, width, height);
+    w.Text1->show();
+    w.Text1->raise();
+}
+
+void Sizing::EndResizeAll()
+{
+    ViewState& v = w.v;
+    DataGrid* body = w.DBGrid2;
+    v.NoAppend = true;
+    w.Text1->show();
+    platform().setPointer(Pointer::ArrowHourglass);
+    w.CommitOpenEdit();
+    WriteSettings(w.m, w.currentSettings());
+
+    const QString first = body->firstRow();
+    v.ReloadCells = true;
+    body->hide();
+    v.FitCols = FitCols(body->widthTwips(), w.m.NamesWidth, w.m.DayWidth);
+    int value;
+    if (v.FitCols > 6) {
+        v.Startnum = v.InitStartnum;
+        value = v.InitScroll;
+    } else {
+        v.Startnum = DayNumber(v.Jdate) - 1;
+        value = v.InitScroll + v.Startnum - v.InitStartnum;
+    }
+    w.navigation->SetScrollByCode(value);
+    w.Loadgrids();
+    w.PositionOnToday();
+
+    body->show();
+    if (!first.isEmpty())
+        body->setFirstRow(first);
+    w.Text1->hide();
+    platform().setPointer(Pointer::Normal);
+    v.ResizingAll = false;
+}
+
+void Sizing::ExplainResizeAll()
+{
+    platform().msgBox(QStringLiteral("To Resize ALL Date columns...\r\r"
+                                     "Hold down either the ALT or CTRL key whilst using the \r"
+                                     "LEFT mouse button to click and drag any column divider to \r"
+                                     "the Left or Right.\r\r"
+                                     "On release, the grid will redraw with ALL Columns resized.\r"
+                                     "The New setting will remain - even after restarting the program.\r\r"
+                                     "To temporarily adjust the width of one individual column, you may use the\r"
+                                     "LEFT mouse button on a date-area divider, WITHOUT pressing a key."),
+                      MbInformation | MbHelp, QStringLiteral("RESIZING COLUMNS..."), 14);
+}
+
+void Sizing::ExplainResizeNames()
+{
+    platform().msgBox(QStringLiteral("To Resize the NAMES column (Far Left)...\r\r"
+                                     "Use the LEFT mouse button to click and\r"
+                                     "drag the NAMES column divider to the Left or Right.\r\r"
+                                     "On release, the New setting will remain - even after restarting the program."),
+                      MbInformation, QStringLiteral("RESIZING NAMES COLUMN..."));
+}
+
+} // namespace qv

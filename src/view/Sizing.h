@@ -1,0 +1,38 @@
+#pragma once
+// Column and row sizing: one column of the header grid, the names column of either grid,
+// all date columns at once with Ctrl or Alt held, and the body grid's row height.
+
+namespace qv {
+
+class DataGrid;
+class MainContext;
+
+class Sizing {
+public:
+    // Sets the context's all-columns hooks, which the body grid's mouse handlers call.
+    explicit Sizing(MainContext& w);
+
+    // A divider of `grid` was dragged; column `col` has its new width already.
+    void ColResize(DataGrid* grid, int col, bool& cancel);
+    // A row boundary of the body grid was dragged.
+    void RowResize(bool& cancel);
+
+    // The header grid's mouse.
+    void HeaderMouseDown(int button, int shift, double x, double y);
+    void HeaderMouseMove(int button, int shift, double x, double y);
+    void HeaderMouseUp(int button, int shift, double x, double y);
+
+    // The all-columns drag; x and y in the coordinates of the grid that reported them.
+    void StartResizeAll(double x);
+    void TrackResizeAll(double x, double y, bool overHeader);
+    void EndResizeAll();
+
+    // The View menu's two explanations.
+    void ExplainResizeAll();
+    void ExplainResizeNames();
+
+private:
+    MainContext& w;
+};
+
+} // namespace qv

@@ -1,0 +1,478 @@
+// Column and row sizing through the mouse on the real grids: all date columns with Ctrl or
+// Alt, one column of the header grid, the names column of either grid, the row height,
+// and the View menu's two explanations.
+#include <QAction>
+#include <QFontMetricsF>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QScrollBar>
+#include <QTextEdit>
+#include <QToolTip>
+#include <QtTest>
+
+#include "support/RosterFixture.h"
+#include "platform/Twips.h"
+#include "view/core/SizingMath.h"
+#include "view/core/WindowModel.h"
+
+using namespace qv;
+using namespace qv::test;
+
+namespace {
+const QDate kToday(2026, 12, 16);  // Wednesday; the window starts on Sunday 13 December
+int day(int d) { return DayNumber(QDate(2026, 12, d)); }
+
+QVariant storedSetting(RosterFixture& f, int field)
+{
+    auto db = Database::open(f.m.RosterPath);
+    auto s = db ? Dynaset::open(*db, QStringLiteral("Settings")) : nullptr;
+    return s && s->moveFirst() ? s->field(field) : QVariant();
+}
+
+void setStoredSetting(const QString& file, int field, const QVariant& value)
+{
+    auto db = Database::open(file);
+    auto s = Dynaset::open(*db, QStringLiteral("Settings"));
+    s->moveFirst();
+    s->edit();
+    s->setField(field, value);
+    s->update();
+}
+
+std::vector<Row> someRows(int n = 20)
+{
+    std::vector<Row> rows;
+    for (int i = 0; i < n; ++i)
+        rows.push_back({QStringLiteral("R%1").arg(i), Cells({{day(15), QStringLiteral("H 7.5")}, {day(16), QStringLiteral("P")}})});
+    return rows;
+}
+
+// Starts on a roster of the given week length (and date-column width, when given).
+bool startOn(RosterFixture& f, int weekLength, int dayWidth = 0, int rows = 20)
+{
+    const QString file = f.makeRoster(QStringLiteral("A.MDB"), someRows(rows), weekLength);
+    if (dayWidth > 0)
+        setStoredSetting(file, 2, dayWidth);
+    f.writeConfig(file);
+    return f.start();
+}
+
+// Mouse events at positions between pixels, as a pointer moved by a fraction of a pixel
+// gives them: drags of any number of twips.
+struct Mouse {
+    QWidget* port;
+    Qt::MouseButton button = Qt::LeftButton;
+    Qt::KeyboardModifiers keys;
+
+    void send(QEvent::Type type, QPointF p) const
+    {
+        const Qt::MouseButton b = type == QEvent::MouseMove ? Qt::NoButton : button;
+        const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(button);
+        QMouseEvent e(type, p, port->mapToGlobal(p), b, held, keys);
+        QApplication::sendEvent(port, &e);
+    }
+    void press(QPointF p) const { send(QEvent::MouseButtonPress, p); }
+    void move(QPointF p) const { send(QEvent::MouseMove, p); }
+    void release(QPointF p) const { send(QEvent::MouseButtonRelease, p); }
+    // Presses at p and moves dx twips to the right in two steps, button still held.
+    QPointF pressAndMove(QPointF p, double dxTwips) const
+    {
+        press(p);
+        const double dx = port->logicalDpiX() / 1440.0 * dxTwips;
+        move(p + QPointF(dx / 3, 0));
+        const QPointF end = p + QPointF(dx, 0);
+        move(end);
+        return end;
+    }
+    void drag(QPointF p, double dxTwips) const { release(pressAndMove(p, dxTwips)); }
+};
+
+// The right divider of a column, in the pixels of the grid's viewport, on its first row.
+QPointF dividerOf(const DataGrid* g, int col)
+{
+    const double k = g->logicalDpiX() / 1440.0;
+    const int left = col == 0 ? g->recordSelectorWidth() : g->columnLeft(col);
+    return QPointF(std::lround((left + g->columnWidth(col)) * k) - 1,
+                   std::lround((g->rowTop(0) + g->rowHeight() / 2.0) * k));
+}
+
+// The middle of a header cell.
+QPointF headerCell(const DataGrid* g, int col)
+{
+    const double k = g->logicalDpiX() / 1440.0;
+    return QPointF(std::lround((g->columnLeft(col) + g->columnWidth(col) / 2.0) * k),
+                   std::lround((g->rowTop(0) + g->rowHeight() / 2.0) * k));
+}
+
+QString tooltipAt(QWidget* port, QPoint p)
+{
+    QHelpEvent help(QEvent::ToolTip, p, port->mapToGlobal(p));
+    QApplication::sendEvent(port, &help);
+    return QToolTip::isVisible() ? QToolTip::text() : QString();
+}
+} // namespace
+
+class TestSizing : public QObject {
+    Q_OBJECT
+private slots:
+    void allDateColumns_data();
+    void allDateColumns();
+    void otherGesturesStartNothing_data();
+    void otherGesturesStartNothing();
+    void separatorWidth_data();
+    void separatorWidth();
+    void oneDateColumn_data();
+    void oneDateColumn();
+    void namesColumn_data();
+    void namesColumn();
+    void resizeOnNewRowLineChangesNothing();
+    void rowHeight_data();
+    void rowHeight();
+    void explanations_data();
+    void explanations();
+    void clippedTextsShowWhole();
+};
+
+void TestSizing::allDateColumns_data()
+{
+    QTest::addColumn<bool>("onHeader");
+    QTest::addColumn<int>("keys");
+    QTest::addColumn<double>("dx");
+    QTest::addColumn<int>("expected");
+    QTest::addColumn<bool>("narrow");
+
+    // The header grid is 18720 wide (a 19200 screen less 240 on each side): L = 16500.
+    QTest::newRow("Ctrl, 100 right") << true << int(Qt::ControlModifier) << 100.0 << 386 << false;
+    QTest::newRow("Alt, 100 left") << true << int(Qt::AltModifier) << -100.0 << 186 << false;
+    QTest::newRow("stops at 80") << true << int(Qt::ControlModifier) << -3000.0 << 80 << false;
+    QTest::newRow("stops at L") << true << int(Qt::ControlModifier) << 20000.0 << 16500 << true;
+    QTest::newRow("body grid, Alt") << false << int(Qt::AltModifier) << 100.0 << 386 << false;
+    QTest::newRow("body grid, Ctrl") << false << int(Qt::ControlModifier) << -56.0 << 230 << false;
+}
+
+void TestSizing::allDateColumns()
+{
+    QFETCH(bool, onHeader);
+    QFETCH(int, keys);
+    QFETCH(double, dx);
+    QFETCH(int, expected);
+    QFETCH(bool, narrow);
+    RosterFixture f(kToday);
+    QVERIFY(startOn(f, 7));
+    Fm1& w = *f.w;
+    QCOMPARE(w.DBGrid1->widthTwips(), 18720);
+    QCOMPARE(f.m.DayWidth, 286);
+    // Scrolled a week on: the end of the drag anchors the window on the jump date again.
+    w.HScroll1->setValue(w.HScroll1->value() + 7);
+    QCOMPARE(w.v.Startnum, day(20));
+    w.DBGrid2->setFirstRow(QStringLiteral("5"));
+
+    DataGrid* g = onHeader ? w.DBGrid1 : w.DBGrid2;
+    const Mouse mouse{g->viewport(), Qt::LeftButton, Qt::KeyboardModifiers(keys)};
+    // On the header, the press falls on a divider: the grid's own resize of that column is
+    // reported and cancelled. On the body, it falls inside a cell.
+    const QPointF at = onHeader ? dividerOf(g, 3) : QPointF(f.cellPoint(0, 4));
+    f.fake->pointers.clear();
+    const QPointF end = mouse.pressAndMove(at, dx);
+    QVERIFY(w.v.ResizingAll);
+    QVERIFY(f.fake->pointers.contains(Pointer::SizeWE));
+    QCOMPARE(f.fake->pointers.last(), onHeader ? Pointer::ArrowHourglass : Pointer::SizeWE);
+    QVERIFY(w.Text1->isVisible());
+    // Beside the pointer, on the body row found at its height (the first row here).
+    const double tpp = 1440.0 / g->logicalDpiX();
+    QCOMPARE(w.Text1->x(), toPixels(end.x() * tpp + w.DBGrid2->leftTwips() + 1, w.Text1));
+    QCOMPARE(w.Text1->y(), toPixels(w.DBGrid2->topTwips() + w.DBGrid2->rowTop(0), w.Text1));
+    QCOMPARE(w.Text1->toPlainText(), QStringLiteral("Resizing ALL  Date Columns  W: %1").arg(expected));
+    QCOMPARE(f.m.DayWidth, expected);
+    QCOMPARE(storedSetting(f, 2).toInt(), 286);   // stored once, at the release
+    QVERIFY(!w.Pic1[0]->isVisible());              // no red block grows meanwhile
+    mouse.release(end);
+
+    QVERIFY(!w.v.ResizingAll);
+    QVERIFY(!w.Text1->isVisible());
+    QCOMPARE(f.fake->pointers.last(), Pointer::Normal);
+    QCOMPARE(f.m.DayWidth, expected);
+    QCOMPARE(storedSetting(f, 2).toInt(), expected);
+    QCOMPARE(w.v.NarrowView, narrow);
+    QCOMPARE(w.DBGrid1->columnWidth(2), expected);
+    QCOMPARE(w.DBGrid2->columnWidth(2), expected);
+    if (narrow) {
+        QCOMPARE(w.v.Startnum, DayNumber(w.v.Jdate) - 1);
+        QCOMPARE(w.HScroll1->value(), w.v.InitScroll + w.v.Startnum - w.v.InitStartnum);
+    } else {
+        QCOMPARE(w.v.Startnum, w.v.InitStartnum);
+        QCOMPARE(w.HScroll1->value(), w.v.InitScroll);
+    }
+    QCOMPARE(w.DBGrid2->firstRow(), QStringLiteral("5"));
+    QVERIFY(w.DBGrid2->isVisible());
+    // A press on a divider brought a resize notification, which took the cancel with it;
+    // a press inside a cell brought none, so the cancel waits for the next one.
+    QCOMPARE(w.v.CancelColResize, !onHeader);
+}
+
+void TestSizing::otherGesturesStartNothing_data()
+{
+    QTest::addColumn<bool>("onHeader");
+    QTest::addColumn<int>("button");
+    QTest::addColumn<int>("keys");
+    QTest::newRow("Shift+Ctrl, header") << true << int(Qt::LeftButton) << int(Qt::ShiftModifier | Qt::ControlModifier);
+    QTest::newRow("Ctrl+Alt, header") << true << int(Qt::LeftButton) << int(Qt::ControlModifier | Qt::AltModifier);
+    QTest::newRow("right button with Ctrl, header") << true << int(Qt::RightButton) << int(Qt::ControlModifier);
+    QTest::newRow("no key, header cell") << true << int(Qt::LeftButton) << 0;
+    QTest::newRow("Shift+Ctrl, body") << false << int(Qt::LeftButton) << int(Qt::ShiftModifier | Qt::ControlModifier);
+    QTest::newRow("right button with Alt, body") << false << int(Qt::RightButton) << int(Qt::AltModifier);
+}
+
+void TestSizing::otherGesturesStartNothing()
+{
+    QFETCH(bool, onHeader);
+    QFETCH(int, button);
+    QFETCH(int, keys);
+    RosterFixture f(kToday);
+    QVERIFY(startOn(f, 7));
+    Fm1& w = *f.w;
+    DataGrid* g = onHeader ? w.DBGrid1 : w.DBGrid2;
+    const Mouse mouse{g->viewport(), Qt::MouseButton(button), Qt::KeyboardModifiers(keys)};
+    const QPointF at = onHeader ? headerCell(g, 4) : QPointF(f.cellPoint(0, 4));
+    const QPointF end = mouse.pressAndMove(at, 300);
+    QVERIFY(!w.v.ResizingAll);
+    QVERIFY(!w.Text1->isVisible());
+    mouse.release(end);
+    QCOMPARE(f.m.DayWidth, 286);
+    QCOMPARE(storedSetting(f, 2).toInt(), 286);
+    QVERIFY(!w.v.CancelColResize);
+    QCOMPARE(w.DBGrid1->columnWidth(4), 286);
+}
+
+void TestSizing::separatorWidth_data()
+{
+    QTest::addColumn<int>("dayWidth");
+    QTest::addColumn<int>("expected");
+    QTest::newRow("normal layout snaps back") << 286 << 12;
+    // 16710 / 3000 = 5 whole columns: the narrow layout, where column 1 is a day.
+    QTest::newRow("narrow layout keeps it") << 3000 << 3300;
+}
+
+void TestSizing::separatorWidth()
+{
+    QFETCH(int, dayWidth);
+    QFETCH(int, expected);
+    RosterFixture f(kToday);
+    QVERIFY(startOn(f, 7, dayWidth));
+    Fm1& w = *f.w;
+    QCOMPARE(w.v.NarrowView, dayWidth > 286);
+    // A separator a whole pixel wide, so that its divider is not also the Sunday's.
+    int col = w.v.NarrowView ? 1 : 0;
+    for (int c = 9; col == 0 && c < w.v.MaxCols; c += 8) {
+        const int left = w.DBGrid1->columnLeft(c);
+        if (toPixels(left + 12, w.DBGrid1) - toPixels(left, w.DBGrid1) == 1)
+            col = c;
+    }
+    QVERIFY(col > 0);
+    const int before = w.DBGrid1->columnWidth(col);
+    Mouse{w.DBGrid1->viewport()}.drag(dividerOf(w.DBGrid1, col), 300);
+    QCOMPARE(before + 300 == expected, w.v.NarrowView);
+    QCOMPARE(w.DBGrid1->columnWidth(col), expected);
+    QCOMPARE(w.DBGrid2->columnWidth(col), expected);
+    QVERIFY(w.DBGrid1->columnVisible(col));
+    QCOMPARE(f.m.DayWidth, dayWidth);
+}
+
+void TestSizing::oneDateColumn_data()
+{
+    QTest::addColumn<int>("weekLength");
+    QTest::addColumn<double>("dx");
+    QTest::addColumn<bool>("shown");
+    // The grid follows the pointer in whole pixels of 15 twips.
+    QTest::newRow("91, 5 days: hidden") << 5 << -195.0 << false;
+    QTest::newRow("76, 5 days: hidden") << 5 << -210.0 << false;
+    QTest::newRow("76, 7 days: shown") << 7 << -210.0 << true;
+    QTest::newRow("106, 5 days: shown") << 5 << -180.0 << true;
+    QTest::newRow("wider, 5 days") << 5 << 150.0 << true;
+}
+
+void TestSizing::oneDateColumn()
+{
+    QFETCH(int, weekLength);
+    QFETCH(double, dx);
+    QFETCH(bool, shown);
+    RosterFixture f(kToday);
+    QVERIFY(startOn(f, weekLength));
+    Fm1& w = *f.w;
+    const int col = 3;  // Tuesday 15 December
+    const int storedNames = storedSetting(f, 3).toInt();
+    Mouse{w.DBGrid1->viewport()}.drag(dividerOf(w.DBGrid1, col), dx);
+    const int width = 286 + int(dx);
+    QCOMPARE(w.DBGrid1->columnWidth(col), width);
+    QCOMPARE(w.DBGrid2->columnWidth(col), width);
+    QCOMPARE(w.DBGrid1->columnVisible(col), shown);
+    QCOMPARE(w.DBGrid2->columnVisible(col), shown);
+    QCOMPARE(w.DBGrid2->columnWidth(col + 1), 286);
+    QCOMPARE(f.m.DayWidth, 286);
+    QCOMPARE(storedSetting(f, 2).toInt(), 286);
+    QCOMPARE(storedSetting(f, 3).toInt(), storedNames);
+    QVERIFY(w.DBGrid2->hasFocus());
+
+    // The next rebuild gives it the date columns' width again.
+    w.mnuViewJumpToday->trigger();
+    QCOMPARE(w.DBGrid1->columnWidth(col), 286);
+    QCOMPARE(w.DBGrid2->columnWidth(col), 286);
+    QVERIFY(w.DBGrid1->columnVisible(col));
+    QVERIFY(w.DBGrid2->columnVisible(col));
+}
+
+void TestSizing::namesColumn_data()
+{
+    QTest::addColumn<bool>("onHeader");
+    QTest::addColumn<int>("weekLength");
+    QTest::addColumn<double>("dx");
+    QTest::addColumn<bool>("shown");
+    QTest::newRow("body, to 90 with 5 days") << false << 5 << -1920.0 << false;
+    QTest::newRow("body, to 90 with 7 days") << false << 7 << -1920.0 << true;
+    QTest::newRow("body, wider") << false << 5 << 450.0 << true;
+    QTest::newRow("header, narrower") << true << 7 << -600.0 << true;
+}
+
+void TestSizing::namesColumn()
+{
+    QFETCH(bool, onHeader);
+    QFETCH(int, weekLength);
+    QFETCH(double, dx);
+    QFETCH(bool, shown);
+    RosterFixture f(kToday);
+    QVERIFY(startOn(f, weekLength));
+    Fm1& w = *f.w;
+    const int col0Left = w.v.Col0Left;
+    QVERIFY(col0Left > 0);
+    QCOMPARE(w.DBGrid1->columnWidth(0), 2010 + col0Left);
+    DataGrid* g = onHeader ? w.DBGrid1 : w.DBGrid2;
+    // Dropped in the header, the divider gives the body column the header column's width.
+    const int names = g->columnWidth(0) + int(dx);
+    Mouse{g->viewport()}.drag(dividerOf(g, 0), dx);
+
+    QCOMPARE(f.m.NamesWidth, names);
+    QCOMPARE(storedSetting(f, 3).toInt(), names);
+    QCOMPARE(w.DBGrid2->columnWidth(0), names);
+    QCOMPARE(w.DBGrid1->columnWidth(0), col0Left + names);
+    QCOMPARE(w.DBGrid1->columnVisible(0), shown);
+    QCOMPARE(w.DBGrid2->columnVisible(0), shown);
+    QCOMPARE(f.m.DayWidth, 286);
+    // The month band spans the date area as it now begins.
+    QCOMPARE(qRound(twipsGeometry(w.Mnth[0]).left() / 15), qRound((w.DBGrid1->leftTwips() + names + col0Left) / 15.0));
+}
+
+void TestSizing::resizeOnNewRowLineChangesNothing()
+{
+    RosterFixture f(kToday);
+    QVERIFY(startOn(f, 5, 0, 3));
+    Fm1& w = *f.w;
+    f.clickCell(3, 4);
+    QVERIFY(w.DBGrid2->addNewMode() != 0);
+    const int stored = storedSetting(f, 3).toInt();
+    Mouse{w.DBGrid2->viewport()}.drag(dividerOf(w.DBGrid2, 0), -600);
+    QCOMPARE(f.m.NamesWidth, 2010);
+    QCOMPARE(storedSetting(f, 3).toInt(), stored);
+    QCOMPARE(w.DBGrid2->columnWidth(0), 2010);
+    QCOMPARE(w.DBGrid1->columnWidth(0), 2010 + w.v.Col0Left);
+    QVERIFY(w.DBGrid2->columnVisible(0));
+}
+
+void TestSizing::rowHeight_data()
+{
+    QTest::addColumn<bool>("lower");
+    QTest::newRow("too low springs back") << true;
+    QTest::newRow("taller stays") << false;
+}
+
+void TestSizing::rowHeight()
+{
+    QFETCH(bool, lower);
+    RosterFixture f(kToday);
+    QVERIFY(startOn(f, 7));
+    Fm1& w = *f.w;
+    DataGrid* g = w.DBGrid2;
+    // The least height: an "M" of the window's font at the roster font's size, plus 8.
+    QFont measure = w.font();
+    measure.setPointSizeF(w.DBGrid1->fontSpec().size);
+    const int least = RoundTwips(toTwips(std::ceil(QFontMetricsF(measure).height()), g)) + 8;
+    const int before = g->rowHeight();
+    QVERIFY(before >= least);
+
+    // The boundary below the first row, in the row selectors.
+    const double k = g->logicalDpiX() / 1440.0;
+    const QPointF at(std::lround(g->recordSelectorWidth() * k / 2), std::lround(before * k) - 1);
+    const double dy = lower ? -(before - 60) * k : 20;
+    const Mouse mouse{g->viewport()};
+    mouse.press(at);
+    mouse.move(at + QPointF(0, dy));
+    mouse.release(at + QPointF(0, dy));
+
+    const int expected = lower ? least : before + int(std::lround(dy / k));
+    QCOMPARE(g->rowHeight(), expected);
+    const double height = BodyHeightFor(expected, f.fake->screenH);
+    QCOMPARE(g->height(), toPixels(height, g));
+    QVERIFY(height + expected >= f.fake->screenH - 3200);
+    QVERIFY(w.HScroll1->geometry().top() >= g->geometry().bottom());
+}
+
+void TestSizing::explanations_data()
+{
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("style");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<int>("help");
+    QTest::newRow("all date columns")
+        << "mnuViewResize"
+        << "To Resize ALL Date columns...\r\rHold down either the ALT or CTRL key whilst using the \r"
+           "LEFT mouse button to click and drag any column divider to \rthe Left or Right.\r\r"
+           "On release, the grid will redraw with ALL Columns resized.\r"
+           "The New setting will remain - even after restarting the program.\r\r"
+           "To temporarily adjust the width of one individual column, you may use the\r"
+           "LEFT mouse button on a date-area divider, WITHOUT pressing a key."
+        << 16448 << "RESIZING COLUMNS..." << 14;
+    QTest::newRow("names column")
+        << "mnuViewResizeNames"
+        << "To Resize the NAMES column (Far Left)...\r\rUse the LEFT mouse button to click and\r"
+           "drag the NAMES column divider to the Left or Right.\r\r"
+           "On release, the New setting will remain - even after restarting the program."
+        << 64 << "RESIZING NAMES COLUMN..." << -1;
+}
+
+void TestSizing::explanations()
+{
+    QFETCH(QString, item);
+    QFETCH(QString, text);
+    QFETCH(int, style);
+    QFETCH(QString, title);
+    QFETCH(int, help);
+    RosterFixture f(kToday);
+    QVERIFY(startOn(f, 5));
+    auto* action = f.w->findChild<QAction*>(item);
+    QVERIFY(action);
+    QVERIFY(action->isEnabled());
+    action->trigger();
+    QCOMPARE(f.fake->boxes.size(), 1);
+    QCOMPARE(f.fake->boxes[0].text, text);
+    QCOMPARE(f.fake->boxes[0].style, style);
+    QCOMPARE(f.fake->boxes[0].title, title);
+    QCOMPARE(f.fake->boxes[0].helpContext, help);
+}
+
+void TestSizing::clippedTextsShowWhole()
+{
+    RosterFixture f(kToday);
+    QVERIFY(startOn(f, 7));
+    Fm1& w = *f.w;
+    // The header cuts "Tuesday" at a whole letter and keeps the full name in DayHead.
+    QVERIFY(w.DBGrid1->wholeLetters());
+    QVERIFY(!w.DBGrid2->wholeLetters());
+    QCOMPARE(w.v.DayHead.get(0, 3), QStringLiteral("Tuesday"));
+    QTRY_COMPARE(tooltipAt(w.DBGrid1->viewport(), headerCell(w.DBGrid1, 3).toPoint()), QStringLiteral("Tuesday"));
+    QTRY_COMPARE(tooltipAt(w.DBGrid2->viewport(), f.cellPoint(1, 3)), QStringLiteral("H 7.5"));
+    QTRY_COMPARE(tooltipAt(w.DBGrid2->viewport(), f.cellPoint(1, 4)), QString());
+}
+
+QTEST_MAIN(TestSizing)
+#include "test_sizing.moc"
