@@ -21,6 +21,7 @@
 #include "edit/BlockCommands.h"
 #include "edit/BlockSelection.h"
 #include "count/MarkedCells.h"
+#include "print/Printing.h"
 #include "edit/CellClipboard.h"
 #include "edit/CellEditing.h"
 #include "edit/EditHistory.h"
@@ -58,6 +59,7 @@ void Fm1::wireCommands()
     blockCommands = std::make_unique<BlockCommands>(*this);
     counting = std::make_unique<MarkedCells>(*this);
     sizing = std::make_unique<Sizing>(*this);
+    printing = std::make_unique<Printing>(*this);
     qApp->installEventFilter(this);
     logPause = new QTimer(this);
     logPause->setSingleShot(true);
@@ -125,6 +127,10 @@ void Fm1::wireCommands()
         {mnuViewJumpToday, nullptr, {ctrl(Qt::Key_T)}, 0, [this] { navigation->JumpToToday(); }, {}},
         {mnuToolsCount, nullptr, {}, 0, [this] { counting->CountMarkedCells(); }, {}},
         {mnuToolsAdd, nullptr, {}, 0, [this] { counting->AddMarkedCells(); }, {}},
+        {mnuPrintSetup, nullptr, {}, 0, [this] { printing->PrinterSetup(); }, {}},
+        {mnuPrintRoster, PrintButton, {}, 0, [this] { printing->PrintRoster(); }, {}},
+        {mnuPrintPreview, nullptr, {}, 0, [this] { printing->PrintPreview(); }, {}},
+        {mnuPrintCellContents, nullptr, {}, 0, [this] { printing->PrintCellContents(); }, {}},
         {mnuPrintReport, nullptr, {}, 0, [this] { counting->PrintReportHowTo(); }, {}},
         {mnuHelpContents, HelpButton, {}, 0, [this] { HelpContents(); }, {}},
         {mnuHelpAbout, nullptr, {}, 0, [this] { About(); }, {}},

@@ -18,6 +18,7 @@
 #include "app/FrmSplash.h"
 #include "app/RosterFiles.h"
 #include "count/MarkedCells.h"
+#include "print/Printing.h"
 #include "edit/CellClipboard.h"
 #include "edit/CellEditing.h"
 #include "edit/EditHistory.h"
@@ -131,6 +132,16 @@ void Fm1::buildWidgets()
     boxFont.setBold(true);
     Text2->setFont(boxFont);
     Text2->setDragEnabled(true);
+
+    // Only a printed cell shows it, in place of the contents box.
+    Label6 = new QLabel(central);
+    Label6->setObjectName(QStringLiteral("Label6"));
+    Label6->setFrameShape(QFrame::Box);
+    Label6->setWordWrap(true);
+    Label6->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    Label6->setFont(boxFont);
+    Label6->setAutoFillBackground(true);
+    Label6->hide();
 
     cmdOKtoFill = new QPushButton(QStringLiteral("OK... Fill Block"), central);
     cmdOKtoFill->setObjectName(QStringLiteral("cmdOKtoFill"));
@@ -248,11 +259,12 @@ void Fm1::buildMenus()
 
     mnuPrint = bar->addMenu(QStringLiteral("&Print"));
     mnuPrint->setObjectName(QStringLiteral("mnuPrint"));
-    mnuPrintSetup = item(mnuPrint, "mnuPrintSetup", QStringLiteral("Printer &Setup..."), false);
+    mnuPrintSetup = item(mnuPrint, "mnuPrintSetup", QStringLiteral("Printer &Setup..."));
     mnuPrint->addSeparator();
     mnuPrintRoster = item(mnuPrint, "mnuPrintRoster",
-                          QStringLiteral("&Print a Roster    (date-range as on screen)      Ctrl+P"), false);
-    mnuPrintCellContents = item(mnuPrint, "mnuPrintCellContents", QStringLiteral("Print &Contents of Current Cell"), false);
+                          QStringLiteral("&Print a Roster    (date-range as on screen)      Ctrl+P"));
+    mnuPrintPreview = item(mnuPrint, "mnuPrintPreview", QStringLiteral("Print Pre&view..."));
+    mnuPrintCellContents = item(mnuPrint, "mnuPrintCellContents", QStringLiteral("Print &Contents of Current Cell"));
     mnuPrintReport = item(mnuPrint, "mnuPrintReport", QStringLiteral("Print a Row Report (How to)"));
 
     mnuHelp = bar->addMenu(QStringLiteral("&Help"));
@@ -301,7 +313,7 @@ void Fm1::buildToolbar()
     SaveButton = toolButton(Frame1, "SaveButton", QStringLiteral("save"), QStringLiteral("Save "));
     CopyButton = toolButton(Frame1, "CopyButton", QStringLiteral("copy"), QStringLiteral("Copy a Cell"));
     PasteButton = toolButton(Frame1, "PasteButton", QStringLiteral("paste"), QStringLiteral("Paste a Cell"));
-    PrintButton = toolButton(Frame1, "PrintButton", QStringLiteral("print"), QStringLiteral("Print a Roster"), false);
+    PrintButton = toolButton(Frame1, "PrintButton", QStringLiteral("print"), QStringLiteral("Print a Roster"));
     day5Button = toolButton(Frame1, "day5Button", QStringLiteral("day5"), QStringLiteral("5 or 7 Day Week"));
     day7Button = toolButton(Frame1, "day7Button", QStringLiteral("day7"), QStringLiteral("5 or 7 Day Week"));
     HelpButton = toolButton(Frame1, "HelpButton", QStringLiteral("help"), QStringLiteral("Help"));

@@ -35,6 +35,7 @@ class CellClipboard;
 class RosterFiles;
 class EditHistory;
 class MarkedCells;
+class Printing;
 
 class Fm1 : public QMainWindow, public MainContext {
     Q_OBJECT
@@ -44,7 +45,6 @@ public:
 
     // Widgets of the window's own, named as the handlers know them.
     QWidget* central = nullptr;
-    QFrame* Frame1 = nullptr;      // toolbar
     QToolButton *NewButton = nullptr, *OpenButton = nullptr, *SaveButton = nullptr;
     QToolButton *CopyButton = nullptr, *PasteButton = nullptr, *PrintButton = nullptr;
     QToolButton *day5Button = nullptr, *day7Button = nullptr, *HelpButton = nullptr;
@@ -62,8 +62,8 @@ public:
             *mnuViewResizeNames = nullptr, *mnuViewJumpDate = nullptr, *mnuViewJumpToday = nullptr;
     QAction *mnuFontTitle = nullptr, *mnuFontRoster = nullptr;
     QAction *mnuToolsCount = nullptr, *mnuToolsAdd = nullptr;
-    QAction *mnuPrintSetup = nullptr, *mnuPrintRoster = nullptr, *mnuPrintCellContents = nullptr,
-            *mnuPrintReport = nullptr;
+    QAction *mnuPrintSetup = nullptr, *mnuPrintRoster = nullptr, *mnuPrintPreview = nullptr,
+            *mnuPrintCellContents = nullptr, *mnuPrintReport = nullptr;
     QAction *mnuHelpContents = nullptr, *mnuHelpAbout = nullptr;
     // The block popups' items ("Paste Again " is the context's mnuPasteBlock).
     QAction *mnuFillBlock = nullptr, *mnuCopyBlock = nullptr, *mnuDelBlock = nullptr,
@@ -76,6 +76,7 @@ public:
     std::unique_ptr<BodyGridEvents> bodyEvents;
     std::unique_ptr<HeaderGridEvents> headerEvents;
     std::unique_ptr<MarkedCells> counting;
+    std::unique_ptr<Printing> printing;
     QTimer* logPause = nullptr;    // the roster's log is folded into its file in a pause
 
     QMainWindow* mainWindow() override { return this; }

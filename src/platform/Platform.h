@@ -7,6 +7,7 @@
 #include <QPoint>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 class QImage;
 class QMenu;
@@ -45,6 +46,17 @@ struct FileDialogRequest {
     QString initialName;      // "*.MDB" for the roster commands
 };
 
+// The printer dialog: what it is set to before it shows and what it answers.
+struct PrintDialogRequest {
+    int flags = 0;        // 4: no choice of printing a selection
+    int maxPage = 0;      // highest page number; 0: no page range to choose
+    int fromPage = 1;     // first and last page: proposed, then chosen
+    int toPage = 1;
+    int copies = 1;       // chosen
+};
+
+enum class DialogResult { Ok, Cancel, Failed };
+
 class Platform {
 public:
     virtual ~Platform() = default;
@@ -62,9 +74,14 @@ public:
     virtual QString fileDialog(const FileDialogRequest& request) = 0;
     // Returns false on Cancel; on OK the chosen font is in font.
     virtual bool fontDialog(FontSpec& font) = 0;
-    // Printer dialog (returns false on Cancel) and printer setup.
-    virtual bool printDialog() = 0;
+    // The printer dialog; the printer chosen serves all printing from then on. The copies
+    // chosen are the caller's to print: the printer itself prints every page once.
+    virtual DialogResult printDialog(PrintDialogRequest& request) = 0;
+    // Printer setup: the printer is chosen, nothing printed, whatever the answer.
     virtual void printerSetup() = 0;
+    // A preview window of the pages printPages prints (with the calls below); from there the
+    // user can print them, which runs printPages again on the printer.
+    virtual void printPreview(const std::function<void()>& printPages) = 0;
 
     // The printer: one page holding an image, lines of text, end and kill a document.
     virtual void printImage(const QImage& page) = 0;

@@ -14,12 +14,16 @@
 #include <QPageSetupDialog>
 #include <QPainter>
 #include <QPicture>
+#include <QDialogButtonBox>
 #include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPushButton>
 #include <QPointer>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QScreen>
 #include <QTime>
+#include <algorithm>
 #include <vector>
 
 #include "platform/HelpWindow.h"
@@ -231,16 +235,79 @@ QPrinter& QtPlatform::printer()
     return *printer_;
 }
 
-bool QtPlatform::printDialog()
+void TakePrintChoice(QPrinter& printer, PrintDialogRequest& request)
 {
-    QPrintDialog dialog(&printer(), dialogParent());
-    dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
-    return execOver(dialog) == QDialog::Accepted;
+    if (request.maxPage > 0) {
+        if (printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0) {
+            request.fromPage = std::clamp(printer.fromPage(), 1, request.maxPage);
+            const int to = printer.toPage() > 0 ? printer.toPage() : request.maxPage;
+            request.toPage = std::clamp(to, request.fromPage, request.maxPage);
+        } else {
+            request.fromPage = 1;
+            request.toPage = request.maxPage;
+        }
+    }
+    request.copies = std::max(1, printer.copyCount());
+    printer.setCopyCount(1);
+    printer.setPrintRange(QPrinter::AllPages);
+    printer.setFromTo(0, 0);
+}
+
+DialogResult QtPlatform::printDialog(PrintDialogRequest& request)
+{
+    QPrinter& p = printer();
+    p.setCopyCount(1);
+    QPrintDialog dialog(&p, dialogParent());
+    dialog.setOption(QAbstractPrintDialog::PrintSelection, !(request.flags & 4));
+    dialog.setOption(QAbstractPrintDialog::PrintCurrentPage, false);
+    dialog.setOption(QAbstractPrintDialog::PrintPageRange, request.maxPage > 0);
+    // Without a printer Qt's dialog prints to a PDF file.
+    dialog.setOption(QAbstractPrintDialog::PrintToFile, true);
+    if (request.maxPage > 0) {
+        dialog.setMinMax(1, request.maxPage);
+        dialog.setFromTo(std::clamp(request.fromPage, 1, request.maxPage),
+                         std::clamp(request.toPage, 1, request.maxPage));
+        dialog.setPrintRange(QAbstractPrintDialog::AllPages);
+    }
+    if (execOver(dialog) != QDialog::Accepted)
+        return DialogResult::Cancel;
+    TakePrintChoice(p, request);
+    return DialogResult::Ok;
 }
 
 void QtPlatform::printerSetup()
 {
-    QPageSetupDialog dialog(&printer(), dialogParent());
+    // The printer dialog without pages or copies: it only chooses the printer and its paper.
+    QPrintDialog dialog(&printer(), dialogParent());
+    dialog.setWindowTitle(QObject::tr("Printer Setup"));
+    dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
+    dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
+    dialog.setOption(QAbstractPrintDialog::PrintCurrentPage, false);
+    dialog.setOption(QAbstractPrintDialog::PrintCollateCopies, false);
+    dialog.setOption(QAbstractPrintDialog::PrintToFile, true);
+    for (QDialogButtonBox* box : dialog.findChildren<QDialogButtonBox*>())
+        if (QPushButton* ok = box->button(QDialogButtonBox::Ok))
+            ok->setText(QObject::tr("OK"));
+    if (execOver(dialog) == QDialog::Accepted) {
+        PrintDialogRequest ignored;
+        TakePrintChoice(printer(), ignored);
+    }
+}
+
+void QtPlatform::printPreview(const std::function<void()>& printPages)
+{
+    if (!printPages)
+        return;
+    QPrintPreviewDialog dialog(&printer(), dialogParent());
+    // The preview asks for the pages whenever it draws them, and once more when the user
+    // prints from it.
+    QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog, [this, &printPages](QPrinter* to) {
+        endDoc();
+        previewTarget_ = to;
+        printPages();
+        endDoc();
+        previewTarget_ = nullptr;
+    });
     execOver(dialog);
 }
 
@@ -250,8 +317,8 @@ bool QtPlatform::beginDoc()
         return true;
     if (startFailed_)
         return false;
-    QPrinter& p = printer();
-    if (p.outputFormat() == QPrinter::PdfFormat && p.outputFileName().isEmpty()) {
+    QPrinter& p = target();
+    if (!previewTarget_ && p.outputFormat() == QPrinter::PdfFormat && p.outputFileName().isEmpty()) {
         // No printer and no file chosen: a fresh file beside the program, never an old one.
         int n = 1;
         while (QFileInfo::exists(QDir::current().filePath(QStringLiteral("QUARPRINT%1.PDF").arg(n))))
@@ -280,7 +347,7 @@ bool QtPlatform::beginDoc()
 
 void QtPlatform::newPage()
 {
-    printer().newPage();
+    target().newPage();
     ++pages_;
     pageUsed_ = false;
     y_ = 0;
@@ -364,7 +431,7 @@ void QtPlatform::forgetAutoFileName()
 void QtPlatform::killDoc()
 {
     if (painter_ && painter_->isActive()) {
-        printer().abort();
+        target().abort();
         painter_->end();
     }
     painter_.reset();

@@ -41,6 +41,11 @@ QStringList FileNameFilters(const QString& initialName);
 QFont FontFromSpec(const FontSpec& fontSpec);
 FontSpec SpecFromFont(const QFont& font);
 
+// What the printer dialog left in the printer, read into the request: the page range
+// (all pages when none was chosen) and the copies. The printer goes back to every page
+// once, so that copies the caller prints as jobs of their own never multiply.
+void TakePrintChoice(QPrinter& printer, PrintDialogRequest& request);
+
 class QtPlatform : public Platform {
 public:
     QtPlatform();
@@ -52,8 +57,9 @@ public:
     void beep() override;
     QString fileDialog(const FileDialogRequest& request) override;
     bool fontDialog(FontSpec& font) override;
-    bool printDialog() override;
+    DialogResult printDialog(PrintDialogRequest& request) override;
     void printerSetup() override;
+    void printPreview(const std::function<void()>& printPages) override;
     void printImage(const QImage& page) override;
     void printWidgetPage(QWidget* window) override;
     void printText(const QString& line) override;
@@ -84,9 +90,11 @@ private:
     bool beginDoc();
     void newPage();
     void forgetAutoFileName();
+    QPrinter& target() { return previewTarget_ ? *previewTarget_ : printer(); }
 
     std::unique_ptr<QPrinter> printer_;
     std::unique_ptr<QPainter> painter_;
+    QPrinter* previewTarget_ = nullptr;   // the printer a preview window draws on, while it does
     bool startFailed_ = false;
     bool autoFileName_ = false;  // the PDF file was named here, not by the user   // reported once per document, then the rest is dropped
     bool pageUsed_ = false;

@@ -59,6 +59,7 @@ public:
     int helpContext = 0;             // context F1 opens
 
     // The roster's part of the window.
+    QFrame* Frame1 = nullptr;        // toolbar
     QLineEdit* Title = nullptr;
     QLabel* Mnth[7] = {};
     DataGrid* DBGrid1 = nullptr;     // date header
@@ -68,6 +69,7 @@ public:
     QLabel* Label1 = nullptr;        // status caption
     QLabel* Label2 = nullptr;        // date line
     QLineEdit* Text2 = nullptr;      // contents box
+    QLabel* Label6 = nullptr;        // the current cell's text on a printed page
     QPushButton *cmdOKtoFill = nullptr, *SplitFill = nullptr, *cmdCancelFill = nullptr;
     QFrame* Frame3 = nullptr;        // block-fill hint panel
     QLabel* Pic1[4] = {};            // red block markers

@@ -63,11 +63,29 @@ void FakePlatform::printWidgetPage(QWidget* window)
     page.fill(Qt::white);
     window->render(&page);
     pages.append(page);
+    if (onPage)
+        onPage(window);
 }
 
-bool FakePlatform::printDialog()
+DialogResult FakePlatform::printDialog(PrintDialogRequest& request)
 {
-    return printDialogAnswers.isEmpty() ? true : printDialogAnswers.dequeue();
+    printDialogs.append(request);
+    const PrintDialogAnswer a = printDialogAnswers.isEmpty() ? PrintDialogAnswer() : printDialogAnswers.dequeue();
+    if (a.result != DialogResult::Ok)
+        return a.result;
+    if (a.fromPage > 0)
+        request.fromPage = a.fromPage;
+    if (a.toPage > 0)
+        request.toPage = a.toPage;
+    request.copies = a.copies;
+    return DialogResult::Ok;
+}
+
+void FakePlatform::printPreview(const std::function<void()>& printPages)
+{
+    ++previews;
+    if (printPages)
+        printPages();
 }
 
 // Like the real menu: it only says what was chosen, and the caller runs it.

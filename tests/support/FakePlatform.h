@@ -36,13 +36,22 @@ public:
     QQueue<QString> fileAnswers;
     QQueue<bool> fontAnswers;           // with nextFont as the chosen font
     FontSpec nextFont;
-    QQueue<bool> printDialogAnswers;    // unscripted: true
+    // The printer dialog's answers; pages 0 keep the range asked for. Unscripted: OK, as asked,
+    // one copy.
+    struct PrintDialogAnswer {
+        DialogResult result = DialogResult::Ok;
+        int fromPage = 0, toPage = 0;
+        int copies = 1;
+    };
+    QQueue<PrintDialogAnswer> printDialogAnswers;
     // Index among the menu's actions (separators count) of the item to choose; -1 none.
     // A disabled item or a separator cannot be chosen: the menu closes without a choice.
     QQueue<int> popupAnswers;
 
     // Called when a box is shown (after it is recorded), for tests that act mid-box.
     std::function<void(const Box&)> onBox;
+    // Called when a window is printed as a page (after it is recorded), to look at the window then.
+    std::function<void(QWidget*)> onPage;
     // Called whenever pending events are let run, for tests that act while a command works.
     std::function<void()> onDoEvents;
 
@@ -56,6 +65,9 @@ public:
     int endDocs = 0;
     int killDocs = 0;
     int printerSetups = 0;
+    QList<PrintDialogRequest> printDialogs;   // as each dialog was asked
+    QList<int> docPages;                      // pages recorded when each document ended
+    int previews = 0;
     QList<int> helpShown;
     QList<Pointer> pointers;
     QStringList popups;                 // object names of the menus popped up, in order
@@ -79,13 +91,15 @@ public:
     void beep() override { ++beeps; }
     QString fileDialog(const FileDialogRequest& request) override;
     bool fontDialog(FontSpec& font) override;
-    bool printDialog() override;
+    DialogResult printDialog(PrintDialogRequest& request) override;
+    // Draws the pages once, as a preview window does; nothing is ended.
+    void printPreview(const std::function<void()>& printPages) override;
     void printerSetup() override { ++printerSetups; }
     void printImage(const QImage& page) override { pages.append(page); }
     // The window as rendered now, hidden controls left out.
     void printWidgetPage(QWidget* window) override;
     void printText(const QString& line) override { printedLines.append(line); }
-    void endDoc() override { ++endDocs; }
+    void endDoc() override { ++endDocs; docPages.append(int(pages.size())); }
     void killDoc() override { ++killDocs; }
     QAction* popupMenu(QMenu* menu, const QPoint& globalPos) override;
     void clipboardClear() override { clipboard.clear(); clipboardHasText = false; }

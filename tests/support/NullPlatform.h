@@ -13,7 +13,8 @@ public:
     void beep() override {}
     QString fileDialog(const FileDialogRequest&) override { return {}; }
     bool fontDialog(FontSpec&) override { return false; }
-    bool printDialog() override { return false; }
+    DialogResult printDialog(PrintDialogRequest&) override { return DialogResult::Cancel; }
+    void printPreview(const std::function<void()>&) override {}
     void printerSetup() override {}
     void printImage(const QImage&) override {}
     void printWidgetPage(QWidget*) override {}

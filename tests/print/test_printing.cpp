@@ -1,0 +1,583 @@
+// The Print menu through the real main window: a roster printed page by page with the
+// printer dialog's range and copies, its preview, the current cell's text on a page of its
+// own, printer setup, and (through the real printer layer) a roster printed to a PDF file.
+#include <QAction>
+#include <QApplication>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPrinter>
+#include <QProcess>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTextEdit>
+#include <QToolButton>
+#include <QtTest>
+
+#include "platform/QtPlatform.h"
+#include "platform/Twips.h"
+#include "print/Printing.h"
+#include "support/RosterFixture.h"
+
+using namespace qv;
+using namespace qv::test;
+
+namespace {
+const QDate kToday(2026, 12, 16);  // the window starts on Sunday 13 December
+int day(int y, int m, int d) { return DayNumber(QDate(y, m, d)); }
+
+std::vector<Row> namedRows(int n)
+{
+    std::vector<Row> r;
+    for (int i = 0; i < n; ++i)
+        r.push_back({QStringLiteral("Person%1").arg(i, 2, 10, QLatin1Char('0')), QStringLiteral("~")});
+    return r;
+}
+
+// A started roster of n rows whose body grid shows `pageRows` whole rows.
+void start(RosterFixture& f, int n, int pageRows)
+{
+    f.writeConfig(f.makeRoster(QStringLiteral("A.MDB"), namedRows(n)));
+    QVERIFY(f.start());
+    DataGrid* g = f.w->DBGrid2;
+    g->setGeometryTwips(g->leftTwips(), g->topTwips(), g->widthTwips(), g->rowHeight() * pageRows + 10);
+    QCOMPARE(g->visibleRows(), pageRows);
+}
+
+// What the window showed when a page was printed.
+struct PageSeen {
+    QString firstRow;
+    int visibleRows = 0;
+    int gridHeight = 0;
+    bool maximised = false;
+    int windowWidth = 0;
+    bool panelShown = false;    // any of the status panel, toolbar or scroll bar
+    int scrollBars = -1;
+};
+
+void watchPages(RosterFixture& f, QList<PageSeen>& seen)
+{
+    f.fake->onPage = [&f, &seen](QWidget*) {
+        Fm1* w = f.w.get();
+        PageSeen s;
+        s.firstRow = w->DBGrid2->firstRow();
+        s.visibleRows = w->DBGrid2->visibleRows();
+        s.gridHeight = w->DBGrid2->heightTwips();
+        s.maximised = w->isMaximized();
+        s.windowWidth = w->width();
+        for (QWidget* x : std::initializer_list<QWidget*>{w->Text2, w->Label1, w->Label2, w->Shape2, w->Frame1,
+                                                          w->HScroll1})
+            s.panelShown = s.panelShown || x->isVisible();
+        s.scrollBars = w->DBGrid2->scrollBars();
+        seen.append(s);
+    };
+}
+
+// The window as the user sees it, to compare before and after a command.
+struct WindowState {
+    QString firstRow;
+    int gridHeight = 0;
+    bool maximised = false;
+    int scrollBars = -1;
+    bool shown[6] = {};
+    bool operator==(const WindowState& o) const
+    {
+        return firstRow == o.firstRow && gridHeight == o.gridHeight && maximised == o.maximised
+               && scrollBars == o.scrollBars && std::equal(shown, shown + 6, o.shown);
+    }
+};
+
+WindowState stateOf(Fm1* w)
+{
+    WindowState s;
+    s.firstRow = w->DBGrid2->firstRow();
+    s.gridHeight = w->DBGrid2->heightTwips();
+    s.maximised = w->isMaximized();
+    s.scrollBars = w->DBGrid2->scrollBars();
+    int i = 0;
+    for (QWidget* x : std::initializer_list<QWidget*>{w->Text2, w->Label1, w->Label2, w->Shape2, w->Frame1, w->HScroll1})
+        s.shown[i++] = x->isVisible();
+    return s;
+}
+
+QString PdfText(const QString& file)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), file, QStringLiteral("-")});
+    if (!p.waitForFinished(30000))
+        return QString();
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// The real printer layer with the printer dialog answered OK as it was set up.
+class DialoglessQtPlatform : public QtPlatform {
+public:
+    DialogResult printDialog(PrintDialogRequest&) override { return DialogResult::Ok; }
+};
+} // namespace
+
+class TestPrinting : public QObject {
+    Q_OBJECT
+private slots:
+    void pageTable_data();
+    void pageTable();
+    void menuAndButton();
+    void rosterPages_data();
+    void rosterPages();
+    void pageRange_data();
+    void pageRange();
+    void copiesAreJobs();
+    void cancelLeavesTheWindow();
+    void dialogFailures_data();
+    void dialogFailures();
+    void restoredAfterPrinting();
+    void previewShowsThePages();
+    void printerSetup();
+    void printerChoiceKeepsOneCopy_data();
+    void printerChoiceKeepsOneCopy();
+    void cellPrintNo();
+    void cellPrintLayoutAndRestore();
+    void cellPrintTexts_data();
+    void cellPrintTexts();
+    void rosterToPdf();
+};
+
+void TestPrinting::pageTable_data()
+{
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<int>("perPage");
+    QTest::addColumn<QList<int>>("starts");
+    QTest::newRow("25 by 20") << 25 << 20 << QList<int>{0, 20};
+    QTest::newRow("exactly two") << 40 << 20 << QList<int>{0, 20};
+    QTest::newRow("fits") << 5 << 20 << QList<int>{0};
+    QTest::newRow("one row") << 1 << 20 << QList<int>{0};
+    QTest::newRow("grid lower than a row") << 3 << 0 << QList<int>{0, 1, 2};
+}
+
+void TestPrinting::pageTable()
+{
+    QFETCH(int, rows);
+    QFETCH(int, perPage);
+    QFETCH(QList<int>, starts);
+    const int count = PageCount(rows, perPage);
+    QCOMPARE(count, starts.size());
+    const std::vector<int> table = PageStarts(count, perPage);
+    QCOMPARE(QList<int>(table.begin(), table.end()), starts);
+}
+
+void TestPrinting::menuAndButton()
+{
+    RosterFixture f(kToday);
+    start(f, 3, 20);
+    Fm1* w = f.w.get();
+    QStringList items;
+    for (QAction* a : w->mnuPrint->actions())
+        items << (a->isSeparator() ? QStringLiteral("-") : a->objectName());
+    QCOMPARE(items, (QStringList{"mnuPrintSetup", "-", "mnuPrintRoster", "mnuPrintPreview", "mnuPrintCellContents",
+                                 "mnuPrintReport"}));
+    QCOMPARE(w->mnuPrintRoster->text(), QStringLiteral("&Print a Roster    (date-range as on screen)      Ctrl+P"));
+    QCOMPARE(w->mnuPrintPreview->text(), QStringLiteral("Print Pre&view..."));
+    QCOMPARE(w->mnuPrintSetup->text(), QStringLiteral("Printer &Setup..."));
+    QCOMPARE(w->mnuPrintCellContents->text(), QStringLiteral("Print &Contents of Current Cell"));
+    for (QAction* a : {w->mnuPrintSetup, w->mnuPrintRoster, w->mnuPrintPreview, w->mnuPrintCellContents})
+        QVERIFY2(a->isEnabled(), qPrintable(a->objectName()));
+    // Ctrl+P is a caption only.
+    QVERIFY(w->mnuPrintRoster->shortcuts().isEmpty());
+    QCOMPARE(w->PrintButton->toolTip(), QStringLiteral("Print a Roster"));
+    QVERIFY(w->PrintButton->isEnabled());
+
+    w->PrintButton->click();
+    QCOMPARE(f.fake->printDialogs.size(), 1);
+    QCOMPARE(f.fake->pages.size(), 1);
+    w->mnuPrintRoster->trigger();
+    QCOMPARE(f.fake->printDialogs.size(), 2);
+    QCOMPARE(f.fake->pages.size(), 2);
+}
+
+void TestPrinting::rosterPages_data()
+{
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<int>("pageRows");
+    QTest::addColumn<QStringList>("firstRows");
+    QTest::addColumn<QList<int>>("rowsShown");
+    QTest::newRow("25 rows, 20 a page") << 25 << 20 << QStringList{"0", "20"} << QList<int>{20, 5};
+    QTest::newRow("fits") << 5 << 20 << QStringList{"0"} << QList<int>{5};
+    QTest::newRow("three pages") << 45 << 20 << QStringList{"0", "20", "40"} << QList<int>{20, 20, 5};
+}
+
+void TestPrinting::rosterPages()
+{
+    QFETCH(int, rows);
+    QFETCH(int, pageRows);
+    QFETCH(QStringList, firstRows);
+    QFETCH(QList<int>, rowsShown);
+    RosterFixture f(kToday);
+    start(f, rows, pageRows);
+    QList<PageSeen> seen;
+    watchPages(f, seen);
+    f.w->mnuPrintRoster->trigger();
+
+    QCOMPARE(f.fake->printDialogs.size(), 1);
+    const PrintDialogRequest asked = f.fake->printDialogs[0];
+    QCOMPARE(asked.flags, 4);
+    QCOMPARE(asked.maxPage, int(firstRows.size()));
+    QCOMPARE(asked.fromPage, 1);
+    QCOMPARE(asked.toPage, int(firstRows.size()));
+    QCOMPARE(f.fake->pages.size(), firstRows.size());
+    QCOMPARE(f.fake->endDocs, 1);
+    const int rowH = f.w->DBGrid2->rowHeight();
+    for (int i = 0; i < seen.size(); ++i) {
+        QCOMPARE(seen[i].firstRow, firstRows[i]);
+        QCOMPARE(seen[i].visibleRows, rowsShown[i]);
+        QVERIFY(!seen[i].maximised);
+        QVERIFY(!seen[i].panelShown);
+        QCOMPARE(seen[i].scrollBars, 0);
+        QCOMPARE(seen[i].windowWidth, f.fake->screenW / 15);
+    }
+    // The last page's grid holds its rows and one twip more (to the pixel).
+    QVERIFY2(std::abs(seen.last().gridHeight - (rowH * rowsShown.last() + 1)) < 15,
+             qPrintable(QString::number(seen.last().gridHeight)));
+}
+
+void TestPrinting::pageRange_data()
+{
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("to");
+    QTest::addColumn<QStringList>("firstRows");
+    QTest::addColumn<QList<int>>("rowsShown");
+    // 45 rows, 20 a page: pages start at rows 0, 20 and 40.
+    QTest::newRow("middle page") << 2 << 2 << QStringList{"20"} << QList<int>{20};
+    QTest::newRow("first two") << 1 << 2 << QStringList{"0", "20"} << QList<int>{20, 20};
+    QTest::newRow("last two") << 2 << 3 << QStringList{"20", "40"} << QList<int>{20, 5};
+    QTest::newRow("last only") << 3 << 3 << QStringList{"40"} << QList<int>{5};
+}
+
+void TestPrinting::pageRange()
+{
+    QFETCH(int, from);
+    QFETCH(int, to);
+    QFETCH(QStringList, firstRows);
+    QFETCH(QList<int>, rowsShown);
+    RosterFixture f(kToday);
+    start(f, 45, 20);
+    QList<PageSeen> seen;
+    watchPages(f, seen);
+    f.fake->printDialogAnswers.enqueue({DialogResult::Ok, from, to, 1});
+    f.w->mnuPrintRoster->trigger();
+    QCOMPARE(seen.size(), firstRows.size());
+    for (int i = 0; i < seen.size(); ++i) {
+        QCOMPARE(seen[i].firstRow, firstRows[i]);
+        QCOMPARE(seen[i].visibleRows, rowsShown[i]);
+    }
+}
+
+void TestPrinting::copiesAreJobs()
+{
+    RosterFixture f(kToday);
+    start(f, 25, 20);
+    f.fake->printDialogAnswers.enqueue({DialogResult::Ok, 0, 0, 2});
+    f.w->mnuPrintRoster->trigger();
+    QCOMPARE(f.fake->endDocs, 2);
+    QCOMPARE(f.fake->docPages, (QList<int>{2, 4}));
+    for (int i = 0; i < 2; ++i)
+        QCOMPARE(f.fake->pages[i + 2], f.fake->pages[i]);
+    QVERIFY(f.fake->pages[0] != f.fake->pages[1]);
+}
+
+void TestPrinting::cancelLeavesTheWindow()
+{
+    RosterFixture f(kToday);
+    start(f, 45, 20);
+    f.w->DBGrid2->setFirstRow(QStringLiteral("7"));
+    QCoreApplication::processEvents();
+    const WindowState before = stateOf(f.w.get());
+    QVERIFY(before.maximised);
+    QCOMPARE(before.firstRow, QStringLiteral("7"));
+    f.fake->printDialogAnswers.enqueue({DialogResult::Cancel});
+    f.w->mnuPrintRoster->trigger();
+    QVERIFY(f.fake->pages.isEmpty());
+    QCOMPARE(f.fake->endDocs, 0);
+    QVERIFY(stateOf(f.w.get()) == before);
+}
+
+void TestPrinting::dialogFailures_data()
+{
+    QTest::addColumn<QList<int>>("answers");   // DialogResult values
+    QTest::addColumn<int>("dialogs");
+    QTest::addColumn<int>("pages");
+    QTest::addColumn<int>("boxes");
+    QTest::newRow("fails once, shown again") << QList<int>{int(DialogResult::Failed), int(DialogResult::Ok)} << 2 << 2 << 0;
+    QTest::newRow("fails twice") << QList<int>{int(DialogResult::Failed), int(DialogResult::Failed)} << 2 << 0 << 1;
+    QTest::newRow("fails, then Cancel") << QList<int>{int(DialogResult::Failed), int(DialogResult::Cancel)} << 2 << 0 << 0;
+}
+
+void TestPrinting::dialogFailures()
+{
+    QFETCH(QList<int>, answers);
+    QFETCH(int, dialogs);
+    QFETCH(int, pages);
+    QFETCH(int, boxes);
+    RosterFixture f(kToday);
+    start(f, 25, 20);
+    f.w->DBGrid2->setFirstRow(QStringLiteral("4"));
+    const WindowState before = stateOf(f.w.get());
+    for (int a : answers)
+        f.fake->printDialogAnswers.enqueue({DialogResult(a)});
+    f.w->mnuPrintRoster->trigger();
+    QCOMPARE(f.fake->printDialogs.size(), dialogs);
+    QCOMPARE(f.fake->pages.size(), pages);
+    QCOMPARE(f.fake->boxes.size(), boxes);
+    if (boxes) {
+        QCOMPARE(f.fake->boxes[0].style, 16);
+        QCOMPARE(f.fake->boxes[0].title, QStringLiteral("PRINT A ROSTER..."));
+    }
+    QVERIFY(stateOf(f.w.get()) == before);
+}
+
+void TestPrinting::restoredAfterPrinting()
+{
+    RosterFixture f(kToday);
+    start(f, 45, 20);
+    f.w->DBGrid2->setFirstRow(QStringLiteral("12"));
+    QCoreApplication::processEvents();
+    const WindowState before = stateOf(f.w.get());
+    f.fake->printDialogAnswers.enqueue({DialogResult::Ok, 0, 0, 2});
+    f.w->mnuPrintRoster->trigger();
+    QCOMPARE(f.fake->pages.size(), 6);
+    const WindowState after = stateOf(f.w.get());
+    QVERIFY(after.maximised);
+    QCOMPARE(after.firstRow, QStringLiteral("12"));
+    QCOMPARE(after.gridHeight, before.gridHeight);
+    QCOMPARE(after.scrollBars, 2);
+    QVERIFY(after == before);
+}
+
+void TestPrinting::previewShowsThePages()
+{
+    RosterFixture f(kToday);
+    start(f, 25, 20);
+    f.w->DBGrid2->setFirstRow(QStringLiteral("3"));
+    const WindowState before = stateOf(f.w.get());
+    QList<PageSeen> seen;
+    watchPages(f, seen);
+    f.w->mnuPrintPreview->trigger();
+    QCOMPARE(f.fake->previews, 1);
+    QVERIFY(f.fake->printDialogs.isEmpty());
+    QCOMPARE(seen.size(), 2);
+    QCOMPARE(seen[0].firstRow, QStringLiteral("0"));
+    QCOMPARE(seen[1].firstRow, QStringLiteral("20"));
+    QCOMPARE(seen[1].visibleRows, 5);
+    QVERIFY(!seen[0].panelShown);
+    // The preview window ends its own documents.
+    QCOMPARE(f.fake->endDocs, 0);
+    QVERIFY(stateOf(f.w.get()) == before);
+}
+
+void TestPrinting::printerSetup()
+{
+    RosterFixture f(kToday);
+    start(f, 3, 20);
+    const WindowState before = stateOf(f.w.get());
+    f.w->mnuPrintSetup->trigger();
+    QCOMPARE(f.fake->printerSetups, 1);
+    QVERIFY(f.fake->pages.isEmpty());
+    QVERIFY(f.fake->printDialogs.isEmpty());
+    QVERIFY(stateOf(f.w.get()) == before);
+}
+
+void TestPrinting::printerChoiceKeepsOneCopy_data()
+{
+    QTest::addColumn<bool>("range");
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("to");
+    QTest::addColumn<int>("copies");
+    QTest::addColumn<int>("wantFrom");
+    QTest::addColumn<int>("wantTo");
+    QTest::newRow("all pages, 2 copies") << false << 0 << 0 << 2 << 1 << 5;
+    QTest::newRow("range 2 to 3") << true << 2 << 3 << 1 << 2 << 3;
+    QTest::newRow("range beyond the last") << true << 4 << 9 << 3 << 4 << 5;
+}
+
+// What the real dialog leaves in the printer becomes the request; the printer prints once.
+void TestPrinting::printerChoiceKeepsOneCopy()
+{
+    QFETCH(bool, range);
+    QFETCH(int, from);
+    QFETCH(int, to);
+    QFETCH(int, copies);
+    QFETCH(int, wantFrom);
+    QFETCH(int, wantTo);
+    QPrinter printer;
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setPrintRange(range ? QPrinter::PageRange : QPrinter::AllPages);
+    printer.setFromTo(from, to);
+    printer.setCopyCount(copies);
+    PrintDialogRequest request;
+    request.maxPage = 5;
+    request.toPage = 5;
+    TakePrintChoice(printer, request);
+    QCOMPARE(request.fromPage, wantFrom);
+    QCOMPARE(request.toPage, wantTo);
+    QCOMPARE(request.copies, copies);
+    QCOMPARE(printer.copyCount(), 1);
+    QCOMPARE(printer.printRange(), QPrinter::AllPages);
+}
+
+void TestPrinting::cellPrintNo()
+{
+    RosterFixture f(kToday);
+    start(f, 3, 20);
+    Fm1* w = f.w.get();
+    w->Label1->setText(QStringLiteral("something else"));
+    const WindowState before = stateOf(w);
+    const QRectF shape = twipsGeometry(w->Shape2);
+    w->mnuPrintCellContents->trigger();   // unscripted: No, the default button
+    QCOMPARE(f.fake->boxes.size(), 1);
+    QCOMPARE(f.fake->boxes[0].text, QStringLiteral("PROCEED WITH PRINTING ?... "));
+    QCOMPARE(f.fake->boxes[0].style, 292);
+    QCOMPARE(f.fake->boxes[0].title, QStringLiteral("PRINT CURRENT CELL CONTENTS..."));
+    QCOMPARE(f.fake->boxes[0].answer, int(IdNo));
+    QVERIFY(f.fake->pages.isEmpty());
+    QCOMPARE(f.fake->endDocs, 0);
+    QCOMPARE(w->Label1->text(), QStringLiteral("Contents of Current Cell..."));
+    QVERIFY(stateOf(w) == before);
+    QCOMPARE(twipsGeometry(w->Shape2), shape);
+}
+
+void TestPrinting::cellPrintLayoutAndRestore()
+{
+    RosterFixture f(kToday);
+    f.writeConfig(f.makeRoster(QStringLiteral("A.MDB"),
+                               {{QStringLiteral("Ann"), Cells({{day(2026, 12, 14), QStringLiteral("Early shift")}})}}));
+    QVERIFY(f.start());
+    Fm1* w = f.w.get();
+    f.goTo(QStringLiteral("0"), 2);
+    QTRY_COMPARE(w->Text2->text(), QStringLiteral("Early shift"));
+    // A band that was hidden stays hidden, whatever its caption.
+    w->Mnth[0]->hide();
+    w->Mnth[3]->setText(QStringLiteral("March  2027"));
+    bool bands[7];
+    for (int i = 0; i < 7; ++i)
+        bands[i] = w->Mnth[i]->isVisible();
+    const QRectF shape = twipsGeometry(w->Shape2), label1 = twipsGeometry(w->Label1),
+                 label2 = twipsGeometry(w->Label2), box = twipsGeometry(w->Text2);
+    const double headerTop = w->DBGrid1->topTwips();
+
+    bool checked = false;
+    f.fake->onPage = [&](QWidget* page) {
+        QCOMPARE(page, w->centralWidget());
+        const QRectF s = twipsGeometry(w->Shape2), l6 = twipsGeometry(w->Label6);
+        QCOMPARE(s, QRectF(40, headerTop, shape.width() - 3000, shape.height() * 7 + 80));
+        QCOMPARE(l6, QRectF(240, headerTop + label1.height() + 30, box.width() - 3000, box.height() * 12));
+        QCOMPARE(w->Label6->text(), QStringLiteral("Early shift"));
+        QVERIFY(w->Label6->isVisible() && w->Label6->wordWrap());
+        QCOMPARE(w->Label6->font().family(), QStringLiteral("Arial"));
+        QCOMPARE(w->Label6->font().pointSizeF(), 10.8);
+        QVERIFY(w->Label6->font().bold());
+        QCOMPARE(twipsGeometry(w->Label1).left(), l6.left());
+        QCOMPARE(twipsGeometry(w->Label1).top(), headerTop + 30);
+        QCOMPARE(twipsGeometry(w->Label2).left() + twipsGeometry(w->Label2).width(), l6.left() + l6.width());
+        QCOMPARE(twipsGeometry(w->Label2).top(), headerTop + 30);
+        QVERIFY(w->Label1->isVisible() && w->Label2->isVisible() && w->Shape2->isVisible());
+        for (QWidget* x : std::initializer_list<QWidget*>{w->Text2, w->Frame1, w->Title, w->HScroll1, w->DBGrid1,
+                                                          w->DBGrid2, w->Text1})
+            QVERIFY2(!x->isVisible(), qPrintable(x->objectName()));
+        for (QLabel* band : w->Mnth)
+            QVERIFY(!band->isVisible());
+        QCOMPARE(w->DBGrid2->scrollBars(), 0);
+        checked = true;
+    };
+    f.fake->msgAnswers.enqueue(IdYes);
+    w->mnuPrintCellContents->trigger();
+    QVERIFY(checked);
+    QCOMPARE(f.fake->pages.size(), 1);
+    QCOMPARE(f.fake->endDocs, 1);
+
+    QCOMPARE(twipsGeometry(w->Shape2), shape);
+    QCOMPARE(twipsGeometry(w->Label1), label1);
+    QCOMPARE(twipsGeometry(w->Label2), label2);
+    for (int i = 0; i < 7; ++i)
+        QCOMPARE(w->Mnth[i]->isVisible(), bands[i]);
+    for (QWidget* x : std::initializer_list<QWidget*>{w->Text2, w->Label1, w->Label2, w->Shape2, w->Frame1, w->Title,
+                                                      w->HScroll1, w->DBGrid1, w->DBGrid2})
+        QVERIFY2(x->isVisible(), qPrintable(x->objectName()));
+    QVERIFY(!w->Label6->isVisible());
+    QCOMPARE(w->DBGrid2->scrollBars(), 2);
+}
+
+void TestPrinting::cellPrintTexts_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("wrapped");
+    QTest::newRow("empty cell") << QString() << false;
+    QTest::newRow("one line") << QStringLiteral("N 8") << false;
+    QTest::newRow("long text") << QStringLiteral("Night shift at the north ward, then the training day for the new "
+                                                 "rostering rules and a meeting with the whole team about leave in the spring, the summer "
+                                                 "and the weeks around the end of the year, with the cover each of "
+                                                 "them needs")
+                               << true;
+}
+
+void TestPrinting::cellPrintTexts()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, wrapped);
+    RosterFixture f(kToday);
+    const QVariant cells = text.isEmpty() ? QVariant(QStringLiteral("~")) : QVariant(Cells({{day(2026, 12, 14), text}}));
+    f.writeConfig(f.makeRoster(QStringLiteral("A.MDB"), {{QStringLiteral("Ann"), cells}}));
+    QVERIFY(f.start());
+    Fm1* w = f.w.get();
+    f.goTo(QStringLiteral("0"), 2);
+    QTRY_COMPARE(w->Text2->text(), text);
+    int lines = 0;
+    QString shown;
+    QRect caption;
+    f.fake->onPage = [&](QWidget*) {
+        shown = w->Label6->text();
+        caption = w->Label1->geometry();
+        const int width = w->Label6->contentsRect().width();
+        lines = w->Label6->heightForWidth(width) / w->Label6->fontMetrics().lineSpacing();
+    };
+    f.fake->msgAnswers.enqueue(IdYes);
+    w->mnuPrintCellContents->trigger();
+    QCOMPARE(f.fake->pages.size(), 1);
+    QCOMPARE(shown, text);
+    if (wrapped)
+        QVERIFY2(lines > 1, qPrintable(QString::number(lines)));
+    else
+        QVERIFY(lines <= 1);
+    // The page shows the panel: something is drawn in its top left, where the caption is.
+    const QImage page = f.fake->pages[0].convertToFormat(QImage::Format_RGB32);
+    bool inked = false;
+    for (int y = caption.top(); y < caption.bottom() && !inked; ++y)
+        for (int x = caption.left(); x < caption.right() && !inked; ++x)
+            inked = qGray(page.pixel(x, y)) < 100;
+    QVERIFY(inked);
+}
+
+// The real printer layer: every page of the roster in the PDF file, the names as text.
+void TestPrinting::rosterToPdf()
+{
+    RosterFixture f(kToday);
+    start(f, 45, 20);
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("roster.pdf"));
+    DialoglessQtPlatform qt;
+    qt.printer().setOutputFormat(QPrinter::PdfFormat);
+    qt.printer().setOutputFileName(pdf);
+    setPlatform(&qt);
+    f.w->mnuPrintRoster->trigger();
+    setPlatform(&*f.fake);
+    QCOMPARE(qt.documentPages(), 3);
+    const QString text = PdfText(pdf);
+    QCOMPARE(text.count(QLatin1Char('\f')), 3);
+    const QStringList pages = text.split(QLatin1Char('\f'));
+    for (int i = 0; i < 45; ++i) {
+        const QString name = QStringLiteral("Person%1").arg(i, 2, 10, QLatin1Char('0'));
+        QVERIFY2(pages[i / 20].contains(name), qPrintable(name));
+    }
+}
+
+QTEST_MAIN(TestPrinting)
+#include "test_printing.moc"
