@@ -7,7 +7,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
 #include <QPrinter>
+#include <QSpinBox>
+#include <QTimer>
 #include <QProcess>
 #include <QScrollBar>
 #include <QTemporaryDir>
@@ -141,6 +145,9 @@ private slots:
     void cellPrintTexts_data();
     void cellPrintTexts();
     void rosterToPdf();
+    void realDialogCopies_data();
+    void realDialogCopies();
+    void realPreviewDrawsThePages();
 };
 
 void TestPrinting::pageTable_data()
@@ -577,6 +584,84 @@ void TestPrinting::rosterToPdf()
         const QString name = QStringLiteral("Person%1").arg(i, 2, 10, QLatin1Char('0'));
         QVERIFY2(pages[i / 20].contains(name), qPrintable(name));
     }
+}
+
+namespace {
+// Runs `act` on the first visible modal dialog of type D once it is up.
+template <class D>
+void whenShown(const std::function<void(D*)>& act)
+{
+    auto* timer = new QTimer;
+    timer->setInterval(20);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, act] {
+        if (auto* d = qobject_cast<D*>(QApplication::activeModalWidget()); d && d->isVisible()) {
+            timer->stop();
+            timer->deleteLater();
+            act(d);
+        }
+    });
+    timer->start();
+}
+} // namespace
+
+void TestPrinting::realDialogCopies_data()
+{
+    QTest::addColumn<bool>("accept");
+    QTest::addColumn<int>("copies");
+    QTest::newRow("OK, 2 copies") << true << 2;
+    QTest::newRow("Cancel") << false << 3;
+}
+
+// Qt's own printer dialog: the copies chosen come back to the caller and the printer keeps one.
+void TestPrinting::realDialogCopies()
+{
+    QFETCH(bool, accept);
+    QFETCH(int, copies);
+    QTemporaryDir dir;
+    QtPlatform qt;
+    qt.printer().setOutputFormat(QPrinter::PdfFormat);
+    qt.printer().setOutputFileName(dir.filePath(QStringLiteral("chosen.pdf")));
+    bool shown = false;
+    whenShown<QPrintDialog>([&](QPrintDialog* d) {
+        shown = true;
+        if (auto* spin = d->findChild<QSpinBox*>(QStringLiteral("copies")))
+            spin->setValue(copies);
+        accept ? d->accept() : d->reject();
+    });
+    PrintDialogRequest request;
+    request.flags = 4;
+    request.maxPage = 3;
+    request.fromPage = 1;
+    request.toPage = 3;
+    const DialogResult answer = qt.printDialog(request);
+    QVERIFY(shown);
+    QCOMPARE(answer, accept ? DialogResult::Ok : DialogResult::Cancel);
+    QCOMPARE(qt.printer().copyCount(), 1);
+    if (accept) {
+        QCOMPARE(request.copies, copies);
+        QCOMPARE(request.fromPage, 1);
+        QCOMPARE(request.toPage, 3);
+    }
+}
+
+// Qt's preview window asks for the roster's pages and the window is back as it was after.
+void TestPrinting::realPreviewDrawsThePages()
+{
+    RosterFixture f(kToday);
+    start(f, 25, 20);
+    f.w->DBGrid2->setFirstRow(QStringLiteral("2"));
+    const WindowState before = stateOf(f.w.get());
+    QtPlatform qt;
+    int pagesDrawn = 0;
+    whenShown<QPrintPreviewDialog>([&](QPrintPreviewDialog* d) {
+        pagesDrawn = qt.documentPages();
+        d->reject();
+    });
+    setPlatform(&qt);
+    f.w->mnuPrintPreview->trigger();
+    setPlatform(&*f.fake);
+    QCOMPARE(pagesDrawn, 2);
+    QVERIFY(stateOf(f.w.get()) == before);
 }
 
 QTEST_MAIN(TestPrinting)
