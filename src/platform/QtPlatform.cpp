@@ -309,6 +309,10 @@ void QtPlatform::printPreview(const std::function<void()>& printPages)
         previewTarget_ = nullptr;
     });
     execOver(dialog);
+    // Copies chosen when printing from the preview were the printer's to make; later
+    // documents print once again.
+    PrintDialogRequest ignored;
+    TakePrintChoice(printer(), ignored);
 }
 
 bool QtPlatform::beginDoc()

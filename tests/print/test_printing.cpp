@@ -652,6 +652,7 @@ void TestPrinting::realPreviewDrawsThePages()
     f.w->DBGrid2->setFirstRow(QStringLiteral("2"));
     const WindowState before = stateOf(f.w.get());
     QtPlatform qt;
+    qt.printer().setCopyCount(3);
     int pagesDrawn = 0;
     whenShown<QPrintPreviewDialog>([&](QPrintPreviewDialog* d) {
         pagesDrawn = qt.documentPages();
@@ -661,6 +662,7 @@ void TestPrinting::realPreviewDrawsThePages()
     f.w->mnuPrintPreview->trigger();
     setPlatform(&*f.fake);
     QCOMPARE(pagesDrawn, 2);
+    QCOMPARE(qt.printer().copyCount(), 1);
     QVERIFY(stateOf(f.w.get()) == before);
 }
 
