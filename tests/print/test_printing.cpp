@@ -114,10 +114,12 @@ QString PdfText(const QString& file)
     return QString::fromUtf8(p.readAllStandardOutput());
 }
 
-// The real printer layer with the printer dialog answered OK as it was set up.
+// The real printer layer with the printer dialog answered OK as it was set up and every
+// question answered Yes.
 class DialoglessQtPlatform : public QtPlatform {
 public:
     DialogResult printDialog(PrintDialogRequest&) override { return DialogResult::Ok; }
+    int msgBox(const QString&, int, const QString&, int) override { return IdYes; }
 };
 } // namespace
 
@@ -148,6 +150,8 @@ private slots:
     void realDialogCopies_data();
     void realDialogCopies();
     void realPreviewDrawsThePages();
+    void cellToPdf();
+    void realPrinterSetup();
 };
 
 void TestPrinting::pageTable_data()
@@ -664,6 +668,57 @@ void TestPrinting::realPreviewDrawsThePages()
     QCOMPARE(pagesDrawn, 2);
     QCOMPARE(qt.printer().copyCount(), 1);
     QVERIFY(stateOf(f.w.get()) == before);
+}
+
+// The cell's whole text is text in the PDF file, under the panel's caption.
+void TestPrinting::cellToPdf()
+{
+    RosterFixture f(kToday);
+    const QString text = QStringLiteral("Late shift then on call");
+    f.writeConfig(f.makeRoster(QStringLiteral("A.MDB"), {{QStringLiteral("Ann"), Cells({{day(2026, 12, 14), text}})}}));
+    QVERIFY(f.start());
+    f.goTo(QStringLiteral("0"), 2);
+    QTRY_COMPARE(f.w->Text2->text(), text);
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("cell.pdf"));
+    DialoglessQtPlatform qt;
+    qt.printer().setOutputFormat(QPrinter::PdfFormat);
+    qt.printer().setOutputFileName(pdf);
+    setPlatform(&qt);
+    f.w->mnuPrintCellContents->trigger();
+    setPlatform(&*f.fake);
+    QCOMPARE(qt.documentPages(), 1);
+    const QString printed = PdfText(pdf);
+    QVERIFY2(printed.contains(QStringLiteral("Contents of Current Cell...")), qPrintable(printed));
+    QVERIFY2(printed.contains(text), qPrintable(printed));
+    QVERIFY(printed.indexOf(QStringLiteral("Contents of Current Cell...")) < printed.indexOf(text));
+    // The roster is not on the page.
+    QVERIFY(!printed.contains(QStringLiteral("Ann")));
+}
+
+// Printer setup is Qt's printer dialog without pages to choose: nothing is printed, and
+// the printer prints one copy whatever was chosen.
+void TestPrinting::realPrinterSetup()
+{
+    QTemporaryDir dir;
+    QtPlatform qt;
+    qt.printer().setOutputFormat(QPrinter::PdfFormat);
+    qt.printer().setOutputFileName(dir.filePath(QStringLiteral("setup.pdf")));
+    QString title;
+    bool pageRange = true;
+    whenShown<QPrintDialog>([&](QPrintDialog* d) {
+        title = d->windowTitle();
+        pageRange = d->testOption(QAbstractPrintDialog::PrintPageRange);
+        if (auto* spin = d->findChild<QSpinBox*>(QStringLiteral("copies")))
+            spin->setValue(4);
+        d->accept();
+    });
+    qt.printerSetup();
+    QCOMPARE(title, QStringLiteral("Printer Setup"));
+    QVERIFY(!pageRange);
+    QCOMPARE(qt.printer().copyCount(), 1);
+    QCOMPARE(qt.documentPages(), 0);
+    QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("setup.pdf"))));
 }
 
 QTEST_MAIN(TestPrinting)
