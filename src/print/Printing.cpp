@@ -75,7 +75,7 @@ void Printing::EnterPrintLayout()
     w.DBGrid2->setScrollBars(0);
 }
 
-void Printing::LeaveRosterLayout()
+void Printing::LeavePrintLayout()
 {
     w.mainWindow()->showMaximized();
     w.DBGrid2->setScrollBars(2);
@@ -137,7 +137,7 @@ void Printing::PrintRoster()
         PrintPages(first, last);
         platform().endDoc();
     }
-    LeaveRosterLayout();
+    LeavePrintLayout();
 }
 
 void Printing::PrintPreview()
@@ -147,7 +147,7 @@ void Printing::PrintPreview()
     Measure();
     EnterPrintLayout();
     platform().printPreview([this] { PrintPages(1, pageCount); });
-    LeaveRosterLayout();
+    LeavePrintLayout();
 }
 
 void Printing::PrinterSetup() { platform().printerSetup(); }

@@ -30,7 +30,7 @@ private:
     void Measure();
     // Into the printing layout and back.
     void EnterPrintLayout();
-    void LeaveRosterLayout();
+    void LeavePrintLayout();
     // Pages first to last of one copy, each printed from the window.
     void PrintPages(int first, int last);
     void SetGridHeight(int twips);
