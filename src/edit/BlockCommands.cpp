@@ -21,10 +21,6 @@
 namespace qv {
 
 namespace {
-struct BusyPointer {
-    BusyPointer() { platform().setPointer(Pointer::ArrowHourglass); }
-    ~BusyPointer() { platform().setPointer(Pointer::Normal); }
-};
 
 // A column the grid shows at a width that holds a day cell.
 bool HoldsDayCell(const DataGrid* g, int col)

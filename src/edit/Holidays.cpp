@@ -55,7 +55,7 @@ void Holidays::MarkPubHols()
     if (!m.PubHolConfirmed || !w.doc)
         return;
 
-    platform().setPointer(Pointer::ArrowHourglass);
+    const BusyPointer busy;
     const int day = ColumnDay(v.Startnum, v.CurrCol, v.NarrowView);
     const std::optional<int> row = ParseBookmark(current);
     RosterDoc& doc = *w.doc;
@@ -69,7 +69,6 @@ void Holidays::MarkPubHols()
         g->setFirstRow(first);
     if (!current.isEmpty())
         g->setBookmark(current);
-    platform().setPointer(Pointer::Normal);
 }
 
 } // namespace qv

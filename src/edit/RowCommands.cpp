@@ -15,10 +15,6 @@ bool ask(const QString& title, const QString& first, const QString& second)
     return platform().msgBox(first + QStringLiteral("\r\r") + second, MbYesNo | MbQuestion | MbDefButton2, title) == IdYes;
 }
 
-struct BusyPointer {
-    BusyPointer() { platform().setPointer(Pointer::ArrowHourglass); }
-    ~BusyPointer() { platform().setPointer(Pointer::Normal); }
-};
 } // namespace
 
 int RowCommands::CurrentRow() const
@@ -129,9 +125,13 @@ void RowCommands::PasteRow()
     Rebind(first, current);
 }
 
-void RowCommands::MoveRowUp()
+// Moving exchanges the current row with its neighbour; the cursor stays at the same index.
+void RowCommands::MoveRow(int step)
 {
     w.CommitOpenEdit();
+    // Move Row Up leaves the status line as it is.
+    if (step > 0)
+        w.viewLayout->ResetStatusLine();
     const int c = CurrentRow();
     if (c < 0 || !w.doc) {
         platform().beep();
@@ -140,38 +140,20 @@ void RowCommands::MoveRowUp()
     const BusyPointer busy;
     const QString current = w.DBGrid2->bookmark();
     const QString first = w.DBGrid2->firstRow();
-    if (c > 0) {
+    const int other = c + step;
+    if (other >= 0 && other < w.v.mTotalRows) {
         RosterDoc& doc = *w.doc;
-        w.RunCommand(QStringLiteral("Move Row Up"), [&] {
-            doc.focusOn(c - 1, -1);
-            return doc.exchangeRows(c - 1, c);
+        w.RunCommand(step < 0 ? QStringLiteral("Move Row Up") : QStringLiteral("Move Row Down"), [&] {
+            doc.focusOn(other, -1);
+            return doc.exchangeRows(std::min(c, other), std::max(c, other));
         });
     }
     Rebind(first, current);
+    // The moves use BlockBuf as working space and leave nothing of it.
     w.v.BlockBuf.reset(0, 0);
 }
 
-void RowCommands::MoveRowDown()
-{
-    w.CommitOpenEdit();
-    w.viewLayout->ResetStatusLine();
-    const int c = CurrentRow();
-    if (c < 0 || !w.doc) {
-        platform().beep();
-        return;
-    }
-    const BusyPointer busy;
-    const QString current = w.DBGrid2->bookmark();
-    const QString first = w.DBGrid2->firstRow();
-    if (c < w.v.mTotalRows - 1) {
-        RosterDoc& doc = *w.doc;
-        w.RunCommand(QStringLiteral("Move Row Down"), [&] {
-            doc.focusOn(c + 1, -1);
-            return doc.exchangeRows(c, c + 1);
-        });
-    }
-    Rebind(first, current);
-    w.v.BlockBuf.reset(0, 0);
-}
+void RowCommands::MoveRowUp() { MoveRow(-1); }
+void RowCommands::MoveRowDown() { MoveRow(+1); }
 
 } // namespace qv

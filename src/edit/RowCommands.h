@@ -25,6 +25,7 @@ private:
     int CurrentRow() const;
     // After a command: the grid reads its rows again with the same first row and current row.
     void Rebind(const QString& firstRow, const QString& current);
+    void MoveRow(int step);
     MainContext& w;
 };
 

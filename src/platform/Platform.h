@@ -122,7 +122,16 @@ public:
 
 // The platform in use; the program installs the Qt one, tests a scripted fake.
 Platform& platform();
+
 void setPlatform(Platform* p);
+
+// The busy pointer (arrow and hourglass) while a command works.
+struct BusyPointer {
+    BusyPointer() { platform().setPointer(Pointer::ArrowHourglass); }
+    ~BusyPointer() { platform().setPointer(Pointer::Normal); }
+    BusyPointer(const BusyPointer&) = delete;
+    BusyPointer& operator=(const BusyPointer&) = delete;
+};
 
 // The application's title, shown by boxes without a title of their own.
 inline QString appTitle() { return QStringLiteral("Quartivo"); }

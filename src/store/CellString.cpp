@@ -95,6 +95,18 @@ QString RemoveDayText(const QString& s, int day)
     return out;
 }
 
+bool RemovesEntry(const QString& text, EmptyText rule)
+{
+    if (rule == EmptyText::Exact)
+        return text.isEmpty();
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return c == u' '; });
+}
+
+QString StoreDayText(const QString& s, int day, const QString& text, EmptyText rule)
+{
+    return ApplySplice(s, PlanDayText(s, day, text, RemovesEntry(text, rule)));
+}
+
 CellSplice PlanDayText(QStringView s, int day, const QString& text, bool remove)
 {
     const Entry e = locate(s, day);

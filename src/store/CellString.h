@@ -15,6 +15,17 @@ std::optional<QString> FindDayText(QStringView s, int day);
 QString SetDayText(const QString& s, int day, const QString& text);
 QString RemoveDayText(const QString& s, int day);
 
+// How an empty text is stored on a day that has an entry.
+enum class EmptyText {
+    Trimmed,  // a text of blanks only removes the entry (cells edited in the grid)
+    Exact,    // only the empty text removes it (a holiday marked down a column)
+};
+// Whether storing text removes the day's entry, when the day has one.
+bool RemovesEntry(const QString& text, EmptyText rule);
+// The cell string after storing text for day by the rule of its caller: RemoveDayText
+// when the day has an entry and the text removes it, otherwise SetDayText.
+QString StoreDayText(const QString& s, int day, const QString& text, EmptyText rule);
+
 // The one change that storing a text for a day makes to a cell string: length characters
 // from pos replaced by insert. Applied, it gives exactly RemoveDayText (when remove is true
 // and the day has an entry) or SetDayText, with a single search of s.

@@ -44,13 +44,6 @@ QString readText(const QVariant& v)
     return s;
 }
 
-QString ruled(const QString& s, int day, const QString& text, EmptyText rule)
-{
-    const bool blank = rule == EmptyText::Trimmed ? text.trimmed().isEmpty() : text.isEmpty();
-    if (blank && FindDayText(s, day))
-        return RemoveDayText(s, day);
-    return SetDayText(s, day, text);
-}
 
 } // namespace
 
@@ -236,10 +229,9 @@ bool RosterDoc::setDayText(int i, int day, const QString& text, EmptyText rule)
         return fail(QStringLiteral("Row %1 is not in the roster.").arg(i + 1));
     // A cell string holding no value is taken as a new row's "~".
     if (row(i).cells.isNull())
-        return setCells(i, ruled(QStringLiteral("~"), day, text, rule));
+        return setCells(i, StoreDayText(QStringLiteral("~"), day, text, rule));
     const QString old = row(i).cells;
-    const bool blank = rule == EmptyText::Trimmed ? text.trimmed().isEmpty() : text.isEmpty();
-    const CellSplice plan = PlanDayText(old, day, text, blank);
+    const CellSplice plan = PlanDayText(old, day, text, RemovesEntry(text, rule));
     const QStringView removed = QStringView(old).mid(plan.pos, plan.length);
     if (removed == plan.insert)
         return true;

@@ -12,6 +12,8 @@
 #include <set>
 #include <vector>
 
+#include "store/CellString.h"
+
 namespace qv {
 
 class Database;
@@ -26,11 +28,6 @@ using RosterRows = std::vector<RosterRow>;
 // The rows as they were at one moment; later edits never change a snapshot.
 using RosterSnapshot = std::shared_ptr<const RosterRows>;
 
-// How an empty text is stored on a day that has an entry.
-enum class EmptyText {
-    Trimmed,  // a text that is blank once trimmed removes the entry (cells edited in the grid)
-    Exact,    // only the empty text removes it (a holiday marked down a column)
-};
 
 // What a command, an undo or a redo changed.
 struct RosterChange {

@@ -1,18 +1,14 @@
 #include "view/FontsAndTitle.h"
 
 #include <QEvent>
-#include <QFontMetricsF>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
-#include <cmath>
 
 #include "platform/DataGrid.h"
 #include "platform/QtPlatform.h"
-#include "platform/Twips.h"
 #include "view/MainContext.h"
 #include "view/ViewLayout.h"
-#include "view/core/WindowModel.h"
 
 namespace qv {
 
@@ -36,9 +32,8 @@ void FontsAndTitle::SetTitleFont()
     if (!platform().fontDialog(font))
         return;
     w.Title->setFont(FontFromSpec(font));
-    platform().setPointer(Pointer::ArrowHourglass);
+    const BusyPointer busy;
     WriteSettings(w.m, w.currentSettings());
-    platform().setPointer(Pointer::Normal);
 }
 
 void FontsAndTitle::SetRosterFont()
@@ -51,27 +46,14 @@ void FontsAndTitle::SetRosterFont()
     w.DBGrid2->setFontSpec(font);
     for (QLabel* band : w.Mnth)
         band->setFont(FontFromSpec(font));
-    platform().setPointer(Pointer::ArrowHourglass);
+    const BusyPointer busy;
     WriteSettings(w.m, w.currentSettings());
-
-    DataGrid* g = w.DBGrid2;
-    const QString first = g->firstRow();
-    g->setFirstRow(QStringLiteral("0"));
-    // An "M" of the window's font at the roster font's size, and a margin.
-    QFont measure = w.mainWindow()->font();
-    measure.setPointSizeF(font.size > 0 ? font.size : measure.pointSizeF());
-    g->setRowHeight(RoundTwips(toTwips(std::ceil(QFontMetricsF(measure).height()), g)) + 8);
-
+    // A new font resets the row height, also one made taller by hand.
+    const QString first = w.DBGrid2->firstRow();
+    w.DBGrid2->setFirstRow(QStringLiteral("0"));
+    w.DBGrid2->setRowHeight(w.viewLayout->RosterRowHeight());
     w.v.ReloadCells = true;
-    ViewLayout& l = *w.viewLayout;
-    l.BuildHeader();
-    l.MarkToday();
-    l.LoadCells();
-    l.PlaceMonthBands();
-    if (!first.isEmpty())
-        g->setFirstRow(first);
-    g->setFocus();
-    platform().setPointer(Pointer::Normal);
+    w.viewLayout->RebuildWindow(first);
 }
 
 } // namespace qv

@@ -81,12 +81,7 @@ void Sizing::RowResize(bool&)
 {
     DataGrid* g = w.DBGrid2;
     w.viewLayout->ResetStatusLine();
-    // An "M" of the window's font at the roster font's size, and a margin.
-    QFont measure = w.mainWindow()->font();
-    const double size = w.DBGrid1->fontSpec().size;
-    if (size > 0)
-        measure.setPointSizeF(size);
-    const int least = RoundTwips(toTwips(std::ceil(QFontMetricsF(measure).height()), g)) + 8;
+    const int least = w.viewLayout->RosterRowHeight();
     if (least > g->rowHeight())
         g->setRowHeight(least);
     const double h = BodyHeightFor(g->rowHeight(), platform().screenHeightTwips());

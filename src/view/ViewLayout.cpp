@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFontMetricsF>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -9,6 +10,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <cmath>
 
 #include "platform/StoreFailure.h"
 #include "view/MainContext.h"
@@ -221,6 +223,28 @@ void ViewLayout::LoadCells()
     g2->rebind();
     LayoutStatusPanel();
     ResetStatusLine();
+}
+
+int ViewLayout::RosterRowHeight() const
+{
+    QFont measure = w.mainWindow()->font();
+    const double size = w.DBGrid1->fontSpec().size;
+    if (size > 0)
+        measure.setPointSizeF(size);
+    return RoundTwips(toTwips(std::ceil(QFontMetricsF(measure).height()), w.DBGrid2)) + 8;
+}
+
+void ViewLayout::RebuildWindow(const QString& keepFirstRow)
+{
+    DataGrid* g = w.DBGrid2;
+    g->setFirstRow(QStringLiteral("0"));
+    BuildHeader();
+    MarkToday();
+    LoadCells();
+    PlaceMonthBands();
+    if (!keepFirstRow.isEmpty())
+        g->setFirstRow(keepFirstRow);
+    g->setFocus();
 }
 
 void ViewLayout::SyncCells(const RosterChange& change)

@@ -20,6 +20,12 @@ public:
     void LoadCells();
     void PlaceMonthBands();
     void ResetStatusLine();
+    // The window rebuilt at the same date (header, today's mark, cells, month bands), the
+    // body grid on its first row meanwhile and keepFirstRow put back on top afterwards.
+    void RebuildWindow(const QString& keepFirstRow);
+    // The least body row height: an "M" of the window's font at the roster font's size,
+    // and a margin of 8 twips.
+    int RosterRowHeight() const;
 
     // CellBuf and the body grid follow what a command, an undo or a redo changed.
     void SyncCells(const RosterChange& change);

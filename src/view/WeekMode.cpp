@@ -6,62 +6,28 @@
 
 namespace qv {
 
-namespace {
-struct BusyPointer {
-    BusyPointer() { platform().setPointer(Pointer::ArrowHourglass); }
-    ~BusyPointer() { platform().setPointer(Pointer::Normal); }
-};
-} // namespace
+void WeekMode::FiveDays() { Switch(5); }
+void WeekMode::SevenDays() { Switch(7); }
 
-void WeekMode::FiveDays()
+void WeekMode::Switch(int length)
 {
     const BusyPointer busy;
     w.CommitOpenEdit();
-    // A checkable menu item flips its own mark when chosen; the marks are set again at the end.
-    if (w.m.WeekLength != 5) {
-        w.m.WeekLength = 5;
+    if (w.m.WeekLength != length) {
+        w.m.WeekLength = length;
         WriteSettings(w.m, w.currentSettings());
-        w.showWeekLength();
     }
-    DataGrid* g = w.DBGrid2;
-    const QString first = g->firstRow();
-    g->setFirstRow(QStringLiteral("0"));
-    // More days may fit without the weekends: the window is measured and read again.
-    w.v.ReloadCells = true;
-    ViewLayout& l = *w.viewLayout;
-    l.CalcMaxCols();
-    l.BuildHeader();
-    l.MarkToday();
-    l.LoadCells();
-    l.PlaceMonthBands();
-    if (!first.isEmpty())
-        g->setFirstRow(first);
-    g->setFocus();
+    // A checkable menu item flips its own mark when chosen: the marks follow WeekLength again.
     w.showWeekLength();
-}
-
-void WeekMode::SevenDays()
-{
-    const BusyPointer busy;
-    w.CommitOpenEdit();
-    if (w.m.WeekLength != 7) {
-        w.m.WeekLength = 7;
-        WriteSettings(w.m, w.currentSettings());
-        w.showWeekLength();
-    }
-    // Every column shows the same day with either week length, and the weekend cells are
-    // held already: no store is read.
-    w.v.ReloadCells = false;
-    DataGrid* g = w.DBGrid2;
-    g->setFirstRow(QStringLiteral("0"));
-    ViewLayout& l = *w.viewLayout;
-    l.BuildHeader();
-    l.MarkToday();
-    l.LoadCells();
-    l.PlaceMonthBands();
+    // Five days: more may fit without the weekends, so the window is measured and read again,
+    // keeping the first visible row. Seven: every column shows the same day and the weekend
+    // cells are held already; no store is read, and the grid goes back to its first row.
+    const bool five = length == 5;
+    w.v.ReloadCells = five;
+    if (five)
+        w.viewLayout->CalcMaxCols();
+    w.viewLayout->RebuildWindow(five ? w.DBGrid2->firstRow() : QString());
     w.v.ReloadCells = true;
-    g->setFocus();
-    w.showWeekLength();
 }
 
 void WeekMode::Toggle()

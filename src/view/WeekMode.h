@@ -15,6 +15,7 @@ public:
     void Toggle();
 
 private:
+    void Switch(int length);
     MainContext& w;
 };
 

@@ -51,6 +51,8 @@ private slots:
     void findDayTextsEmptyWindow();
     void findDayTextsMatchesFindDayTextOnRandomStrings();
     void planDayTextMatchesSetAndRemoveOnRandomStrings();
+    void storeDayTextRules_data();
+    void storeDayTextRules();
 };
 
 // What a cell may hold: no "~", one line.
@@ -325,6 +327,37 @@ void TestCellString::planDayTextMatchesSetAndRemoveOnRandomStrings()
             QFAIL(qPrintable(QStringLiteral("round %1, \"%2\", day %3, text \"%4\", remove %5: planned \"%6\", literal \"%7\"")
                                  .arg(round).arg(s).arg(day).arg(text).arg(remove).arg(planned, literal)));
     }
+}
+
+// What the grid's writer (blanks remove an entry) and Mark Public Hols (only the empty
+// text removes one) store.
+void TestCellString::storeDayTextRules_data()
+{
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("trimmed");
+    QTest::addColumn<QString>("after");
+    QTest::newRow("new entry") << "~" << "H 7.5" << true << "~46372H 7.5~";
+    QTest::newRow("replace") << "~46372A~46373B~" << "C" << true << "~46372C~46373B~";
+    QTest::newRow("second edit replaces the first") << "~46372C~" << "D" << true << "~46372D~";
+    QTest::newRow("blank removes an entry") << "~46371X~46372A~46373B~" << "   " << true << "~46371X~46373B~";
+    QTest::newRow("empty removes an entry") << "~46372A~" << "" << true << "~";
+    QTest::newRow("blank for a day without entry is stored") << "~46373B~" << " " << true << "~46373B~46372 ~";
+    QTest::newRow("empty for a day without entry is stored") << "~" << "" << true << "~46372~";
+    QTest::newRow("an empty entry cleared") << "~46372~" << " " << true << "~";
+    QTest::newRow("a tab is no blank") << "~46372A~" << "\t" << true << "~46372\t~";
+    QTest::newRow("exact: a blank is a text") << "~46372A~" << " " << false << "~46372 ~";
+    QTest::newRow("exact: empty removes") << "~46372A~46373B~" << "" << false << "~46373B~";
+    QTest::newRow("exact: empty on a day without entry is stored") << "~" << "" << false << "~46372~";
+}
+
+void TestCellString::storeDayTextRules()
+{
+    QFETCH(QString, before);
+    QFETCH(QString, text);
+    QFETCH(bool, trimmed);
+    QFETCH(QString, after);
+    QCOMPARE(StoreDayText(before, 46372, text, trimmed ? EmptyText::Trimmed : EmptyText::Exact), after);
 }
 
 QTEST_APPLESS_MAIN(TestCellString)

@@ -343,18 +343,5 @@ bool ColumnStorable(int col, bool narrow, bool headerColVisible, bool headerLeft
     return !IsSeparator(col, false) && headerColVisible && headerLeftColVisible;
 }
 
-QString ApplyCellText(const QString& cellString, int day, const QString& text)
-{
-    bool blank = true;
-    for (QChar ch : text) {
-        if (ch != QLatin1Char(' ')) {
-            blank = false;
-            break;
-        }
-    }
-    if (blank && FindDayText(cellString, day).has_value())
-        return RemoveDayText(cellString, day);
-    return SetDayText(cellString, day, text);
-}
 
 } // namespace qv

@@ -221,9 +221,4 @@ bool ColumnShown(bool narrow, bool headerColVisible, int headerColWidth);
 bool ColumnStorable(int col, bool narrow, bool headerColVisible, bool headerLeftColVisible,
                     int headerColWidth);
 
-// The cell string after storing text for day: the entry is removed when one exists and
-// text is blank (spaces only or empty); otherwise the text is set (a blank text for a
-// day without entry is stored as given).
-QString ApplyCellText(const QString& cellString, int day, const QString& text);
-
 } // namespace qv

@@ -151,8 +151,6 @@ private slots:
     void bookmarks();
     void storableColumns_data();
     void storableColumns();
-    void applyCellText_data();
-    void applyCellText();
 };
 
 void TestWindowModel::roundTwips_data()
@@ -717,29 +715,6 @@ void TestWindowModel::storableColumns()
     QFETCH(bool, shown);
     QCOMPARE(ColumnStorable(col, narrow, visible, leftVisible, width), storable);
     QCOMPARE(ColumnShown(narrow, visible, width), shown);
-}
-
-void TestWindowModel::applyCellText_data()
-{
-    QTest::addColumn<QString>("before");
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<QString>("after");
-    QTest::newRow("new entry") << "~" << "H 7.5" << "~46372H 7.5~";
-    QTest::newRow("replace") << "~46372A~46373B~" << "C" << "~46372C~46373B~";
-    QTest::newRow("second edit replaces the first") << "~46372C~" << "D" << "~46372D~";
-    QTest::newRow("blank removes an entry") << "~46371X~46372A~46373B~" << "   " << "~46371X~46373B~";
-    QTest::newRow("empty removes an entry") << "~46372A~" << "" << "~";
-    QTest::newRow("blank for a day without entry is stored") << "~46373B~" << " " << "~46373B~46372 ~";
-    QTest::newRow("empty for a day without entry is stored") << "~" << "" << "~46372~";
-    QTest::newRow("an empty entry cleared") << "~46372~" << " " << "~";
-}
-
-void TestWindowModel::applyCellText()
-{
-    QFETCH(QString, before);
-    QFETCH(QString, text);
-    QFETCH(QString, after);
-    QCOMPARE(ApplyCellText(before, 46372, text), after);
 }
 
 QTEST_GUILESS_MAIN(TestWindowModel)
