@@ -7,13 +7,12 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
-#include <QSqlDatabase>
-#include <QSqlQuery>
 #include <QtTest>
 #include <functional>
 
 #include "edit/core/BlockMath.h"
 #include "platform/Twips.h"
+#include "support/RefuseWrites.h"
 #include "support/RosterFixture.h"
 #include "view/core/WindowModel.h"
 
@@ -26,23 +25,6 @@ int day(int d) { return DayNumber(QDate(2026, 12, d)); }
 
 // The window's column of a December day (a 5-day week keeps the weekend's columns).
 int col(RosterFixture& f, int d) { return qv::ColumnOfDay(f.w->v.Startnum, day(d)); }
-
-QStringList expected(const std::vector<Row>& rows)
-{
-    QStringList out;
-    for (const Row& r : rows)
-        out << r.name + QLatin1Char('|') + r.cells.toString();
-    return out;
-}
-
-QStringList records(RosterFixture& f)
-{
-    QStringList out;
-    const int n = f.storedRowCount();
-    for (int i = 0; i < n; ++i)
-        out << f.storedName(i) + QLatin1Char('|') + f.storedCells(i);
-    return out;
-}
 
 // The stored texts of days from..to of December in a row: "-" for a day without entry.
 QStringList stored(RosterFixture& f, int row, int from, int to)
@@ -240,7 +222,7 @@ void TestBlocks::pressesThatStartNoBlock()
     QFETCH(bool, namesColumn);
     RosterFixture f(kToday);
     QVERIFY(startOn(f, 7));
-    const QStringList before = records(f);
+    const QStringList before = f.storedRecords();
     f.fake->popupAnswers.enqueue(indexIn(f.w->mnuEditBlock, f.w->mnuFillBlock));
     const int from = namesColumn ? 0 : col(f, 14);
     QVERIFY(f.w->DBGrid2->rowContaining(toTwips(f.cellPoint(visibleRow, from).y(), f.w->DBGrid2)) == (namesColumn ? 0 : -1));
@@ -249,7 +231,7 @@ void TestBlocks::pressesThatStartNoBlock()
     QVERIFY(!anyShown(f.w->Pic1));
     QVERIFY(f.fake->popups.isEmpty());
     QVERIFY(!f.w->v.FillMode);
-    QCOMPARE(records(f), before);
+    QCOMPARE(f.storedRecords(), before);
 }
 
 // Held past the grid's last column, the block keeps the extent it had.
@@ -315,13 +297,13 @@ void TestBlocks::rightPressShowsEditMenu()
     QVERIFY(f.w->v.PastePending);
     QVERIFY(anyShown(f.w->Pic2));
     f.fake->popups.clear();
-    const QStringList before = records(f);
+    const QStringList before = f.storedRecords();
     QTest::mouseClick(port(f), Qt::RightButton, {}, f.cellPoint(2, col(f, 14)));
     QCOMPARE(f.fake->popups, QStringList({"mnuEdit", "mnuPasteOK"}));
     QVERIFY(!f.w->v.PastePending);
     QVERIFY(!anyShown(f.w->Pic1));
     QVERIFY(!anyShown(f.w->Pic2));
-    QCOMPARE(records(f), before);
+    QCOMPARE(f.storedRecords(), before);
 }
 
 void TestBlocks::fillFiveWeekdays_data()
@@ -341,7 +323,7 @@ void TestBlocks::fillFiveWeekdays()
     QFETCH(QString, text);
     RosterFixture f(kToday);
     QVERIFY(startOn(f, 5));
-    const QStringList before = records(f);
+    const QStringList before = f.storedRecords();
     chooseForBlock(f, 0, col(f, 14), col(f, 21), f.w->mnuFillBlock);
 
     // Fill mode: the red panel, its caption, the hint and the three buttons.
@@ -369,14 +351,14 @@ void TestBlocks::fillFiveWeekdays()
         f.w->Text2->insert(typed);   // as a paste or a drop brings it
     else
         QTest::keyClicks(f.w->Text2, typed);
-    QCOMPARE(records(f), before);
+    QCOMPARE(f.storedRecords(), before);
 
     if (byButton)
         QTest::mouseClick(f.w->cmdOKtoFill, Qt::LeftButton);
     else
         QTest::keyClick(f.w->Text2, Qt::Key_Return);
     QCOMPARE(stored(f, 0, 13, 21), QStringList({"-", text, text, text, text, text, "X", "-", "M"}));
-    QCOMPARE(records(f).mid(1), before.mid(1));
+    QCOMPARE(f.storedRecords().mid(1), before.mid(1));
     for (int d = 14; d <= 18; ++d)
         QCOMPARE(f.w->v.CellBuf.get(0, col(f, d)), text);
     // Fill mode stays open; only the hint goes.
@@ -411,9 +393,9 @@ void TestBlocks::fillModeStaysOpenUntilCancel()
     QVERIFY(f.w->cmdOKtoFill->isHidden());
     QCOMPARE(f.w->Label1->text(), QStringLiteral("Contents of Current Cell..."));
     // The box edits the current cell again, not the block.
-    const QStringList before = records(f);
+    const QStringList before = f.storedRecords();
     QTest::keyClick(f.w->Text2, Qt::Key_Return);
-    QCOMPARE(records(f), before);
+    QCOMPARE(f.storedRecords(), before);
     ctrlKey(f, Qt::Key_Z);
     QCOMPARE(stored(f, 2, 14, 17), QStringList({"E", "E", "E", "-"}));
     ctrlKey(f, Qt::Key_Z);
@@ -436,16 +418,16 @@ void TestBlocks::splitFillMondayToSeparator()
     QFETCH(QStringList, expected);
     RosterFixture f(kToday);
     QVERIFY(startOn(f, weekLength));
-    const QStringList before = records(f);
+    const QStringList before = f.storedRecords();
     // Monday 14 to the separator before Monday 21.
     openFill(f, 0, col(f, 14), col(f, 21), QStringLiteral("ABCDE"));
     QCOMPARE(f.w->v.BlockCol2, col(f, 21) - 1);
     QTest::mouseClick(f.w->SplitFill, Qt::LeftButton);
     QCOMPARE(stored(f, 0, 13, 21), expected);
-    QCOMPARE(records(f).mid(1), before.mid(1));
+    QCOMPARE(f.storedRecords().mid(1), before.mid(1));
     QCOMPARE(undoCaption(f), QStringLiteral("Undo Split Fill"));
     ctrlKey(f, Qt::Key_Z);
-    QCOMPARE(records(f), before);
+    QCOMPARE(f.storedRecords(), before);
     ctrlKey(f, Qt::Key_Y);
     QCOMPARE(stored(f, 0, 13, 21), expected);
 }
@@ -462,7 +444,7 @@ void TestBlocks::splitFillBegunOnSeparator()
             sep = k;
     if (sep < 0)
         QSKIP("no separator of this window has a pixel of its own");
-    const QStringList before = records(f);
+    const QStringList before = f.storedRecords();
     const QString sepText = f.w->v.CellBuf.get(0, sep);
     openFill(f, 0, sep, sep + 3, QStringLiteral("PQ"));
     QCOMPARE(f.w->v.BlockCol1, sep);
@@ -482,7 +464,7 @@ void TestBlocks::deleteBlock()
 {
     RosterFixture f(kToday);
     QVERIFY(startOn(f, 5));
-    const QStringList before = records(f);
+    const QStringList before = f.storedRecords();
     chooseForBlock(f, 0, col(f, 14), col(f, 18), f.w->mnuDelBlock);
     QVERIFY(f.fake->boxes.isEmpty());
     QCOMPARE(stored(f, 0, 13, 19), QStringList({"-", "-", "-", "", "", "F", "X"}));
@@ -490,7 +472,7 @@ void TestBlocks::deleteBlock()
         QVERIFY(f.w->v.CellBuf.get(0, col(f, d)).isEmpty());
     QCOMPARE(undoCaption(f), QStringLiteral("Undo Delete Block"));
     ctrlKey(f, Qt::Key_Z);
-    QCOMPARE(records(f), before);
+    QCOMPARE(f.storedRecords(), before);
     QCOMPARE(f.w->v.CellBuf.get(0, col(f, 15)), QStringLiteral("AB"));
 }
 
@@ -500,7 +482,7 @@ void TestBlocks::copyFridayToMondayPastedAtTuesday()
 {
     RosterFixture f(kToday);
     QVERIFY(startOn(f, 5));
-    const QStringList before = records(f);
+    const QStringList before = f.storedRecords();
     chooseForBlock(f, 0, col(f, 18), col(f, 22), f.w->mnuCopyBlock);
     const ViewState& v = f.w->v;
     QVERIFY(v.PastePending);
@@ -516,14 +498,14 @@ void TestBlocks::copyFridayToMondayPastedAtTuesday()
         QVERIFY(f.w->Pic2[i]->isVisible());
         QCOMPARE(twipsGeometry(f.w->Pic2[i]), twipsGeometry(f.w->Pic1[i]));
     }
-    QCOMPARE(records(f), before);
+    QCOMPARE(f.storedRecords(), before);
 
     pasteAt(f, 1, col(f, 15), f.w->mnuPasteIT);
     QCOMPARE(v.DropCol1, col(f, 15));
     QCOMPARE(v.DropCol2, col(f, 16));
     QCOMPARE(stored(f, 1, 13, 22), QStringList({"-", "-", "F", "-", "-", "-", "-", "-", "-", "-"}));
-    QCOMPARE(records(f)[0], before[0]);
-    QCOMPARE(records(f)[2], before[2]);
+    QCOMPARE(f.storedRecords()[0], before[0]);
+    QCOMPARE(f.storedRecords()[2], before[2]);
     QCOMPARE(v.CellBuf.get(1, col(f, 15)), QStringLiteral("F"));
     QVERIFY(!v.PastePending);
     QVERIFY(!anyShown(f.w->Pic1));
@@ -536,7 +518,7 @@ void TestBlocks::copyFridayToMondayPastedAtTuesday()
     ctrlKey(f, Qt::Key_V);
     QVERIFY(f.fake->boxes.isEmpty());
     QCOMPARE(f.fake->beeps, beeps + 1);
-    QCOMPARE(records(f)[2], before[2]);
+    QCOMPARE(f.storedRecords()[2], before[2]);
 }
 
 // A press on a blue bar asks too; whatever the answer, the pending paste ends.
@@ -545,7 +527,7 @@ void TestBlocks::pressOnBlueBarAsksToPaste()
     RosterFixture f(kToday);
     QVERIFY(startOn(f, 7));
     chooseForBlock(f, 0, col(f, 14), col(f, 16), f.w->mnuCopyBlock);
-    const QStringList before = records(f);
+    const QStringList before = f.storedRecords();
     QTest::mouseMove(port(f), f.cellPoint(2, col(f, 17)));
     QCOMPARE(f.w->v.DropRow, 2);
     QCOMPARE(f.w->v.DropCol1, col(f, 17));
@@ -558,7 +540,7 @@ void TestBlocks::pressOnBlueBarAsksToPaste()
     QCOMPARE(f.fake->popups.last(), QStringLiteral("mnuPasteOK"));
     QVERIFY(!f.w->v.PastePending);
     QVERIFY(!anyShown(f.w->Pic2));
-    QCOMPARE(records(f), before);
+    QCOMPARE(f.storedRecords(), before);
 
     // Chosen "Paste" there, the block lands where the blue frame was.
     chooseForBlock(f, 0, col(f, 14), col(f, 16), f.w->mnuCopyBlock);
@@ -572,10 +554,10 @@ void TestBlocks::copiedEmptyCellsPasteNothing()
 {
     RosterFixture f(kToday);
     QVERIFY(startOn(f, 7));
-    const QStringList before = records(f);
+    const QStringList before = f.storedRecords();
     chooseForBlock(f, 2, col(f, 14), col(f, 17), f.w->mnuCopyBlock);
     pasteAt(f, 0, col(f, 14), f.w->mnuPasteIT);
-    QCOMPARE(records(f), before);
+    QCOMPARE(f.storedRecords(), before);
     QVERIFY(!f.w->mnuPasteBlock->isEnabled());
     QVERIFY(!f.w->mnuEditUndo->isEnabled());
 }
@@ -591,14 +573,14 @@ void TestBlocks::pasteAgainCutToShorterBlock()
     QCOMPARE(f.w->v.DropCol2 - f.w->v.DropCol1, 3);
     QCOMPARE(stored(f, 2, 21, 25), QStringList({"N", "AB", "", "", "-"}));
     QVERIFY(f.w->mnuPasteBlock->isEnabled());
-    const QStringList before = records(f);
+    const QStringList before = f.storedRecords();
 
     chooseForBlock(f, 1, col(f, 16), col(f, 18), f.w->mnuPasteBlock);
     QCOMPARE(f.w->v.DropCol1, col(f, 16));
     QCOMPARE(f.w->v.DropCol2, col(f, 17));
     QCOMPARE(stored(f, 1, 15, 18), QStringList({"b", "N", "AB", "-"}));
-    QCOMPARE(records(f)[0], before[0]);
-    QCOMPARE(records(f)[2], before[2]);
+    QCOMPARE(f.storedRecords()[0], before[0]);
+    QCOMPARE(f.storedRecords()[2], before[2]);
     QCOMPARE(undoCaption(f), QStringLiteral("Undo Paste Again"));
     QVERIFY(f.w->mnuPasteBlock->isEnabled());
 }
@@ -613,10 +595,10 @@ void TestBlocks::pasteAgainAfterRowMovePastesNothing()
     QVERIFY(f.w->mnuPasteBlock->isEnabled());
     f.goTo(QStringLiteral("1"), 2);
     ctrlKey(f, Qt::Key_D);
-    const QStringList before = records(f);
+    const QStringList before = f.storedRecords();
     const int boxes = f.fake->boxes.size();
     chooseForBlock(f, 0, col(f, 16), col(f, 19), f.w->mnuPasteBlock);
-    QCOMPARE(records(f), before);
+    QCOMPARE(f.storedRecords(), before);
     QCOMPARE(f.fake->boxes.size(), boxes);
     QVERIFY(!f.w->mnuPasteBlock->isEnabled());
 }
@@ -632,7 +614,7 @@ void TestBlocks::pastePastRightEdgePastesNothing()
     QVERIFY(startOn(f, 7));
     QVERIFY(f.w->DBGrid2->mapTo(f.w.get(), QPoint(f.w->DBGrid2->width(), 0)).x() <= f.w->width());
     chooseForBlock(f, 0, col(f, 14), col(f, 18), f.w->mnuCopyBlock);
-    const QStringList before = records(f);
+    const QStringList before = f.storedRecords();
     const ViewState& v = f.w->v;
     int last = v.MaxCols;
     while (last > 0 && f.w->DBGrid2->columnLeft(last) == 0)
@@ -640,7 +622,7 @@ void TestBlocks::pastePastRightEdgePastesNothing()
     pasteAt(f, 1, last, f.w->mnuPasteIT);
     QVERIFY(v.DropCol2 < v.DropCol1);
     QVERIFY(!anyShown(f.w->Pic2));
-    QCOMPARE(records(f), before);
+    QCOMPARE(f.storedRecords(), before);
     QVERIFY(!f.w->mnuPasteBlock->isEnabled());
 }
 
@@ -711,20 +693,20 @@ void TestBlocks::eachCommandUndoneAndRedone()
     RosterFixture f(kToday);
     QVERIFY(startOn(f, 7));
     command(f);
-    const QStringList after = records(f);
+    const QStringList after = f.storedRecords();
     QCOMPARE(undoCaption(f), caption);
     // One step undoes the whole command.
     ctrlKey(f, Qt::Key_Z);
-    const QStringList undone = records(f);
+    const QStringList undone = f.storedRecords();
     QVERIFY(undone != after);
     if (caption == QLatin1String("Undo Paste Again")) {
-        QCOMPARE(undone[1], expected(threeRows())[1]);
+        QCOMPARE(undone[1], RecordLines(threeRows())[1]);
     } else {
-        QCOMPARE(undone, expected(threeRows()));
+        QCOMPARE(undone, RecordLines(threeRows()));
         QVERIFY(!f.w->mnuEditUndo->isEnabled());
     }
     ctrlKey(f, Qt::Key_Y);
-    QCOMPARE(records(f), after);
+    QCOMPARE(f.storedRecords(), after);
     QVERIFY(f.fake->boxes.isEmpty());
 }
 
@@ -734,27 +716,15 @@ void TestBlocks::failedWriteMidFillStoresNone()
 {
     RosterFixture f(kToday);
     const QString file = f.makeRoster(QStringLiteral("A.MDB"), threeRows(), 7);
-    {
-        QSqlDatabase raw = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("trigger"));
-        raw.setDatabaseName(file);
-        QVERIFY(raw.open());
-        QSqlQuery q(raw);
-        QVERIFY(q.exec(QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE ON Roster "
-                                      "WHEN instr(NEW.Cells, '~%1C~') > 0 "
-                                      "BEGIN SELECT RAISE(ABORT, 'refused by the test'); END")
-                           .arg(day(16))));
-        q.finish();
-        raw.close();
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("trigger"));
+    QCOMPARE(RefuseRosterUpdates(file, QStringLiteral("instr(NEW.Cells, '~%1C~') > 0").arg(day(16))), QString());
     QVERIFY(startOn(f, 7, file));
-    const QStringList before = records(f);
+    const QStringList before = f.storedRecords();
     openFill(f, 2, col(f, 14), col(f, 19), QStringLiteral("ABCDE"));
     QTest::mouseClick(f.w->SplitFill, Qt::LeftButton);
     QCOMPARE(f.fake->boxes.size(), 1);
     QVERIFY(f.fake->boxes[0].text.startsWith(QStringLiteral("ERROR")));
     QVERIFY(f.fake->boxes[0].text.contains(QStringLiteral("refused by the test")));
-    QCOMPARE(records(f), before);
+    QCOMPARE(f.storedRecords(), before);
     for (int d = 14; d <= 18; ++d)
         QVERIFY(f.w->v.CellBuf.get(2, col(f, d)).isEmpty());
     QVERIFY(!f.w->mnuEditUndo->isEnabled());

@@ -2,11 +2,10 @@
 // the questions, the row clipboard, the row-selector keys, undo in one step, and a command
 // whose write fails half-way leaving the file as it was.
 #include <QAction>
-#include <QSqlDatabase>
-#include <QSqlQuery>
 #include <QtTest>
 #include <functional>
 
+#include "support/RefuseWrites.h"
 #include "support/RosterFixture.h"
 #include "view/core/WindowModel.h"
 
@@ -26,23 +25,6 @@ std::vector<Row> fiveRows()
         rows.push_back({QStringLiteral("R%1").arg(i),
                         Cells({{day(14), QStringLiteral("c%1").arg(i)}, {kFarDay, QStringLiteral("far%1").arg(i)}})});
     return rows;
-}
-
-QStringList records(RosterFixture& f)
-{
-    QStringList out;
-    const int n = f.storedRowCount();
-    for (int i = 0; i < n; ++i)
-        out << f.storedName(i) + QLatin1Char('|') + f.storedCells(i);
-    return out;
-}
-
-QStringList expected(const std::vector<Row>& rows)
-{
-    QStringList out;
-    for (const Row& r : rows)
-        out << r.name + QLatin1Char('|') + r.cells.toString();
-    return out;
 }
 
 // The window's names and Monday cells, row by row.
@@ -118,7 +100,7 @@ void TestRowCommands::insertRow()
 
     std::vector<Row> want = fiveRows();
     want.insert(want.begin() + row, Row{QString(), QStringLiteral("~")});
-    QCOMPARE(records(f), expected(want));
+    QCOMPARE(f.storedRecords(), RecordLines(want));
     QStringList shown;
     for (const Row& r : want)
         shown << r.name + QLatin1Char('|') + FindDayText(r.cells.toString(), day(14)).value_or(QString());
@@ -146,7 +128,7 @@ void TestRowCommands::deleteRow()
     ctrlKey(f, Qt::Key_Delete);
     std::vector<Row> want = fiveRows();
     want.pop_back();
-    QCOMPARE(records(f), expected(want));
+    QCOMPARE(f.storedRecords(), RecordLines(want));
     QCOMPARE(f.w->v.mTotalRows, 4);
     QCOMPARE(window(f).last(), QStringLiteral("R3|c3"));
     QVERIFY(f.w->v.CellBuf.get(4, 0).isEmpty());
@@ -156,7 +138,7 @@ void TestRowCommands::deleteRow()
     f.fake->msgAnswers.enqueue(IdYes);
     f.w->mnuDeleteRow->trigger();
     want.erase(want.begin() + 1);
-    QCOMPARE(records(f), expected(want));
+    QCOMPARE(f.storedRecords(), RecordLines(want));
     QCOMPARE(window(f), QStringList({"R0|c0", "R2|c2", "R3|c3"}));
 }
 
@@ -176,7 +158,7 @@ void TestRowCommands::deleteKeyOnPickedRowAsksOnce()
     QCOMPARE(f.fake->boxes[0].title, QStringLiteral("DELETE ROW ?"));
     std::vector<Row> want = fiveRows();
     want.erase(want.begin() + 1);
-    QCOMPARE(records(f), expected(want));
+    QCOMPARE(f.storedRecords(), RecordLines(want));
     QCOMPARE(window(f).at(1), QStringLiteral("R2|c2"));
 }
 
@@ -199,7 +181,7 @@ void TestRowCommands::copyAndPasteRow()
     // The whole cell string, days outside the window included.
     std::vector<Row> want = fiveRows();
     want[3] = want[1];
-    QCOMPARE(records(f), expected(want));
+    QCOMPARE(f.storedRecords(), RecordLines(want));
     QCOMPARE(window(f).at(3), QStringLiteral("R1|c1"));
     // The clipboard stays: the same row pasted again elsewhere.
     f.goTo(QStringLiteral("4"), 3);
@@ -235,13 +217,13 @@ void TestRowCommands::pasteWithoutCopiedRowBeeps()
         f.goTo(QStringLiteral("1"), 2);
         ctrlKey(f, Qt::Key_D);
     }
-    const QStringList before = records(f);
+    const QStringList before = f.storedRecords();
     const int beeps = f.fake->beeps;
     f.goTo(QStringLiteral("3"), 2);
     ctrlKey(f, Qt::Key_V);
     QCOMPARE(f.fake->beeps, beeps + 1);
     QCOMPARE(f.fake->boxes.size(), 0);
-    QCOMPARE(records(f), before);
+    QCOMPARE(f.storedRecords(), before);
 }
 
 void TestRowCommands::movesAndTheRowSelectorKeys()
@@ -249,7 +231,7 @@ void TestRowCommands::movesAndTheRowSelectorKeys()
     RosterFixture f(kToday);
     f.writeConfig(f.makeRoster(QStringLiteral("A.MDB"), fiveRows()));
     QVERIFY(f.start());
-    const QStringList original = records(f);
+    const QStringList original = f.storedRecords();
     // Ctrl+U twice on row 4: swapped and swapped back, the cursor staying on index 4.
     f.goTo(QStringLiteral("4"), 2);
     ctrlKey(f, Qt::Key_U);
@@ -257,12 +239,12 @@ void TestRowCommands::movesAndTheRowSelectorKeys()
     QCOMPARE(f.w->DBGrid2->bookmark(), QStringLiteral("4"));
     QCOMPARE(window(f).at(3), QStringLiteral("R4|c4"));
     ctrlKey(f, Qt::Key_U);
-    QCOMPARE(records(f), original);
+    QCOMPARE(f.storedRecords(), original);
     // Ctrl+D on the last row and Ctrl+U on the first change nothing.
     ctrlKey(f, Qt::Key_D);
     f.goTo(QStringLiteral("0"), 2);
     ctrlKey(f, Qt::Key_U);
-    QCOMPARE(records(f), original);
+    QCOMPARE(f.storedRecords(), original);
 
     // After a press on its selector, Up carries row 3 up step by step.
     pickRow(f, 3);
@@ -276,9 +258,9 @@ void TestRowCommands::movesAndTheRowSelectorKeys()
     // A press on a cell ends it: Up then only moves the cursor.
     f.clickCell(0, 2);
     QVERIFY(!f.w->v.RowPicked);
-    const QStringList now = records(f);
+    const QStringList now = f.storedRecords();
     QTest::keyClick(f.w->DBGrid2, Qt::Key_Down);
-    QCOMPARE(records(f), now);
+    QCOMPARE(f.storedRecords(), now);
 }
 
 void TestRowCommands::newRowLineChangesNothing_data()
@@ -303,10 +285,10 @@ void TestRowCommands::newRowLineChangesNothing()
     f.goTo(QStringLiteral("4"), 2);
     QTest::keyClick(f.w->DBGrid2, Qt::Key_Down);
     QVERIFY(f.w->DBGrid2->addNewMode() > 0);
-    const QStringList before = records(f);
+    const QStringList before = f.storedRecords();
     ctrlKey(f, Qt::Key(key));
     QCOMPARE(f.fake->boxes.size(), 0);
-    QCOMPARE(records(f), before);
+    QCOMPARE(f.storedRecords(), before);
     QVERIFY(!f.w->mnuEditUndo->isEnabled());
 }
 
@@ -348,16 +330,16 @@ void TestRowCommands::eachCommandUndoneAndRedone()
     RosterFixture f(kToday);
     f.writeConfig(f.makeRoster(QStringLiteral("A.MDB"), fiveRows()));
     QVERIFY(f.start());
-    const QStringList original = records(f), originalWindow = window(f);
+    const QStringList original = f.storedRecords(), originalWindow = window(f);
     command(f);
-    const QStringList after = records(f), afterWindow = window(f);
+    const QStringList after = f.storedRecords(), afterWindow = window(f);
     QVERIFY(after != original);
     QCOMPARE(f.w->mnuEditUndo->text().remove(QLatin1Char('&')), caption);
     ctrlKey(f, Qt::Key_Z);
-    QCOMPARE(records(f), original);
+    QCOMPARE(f.storedRecords(), original);
     QCOMPARE(window(f), originalWindow);
     ctrlKey(f, Qt::Key_Y);
-    QCOMPARE(records(f), after);
+    QCOMPARE(f.storedRecords(), after);
     QCOMPARE(window(f), afterWindow);
 }
 
@@ -367,28 +349,17 @@ void TestRowCommands::failedWriteLeavesTheFileAsItWas()
 {
     RosterFixture f(kToday);
     const QString file = f.makeRoster(QStringLiteral("A.MDB"), fiveRows());
-    {
-        QSqlDatabase raw = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("trigger"));
-        raw.setDatabaseName(file);
-        QVERIFY(raw.open());
-        QSqlQuery q(raw);
-        QVERIFY(q.exec(QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE ON Roster "
-                                      "WHEN NEW.Name = 'R0' AND OLD.Name = 'R1' "
-                                      "BEGIN SELECT RAISE(ABORT, 'refused by the test'); END")));
-        q.finish();
-        raw.close();
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("trigger"));
+    QCOMPARE(RefuseRosterUpdates(file, QStringLiteral("NEW.Name = 'R0' AND OLD.Name = 'R1'")), QString());
     f.writeConfig(file);
     QVERIFY(f.start());
-    const QStringList original = records(f), originalWindow = window(f);
+    const QStringList original = f.storedRecords(), originalWindow = window(f);
     f.goTo(QStringLiteral("0"), 2);
     f.fake->msgAnswers.enqueue(IdYes);
     ctrlKey(f, Qt::Key_Insert);
     QCOMPARE(f.fake->boxes.size(), 2);
     QVERIFY(f.fake->boxes[1].text.startsWith(QStringLiteral("ERROR")));
     QVERIFY(f.fake->boxes[1].text.contains(QStringLiteral("refused by the test")));
-    QCOMPARE(records(f), original);
+    QCOMPARE(f.storedRecords(), original);
     QCOMPARE(window(f), originalWindow);
     QCOMPARE(f.w->v.mTotalRows, 5);
     QVERIFY(!f.w->mnuEditUndo->isEnabled());

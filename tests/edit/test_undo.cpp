@@ -38,13 +38,6 @@ void ctrl(QWidget* target, Qt::Key key, Qt::KeyboardModifiers more = {})
     QTest::keyClick(target, key, Qt::ControlModifier | more);
 }
 
-QStringList rosterRecords(RosterFixture& f)
-{
-    QStringList out;
-    for (int i = 0; i < f.storedRowCount(); ++i)
-        out << f.storedName(i) + QLatin1Char('|') + f.storedCells(i);
-    return out;
-}
 } // namespace
 
 Q_DECLARE_METATYPE(Edit)
@@ -122,12 +115,12 @@ void TestUndo::undoRedoEachEdit()
     f.writeConfig(f.makeRoster(QStringLiteral("A.MDB"),
                                {{QStringLiteral("Ann"), kAnnCells}, {QStringLiteral("Bob"), QStringLiteral("~")}}));
     QVERIFY(f.start());
-    const QStringList original = rosterRecords(f);
+    const QStringList original = f.storedRecords();
     QVERIFY(!f.w->mnuEditUndo->isEnabled());
     QVERIFY(!f.w->mnuEditRedo->isEnabled());
 
     edit(f);
-    const QStringList changed = rosterRecords(f);
+    const QStringList changed = f.storedRecords();
     QVERIFY2(changed != original, qPrintable(changed.join(QLatin1Char('\n'))));
     QVERIFY(f.w->mnuEditUndo->isEnabled());
     QCOMPARE(f.w->mnuEditUndo->text().remove(QLatin1Char('&')), caption);
@@ -135,7 +128,7 @@ void TestUndo::undoRedoEachEdit()
     // The cursor is elsewhere when the key comes.
     f.goTo(QStringLiteral("0"), 7);
     ctrl(f.w->DBGrid2, Qt::Key_Z);
-    QCOMPARE(rosterRecords(f), original);
+    QCOMPARE(f.storedRecords(), original);
     QVERIFY(!f.w->mnuEditUndo->isEnabled());
     QCOMPARE(f.w->mnuEditRedo->text().remove(QLatin1Char('&')), QString(caption).replace(0, 4, QStringLiteral("Redo")));
     QCOMPARE(f.w->DBGrid2->bookmark(), QString::number(focusRow));
@@ -147,13 +140,13 @@ void TestUndo::undoRedoEachEdit()
     QCOMPARE(f.w->v.CellBuf.get(1, 0), QStringLiteral("Bob"));
 
     ctrl(f.w->DBGrid2, Qt::Key_Y);
-    QCOMPARE(rosterRecords(f), changed);
+    QCOMPARE(f.storedRecords(), changed);
     QVERIFY(!f.w->mnuEditRedo->isEnabled());
     ctrl(f.w->DBGrid2, Qt::Key_Z);
-    QCOMPARE(rosterRecords(f), original);
+    QCOMPARE(f.storedRecords(), original);
     // Shift+Ctrl+Z redoes too.
     ctrl(f.w->DBGrid2, Qt::Key_Z, Qt::ShiftModifier);
-    QCOMPARE(rosterRecords(f), changed);
+    QCOMPARE(f.storedRecords(), changed);
     for (const auto& box : f.fake->boxes)
         QVERIFY2(!box.text.startsWith(QLatin1String("ERROR")), qPrintable(box.text));
 }

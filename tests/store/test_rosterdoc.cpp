@@ -4,7 +4,6 @@
 #include <QCoreApplication>
 #include <QProcess>
 #include <QSignalSpy>
-#include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
@@ -16,6 +15,7 @@
 #include "store/Database.h"
 #include "store/DayNumber.h"
 #include "store/RosterDoc.h"
+#include "support/RefuseWrites.h"
 
 using namespace qv;
 
@@ -309,18 +309,7 @@ void TestRosterDoc::failedWriteRollsBackWholeCommand()
     for (int i = 0; i < 50; ++i)
         rows.push_back({QStringLiteral("Row %1").arg(i), QStringLiteral("~")});
     const QString path = fresh(rows);
-    {
-        QSqlDatabase raw = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("trigger"));
-        raw.setDatabaseName(path);
-        QVERIFY(raw.open());
-        QSqlQuery q(raw);
-        QVERIFY(q.exec(QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE ON Roster "
-                                      "WHEN OLD.rowid = (SELECT max(rowid) FROM Roster) "
-                                      "BEGIN SELECT RAISE(ABORT, 'refused by the test'); END")));
-        q.finish();
-        raw.close();
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("trigger"));
+    QCOMPARE(test::RefuseRosterUpdates(path, QStringLiteral("OLD.rowid = (SELECT max(rowid) FROM Roster)")), QString());
     const std::vector<Rec> original = onDisk(path);
 
     auto db = Database::open(path);

@@ -141,6 +141,29 @@ public:
     }
     QString storedCells(int index, const QString& file = QString()) { return storedField(index, 1, file).toString(); }
     QString storedName(int index) { return storedField(index, 0).toString(); }
+    // Every record of the open roster's file as "name|cell string".
+    QStringList storedRecords()
+    {
+        QStringList out;
+        const int n = storedRowCount();
+        for (int i = 0; i < n; ++i)
+            out << storedName(i) + QLatin1Char('|') + storedCells(i);
+        return out;
+    }
+    // Field `field` of the Settings record as a roster file (the open one unless named) holds it.
+    QVariant storedSetting(int field, const QString& file = QString())
+    {
+        auto db = Database::open(file.isEmpty() ? m.RosterPath : file);
+        auto s = db ? Dynaset::open(*db, QStringLiteral("Settings")) : nullptr;
+        return s && s->moveFirst() ? s->field(field) : QVariant();
+    }
+    void storeSetting(const QString& file, int field, const QVariant& value)
+    {
+        auto db = Database::open(file);
+        auto s = db ? Dynaset::open(*db, QStringLiteral("Settings")) : nullptr;
+        if (s && s->moveFirst() && s->edit() && s->setField(field, value))
+            s->update();
+    }
     int storedRowCount()
     {
         auto db = Database::open(m.RosterPath);
@@ -148,6 +171,15 @@ public:
         return roster ? roster->recordCount() : -1;
     }
 };
+
+// Rows as storedRecords gives them.
+inline QStringList RecordLines(const std::vector<Row>& rows)
+{
+    QStringList out;
+    for (const Row& r : rows)
+        out << r.name + QLatin1Char('|') + r.cells.toString();
+    return out;
+}
 
 // A cell string with the given texts: {day, text} in order.
 inline QString Cells(const std::vector<std::pair<int, QString>>& entries)

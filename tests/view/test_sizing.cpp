@@ -23,23 +23,6 @@ namespace {
 const QDate kToday(2026, 12, 16);  // Wednesday; the window starts on Sunday 13 December
 int day(int d) { return DayNumber(QDate(2026, 12, d)); }
 
-QVariant storedSetting(RosterFixture& f, int field)
-{
-    auto db = Database::open(f.m.RosterPath);
-    auto s = db ? Dynaset::open(*db, QStringLiteral("Settings")) : nullptr;
-    return s && s->moveFirst() ? s->field(field) : QVariant();
-}
-
-void setStoredSetting(const QString& file, int field, const QVariant& value)
-{
-    auto db = Database::open(file);
-    auto s = Dynaset::open(*db, QStringLiteral("Settings"));
-    s->moveFirst();
-    s->edit();
-    s->setField(field, value);
-    s->update();
-}
-
 std::vector<Row> someRows(int n = 20)
 {
     std::vector<Row> rows;
@@ -53,7 +36,7 @@ bool startOn(RosterFixture& f, int weekLength, int dayWidth = 0, int rows = 20)
 {
     const QString file = f.makeRoster(QStringLiteral("A.MDB"), someRows(rows), weekLength);
     if (dayWidth > 0)
-        setStoredSetting(file, 2, dayWidth);
+        f.storeSetting(file, 2, dayWidth);
     f.writeConfig(file);
     return f.start();
 }
@@ -185,7 +168,7 @@ void TestSizing::allDateColumns()
     QCOMPARE(w.Text1->y(), toPixels(w.DBGrid2->topTwips() + w.DBGrid2->rowTop(0), w.Text1));
     QCOMPARE(w.Text1->toPlainText(), QStringLiteral("Resizing ALL  Date Columns  W: %1").arg(expected));
     QCOMPARE(f.m.DayWidth, expected);
-    QCOMPARE(storedSetting(f, 2).toInt(), 286);   // stored once, at the release
+    QCOMPARE(f.storedSetting(2).toInt(), 286);   // stored once, at the release
     QVERIFY(!w.Pic1[0]->isVisible());              // no red block grows meanwhile
     mouse.release(end);
 
@@ -193,7 +176,7 @@ void TestSizing::allDateColumns()
     QVERIFY(!w.Text1->isVisible());
     QCOMPARE(f.fake->pointers.last(), Pointer::Normal);
     QCOMPARE(f.m.DayWidth, expected);
-    QCOMPARE(storedSetting(f, 2).toInt(), expected);
+    QCOMPARE(f.storedSetting(2).toInt(), expected);
     QCOMPARE(w.v.NarrowView, narrow);
     QCOMPARE(w.DBGrid1->columnWidth(2), expected);
     QCOMPARE(w.DBGrid2->columnWidth(2), expected);
@@ -240,7 +223,7 @@ void TestSizing::otherGesturesStartNothing()
     QVERIFY(!w.Text1->isVisible());
     mouse.release(end);
     QCOMPARE(f.m.DayWidth, 286);
-    QCOMPARE(storedSetting(f, 2).toInt(), 286);
+    QCOMPARE(f.storedSetting(2).toInt(), 286);
     QVERIFY(!w.v.CancelColResize);
     QCOMPARE(w.DBGrid1->columnWidth(4), 286);
 }
@@ -301,7 +284,7 @@ void TestSizing::oneDateColumn()
     QVERIFY(startOn(f, weekLength));
     Fm1& w = *f.w;
     const int col = 3;  // Tuesday 15 December
-    const int storedNames = storedSetting(f, 3).toInt();
+    const int storedNames = f.storedSetting(3).toInt();
     Mouse{w.DBGrid1->viewport()}.drag(dividerOf(w.DBGrid1, col), dx);
     const int width = 286 + int(dx);
     QCOMPARE(w.DBGrid1->columnWidth(col), width);
@@ -310,8 +293,8 @@ void TestSizing::oneDateColumn()
     QCOMPARE(w.DBGrid2->columnVisible(col), shown);
     QCOMPARE(w.DBGrid2->columnWidth(col + 1), 286);
     QCOMPARE(f.m.DayWidth, 286);
-    QCOMPARE(storedSetting(f, 2).toInt(), 286);
-    QCOMPARE(storedSetting(f, 3).toInt(), storedNames);
+    QCOMPARE(f.storedSetting(2).toInt(), 286);
+    QCOMPARE(f.storedSetting(3).toInt(), storedNames);
     QVERIFY(w.DBGrid2->hasFocus());
 
     // The next rebuild gives it the date columns' width again.
@@ -352,7 +335,7 @@ void TestSizing::namesColumn()
     Mouse{g->viewport()}.drag(dividerOf(g, 0), dx);
 
     QCOMPARE(f.m.NamesWidth, names);
-    QCOMPARE(storedSetting(f, 3).toInt(), names);
+    QCOMPARE(f.storedSetting(3).toInt(), names);
     QCOMPARE(w.DBGrid2->columnWidth(0), names);
     QCOMPARE(w.DBGrid1->columnWidth(0), col0Left + names);
     QCOMPARE(w.DBGrid1->columnVisible(0), shown);
@@ -369,10 +352,10 @@ void TestSizing::resizeOnNewRowLineChangesNothing()
     Fm1& w = *f.w;
     f.clickCell(3, 4);
     QVERIFY(w.DBGrid2->addNewMode() != 0);
-    const int stored = storedSetting(f, 3).toInt();
+    const int stored = f.storedSetting(3).toInt();
     Mouse{w.DBGrid2->viewport()}.drag(dividerOf(w.DBGrid2, 0), -600);
     QCOMPARE(f.m.NamesWidth, 2010);
-    QCOMPARE(storedSetting(f, 3).toInt(), stored);
+    QCOMPARE(f.storedSetting(3).toInt(), stored);
     QCOMPARE(w.DBGrid2->columnWidth(0), 2010);
     QCOMPARE(w.DBGrid1->columnWidth(0), 2010 + w.v.Col0Left);
     QVERIFY(w.DBGrid2->columnVisible(0));

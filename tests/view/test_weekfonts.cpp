@@ -16,13 +16,6 @@ namespace {
 const QDate kToday(2026, 12, 16);  // Wednesday; the window starts on Sunday 13 December
 int day(int d) { return DayNumber(QDate(2026, 12, d)); }
 
-QVariant storedSetting(RosterFixture& f, int field)
-{
-    auto db = Database::open(f.m.RosterPath);
-    auto s = db ? Dynaset::open(*db, QStringLiteral("Settings")) : nullptr;
-    return s && s->moveFirst() ? s->field(field) : QVariant();
-}
-
 std::vector<Row> manyRows()
 {
     std::vector<Row> rows;
@@ -55,7 +48,7 @@ void TestWeekFonts::switchingWeekLength()
     // The toolbar's button in front says 7; seven days return the body grid to its first row.
     f.w->day7Button->click();
     QCOMPARE(f.m.WeekLength, 7);
-    QCOMPARE(storedSetting(f, 0).toInt(), 7);
+    QCOMPARE(f.storedSetting(0).toInt(), 7);
     QVERIFY(f.w->mnu7DWeek->isChecked());
     QVERIFY(!f.w->mnu5DWeek->isChecked());
     QVERIFY(g1->columnVisible(7));
@@ -67,7 +60,7 @@ void TestWeekFonts::switchingWeekLength()
     f.w->DBGrid2->setFirstRow(QStringLiteral("20"));
     f.w->mnu5DWeek->trigger();
     QCOMPARE(f.m.WeekLength, 5);
-    QCOMPARE(storedSetting(f, 0).toInt(), 5);
+    QCOMPARE(f.storedSetting(0).toInt(), 5);
     QVERIFY(!g1->columnVisible(7));
     QCOMPARE(f.w->DBGrid2->firstRow(), QStringLiteral("20"));
     QCOMPARE(f.w->v.Startnum, DayNumber(QDate(2026, 12, 13)));
@@ -79,16 +72,9 @@ void TestWeekFonts::weekLengthInForceWritesNothing()
     f.writeConfig(f.makeRoster(QStringLiteral("A.MDB"), manyRows(), 7));
     QVERIFY(f.start());
     // Changed behind the window's back: a write would put 7 back.
-    {
-        auto db = Database::open(f.m.RosterPath);
-        auto s = Dynaset::open(*db, QStringLiteral("Settings"));
-        s->moveFirst();
-        s->edit();
-        s->setField(1, QStringLiteral("Marker"));
-        s->update();
-    }
+    f.storeSetting(f.m.RosterPath, 1, QStringLiteral("Marker"));
     f.w->mnu7DWeek->trigger();
-    QCOMPARE(storedSetting(f, 1).toString(), QStringLiteral("Marker"));
+    QCOMPARE(f.storedSetting(1).toString(), QStringLiteral("Marker"));
     QVERIFY(f.w->mnu7DWeek->isChecked());
 }
 
@@ -98,16 +84,16 @@ void TestWeekFonts::titleStoredWhenItLosesTheFocus()
     f.writeConfig(f.makeRoster(QStringLiteral("A.MDB"), manyRows()));
     QVERIFY(f.start());
     QLineEdit* title = f.w->Title;
-    const QString before = storedSetting(f, 1).toString();
+    const QString before = f.storedSetting(1).toString();
     f.w->activateWindow();
     title->setFocus();
     title->selectAll();
     QTest::keyClicks(title, QString(60, QLatin1Char('T')));
     QCOMPARE(title->text(), QString(50, QLatin1Char('T')));
     QCOMPARE(f.m.RosterTitle, QString(50, QLatin1Char('T')));
-    QCOMPARE(storedSetting(f, 1).toString(), before);
+    QCOMPARE(f.storedSetting(1).toString(), before);
     f.w->DBGrid2->setFocus();
-    QTRY_COMPARE(storedSetting(f, 1).toString(), QString(50, QLatin1Char('T')));
+    QTRY_COMPARE(f.storedSetting(1).toString(), QString(50, QLatin1Char('T')));
 }
 
 void TestWeekFonts::rosterFontResetsTheRowHeight_data()
@@ -139,7 +125,7 @@ void TestWeekFonts::rosterFontResetsTheRowHeight()
         QVERIFY(g2->rowHeight() > before);
     else
         QVERIFY(g2->rowHeight() < before);
-    QCOMPARE(storedSetting(f, 5).toDouble(), size);
+    QCOMPARE(f.storedSetting(5).toDouble(), size);
     QCOMPARE(g2->firstRow(), QStringLiteral("10"));
     QCOMPARE(f.w->v.Startnum, DayNumber(QDate(2026, 12, 13)));
 }
@@ -164,7 +150,7 @@ void TestWeekFonts::cancelledFontDialogChangesNothing()
     f.fake->fontAnswers.enqueue(true);
     f.w->mnuFontTitle->trigger();
     QCOMPARE(f.w->Title->font().pointSizeF(), 20.4);
-    QCOMPARE(storedSetting(f, 9).toDouble(), 20.4);
+    QCOMPARE(f.storedSetting(9).toDouble(), 20.4);
 }
 
 QTEST_MAIN(TestWeekFonts)

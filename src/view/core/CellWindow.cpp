@@ -47,11 +47,8 @@ void FillCellRow(ViewState& v, const RosterDoc& doc, int i)
 
 int ColumnOfDay(const ViewState& v, int day)
 {
-    const int last = std::min(v.MaxCols, v.CellBuf.cols() - 1);
-    for (int k = 1; k <= last; ++k)
-        if (!IsSeparator(k, v.NarrowView) && ColumnDay(v.Startnum, k, v.NarrowView) == day)
-            return k;
-    return -1;
+    const int k = v.NarrowView ? day - v.Startnum : ColumnOfDay(v.Startnum, day);
+    return k >= 1 && k <= std::min(v.MaxCols, v.CellBuf.cols() - 1) ? k : -1;
 }
 
 void ApplyRosterChange(ViewState& v, const RosterDoc& doc, const RosterChange& change)
