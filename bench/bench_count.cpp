@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "count/core/CountEngine.h"
+#include "BenchSupport.h"
 #include "store/CellString.h"
 #include "store/DayNumber.h"
 
@@ -21,33 +22,12 @@ namespace {
 
 QTextStream out(stdout);
 
-double medianMs(int runs, const std::function<void()>& work)
-{
-    std::vector<double> times;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer t;
-        t.start();
-        work();
-        times.push_back(double(t.nsecsElapsed()) / 1e6);
-    }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
-}
-
 // As the view's benchmark makes it: an entry on every day of the last years.
 RosterSnapshot makeRoster(int rows, int years, const QDate& today)
 {
     auto out = std::make_shared<RosterRows>();
-    const int last = DayNumber(today) + 365;
-    const int first = last - years * 365;
-    static const char* const codes[] = {"D", "N", "E", "H 7.5", "P", "L", "OFF"};
-    for (int r = 0; r < rows; ++r) {
-        QString s = QStringLiteral("~");
-        s.reserve((last - first) * 9);
-        for (int d = first; d < last; ++d)
-            s += QString::number(d) + QLatin1String(codes[(d + r) % 7]) + QLatin1Char('~');
-        out->push_back({QStringLiteral("Person %1").arg(r + 1), s});
-    }
+    for (int r = 0; r < rows; ++r)
+        out->push_back({QStringLiteral("Person %1").arg(r + 1), bench::SyntheticCells(r, years, today)});
     return out;
 }
 
@@ -106,11 +86,11 @@ int main(int argc, char** argv)
 
     CountResult result;
     request.mode = CountMode::Count;
-    const double count = medianMs(runs, [&] { result = engine.run(roster, request); });
+    const double count = bench::MedianMs(runs, [&] { result = engine.run(roster, request); });
     out << "count over all rows, median: " << count << " ms (target <= 300 ms); " << result.cellCount << " cells\n";
 
     request.mode = CountMode::Add;
-    const double add = medianMs(runs, [&] { result = engine.run(roster, request); });
+    const double add = bench::MedianMs(runs, [&] { result = engine.run(roster, request); });
     out << "add over all rows, median: " << add << " ms (target <= 300 ms); total " << FormatFixed4(result.total)
         << "\n";
     const CountResult added = result;
@@ -118,7 +98,7 @@ int main(int argc, char** argv)
     request.match = FlagMatch::Contains;
     request.ignoreCase = true;
     request.flag = QStringLiteral("h");
-    const double addNoCase = medianMs(runs, [&] { result = engine.run(roster, request); });
+    const double addNoCase = bench::MedianMs(runs, [&] { result = engine.run(roster, request); });
     out << "add, contains 'h', ignore case, median: " << addNoCase << " ms; total " << FormatFixed4(result.total)
         << "\n";
 
@@ -127,7 +107,7 @@ int main(int argc, char** argv)
     request.ignoreCase = false;
     request.flag = QStringLiteral("H");
     const CountEngine comma(QLocale(QStringLiteral("de_DE")));
-    const double addComma = medianMs(runs, [&] { result = comma.run(roster, request); });
+    const double addComma = bench::MedianMs(runs, [&] { result = comma.run(roster, request); });
     out << "add under a decimal comma, every value read leniently, median: " << addComma << " ms; total "
         << FormatFixed4(result.total) << (result.accurate ? "" : " with the accuracy note") << "\n";
 
@@ -140,7 +120,7 @@ int main(int argc, char** argv)
         return true;
     };
     hooks.lastDay = [&] { return request.lastDay; };
-    const double sliced = medianMs(runs, [&] {
+    const double sliced = bench::MedianMs(runs, [&] {
         slices = 0;
         result = engine.run(roster, request, hooks);
     });

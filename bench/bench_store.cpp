@@ -11,6 +11,7 @@
 #include <functional>
 #include <vector>
 
+#include "BenchSupport.h"
 #include "store/CellString.h"
 #include "store/Database.h"
 #include "store/DayNumber.h"
@@ -25,19 +26,6 @@ const int kFirstDay = DayNumber(2000, 1, 1);
 const int kDays = DayNumber(2020, 1, 1) - kFirstDay;
 
 QTextStream out(stdout);
-
-double medianMs(int runs, const std::function<void()>& work)
-{
-    std::vector<double> times;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer t;
-        t.start();
-        work();
-        times.push_back(double(t.nsecsElapsed()) / 1e6);
-    }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
-}
 
 void report(const char* what, double ms) { out << QString::asprintf("%-58s %10.3f ms\n", what, ms); }
 
@@ -102,7 +90,7 @@ int main(int argc, char** argv)
     out << "Roster: " << kRows << " rows, " << kDays << " entries and about " << totalChars / kRows / 1000
         << " K characters of cell string per row; file " << QFileInfo(path).size() / 1024 << " KiB\n";
 
-    report("open + read every cell string", medianMs(5, [&] {
+    report("open + read every cell string", bench::MedianMs(5, [&] {
         auto db = Database::open(path, &error);
         if (!db)
             die(error);
@@ -117,7 +105,7 @@ int main(int argc, char** argv)
     }));
 
     // Where the time of the open goes.
-    report("  of it: Database::open (file checks, tables, quick check)", medianMs(5, [&] {
+    report("  of it: Database::open (file checks, tables, quick check)", bench::MedianMs(5, [&] {
         auto db = Database::open(path, &error);
         if (!db)
             die(error);
@@ -125,17 +113,17 @@ int main(int argc, char** argv)
     auto db = Database::open(path, &error);
     if (!db)
         die(error);
-    report("    of that: integrity quick check", medianMs(5, [&] {
+    report("    of that: integrity quick check", bench::MedianMs(5, [&] {
         QSqlQuery q(db->sql());
         if (!q.exec(QStringLiteral("PRAGMA quick_check(1)")) || !q.next() || q.value(0).toString() != "ok")
             die(QStringLiteral("quick check failed"));
     }));
-    report("  of it: Dynaset::open over Roster (every record read)", medianMs(5, [&] {
+    report("  of it: Dynaset::open over Roster (every record read)", bench::MedianMs(5, [&] {
         auto dn = Dynaset::open(*db, QStringLiteral("Roster"), &error);
         if (!dn)
             die(error);
     }));
-    report("  beside it: the same records through Qt Sql, not kept", medianMs(5, [&] {
+    report("  beside it: the same records through Qt Sql, not kept", bench::MedianMs(5, [&] {
         QSqlQuery q(db->sql());
         q.setForwardOnly(true);
         if (!q.exec(QStringLiteral("SELECT rowid, Name, Cells FROM Roster ORDER BY rowid")))
@@ -151,7 +139,7 @@ int main(int argc, char** argv)
     if (!dn)
         die(error);
     int store = 0;
-    report("store one cell (SetDayText + edit + update, on disk)", medianMs(41, [&] {
+    report("store one cell (SetDayText + edit + update, on disk)", bench::MedianMs(41, [&] {
         const int row = (store * 37) % kRows;
         const int day = kFirstDay + (store * 101) % kDays;
         ++store;
@@ -163,7 +151,7 @@ int main(int argc, char** argv)
             die(dn->lastError());
     }));
 
-    report("rewrite every record in one transaction", medianMs(3, [&] {
+    report("rewrite every record in one transaction", bench::MedianMs(3, [&] {
         Transaction t(*db);
         for (bool ok = dn->moveFirst(); ok; ok = dn->moveNext()) {
             const QString s = SetDayText(dn->field(1).toString(), kFirstDay, QStringLiteral("R"));
@@ -189,13 +177,13 @@ int main(int argc, char** argv)
     for (const Window& w : windows) {
         out << "40-day window for every row, " << w.name << ":\n";
         qsizetype sink1 = 0, sink2 = 0;
-        const double perDay = medianMs(3, [&] {
+        const double perDay = bench::MedianMs(3, [&] {
             for (const QString& s : rows)
                 for (int d = w.first; d < w.first + kWindow; ++d)
                     if (const auto t = FindDayText(s, d))
                         sink1 += t->size() + 1;
         });
-        const double onePass = medianMs(7, [&] {
+        const double onePass = bench::MedianMs(7, [&] {
             for (const QString& s : rows)
                 for (const auto& t : FindDayTexts(s, w.first, kWindow))
                     if (t)

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "BenchSupport.h"
 #include "app/Fm1.h"
 #include "app/StartUp.h"
 #include "edit/BlockCommands.h"
@@ -70,17 +71,10 @@ QString makeRoster(const QString& file, int rows, int years, const QDate& today)
     db->beginTransaction();
     while (roster->moveFirst())
         roster->deleteCurrent();
-    const int last = DayNumber(today) + 365;
-    const int first = last - years * 365;
-    static const char* const codes[] = {"D", "N", "E", "H 7.5", "P", "L", "OFF"};
     for (int r = 0; r < rows; ++r) {
-        QString s = QStringLiteral("~");
-        s.reserve((last - first) * 9);
-        for (int d = first; d < last; ++d)
-            s += QString::number(d) + QLatin1String(codes[(d + r) % 7]) + QLatin1Char('~');
         roster->addNew();
         roster->setField(0, QStringLiteral("Person %1").arg(r + 1));
-        roster->setField(1, s);
+        roster->setField(1, bench::SyntheticCells(r, years, today));
         roster->update();
     }
     db->commitTransaction();

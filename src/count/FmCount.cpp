@@ -10,10 +10,9 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScreen>
-#include <QShortcut>
 #include <QTimer>
 
+#include "platform/PlatformDialogs.h"
 #include "platform/Platform.h"
 #include "platform/Twips.h"
 #include "view/core/NavigationMath.h"
@@ -126,14 +125,8 @@ FmCount::FmCount(QWidget* parent) : QDialog(parent)
     connect(HelpButton, &QPushButton::clicked, this, &FmCount::Help);
     connect(ProceedButton, &QPushButton::clicked, this, &FmCount::proceedClicked);
     connect(CancelButton, &QPushButton::clicked, this, &QWidget::close);
-    auto* f1 = new QShortcut(QKeySequence(Qt::Key_F1), this);
-    f1->setContext(Qt::WindowShortcut);
-    connect(f1, &QShortcut::activated, this, [this] { platform().showHelp(helpContext); });
-
-    if (const QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen()) {
-        const QRect area = screen->geometry();
-        move(area.center() - QPoint(width() / 2, height() / 2));
-    }
+    AddHelpKey(this, &helpContext);
+    CentreOnScreen(this);
 }
 
 bool FmCount::addMode() const { return windowTitle() == kAddTitle; }

@@ -1,11 +1,9 @@
 #include "count/FmResult.h"
 
-#include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
-#include <QScreen>
-#include <QShortcut>
 
+#include "platform/PlatformDialogs.h"
 #include "platform/Platform.h"
 #include "platform/Twips.h"
 
@@ -76,14 +74,8 @@ FmResult::FmResult(QWidget* parent) : QWidget(parent, Qt::Window)
     connect(OKbutton, &QPushButton::clicked, this, &QWidget::close);
     connect(HelpButton, &QPushButton::clicked, this, &FmResult::Help);
     connect(PrintButton, &QPushButton::clicked, this, &FmResult::Print);
-    auto* f1 = new QShortcut(QKeySequence(Qt::Key_F1), this);
-    f1->setContext(Qt::WindowShortcut);
-    connect(f1, &QShortcut::activated, this, [this] { platform().showHelp(helpContext); });
-
-    if (const QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen()) {
-        const QRect area = screen->geometry();
-        move(area.center() - QPoint(width() / 2, height() / 2));
-    }
+    AddHelpKey(this, &helpContext);
+    CentreOnScreen(this);
 }
 
 void FmResult::Help()

@@ -1,16 +1,15 @@
 #include "edit/FrmMarkHols.h"
 
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QVBoxLayout>
 
 #include "app/core/Module1.h"
 #include "platform/Platform.h"
+#include "platform/PlatformDialogs.h"
 #include "store/CellString.h"
 
 namespace qv {
@@ -94,9 +93,7 @@ bool FrmMarkHols::eventFilter(QObject* watched, QEvent* event)
 void FrmMarkHols::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
-    // Centred on the screen.
-    if (const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen())
-        move(s->availableGeometry().center() - rect().center());
+    CentreOnScreen(this);
 }
 
 } // namespace qv

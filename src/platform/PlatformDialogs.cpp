@@ -1,5 +1,8 @@
 #include "platform/PlatformDialogs.h"
 
+#include <QGuiApplication>
+#include <QScreen>
+#include <QShortcut>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -11,6 +14,20 @@
 #include "platform/HelpWindow.h"
 
 namespace qv {
+
+void CentreOnScreen(QWidget* window)
+{
+    const QWidget* parent = window->parentWidget();
+    if (const QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen())
+        window->move(screen->geometry().center() - QPoint(window->width() / 2, window->height() / 2));
+}
+
+void AddHelpKey(QWidget* window, const int* context)
+{
+    auto* f1 = new QShortcut(QKeySequence(Qt::Key_F1), window);
+    f1->setContext(Qt::WindowShortcut);
+    QObject::connect(f1, &QShortcut::activated, window, [context] { platform().showHelp(*context); });
+}
 
 namespace {
 

@@ -12,6 +12,11 @@ class QPushButton;
 
 namespace qv {
 
+// Places a window at the centre of its screen.
+void CentreOnScreen(QWidget* window);
+// F1 anywhere in the window opens help at the context *context holds at that moment.
+void AddHelpKey(QWidget* window, const int* context);
+
 class MsgBoxDialog : public QDialog {
     Q_OBJECT
 public:
