@@ -123,6 +123,15 @@ void RosterDoc::touch(int i, int day)
     }
 }
 
+bool RosterDoc::missingRow(int i) { return fail(QStringLiteral("Row %1 is not in the roster.").arg(i + 1)); }
+
+bool RosterDoc::usable(int i)
+{
+    if (!running)
+        return fail(QStringLiteral("No change is being made."));
+    return valid(i) || missingRow(i);
+}
+
 bool RosterDoc::fail(const QString& why)
 {
     if (error.isEmpty())
@@ -136,7 +145,7 @@ bool RosterDoc::fail(const QString& why)
 bool RosterDoc::storeRow(int i, const RosterRow& r, bool name, bool cells)
 {
     if (!valid(i) || !dn->moveTo(i))
-        return fail(QStringLiteral("Row %1 is not in the roster.").arg(i + 1));
+        return missingRow(i);
     if (!dn->edit() || (name && !dn->setField(0, nameValue(r.name))) ||
         (cells && !dn->setField(1, nameValue(r.cells))) || !dn->update()) {
         const QString why = dn->lastError();
@@ -186,7 +195,7 @@ bool RosterDoc::storeInsert(int i, const RosterRow& r)
 {
     const int n = rowCount();
     if (i < 0 || i > n)
-        return fail(QStringLiteral("Row %1 is not in the roster.").arg(i + 1));
+        return missingRow(i);
     if (!storeAppend(i == n ? r : row(n - 1)))
         return false;
     for (int k = n - 1; k > i; --k) {
@@ -208,8 +217,8 @@ bool RosterDoc::storeInsert(int i, const RosterRow& r)
 
 bool RosterDoc::setCells(int i, const QString& cells)
 {
-    if (!running || !valid(i))
-        return fail(QStringLiteral("Row %1 is not in the roster.").arg(i + 1));
+    if (!usable(i))
+        return false;
     Op op;
     op.kind = Op::Row;
     op.row = i;
@@ -225,8 +234,8 @@ bool RosterDoc::setCells(int i, const QString& cells)
 
 bool RosterDoc::setDayText(int i, int day, const QString& text, EmptyText rule)
 {
-    if (!running || !valid(i))
-        return fail(QStringLiteral("Row %1 is not in the roster.").arg(i + 1));
+    if (!usable(i))
+        return false;
     // A cell string holding no value is taken as a new row's "~".
     if (row(i).cells.isNull())
         return setCells(i, StoreDayText(QStringLiteral("~"), day, text, rule));
@@ -252,8 +261,8 @@ bool RosterDoc::setDayText(int i, int day, const QString& text, EmptyText rule)
 
 bool RosterDoc::setName(int i, const QString& name)
 {
-    if (!running || !valid(i))
-        return fail(QStringLiteral("Row %1 is not in the roster.").arg(i + 1));
+    if (!usable(i))
+        return false;
     const QString now = name.isNull() ? QString(QLatin1String("")) : name;
     if (now == row(i).name && !row(i).name.isNull())
         return true;
@@ -273,7 +282,7 @@ bool RosterDoc::setName(int i, const QString& name)
 bool RosterDoc::addRow(const QString& name, const QString& cells)
 {
     if (!running)
-        return fail(QString());
+        return fail(QStringLiteral("No change is being made."));
     Op op;
     op.kind = Op::Add;
     op.now = {name.isNull() ? QString(QLatin1String("")) : name, cells.isNull() ? QStringLiteral("~") : cells};
@@ -287,8 +296,8 @@ bool RosterDoc::addRow(const QString& name, const QString& cells)
 
 bool RosterDoc::deleteRow(int i)
 {
-    if (!running || !valid(i))
-        return fail(QStringLiteral("Row %1 is not in the roster.").arg(i + 1));
+    if (!usable(i))
+        return false;
     Op op;
     op.kind = Op::Remove;
     op.row = i;
@@ -302,8 +311,8 @@ bool RosterDoc::deleteRow(int i)
 
 bool RosterDoc::copyRow(int from, int to)
 {
-    if (!running || !valid(from) || !valid(to))
-        return fail(QStringLiteral("Row %1 is not in the roster.").arg((valid(from) ? to : from) + 1));
+    if (!usable(from) || !usable(to))
+        return false;
     if (from == to)
         return true;
     const RosterRow r = row(from);
@@ -312,8 +321,8 @@ bool RosterDoc::copyRow(int from, int to)
 
 bool RosterDoc::setRow(int to, const QString& name, const QString& cells)
 {
-    if (!running || !valid(to))
-        return fail(QStringLiteral("Row %1 is not in the roster.").arg(to + 1));
+    if (!usable(to))
+        return false;
     Op op;
     op.kind = Op::Row;
     op.row = to;
@@ -332,8 +341,8 @@ bool RosterDoc::setRow(int to, const QString& name, const QString& cells)
 
 bool RosterDoc::exchangeRows(int a, int b)
 {
-    if (!running || !valid(a) || !valid(b))
-        return fail(QStringLiteral("Row %1 is not in the roster.").arg((valid(a) ? b : a) + 1));
+    if (!usable(a) || !usable(b))
+        return false;
     if (a == b)
         return true;
     Op op;
@@ -480,7 +489,7 @@ bool RosterDoc::apply(const Op& op, bool forward)
         return forward ? storeRemove(op.row) : storeInsert(op.row, op.was);
     case Op::Swap: {
         if (!valid(op.row) || !valid(op.other))
-            return fail(QStringLiteral("Row %1 is not in the roster.").arg(op.other + 1));
+            return missingRow(valid(op.row) ? op.other : op.row);
         const RosterRow a = row(op.row), b = row(op.other);
         if (!storeRow(op.row, b, true, true) || !storeRow(op.other, a, true, true))
             return false;

@@ -120,6 +120,9 @@ private:
     bool apply(const Op& op, bool forward);
     bool replay(Step& step, bool forward);
     bool fail(const QString& why);
+    bool missingRow(int i);
+    // An operation may run: inside a command, on a row of the roster.
+    bool usable(int i);
 
     // Writes of records, with the rows kept in step; they record nothing.
     bool storeRow(int i, const RosterRow& r, bool name, bool cells);

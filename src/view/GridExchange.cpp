@@ -83,17 +83,13 @@ void GridExchange::RowWrite(RowBuffer& changed, const QString& writeLocation)
         return;
     const Handover busy(handover);
     const int r = *row;
-    failed = false;
-    if (v.CurrCol != 0)
-        StoreCell(r);
-    else
-        StoreName(r);
+    const bool refused = v.CurrCol != 0 ? StoreCell(r) : StoreName(r);
     // The window shows what the user put in (a blank stays a blank), except a cell the
     // store refused: that one shows what is stored.
     // Up to MaxCols itself: the last, partly shown column is edited and stored like the others.
     for (int c = 0; c <= v.MaxCols && c < v.CellBuf.cols() && c < changed.columnCount(); ++c) {
         const QVariant value = changed.value(0, c);
-        if (value.isNull() || (failed && c == v.CurrCol))
+        if (value.isNull() || (refused && c == v.CurrCol))
             continue;
         if (ColumnShown(v.NarrowView, w.DBGrid1->columnVisible(c), w.DBGrid1->columnWidth(c)))
             v.CellBuf.set(r, c, CleanCellText(value.toString()));
@@ -129,33 +125,35 @@ bool GridExchange::StoreCell(int r)
     ViewState& v = w.v;
     RosterDoc* doc = w.doc.get();
     const int col = v.CurrCol;
-    if (!haveDoc(doc) || col < 1 || r < 0 || r >= doc->rowCount())
-        return false;
-    if (!ColumnStorable(col, v.NarrowView, w.DBGrid1->columnVisible(col), w.DBGrid1->columnVisible(col - 1),
+    if (!haveDoc(doc))
+        return true;
+    // A column without a day of its own stores nothing, and refuses nothing either.
+    if (col < 1 || r < 0 || r >= doc->rowCount() ||
+        !ColumnStorable(col, v.NarrowView, w.DBGrid1->columnVisible(col), w.DBGrid1->columnVisible(col - 1),
                         w.DBGrid1->columnWidth(col)))
         return false;
     const int day = ColumnDay(v.Startnum, col, v.NarrowView);
     const QString text = gridText(w.DBGrid2, col);
-    failed = !w.RunCommand(Label(), [&] { return doc->setDayText(r, day, text, EmptyText::Trimmed); }, MergeKey(r));
-    return !failed;
+    return !w.RunCommand(Label(), [&] { return doc->setDayText(r, day, text, EmptyText::Trimmed); }, MergeKey(r));
 }
 
-void GridExchange::StoreName(int r)
+bool GridExchange::StoreName(int r)
 {
-    ViewState& v = w.v;
     RosterDoc* doc = w.doc.get();
-    if (!haveDoc(doc) || r < 0 || r >= doc->rowCount())
-        return;
+    if (!haveDoc(doc))
+        return true;
+    if (r < 0 || r >= doc->rowCount())
+        return false;
     QString name = gridText(w.DBGrid2, 0);
     const QString label = Label(), key = MergeKey(r);
-    if (name.size() > 50 && !doc->run(label, [&] { return doc->setName(r, name); }, key)) {
-        // The store refuses names over 50 characters: the first 50 are stored.
+    // The store refuses names over 50 characters: then their first 50 are stored.
+    if (name.size() > 50) {
+        if (doc->run(label, [&] { return doc->setName(r, name); }, key))
+            return false;
         name = name.left(50);
         w.DBGrid2->setColumnText(0, name);
-    } else if (name.size() > 50) {
-        return;
     }
-    failed = !w.RunCommand(label, [&] { return doc->setName(r, name); }, key);
+    return !w.RunCommand(label, [&] { return doc->setName(r, name); }, key);
 }
 
 void GridExchange::RowAdd(RowBuffer& values, QVariant& newRowBookmark)

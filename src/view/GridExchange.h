@@ -26,8 +26,9 @@ public:
     bool InHandover() const { return handover; }
 
 private:
+    // True when the store refused the change; the window then shows what is stored.
     bool StoreCell(int w);
-    void StoreName(int w);
+    bool StoreName(int w);
     bool StoreNewRow();
     QString Label() const;
     QString MergeKey(int row) const;
@@ -39,7 +40,6 @@ private:
     MainContext& w;
     NextWrite next;
     bool handover = false;
-    bool failed = false;   // the last handover's store was refused
 };
 
 } // namespace qv
