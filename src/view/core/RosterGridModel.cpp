@@ -1,0 +1,109 @@
+#include "view/core/RosterGridModel.h"
+
+#include <algorithm>
+
+#include "store/RosterDoc.h"
+#include "view/core/WindowModel.h"
+
+namespace qv {
+
+namespace {
+// Enough for any screen; a grid scrolled over thousands of rows does not keep them all.
+constexpr size_t kRowsKept = 1024;
+} // namespace
+
+RosterGridModel::RosterGridModel(QObject* parent) : QObject(parent) {}
+
+void RosterGridModel::setDocument(RosterDoc* d)
+{
+    if (doc)
+        disconnect(doc, nullptr, this, nullptr);
+    doc = d;
+    if (doc) {
+        connect(doc, &RosterDoc::changed, this, &RosterGridModel::documentChanged);
+        connect(doc, &QObject::destroyed, this, [this] { setDocument(nullptr); });
+    }
+    texts.clear();
+    emit reset();
+}
+
+void RosterGridModel::setWindow(int firstDay, int lastColumn, bool narrow)
+{
+    first = firstDay;
+    lastCol = std::max(0, lastColumn);
+    narrowLayout = narrow;
+    texts.clear();
+    emit reset();
+}
+
+int RosterGridModel::rowCount() const { return doc ? doc->rowCount() : 0; }
+
+int RosterGridModel::dayOfColumn(int col) const
+{
+    if (col < 1 || col > lastCol || IsSeparator(col, narrowLayout))
+        return 0;
+    return ColumnDay(first, col, narrowLayout);
+}
+
+int RosterGridModel::columnOfDay(int day) const
+{
+    const int k = narrowLayout ? day - first : ColumnOfDay(first, day);
+    return k >= 1 && k <= lastCol ? k : -1;
+}
+
+const std::vector<QString>& RosterGridModel::rowTexts(int row) const
+{
+    auto it = texts.find(row);
+    if (it != texts.end())
+        return it->second;
+    if (texts.size() >= kRowsKept)
+        texts.clear();
+    std::vector<QString> t(size_t(lastCol) + 1);
+    t[0] = doc->name(row);
+    // The window's days are one run (a separator repeats the Sunday before it).
+    const int firstDay = ColumnDay(first, 1, narrowLayout);
+    const int count = std::max(0, ColumnDay(first, lastCol, narrowLayout) - firstDay + 1);
+    const std::vector<std::optional<QString>> days = doc->dayTexts(row, firstDay, count);
+    for (int k = 1; k <= lastCol; ++k) {
+        if (IsSeparator(k, narrowLayout)) {
+            t[size_t(k)] = QStringLiteral(" ");
+            continue;
+        }
+        const int i = ColumnDay(first, k, narrowLayout) - firstDay;
+        if (i >= 0 && i < count && days[size_t(i)])
+            t[size_t(k)] = *days[size_t(i)];
+    }
+    return texts.emplace(row, std::move(t)).first->second;
+}
+
+QString RosterGridModel::cellText(int row, int col) const
+{
+    if (!doc || row < 0 || row >= doc->rowCount() || col < 0 || col > lastCol)
+        return {};
+    return rowTexts(row)[size_t(col)];
+}
+
+void RosterGridModel::reload()
+{
+    texts.clear();
+    emit reset();
+}
+
+void RosterGridModel::documentChanged(const RosterChange& change)
+{
+    if (change.rowCount) {
+        // Rows moved up or down: every index after the change may now be another row.
+        texts.clear();
+        emit reset();
+        return;
+    }
+    QList<int> rows;
+    for (const int r : change.rows) {
+        texts.erase(r);
+        rows.append(r);
+    }
+    if (!rows.isEmpty())
+        emit rowsChanged(rows);
+}
+
+} // namespace qv
