@@ -1,5 +1,6 @@
 // Times the roster window on a large synthetic roster: LoadCells, a whole Loadgrids and
-// one week's scroll, beside the literal per-day lookup of the window's cells.
+// one week's scroll, each with the grid painted, beside the literal per-day lookup of the
+// window's cells; one typed cell; start-up and the memory it leaves.
 //   bench_view [rows] [years] [runs]
 #include <QApplication>
 #include <QDir>
@@ -25,7 +26,7 @@
 #include "store/Database.h"
 #include "store/DayNumber.h"
 #include "view/ViewLayout.h"
-#include "view/core/CellWindow.h"
+#include "view/core/RosterGridModel.h"
 #include "view/core/WindowModel.h"
 
 using namespace qv;
@@ -117,24 +118,37 @@ int main(int argc, char** argv)
         out << "start-up failed\n";
         return 1;
     }
-    out << "start-up (pinned clock, no wait): " << startup.elapsed() << " ms\n";
-    out << "window: MaxCols " << w.v.MaxCols << ", rows " << w.v.mTotalRows << "\n";
+    w.DBGrid2->viewport()->repaint();
+    out << "start-up to the painted window (pinned clock, no wait): " << startup.elapsed() << " ms\n";
+    out << "resident memory after start-up: " << residentMb() << " MB, "
+        << residentMb() / (QFileInfo(file).size() / (1024.0 * 1024.0)) << " times the roster file\n";
+    out << "window: MaxCols " << w.v.MaxCols << ", rows " << w.rowCount() << "\n";
+    const auto paint = [&] { w.DBGrid2->viewport()->repaint(); };
 
     std::vector<double> load, loadgrids, scroll, literal;
     for (int i = 0; i < runs; ++i) {
         w.v.ReloadCells = true;
-        load.push_back(timeMs([&] { w.viewLayout->LoadCells(); }));
+        load.push_back(timeMs([&] {
+            w.viewLayout->LoadCells();
+            paint();
+        }));
         w.v.ReloadCells = true;
-        loadgrids.push_back(timeMs([&] { w.Loadgrids(); }));
+        loadgrids.push_back(timeMs([&] {
+            w.Loadgrids();
+            paint();
+        }));
         const int value = w.HScroll1->value();
         const int next = value + 7 <= w.HScroll1->maximum() ? value + 7 : value - 7;
-        scroll.push_back(timeMs([&] { w.HScroll1->setValue(next); }));
+        scroll.push_back(timeMs([&] {
+            w.HScroll1->setValue(next);
+            paint();
+        }));
         // The literal reading: one search of the cell string per window column and row.
         if (qEnvironmentVariableIsSet("QV_BENCH_NO_LITERAL"))
             continue;
         literal.push_back(timeMs([&] {
             int found = 0;
-            for (int r = 0; r < w.v.mTotalRows; ++r) {
+            for (int r = 0; r < w.rowCount(); ++r) {
                 const QString s = w.doc->cells(r);
                 for (int k = 1; k <= w.v.MaxCols; ++k) {
                     if (!IsSeparator(k, w.v.NarrowView) && FindDayText(s, ColumnDay(w.v.Startnum, k, w.v.NarrowView)))
@@ -145,17 +159,17 @@ int main(int argc, char** argv)
                 out << "";
         }));
     }
-    out << "LoadCells median: " << median(load) << " ms\n";
-    out << "Loadgrids median: " << median(loadgrids) << " ms (target < 50 ms)\n";
+    out << "LoadCells and paint, median: " << median(load) << " ms\n";
+    out << "full window refresh (Loadgrids) and paint, median: " << median(loadgrids) << " ms (target < 4 ms)\n";
     if (!literal.empty())
         out << "literal per-day lookup of the window's cells, median: " << median(literal) << " ms\n";
-    out << "one week's scroll, notification to reloaded grid, median: " << median(scroll) << " ms (target < 50 ms)\n";
+    out << "one week's scroll, notification to painted grid, median: " << median(scroll) << " ms (target < 4 ms)\n";
 
     // Commands: one cell typed, committed and shown; one day set in every row; each undone.
     std::vector<double> edit, editUndo, all, allUndo;
     DataGrid* g = w.DBGrid2;
     for (int i = 0; i < runs; ++i) {
-        const int r = (i * 37) % w.v.mTotalRows;
+        const int r = (i * 37) % w.rowCount();
         const int col = 2 + i % 5;
         edit.push_back(timeMs([&] {
             g->setBookmark(QString::number(r));
@@ -163,6 +177,7 @@ int main(int argc, char** argv)
             w.v.CurrCol = col;
             g->setColumnText(col, QStringLiteral("Q%1").arg(i));
             g->commitRow();
+            paint();
         }));
         pause(w.m);
         editUndo.push_back(timeMs([&] { w.history->Undo(); }));
@@ -182,7 +197,7 @@ int main(int argc, char** argv)
         bareAll.push_back(timeMs([&] { w.doc->run(QStringLiteral("x"), [&] { return w.doc->setDayInEveryRow(day, QStringLiteral("Z%1").arg(i)); }); }));
     }
     out << "document alone: one cell " << median(bare) << " ms, every row " << median(bareAll) << " ms\n";
-    out << "one cell edit, commit to refreshed grid, median: " << median(edit) << " ms (target < 5 ms)\n";
+    out << "one cell edit, commit to painted grid, median: " << median(edit) << " ms (target: within 1 ms of the document alone)\n";
     out << "its undo, median: " << median(editUndo) << " ms (target < 5 ms)\n";
     out << "one day set in every row as one command, median: " << median(all) << " ms (target < 150 ms)\n";
     out << "its undo, median: " << median(allUndo) << " ms (target < 150 ms)\n";
@@ -246,7 +261,7 @@ int main(int argc, char** argv)
     // path, and its undo.
     {
         std::vector<double> fill, fillUndo;
-        const int lastCol = ColumnOfDay(w.v, w.v.Startnum + 31);
+        const int lastCol = w.gridModel->columnOfDay(w.v.Startnum + 31);
         int stored = 0;
         for (int k = 2; k <= lastCol; ++k)
             stored += ColumnStorable(k, w.v.NarrowView, w.DBGrid1->columnVisible(k), w.DBGrid1->columnVisible(k - 1),

@@ -9,7 +9,8 @@
 #include "edit/BlockSelection.h"
 #include "edit/CellEditing.h"
 #include "platform/GridKeys.h"
-#include "view/GridExchange.h"
+#include "edit/CellWriter.h"
+#include "view/core/WindowModel.h"
 #include "view/Navigation.h"
 #include "view/Sizing.h"
 
@@ -23,28 +24,15 @@ BodyGridEvents::BodyGridEvents(Fm1& window) : w(window)
     connect(w.Text2, &QLineEdit::textChanged, this, [this] { w.editing->BoxChange(); });
 }
 
-void BodyGridEvents::unboundReadData(RowBuffer& rows, const std::optional<QString>& start, bool prior)
+void BodyGridEvents::unboundWriteData(RowBuffer&, const QString& location)
 {
-    w.exchange->RowSupply(rows, start, prior);
+    if (const std::optional<int> row = ParseBookmark(location))
+        w.cellWriter->WriteRow(*row);
 }
 
-void BodyGridEvents::unboundWriteData(RowBuffer& changed, const QString& location)
-{
-    w.exchange->RowWrite(changed, location);
-}
+void BodyGridEvents::unboundAddData(RowBuffer&, QVariant& newRowBookmark) { w.cellWriter->AddRow(newRowBookmark); }
 
-void BodyGridEvents::unboundAddData(RowBuffer& values, QVariant& newRowBookmark)
-{
-    w.exchange->RowAdd(values, newRowBookmark);
-}
-
-void BodyGridEvents::unboundDeleteRow(const QString& bookmark) { w.exchange->RowDelete(bookmark); }
-
-void BodyGridEvents::unboundGetRelativeBookmark(const std::optional<QString>& start, int offset,
-                                                QVariant& newLocation, int& approx)
-{
-    w.exchange->RelativePosition(start, offset, newLocation, approx);
-}
+void BodyGridEvents::unboundDeleteRow(const QString& bookmark) { w.DeleteRow(bookmark); }
 
 void BodyGridEvents::rowColChange(const std::optional<QString>& lastBookmark, int lastCol)
 {

@@ -13,13 +13,9 @@ class BodyGridEvents : public QObject, public DataGridHandler {
 public:
     explicit BodyGridEvents(Fm1& w);
 
-    void unboundReadData(RowBuffer& rows, const std::optional<QString>& startBookmark,
-                         bool readPriorRows) override;
     void unboundWriteData(RowBuffer& changed, const QString& writeLocation) override;
     void unboundAddData(RowBuffer& values, QVariant& newRowBookmark) override;
     void unboundDeleteRow(const QString& bookmark) override;
-    void unboundGetRelativeBookmark(const std::optional<QString>& startBookmark, int offset,
-                                    QVariant& newLocation, int& approxPosition) override;
     void colResize(int col, bool& cancel) override;
     void rowResize(bool& cancel) override;
     void rowColChange(const std::optional<QString>& lastBookmark, int lastCol) override;

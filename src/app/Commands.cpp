@@ -33,7 +33,8 @@
 #include "platform/DataGrid.h"
 #include "platform/KeyCodes.h"
 #include "platform/QtPlatform.h"
-#include "view/GridExchange.h"
+#include "edit/CellWriter.h"
+#include "view/core/RosterGridModel.h"
 #include "view/Navigation.h"
 #include "view/ViewLayout.h"
 
@@ -43,7 +44,8 @@ void Fm1::wireCommands()
 {
     viewLayout = std::make_unique<ViewLayout>(*this);
     headerRows = std::make_unique<HeaderRows>(*this);
-    exchange = std::make_unique<GridExchange>(*this);
+    cellWriter = std::make_unique<CellWriter>(*this);
+    gridModel = std::make_unique<RosterGridModel>();
     navigation = std::make_unique<Navigation>(*this);
     editing = std::make_unique<CellEditing>(*this);
     clipboard = std::make_unique<CellClipboard>(*this);
@@ -70,6 +72,11 @@ void Fm1::wireCommands()
     });
     DBGrid1->setHandler(headerEvents.get());
     DBGrid2->setHandler(bodyEvents.get());
+    DBGrid1->setSource(headerRows.get());
+    DBGrid2->setSource(gridModel.get());
+    // One way back for every change of the roster: document, model, the rows repainted.
+    connect(gridModel.get(), &RosterGridModel::rowsChanged, DBGrid2, [this] { DBGrid2->viewport()->update(); });
+    connect(gridModel.get(), &RosterGridModel::reset, DBGrid2, [this] { DBGrid2->rowsChanged(); });
 
     // The one table: what each menu item (popups included), button, window-wide key and Ctrl
     // key of the body grid runs. Items whose commands are not built yet stay disabled.
@@ -175,15 +182,16 @@ void Fm1::AttachDoc(std::unique_ptr<RosterDoc> d)
     doc = std::move(d);
     connect(doc.get(), &RosterDoc::changed, this, [this](const RosterChange& c) {
         lastChange = c;
-        viewLayout->SyncCells(c);
         logPause->start();
     });
+    gridModel->setDocument(doc.get());
     connect(doc.get(), &RosterDoc::historyChanged, this, [this] { history->UpdateActions(); });
     history->UpdateActions();
 }
 
 void Fm1::DetachDoc()
 {
+    gridModel->setDocument(nullptr);
     doc.reset();
     lastChange = RosterChange();
     history->UpdateActions();

@@ -29,7 +29,8 @@
 #include "view/FontsAndTitle.h"
 #include "view/Sizing.h"
 #include "view/WeekMode.h"
-#include "view/GridExchange.h"
+#include "edit/CellWriter.h"
+#include "view/core/RosterGridModel.h"
 #include "view/Navigation.h"
 #include "view/ViewLayout.h"
 #include "app/ToolbarIcons.h"
@@ -363,7 +364,6 @@ void Fm1::closeEvent(QCloseEvent* event)
     // Nothing is pending once an open edit is stored: every cell is already on disk and the
     // settings were written when they changed.
     CommitOpenEdit();
-    v.CellBuf.reset(0, 0);
     v.DayHead.reset(0, 0);
     v.BlockBuf.reset(0, 0);
     closeSplash();

@@ -6,11 +6,6 @@
 
 namespace qv {
 
-void HeaderGridEvents::unboundReadData(RowBuffer& rows, const std::optional<QString>& start, bool prior)
-{
-    w.headerRows->RowSupply(rows, start, prior);
-}
-
 void HeaderGridEvents::colResize(int col, bool& cancel) { w.sizing->ColResize(w.DBGrid1, col, cancel); }
 
 void HeaderGridEvents::mouseDown(int button, int shift, double x, double y)

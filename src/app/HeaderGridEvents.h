@@ -11,8 +11,6 @@ class HeaderGridEvents : public DataGridHandler {
 public:
     explicit HeaderGridEvents(Fm1& w) : w(w) {}
 
-    void unboundReadData(RowBuffer& rows, const std::optional<QString>& startBookmark,
-                         bool readPriorRows) override;
     void colResize(int col, bool& cancel) override;
     void mouseDown(int button, int shift, double xTwips, double yTwips) override;
     void mouseMove(int button, int shift, double xTwips, double yTwips) override;

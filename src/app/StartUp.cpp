@@ -94,7 +94,6 @@ void LoadStep(Fm1& w)
     v.BlockDrag = false;
     v.FillMode = false;
 
-    v.CellBuf.reset(v.mTotalRows + 1, v.MaxCols + 1);
     v.DayHead.reset(3, v.MaxCols + 1);
     v.BlockBuf.reset(2, v.MaxCols + 1);
     v.BlockBuf.set(0, 0, QStringLiteral(" "));
@@ -134,7 +133,6 @@ void InitLayout(Fm1& w)
     v.InitStartnum = v.Startnum = DayNumber(sunday);
     v.InitScroll = 102 - weekday;
     v.MaxCols = 31;
-    v.mTotalRows = 12;
 
     w.HScroll1->setRange(0, 549);
     w.HScroll1->setPageStep(21);

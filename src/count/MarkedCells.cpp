@@ -143,7 +143,7 @@ void MarkedCells::Proceed()
         return;
     }
     const qint64 days = DaysInRange(req.firstDay, req.lastDay);
-    const qint64 max = req.allRows ? qint64(w.v.mTotalRows) * days : days;
+    const qint64 max = req.allRows ? qint64(w.rowCount()) * days : days;
     // The bar counts in whole units; a very long run is shown in proportion.
     const qint64 unit = std::max<qint64>(1, max / INT_MAX + 1);
     platform().setPointer(Pointer::ArrowHourglass);

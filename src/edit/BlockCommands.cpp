@@ -15,6 +15,7 @@
 #include "store/CellString.h"
 #include "store/RosterDoc.h"
 #include "view/MainContext.h"
+#include "view/core/RosterGridModel.h"
 #include "view/ViewLayout.h"
 #include "view/core/WindowModel.h"
 
@@ -32,7 +33,7 @@ bool HoldsDayCell(const DataGrid* g, int col)
 int BlockCommands::RosterRowAt(int visibleRow) const
 {
     const std::optional<int> r = ParseBookmark(w.DBGrid2->rowBookmark(visibleRow));
-    return r && *r >= 0 && *r < w.v.mTotalRows ? *r : -1;
+    return r && *r >= 0 && *r < w.rowCount() ? *r : -1;
 }
 
 void BlockCommands::FillBlock()
@@ -153,7 +154,7 @@ void BlockCommands::CopyBlock()
     const int n = v.BlockCol2 - v.BlockCol1 + 1;
     for (int i = 1; i <= n && i < v.BlockBuf.cols(); ++i) {
         const int k = v.BlockCol1 + i - 1;
-        v.BlockBuf.set(0, i, HoldsDayCell(g, k) ? v.CellBuf.get(r, k) : NoDayCell());
+        v.BlockBuf.set(0, i, HoldsDayCell(g, k) ? w.gridModel->cellText(r, k) : NoDayCell());
     }
     v.BlockSlots = std::clamp(n, 0, v.BlockBuf.cols() - 1);
 }

@@ -3,7 +3,7 @@
 #include <QLineEdit>
 
 #include "view/MainContext.h"
-#include "view/GridExchange.h"
+#include "edit/CellWriter.h"
 #include "edit/CellEditing.h"
 #include "platform/DataGrid.h"
 #include "store/CellString.h"
@@ -32,7 +32,7 @@ void CellClipboard::PasteCell()
     const QString text = CleanCellText(clip);
     if (text != clip)
         platform().beep();
-    w.exchange->NameNextWrite(QStringLiteral("Paste Cell"));
+    w.cellWriter->NameNextWrite(QStringLiteral("Paste Cell"));
     if (w.v.BoxEditing) {
         w.Text2->setText(text);
     } else if (w.v.CurrCol < 0) {
@@ -55,7 +55,7 @@ void CellClipboard::DeleteCellContents()
                                          MbYesNo | MbQuestion | MbDefButton2, QStringLiteral("DELETE CELL ?..."));
     if (answer != IdYes)
         return;
-    w.exchange->NameNextWrite(QStringLiteral("Delete Cell"));
+    w.cellWriter->NameNextWrite(QStringLiteral("Delete Cell"));
     w.DBGrid2->setColumnText(w.v.CurrCol, QStringLiteral(" "));
     w.editing->CommitRow();
     ShowCellInBox();

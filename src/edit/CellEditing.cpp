@@ -113,7 +113,7 @@ void CellEditing::KeyDown(int& keyCode, int shift)
         }
         if (OnNewRowLine()) {
             const int shown = g->visibleRows();
-            const int n = shown > 0 ? v.mTotalRows / shown + 1 : 1;
+            const int n = shown > 0 ? w.rowCount() / shown + 1 : 1;
             for (int i = 0; i < n; ++i)
                 g->queueKey(VK_Next);
         }
@@ -151,7 +151,7 @@ void CellEditing::KeyDown(int& keyCode, int shift)
         platform().setPointer(Pointer::ArrowHourglass);
         g->setBookmark(QStringLiteral("0"));
         const int shown = g->visibleRows();
-        const int n = shown > 0 ? v.mTotalRows / shown + 1 : 1;
+        const int n = shown > 0 ? w.rowCount() / shown + 1 : 1;
         for (int i = 0; i < n; ++i)
             g->queueKey(VK_Next);
         platform().setPointer(Pointer::Normal);

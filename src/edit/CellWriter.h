@@ -1,34 +1,32 @@
 #pragma once
-// The body grid's rows: served from CellBuf, and every edited cell written straight
-// into its Roster record.
+// What the body grid hands back when its current row is committed: the typed cell, the
+// name or a new row, each stored as one command of the roster document. The grid then
+// shows what the document holds, through the grid model.
 
-#include "platform/DataGrid.h"
+#include <QString>
+#include <QVariant>
 
 namespace qv {
 
 class MainContext;
+class RowBuffer;
 
-class GridExchange {
+class CellWriter {
 public:
-    explicit GridExchange(MainContext& w) : w(w) {}
+    explicit CellWriter(MainContext& w) : w(w) {}
 
-    void RowSupply(RowBuffer& rows, const std::optional<QString>& start, bool backwards);
-    void RelativePosition(const std::optional<QString>& start, int offset, QVariant& newLocation,
-                          int& approxPosition);
-    void RowWrite(RowBuffer& changed, const QString& writeLocation);
-    void RowAdd(RowBuffer& values, QVariant& newRowBookmark);
-    void RowDelete(const QString& bookmark);
+    // The current column's cell (or the name) of the row handed back.
+    void WriteRow(int row);
+    // A row typed on the new-row line.
+    void AddRow(QVariant& newRowBookmark);
 
-    // The command the next row handover makes (Paste Cell, Delete Cell...); without a
-    // name it is typing, and keys typed into one cell join one step.
+    // The command the next write makes (Paste Cell, Delete Cell...); without a name it is
+    // typing, and keys typed into one cell join one step.
     void NameNextWrite(const QString& label, const QString& mergeKey = QString());
-    // True while the grid is handing a row over; it reads the row again itself afterwards.
-    bool InHandover() const { return handover; }
 
 private:
-    // True when the store refused the change; the window then shows what is stored.
-    bool StoreCell(int w);
-    bool StoreName(int w);
+    bool StoreCell(int row);
+    bool StoreName(int row);
     bool StoreNewRow();
     QString Label() const;
     QString MergeKey(int row) const;
@@ -39,7 +37,6 @@ private:
     };
     MainContext& w;
     NextWrite next;
-    bool handover = false;
 };
 
 } // namespace qv

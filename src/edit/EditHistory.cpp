@@ -10,7 +10,7 @@
 #include "store/RosterDoc.h"
 #include "view/Navigation.h"
 #include "view/ViewLayout.h"
-#include "view/core/CellWindow.h"
+#include "view/core/RosterGridModel.h"
 #include "view/core/WindowModel.h"
 
 namespace qv {
@@ -44,7 +44,7 @@ void EditHistory::Step(bool back)
     platform().setPointer(Pointer::Normal);
     if (!ok) {
         ReportStoreFailure(doc->lastError());
-        w.viewLayout->ReloadAllRows();
+        w.gridModel->reload();
         return;
     }
     ++w.v.TypingRun;
@@ -55,17 +55,17 @@ void EditHistory::FocusOn(const RosterChange& change)
 {
     ViewState& v = w.v;
     DataGrid* g = w.DBGrid2;
-    if (change.focusDay > 0 && ColumnOfDay(v, change.focusDay) < 0) {
+    if (change.focusDay > 0 && w.gridModel->columnOfDay(change.focusDay) < 0) {
         // As a jump to that date does.
         v.Jdate = DateOfDayNumber(change.focusDay);
         w.navigation->JumpToJdate();
     }
-    const int row = std::min(change.focusRow, v.mTotalRows - 1);
+    const int row = std::min(change.focusRow, w.rowCount() - 1);
     if (row >= 0)
         g->setBookmark(BookmarkText(row));
     int col = g->col();
     if (change.focusDay > 0)
-        col = ColumnOfDay(v, change.focusDay);
+        col = w.gridModel->columnOfDay(change.focusDay);
     else if (change.focusDay == 0)
         col = 0;
     if (col >= 0)

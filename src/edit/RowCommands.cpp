@@ -3,6 +3,7 @@
 #include "platform/DataGrid.h"
 #include "store/RosterDoc.h"
 #include "view/MainContext.h"
+#include "view/core/RosterGridModel.h"
 #include "view/ViewLayout.h"
 #include "view/core/WindowModel.h"
 
@@ -23,7 +24,7 @@ int RowCommands::CurrentRow() const
     if (g->addNewMode() > 0)
         return -1;
     const std::optional<int> r = ParseBookmark(g->bookmark());
-    return r && *r >= 0 && *r < w.v.mTotalRows ? *r : -1;
+    return r && *r >= 0 && *r < w.rowCount() ? *r : -1;
 }
 
 void RowCommands::Rebind(const QString& firstRow, const QString& current)
@@ -93,7 +94,7 @@ void RowCommands::CopyRow()
     ViewState& v = w.v;
     v.CopiedRowCells = w.doc->cells(c);
     v.BlockBuf.reset(2, v.MaxCols + 1);
-    QString name = v.CellBuf.get(c, 0);
+    QString name = w.gridModel->cellText(c, 0);
     if (name.isNull())
         name = QString(QLatin1String(""));
     v.BlockBuf.set(0, 0, name);
@@ -141,7 +142,7 @@ void RowCommands::MoveRow(int step)
     const QString current = w.DBGrid2->bookmark();
     const QString first = w.DBGrid2->firstRow();
     const int other = c + step;
-    if (other >= 0 && other < w.v.mTotalRows) {
+    if (other >= 0 && other < w.rowCount()) {
         RosterDoc& doc = *w.doc;
         w.RunCommand(step < 0 ? QStringLiteral("Move Row Up") : QStringLiteral("Move Row Down"), [&] {
             doc.focusOn(other, -1);

@@ -1,25 +1,26 @@
 #pragma once
-// qv::DataGrid: a grid of our own, not a QTableView over a model, because the roster's grids run
-// unbound: the grid holds no data, asks a DataGridHandler for rows by bookmark and hands back
-// changed, added and deleted rows; it raises key-down, begin-edit and key-press in the order the
+// qv::DataGrid: a grid of our own, not a QTableView, because the roster's grids need more than
+// a table view gives: the grid holds no data, reads the texts of the rows it paints from a
+// GridSource and hands changed, added and deleted rows to a DataGridHandler; it raises key-down, begin-edit and key-press in the order the
 // handlers rely on; and it has what the roster needs besides: divider styles, hidden columns
 // whose left position reads 0, and a new-row line.
 //
 // Usage:
 //   qv::DataGrid grid;                       // or new DataGrid(parent)
 //   grid.setHandler(&myHandler);             // must outlive the grid or be reset to nullptr
+//   grid.setSource(&mySource);               // likewise
 //   grid.setRecordSelectors(true);           // body grid; header grid: false
 //   grid.setDefaultColumnWidth(600);         // twips, for columns added afterwards
 //   for (int c = 0; c < n; ++c) grid.insertColumn(c);
-//   grid.rebind();                           // asks unboundReadData forwards, in batches
+//   grid.rebind();                           // counts the source's rows again
 //   ...
 //   grid.setColumnText(col, "H 7.5");        // marks col changed in the pending row
 //   grid.setBookmark(grid.bookmark());       // commit: unboundWriteData (or unboundAddData
-//                                            // on the new-row line), then the row is re-read
+//                                            // on the new-row line), then the row shows the source
 //
 // Units: every position and size at this interface is in twips (1440 per inch); the
 // widget converts with platform/Twips.h (pixels = twips * logicalDpiX / 1440). Rows are
-// addressed either by bookmark (the handler's text) or by index among the visible rows
+// addressed either by bookmark (the row's index as text) or by index among the visible rows
 // (0 = top row shown).
 // Bookmarks compare as numbers when both are whole numbers (" 0" equals "0"), else as
 // trimmed text.
@@ -30,6 +31,7 @@
 // No horizontal scrolling ever: columns beyond the right edge are cut.
 
 #include "platform/Platform.h"
+#include "view/core/GridSource.h"
 
 #include <QAbstractScrollArea>
 #include <QFont>
@@ -75,18 +77,11 @@ class DataGridHandler {
 public:
     virtual ~DataGridHandler() = default;
 
-    // Data exchange.
-    // startBookmark empty: start at the first row (forwards) or the last row (backwards);
-    // else give the rows after it (forwards) or before it (backwards, nearest first).
-    virtual void unboundReadData(RowBuffer& rows, const std::optional<QString>& startBookmark,
-                                 bool readPriorRows) {}
+    // Edits handed back: the grid shows what its source holds afterwards.
     virtual void unboundWriteData(RowBuffer& changed, const QString& writeLocation) {}
-    // newRowBookmark: set to the added row's bookmark; left null, the grid re-reads all rows.
+    // newRowBookmark: set to the added row's bookmark; left null, the grid stays on its line.
     virtual void unboundAddData(RowBuffer& values, QVariant& newRowBookmark) {}
     virtual void unboundDeleteRow(const QString& bookmark) {}
-    // newLocation: the bookmark offset rows away, or null when there is none.
-    virtual void unboundGetRelativeBookmark(const std::optional<QString>& startBookmark, int offset,
-                                            QVariant& newLocation, int& approxPosition) {}
 
     // Sizing. Raised after the drag, new size in place; cancel restores the old size.
     virtual void colResize(int col, bool& cancel) {}
@@ -200,9 +195,16 @@ public:
     // Reads all rows again like rebind, but keeps pending changes and an open edit.
     // Inserting or removing columns does not re-read: call refresh() or rebind() after.
     void refresh();
-    // Rows asked for per read request (default 100).
-    int readBatchSize() const;
-    void setReadBatchSize(int rows);
+    // Rows the source holds (the new-row line not counted), and the text a row's cell shows:
+    // the current row's pending change, else the source's text.
+    int rowCount() const;
+    QString shownText(int row, int col) const;
+    // What the grid shows; it must outlive the grid or be reset to nullptr. The grid reads
+    // the texts of the rows it paints and holds none of them.
+    void setSource(const GridSource* source);
+    const GridSource* source() const;
+    // The source's texts or its number of rows changed: show them again.
+    void rowsChanged();
 
     bool editActive() const;
     // A whole row picked with its row selector (the grid's own Delete then deletes it).

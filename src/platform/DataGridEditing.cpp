@@ -234,7 +234,7 @@ void DataGrid::Impl::gridKey(int code, int shift, const QString& text)
         break;
     }
     case 34: {
-        const int last = rows.empty() ? lineCount() - 1 : std::max(line, int(rows.size()) - 1);
+        const int last = nRows == 0 ? lineCount() - 1 : std::max(line, nRows - 1);
         const int target = std::min(line + v, last);
         if (scrollTo(std::min(top + v, maxTop())))
             moveTo(target, c, true);
@@ -248,7 +248,7 @@ void DataGrid::Impl::gridKey(int code, int shift, const QString& text)
         break;
     case 35:
         if (shift & 2)
-            moveTo(rows.empty() ? line : int(rows.size()) - 1, c, true);
+            moveTo(nRows == 0 ? line : nRows - 1, c, true);
         else
             moveTo(line, lastReachable(), true);
         break;

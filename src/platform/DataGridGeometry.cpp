@@ -230,7 +230,7 @@ int DataGrid::visibleCols() const
 QString DataGrid::firstRow() const
 {
     d->ensureRows();
-    return d->isRow(d->top) ? d->rows[size_t(d->top)].bookmark : QString();
+    return d->isRow(d->top) ? QString::number(d->top) : QString();
 }
 
 void DataGrid::setFirstRow(const QString& bookmark)
@@ -251,9 +251,6 @@ void DataGrid::insertColumn(int index)
     Impl::Column col;
     col.width = d->defaultWidth;
     d->cols.insert(d->cols.begin() + index, col);
-    for (Impl::Row& r : d->rows)
-        if (int(r.values.size()) >= index)
-            r.values.insert(r.values.begin() + index, QVariant());
     std::map<int, QVariant> moved;
     for (auto& [c, v] : d->pending)
         moved[c >= index ? c + 1 : c] = v;
@@ -274,9 +271,6 @@ void DataGrid::removeColumn(int index)
     if (d->editing && d->editCol == index)
         d->closeEditor();
     d->cols.erase(d->cols.begin() + index);
-    for (Impl::Row& r : d->rows)
-        if (index < int(r.values.size()))
-            r.values.erase(r.values.begin() + index);
     std::map<int, QVariant> moved;
     for (auto& [c, v] : d->pending)
         if (c != index)

@@ -34,10 +34,6 @@ struct DataGrid::Impl {
         bool allowSizing = true;
         QVariant defaultValue;
     };
-    struct Row {
-        QString bookmark;
-        std::vector<QVariant> values;
-    };
     struct Where {
         int line = -1;
         int col = -1;
@@ -48,12 +44,12 @@ struct DataGrid::Impl {
 
     DataGrid* q = nullptr;
     DataGridHandler* handler = nullptr;
+    const GridSource* source = nullptr;
 
     std::vector<Column> cols;
     int defaultWidth = 1000;
-    std::vector<Row> rows;
+    int nRows = 0;               // the source's rows when last counted
     bool rowsRead = false;
-    int batch = 100;
 
     int top = 0;
     int cur = 0;                 // line index; rows.size() is the new-row line
@@ -118,9 +114,9 @@ struct DataGrid::Impl {
 
     // --- rows (DataGridRows.cpp) -----------------------------------------------------
     int ncols() const { return int(cols.size()); }
-    int lineCount() const { return int(rows.size()) + (allowAddNew ? 1 : 0); }
-    bool isNewLine(int line) const { return allowAddNew && line == int(rows.size()); }
-    bool isRow(int line) const { return line >= 0 && line < int(rows.size()); }
+    int lineCount() const { return nRows + (allowAddNew ? 1 : 0); }
+    bool isNewLine(int line) const { return allowAddNew && line == nRows; }
+    bool isRow(int line) const { return line >= 0 && line < nRows; }
     void ensureRows()
     {
         if (!rowsRead)
@@ -134,16 +130,14 @@ struct DataGrid::Impl {
     }
     int currentCol() const { return cols.empty() ? -1 : std::min(curCol, ncols() - 1); }
     int findRow(const QString& bookmark) const;
-    Row takeRow(RowBuffer& buf, int i);
+    // Counts the source's rows again; their texts are read when painted.
     void readAll();
     Where where();
-    // Reads everything again; the first visible and the current row stay on their bookmarks.
+    // Counts the rows again; the first visible and the current row stay where they were.
     void reloadKeepingPlace();
-    // Reads one held row again: the row before the next one, or the last row of all.
-    void rereadRow(int i);
     void takeAddedRow(const QVariant& newBookmark);
     // Hands the current row's pending changes to the handler (write, or add on the
-    // new-row line) and reads the row back.
+    // new-row line); the row then shows what the source holds.
     void handOver();
     void commit();
     QString cellText(int line, int c) const;

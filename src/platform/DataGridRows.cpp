@@ -1,4 +1,5 @@
-// DataGrid's row cache: rows read from the handler by bookmark, and pending changes handed back.
+// DataGrid's rows: counted from its source, their texts read when painted, and the current
+// row's pending changes handed to the handler.
 
 #include "platform/DataGridPrivate.h"
 
@@ -55,66 +56,20 @@ void RowBuffer::setBookmark(int row, const QString& bookmark)
     m_bookmarks[size_t(row)] = bookmark;
 }
 
-namespace {
+// --- rows and hand-over ------------------------------------------------------------------
 
-constexpr int kMaxRows = 10'000'000;    // a handler that never runs out cannot hang the grid
-
-bool sameBookmark(const QString& a, const QString& b)
-{
-    bool okA = false, okB = false;
-    const qlonglong x = a.trimmed().toLongLong(&okA);
-    const qlonglong y = b.trimmed().toLongLong(&okB);
-    if (okA && okB)
-        return x == y;
-    return a.trimmed() == b.trimmed();
-}
-
-} // namespace
-
-// --- row cache and hand-over -------------------------------------------------------------
-
+// A row's bookmark is its index written as text; " 0" is row 0 too.
 int DataGrid::Impl::findRow(const QString& bookmark) const
 {
     bool ok = false;
     const qlonglong n = bookmark.trimmed().toLongLong(&ok);
-    if (ok && n >= 0 && n < qlonglong(rows.size()) && sameBookmark(rows[size_t(n)].bookmark, bookmark))
-        return int(n);
-    for (size_t i = 0; i < rows.size(); ++i)
-        if (sameBookmark(rows[i].bookmark, bookmark))
-            return int(i);
-    return -1;
-}
-
-DataGrid::Impl::Row DataGrid::Impl::takeRow(RowBuffer& buf, int i)
-{
-    Row r;
-    r.bookmark = buf.bookmark(i);
-    r.values.resize(size_t(ncols()));
-    for (int c = 0; c < ncols(); ++c)
-        r.values[size_t(c)] = buf.takeValue(i, c);
-    return r;
+    return ok && n >= 0 && n < nRows ? int(n) : -1;
 }
 
 void DataGrid::Impl::readAll()
 {
-    rows.clear();
     rowsRead = true;
-    if (!handler)
-        return;
-    std::optional<QString> start;
-    for (;;) {
-        RowBuffer buf(batch, ncols());
-        raise([&](DataGridHandler& h) { h.unboundReadData(buf, start, false); });
-        const int given = buf.rowCount();
-        rows.reserve(rows.size() + size_t(given));
-        for (int i = 0; i < given; ++i)
-            rows.push_back(takeRow(buf, i));
-        if (given < batch || given == 0 || int(rows.size()) >= kMaxRows)
-            break;
-        if (start && sameBookmark(*start, rows.back().bookmark))
-            break;
-        start = rows.back().bookmark;
-    }
+    nRows = source ? std::max(0, source->rowCount()) : 0;
 }
 
 DataGrid::Impl::Where DataGrid::Impl::where()
@@ -126,67 +81,28 @@ DataGrid::Impl::Where DataGrid::Impl::where()
     w.col = currentCol();
     w.newLine = isNewLine(w.line);
     if (isRow(w.line))
-        w.bookmark = rows[size_t(w.line)].bookmark;
+        w.bookmark = QString::number(w.line);
     return w;
 }
 
 void DataGrid::Impl::reloadKeepingPlace()
 {
-    std::optional<QString> topBm, curBm;
-    const bool wasRead = rowsRead;
     // Stay on the new-row line only below rows the user saw; an empty grid starts on row 0.
-    const bool curNew = wasRead && !rows.empty() && isNewLine(cur);
-    if (wasRead && isRow(top))
-        topBm = rows[size_t(top)].bookmark;
-    if (wasRead && isRow(cur))
-        curBm = rows[size_t(cur)].bookmark;
-    const int oldTop = top, oldCur = cur;
+    const bool curNew = rowsRead && nRows > 0 && isNewLine(cur);
     readAll();
     const int last = std::max(0, lineCount() - 1);
-    top = topBm ? findRow(*topBm) : -1;
-    if (top < 0)
-        top = std::clamp(oldTop, 0, last);
-    if (curNew)
-        cur = allowAddNew ? int(rows.size()) : last;
-    else
-        cur = curBm ? findRow(*curBm) : -1;
-    if (cur < 0)
-        cur = std::clamp(oldCur, 0, last);
-}
-
-void DataGrid::Impl::rereadRow(int i)
-{
-    if (!isRow(i) || !handler)
-        return;
-    std::optional<QString> start;
-    if (i + 1 < int(rows.size()))
-        start = rows[size_t(i) + 1].bookmark;
-    RowBuffer buf(1, ncols());
-    raise([&](DataGridHandler& h) { h.unboundReadData(buf, start, true); });
-    if (isRow(i) && buf.rowCount() == 1 && sameBookmark(buf.bookmark(0), rows[size_t(i)].bookmark))
-        rows[size_t(i)] = takeRow(buf, 0);
-    else
-        reloadKeepingPlace();
+    top = std::clamp(top, 0, last);
+    cur = curNew ? (allowAddNew ? nRows : last) : std::clamp(cur, 0, last);
 }
 
 void DataGrid::Impl::takeAddedRow(const QVariant& newBookmark)
 {
-    if (newBookmark.isNull() || !newBookmark.isValid()) {
-        reloadKeepingPlace();
+    reloadKeepingPlace();
+    if (newBookmark.isNull() || !newBookmark.isValid())
         return;
-    }
-    const QString bm = newBookmark.toString();
-    RowBuffer buf(1, ncols());
-    raise([&](DataGridHandler& h) { h.unboundReadData(buf, std::nullopt, true); });
-    if (buf.rowCount() == 1 && sameBookmark(buf.bookmark(0), bm) && findRow(bm) < 0) {
-        rows.push_back(takeRow(buf, 0));
-        cur = int(rows.size()) - 1;
-    } else {
-        reloadKeepingPlace();
-        const int i = findRow(bm);
-        if (i >= 0)
-            cur = i;
-    }
+    const int i = findRow(newBookmark.toString());
+    if (i >= 0)
+        cur = i;
 }
 
 void DataGrid::Impl::handOver()
@@ -197,29 +113,22 @@ void DataGrid::Impl::handOver()
     if (line < 0)
         return;
     committing = true;
-    if (isNewLine(line)) {
-        if (!pending.empty()) {
-            RowBuffer buf(1, ncols());
-            for (const auto& [c, v] : pending)
-                buf.setValue(0, c, v);
+    if (!pending.empty()) {
+        RowBuffer buf(1, ncols());
+        for (const auto& [c, v] : pending)
+            buf.setValue(0, c, v);
+        if (isNewLine(line)) {
             QVariant newBookmark;
             raise([&](DataGridHandler& h) { h.unboundAddData(buf, newBookmark); });
             pending.clear();
             takeAddedRow(newBookmark);
-        }
-    } else {
-        const QString bm = rows[size_t(line)].bookmark;
-        if (!pending.empty()) {
-            RowBuffer buf(1, ncols());
-            for (const auto& [c, v] : pending)
-                buf.setValue(0, c, v);
+        } else {
+            const QString bm = QString::number(line);
             buf.setBookmark(0, bm);
             raise([&](DataGridHandler& h) { h.unboundWriteData(buf, bm); });
             pending.clear();
+            readAll();
         }
-        const int i = findRow(bm);
-        if (i >= 0)
-            rereadRow(i);
     }
     committing = false;
 }
@@ -240,8 +149,8 @@ QString DataGrid::Impl::cellText(int line, int c) const
         if (it != pending.end())
             return it->second.toString();
     }
-    if (isRow(line) && c >= 0 && c < int(rows[size_t(line)].values.size()))
-        return rows[size_t(line)].values[size_t(c)].toString();
+    if (source && isRow(line) && c >= 0 && c < ncols())
+        return source->cellText(line, c);
     return {};
 }
 
@@ -251,9 +160,8 @@ void DataGrid::Impl::deleteSelectedRow()
     if (!rowSelected || !allowDelete || !isRow(line))
         return;
     const Where before = where();
-    const QString bm = rows[size_t(line)].bookmark;
     pending.clear();
-    raise([&](DataGridHandler& h) { h.unboundDeleteRow(bm); });
+    raise([&](DataGridHandler& h) { h.unboundDeleteRow(QString::number(line)); });
     reloadKeepingPlace();
     rowSelected = false;
     notify(before);
@@ -264,7 +172,7 @@ void DataGrid::Impl::deleteSelectedRow()
 QString DataGrid::bookmark() const
 {
     const int line = d->currentLine();
-    return d->isRow(line) ? d->rows[size_t(line)].bookmark : QString();
+    return d->isRow(line) ? QString::number(line) : QString();
 }
 
 void DataGrid::setBookmark(const QString& bookmark)
@@ -272,8 +180,7 @@ void DataGrid::setBookmark(const QString& bookmark)
     const int line = d->currentLine();
     if (line < 0)
         return;
-    if ((d->isRow(line) && sameBookmark(d->rows[size_t(line)].bookmark, bookmark))
-        || (d->isNewLine(line) && bookmark.trimmed().isEmpty())) {
+    if ((d->isRow(line) && d->findRow(bookmark) == line) || (d->isNewLine(line) && bookmark.trimmed().isEmpty())) {
         d->commit();
         return;
     }
@@ -311,7 +218,7 @@ QString DataGrid::rowBookmark(int visibleRow) const
 {
     d->ensureRows();
     const int line = d->top + visibleRow;
-    return visibleRow >= 0 && d->isRow(line) ? d->rows[size_t(line)].bookmark : QString();
+    return visibleRow >= 0 && d->isRow(line) ? QString::number(line) : QString();
 }
 
 void DataGrid::rebind()
@@ -338,9 +245,33 @@ void DataGrid::refresh()
         d->changed();
 }
 
-int DataGrid::readBatchSize() const { return d->batch; }
+void DataGrid::setSource(const GridSource* source)
+{
+    d->source = source;
+    rebind();
+}
 
-void DataGrid::setReadBatchSize(int rows) { d->batch = std::max(1, rows); }
+const GridSource* DataGrid::source() const { return d->source; }
+
+int DataGrid::rowCount() const
+{
+    d->ensureRows();
+    return d->nRows;
+}
+
+QString DataGrid::shownText(int row, int col) const
+{
+    d->ensureRows();
+    return d->cellText(row, col);
+}
+
+void DataGrid::rowsChanged()
+{
+    // Texts are read when painted; only the number of rows is held.
+    if (!d->committing)
+        d->readAll();
+    d->changed();
+}
 
 void DataGrid::setApproxCount(int count) { d->approx = count; }
 

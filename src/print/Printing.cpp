@@ -34,7 +34,7 @@ std::vector<int> PageStarts(int pageCount, int rowsPerPage)
 int Printing::CutHeight(int height) const
 {
     // A roster shorter than the grid ends on its last row.
-    return std::min(height, w.DBGrid2->rowHeight() * w.v.mTotalRows + 20);
+    return std::min(height, w.DBGrid2->rowHeight() * w.rowCount() + 20);
 }
 
 void Printing::SetGridHeight(int twips)
@@ -53,7 +53,7 @@ void Printing::Measure()
     platform().doEvents();
     rowsPerPage = std::max(1, g->visibleRows());
     SetGridHeight(height);
-    pageCount = PageCount(w.v.mTotalRows, rowsPerPage);
+    pageCount = PageCount(w.rowCount(), rowsPerPage);
 }
 
 void Printing::EnterPrintLayout()
@@ -98,7 +98,7 @@ void Printing::PrintPages(int first, int last)
         const int start = starts[size_t(p - 1)];
         if (p == last) {
             // Room for this page's rows and no more, also where the range ends early.
-            const int rows = std::min(perPage, w.v.mTotalRows - start);
+            const int rows = std::min(perPage, w.rowCount() - start);
             SetGridHeight(g->rowHeight() * rows + 1);
         }
         g->setFirstRow(BookmarkText(start));

@@ -7,7 +7,7 @@
 #include "platform/DataGrid.h"
 #include "platform/StoreFailure.h"
 #include "store/Database.h"
-#include "view/GridExchange.h"
+#include "view/core/RosterGridModel.h"
 #include "view/Navigation.h"
 #include "view/ViewLayout.h"
 
@@ -39,7 +39,7 @@ bool MainContext::RunCommand(const QString& label, const std::function<bool()>& 
         return false;
     ReportStoreFailure(doc->lastError());
     // Whatever the failure left in the window, it shows what is stored again.
-    viewLayout->ReloadAllRows();
+    gridModel->reload();
     return false;
 }
 

@@ -28,7 +28,8 @@ namespace qv {
 class DataGrid;
 class ViewLayout;
 class HeaderRows;
-class GridExchange;
+class CellWriter;
+class RosterGridModel;
 class Navigation;
 class CellEditing;
 class CellClipboard;
@@ -55,6 +56,7 @@ public:
     Module1& m;                      // module-level state
     ViewState v;                     // the window of days, buffers, flags
     std::unique_ptr<RosterDoc> doc;  // the open roster's rows, through the cursor Dn2
+    std::unique_ptr<RosterGridModel> gridModel;  // what the body grid shows, read from doc
     RosterChange lastChange;         // what the last command, undo or redo changed
     int helpContext = 0;             // context F1 opens
 
@@ -85,7 +87,7 @@ public:
     // The handlers.
     std::unique_ptr<ViewLayout> viewLayout;
     std::unique_ptr<HeaderRows> headerRows;
-    std::unique_ptr<GridExchange> exchange;
+    std::unique_ptr<CellWriter> cellWriter;
     std::unique_ptr<Navigation> navigation;
     std::unique_ptr<CellEditing> editing;
     std::unique_ptr<CellClipboard> clipboard;
@@ -116,6 +118,8 @@ public:
     virtual bool splashShown() const = 0;
     virtual void closeSplash() = 0;
 
+    // Rows of the open roster; none without one.
+    int rowCount() const { return doc ? doc->rowCount() : 0; }
     // Stores an edit still open in the body grid before the window or the roster changes
     // under it (a reload, a roster switch, closing).
     void CommitOpenEdit();

@@ -98,7 +98,7 @@ void Navigation::PositionOnToday()
     // After a reload the cell under an unmoved cursor is new, and the focus has left the box.
     RowColChange(std::nullopt, g->col());
     v.CurrCol = -1;
-    if (g->columnText(0).isEmpty() && v.mTotalRows < 2) {
+    if (g->columnText(0).isEmpty() && w.rowCount() < 2) {
         g->setCol(0);
         v.CurrCol = 0;
     } else if (v.NowColumn > 0 && v.NowColumn < g->columnCount()) {

@@ -15,10 +15,9 @@
 #include "platform/StoreFailure.h"
 #include "view/MainContext.h"
 #include "platform/Twips.h"
-#include "view/GridExchange.h"
+#include "view/core/RosterGridModel.h"
 #include "store/CellString.h"
 #include "store/DayNumber.h"
-#include "view/core/CellWindow.h"
 #include "view/core/WindowModel.h"
 
 namespace qv {
@@ -103,6 +102,8 @@ void ViewLayout::BuildHeader()
 
     RebuildColumns(g1, true);
     g1->rebind();
+    // The header's rows shown again put the status line at rest.
+    ResetStatusLine();
 
     const double bodyBottom = g2->topTwips() + g2->heightTwips();
     setTwipsGeometry(w.HScroll1, g2->leftTwips(), bodyBottom + 10, g2->widthTwips(), 200);
@@ -169,35 +170,26 @@ void ViewLayout::MarkToday()
 
 void ViewLayout::LoadCells()
 {
-    ViewState& v = w.v;
+    const ViewState& v = w.v;
     DataGrid* g2 = w.DBGrid2;
     RosterDoc* doc = w.doc.get();
     g2->setAllowAddNew(true);
     g2->setAllowDelete(true);
 
-    if (doc) {
-        v.mTotalRows = doc->rowCount();
-        if (v.mTotalRows > 0)
-            g2->setApproxCount(v.mTotalRows - 1);
-    }
-
     bool splash = w.splashShown();
     if (v.ReloadCells && doc) {
-        loading = true;
         // Repairs are stored, but they are no step the user could undo.
         if (doc->rowCount() == 0) {
             platform().msgBox(QStringLiteral("Couldn't find first record - so creating a blank one."));
             if (!doc->runUnrecorded([doc] { return doc->addRow(QString(QLatin1String("")), QStringLiteral("~")); }))
                 ReportStoreFailure(doc->lastError());
-            v.mTotalRows = doc->rowCount();
         }
-        v.CellBuf.reset(v.mTotalRows + 2, v.MaxCols + 1);
-
+        const int rows = doc->rowCount();
         if (splash)
-            splash = w.splashProgress(0, v.mTotalRows);
+            splash = w.splashProgress(0, rows);
         QElapsedTimer slice;
         slice.start();
-        for (int i = 0; i < v.mTotalRows; ++i) {
+        for (int i = 0; i < rows; ++i) {
             if (doc->cellsMissing(i)) {
                 platform().msgBox(QStringLiteral("Detected a Null Record but will try to Fix it...\r"
                                                  "Data may have been lost in Row No: %1")
@@ -205,20 +197,22 @@ void ViewLayout::LoadCells()
                 if (!doc->runUnrecorded([doc, i] { return doc->setCells(i, QStringLiteral("~")); }))
                     ReportStoreFailure(doc->lastError());
             }
-            FillCellRow(v, *doc, i);
             // Keep the splash responsive without paying for an event round per row.
-            if (splash && (slice.elapsed() >= 30 || i + 1 == v.mTotalRows)) {
-                w.splashProgress(std::min(i + 1, v.mTotalRows), v.mTotalRows);
+            if (splash && (slice.elapsed() >= 30 || i + 1 == rows)) {
+                w.splashProgress(i + 1, rows);
                 platform().doEvents();
                 slice.restart();
                 splash = w.splashShown();
             }
         }
-        loading = false;
     }
     if (splash)
         w.splashProgress(-1, 0);
+    if (doc && doc->rowCount() > 0)
+        g2->setApproxCount(doc->rowCount() - 1);
 
+    // The grid reads the rows it shows from the model, which reads the document.
+    w.gridModel->setWindow(v.Startnum, v.MaxCols, v.NarrowView);
     RebuildColumns(g2, false);
     g2->rebind();
     LayoutStatusPanel();
@@ -245,36 +239,6 @@ void ViewLayout::RebuildWindow(const QString& keepFirstRow)
     if (!keepFirstRow.isEmpty())
         g->setFirstRow(keepFirstRow);
     g->setFocus();
-}
-
-void ViewLayout::SyncCells(const RosterChange& change)
-{
-    if (loading || !w.doc)
-        return;
-    ApplyRosterChange(w.v, *w.doc, change);
-    RefreshGrid();
-}
-
-void ViewLayout::ReloadAllRows()
-{
-    ViewState& v = w.v;
-    if (!w.doc || v.CellBuf.cols() == 0)
-        return;
-    RosterChange all;
-    all.rowCount = true;
-    for (int i = 0; i < w.doc->rowCount(); ++i)
-        all.rows.insert(i);
-    ApplyRosterChange(v, *w.doc, all);
-    RefreshGrid();
-}
-
-void ViewLayout::RefreshGrid()
-{
-    // While the grid hands a row over, it reads that row again itself afterwards.
-    if (w.exchange->InHandover())
-        return;
-    w.DBGrid2->setApproxCount(std::max(0, w.v.mTotalRows - 1));
-    w.DBGrid2->refresh();
 }
 
 void ViewLayout::LayoutStatusPanel()
@@ -319,6 +283,7 @@ void ViewLayout::PlaceMonthBands()
             w.Mnth[i]->hide();
     }
     g1->refresh();
+    ResetStatusLine();  // the header shown again puts the status line at rest
 
     MonthBandInput in;
     in.startnum = v.Startnum;
@@ -380,25 +345,6 @@ void ViewLayout::ResetStatusLine()
     w.cmdCancelFill->hide();
 }
 
-void HeaderRows::RowSupply(RowBuffer& rows, const std::optional<QString>& startBookmark, bool readPriorRows)
-{
-    w.viewLayout->ResetStatusLine();
-    std::optional<int> start;
-    if (startBookmark) {
-        start = ParseBookmark(*startBookmark);
-        if (!start) {
-            rows.setRowCount(0);
-            return;
-        }
-    }
-    const std::vector<int> list = HeaderRowsToSupply(rows.rowCount(), start, readPriorRows);
-    const CellTable& head = w.v.DayHead;
-    for (int i = 0; i < int(list.size()); ++i) {
-        for (int c = 0; c < head.cols(); ++c)
-            rows.setValue(i, c, head.get(list[i], c));
-        rows.setBookmark(i, BookmarkText(list[i]));
-    }
-    rows.setRowCount(int(list.size()));
-}
+QString HeaderRows::cellText(int row, int col) const { return w.v.DayHead.get(row, col); }
 
 } // namespace qv

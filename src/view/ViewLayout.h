@@ -27,11 +27,6 @@ public:
     // and a margin of 8 twips.
     int RosterRowHeight() const;
 
-    // CellBuf and the body grid follow what a command, an undo or a redo changed.
-    void SyncCells(const RosterChange& change);
-    // Every row of CellBuf read again from the records (after a failed command).
-    void ReloadAllRows();
-
     // FitCols from the body grid's width; true when that gives the narrow layout.
     bool MeasureFitCols();
     // FitCols, and the layout and scroll steps that follow.
@@ -41,16 +36,15 @@ public:
 
 private:
     void RebuildColumns(DataGrid* grid, bool header);
-    void RefreshGrid();
-    bool loading = false;  // repairs while loading are read with the rest
     MainContext& w;
 };
 
-// The header grid's two rows, served from DayHead.
-class HeaderRows {
+// The header grid's two rows: weekday names and day numbers.
+class HeaderRows : public GridSource {
 public:
     explicit HeaderRows(MainContext& w) : w(w) {}
-    void RowSupply(RowBuffer& rows, const std::optional<QString>& startBookmark, bool readPriorRows);
+    int rowCount() const override { return 2; }
+    QString cellText(int row, int col) const override;
 
 private:
     MainContext& w;

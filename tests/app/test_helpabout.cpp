@@ -145,7 +145,7 @@ void TestHelpAbout::splashReportsTheRowsThenCloses()
     QVERIFY(f.w->isVisible());
     QVERIFY(!f.w->splashShown());
     QVERIFY(!FrmSplash::Instance());
-    QCOMPARE(f.w->v.mTotalRows, rows);
+    QCOMPARE(f.shownRows(), rows);
 }
 
 void TestHelpAbout::splashClosedEarlyLetsStartUpGoOn()
@@ -158,8 +158,8 @@ void TestHelpAbout::splashClosedEarlyLetsStartUpGoOn()
     QVERIFY(watch.sawSplash);
     QVERIFY(!FrmSplash::Instance());
     QVERIFY(f.w->isVisible());
-    QCOMPARE(f.w->v.mTotalRows, 5);
-    QCOMPARE(f.w->v.CellBuf.get(4, 0), QStringLiteral("Person 5"));
+    QCOMPARE(f.shownRows(), 5);
+    QCOMPARE(f.shown(4, 0), QStringLiteral("Person 5"));
     QCOMPARE(f.fake->boxes.size(), 0);
 }
 

@@ -115,8 +115,8 @@ void TestRosterFiles::newRosterFromTheTemplate()
     QCOMPARE(fileBytes(f.path(QStringLiteral("QUAR.CFG"))),
              QStringLiteral("\"%1\",\"\",\"\",\"\"\r\n").arg(target).toUtf8());
     QCOMPARE(f.w->windowTitle(), QStringLiteral("QUARTIVO - ") + target.toLower());
-    QCOMPARE(f.w->v.mTotalRows, 1);
-    QCOMPARE(f.w->v.CellBuf.get(0, 0), QString());
+    QCOMPARE(f.shownRows(), 1);
+    QCOMPARE(f.shown(0, 0), QString());
     QCOMPARE(f.fake->boxes.size(), 0);
 }
 
@@ -306,7 +306,7 @@ void TestRosterFiles::keysWhileTheNextRosterLoadsAreHeldBack()
     QVERIFY(typed);
     QCOMPARE(f.m.RosterPath, other);
     QCOMPARE(f.storedCells(0), QStringLiteral("~"));
-    QCOMPARE(f.w->v.CellBuf.get(0, 0), QStringLiteral("Bob"));
+    QCOMPARE(f.shown(0, 0), QStringLiteral("Bob"));
     QCOMPARE(f.storedCells(0, file), QStringLiteral("~"));
 }
 

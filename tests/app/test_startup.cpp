@@ -41,7 +41,7 @@ void TestStartup::firstStartMakesRoster0Silently()
     QCOMPARE(cfg.readAll(), QStringLiteral("\"%1\",\"\",\"\",\"\"\r\n").arg(roster0).toUtf8());
     QCOMPARE(f.w->windowTitle(), QStringLiteral("QUARTIVO - ") + roster0.toLower());
     // The template's one blank row is shown.
-    QCOMPARE(f.w->v.mTotalRows, 1);
+    QCOMPARE(f.shownRows(), 1);
     QVERIFY(f.w->isVisible());
     QVERIFY(!f.w->splashShown());
 }

@@ -360,7 +360,7 @@ void TestBlocks::fillFiveWeekdays()
     QCOMPARE(stored(f, 0, 13, 21), QStringList({"-", text, text, text, text, text, "X", "-", "M"}));
     QCOMPARE(f.storedRecords().mid(1), before.mid(1));
     for (int d = 14; d <= 18; ++d)
-        QCOMPARE(f.w->v.CellBuf.get(0, col(f, d)), text);
+        QCOMPARE(f.shown(0, col(f, d)), text);
     // Fill mode stays open; only the hint goes.
     QVERIFY(f.w->v.FillMode);
     QVERIFY(f.w->cmdOKtoFill->isVisible());
@@ -445,7 +445,7 @@ void TestBlocks::splitFillBegunOnSeparator()
     if (sep < 0)
         QSKIP("no separator of this window has a pixel of its own");
     const QStringList before = f.storedRecords();
-    const QString sepText = f.w->v.CellBuf.get(0, sep);
+    const QString sepText = f.shown(0, sep);
     openFill(f, 0, sep, sep + 3, QStringLiteral("PQ"));
     QCOMPARE(f.w->v.BlockCol1, sep);
     QTest::mouseClick(f.w->SplitFill, Qt::LeftButton);
@@ -455,7 +455,7 @@ void TestBlocks::splitFillBegunOnSeparator()
     QCOMPARE(FindDayText(cells, monday + 1), std::optional<QString>(QStringLiteral("Q")));
     // The Sunday before the separator keeps what it had.
     QCOMPARE(FindDayText(cells, monday - 1), FindDayText(before.first().section(QLatin1Char('|'), 1), monday - 1));
-    QCOMPARE(f.w->v.CellBuf.get(0, sep), sepText);
+    QCOMPARE(f.shown(0, sep), sepText);
     QVERIFY(f.fake->boxes.isEmpty());
 }
 
@@ -469,11 +469,11 @@ void TestBlocks::deleteBlock()
     QVERIFY(f.fake->boxes.isEmpty());
     QCOMPARE(stored(f, 0, 13, 19), QStringList({"-", "-", "-", "", "", "F", "X"}));
     for (int d = 14; d <= 17; ++d)
-        QVERIFY(f.w->v.CellBuf.get(0, col(f, d)).isEmpty());
+        QVERIFY(f.shown(0, col(f, d)).isEmpty());
     QCOMPARE(undoCaption(f), QStringLiteral("Undo Delete Block"));
     ctrlKey(f, Qt::Key_Z);
     QCOMPARE(f.storedRecords(), before);
-    QCOMPARE(f.w->v.CellBuf.get(0, col(f, 15)), QStringLiteral("AB"));
+    QCOMPARE(f.shown(0, col(f, 15)), QStringLiteral("AB"));
 }
 
 // Friday to Monday across a hidden weekend: five slots. At a Tuesday the blue frame covers
@@ -506,7 +506,7 @@ void TestBlocks::copyFridayToMondayPastedAtTuesday()
     QCOMPARE(stored(f, 1, 13, 22), QStringList({"-", "-", "F", "-", "-", "-", "-", "-", "-", "-"}));
     QCOMPARE(f.storedRecords()[0], before[0]);
     QCOMPARE(f.storedRecords()[2], before[2]);
-    QCOMPARE(v.CellBuf.get(1, col(f, 15)), QStringLiteral("F"));
+    QCOMPARE(f.shown(1, col(f, 15)), QStringLiteral("F"));
     QVERIFY(!v.PastePending);
     QVERIFY(!anyShown(f.w->Pic1));
     QVERIFY(!anyShown(f.w->Pic2));
@@ -726,7 +726,7 @@ void TestBlocks::failedWriteMidFillStoresNone()
     QVERIFY(f.fake->boxes[0].text.contains(QStringLiteral("refused by the test")));
     QCOMPARE(f.storedRecords(), before);
     for (int d = 14; d <= 18; ++d)
-        QVERIFY(f.w->v.CellBuf.get(2, col(f, d)).isEmpty());
+        QVERIFY(f.shown(2, col(f, d)).isEmpty());
     QVERIFY(!f.w->mnuEditUndo->isEnabled());
 }
 

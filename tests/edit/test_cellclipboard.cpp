@@ -122,7 +122,7 @@ void TestCellClipboard::pasteStoresAtOnce()
     QCOMPARE(f.storedCells(1), Cells({{day(17), kHol}}));
     QCOMPARE(f.storedCells(0), Cells({{day(14), kHol}}));
     QCOMPARE(f.w->DBGrid2->columnText(5), kHol);
-    QCOMPARE(f.w->v.CellBuf.get(1, 5), kHol);
+    QCOMPARE(f.shown(1, 5), kHol);
     QCOMPARE(f.w->Text2->text(), kHol);
     QCOMPARE(f.fake->beeps, 0);
     QCOMPARE(f.fake->boxes.size(), 0);
@@ -175,11 +175,12 @@ void TestCellClipboard::deleteWhileTheBoxIsInUse()
     f.fake->msgAnswers.enqueue(IdYes);
     deleteCellBy(f, ViaMenu);
     QCOMPARE(f.storedCells(0), QStringLiteral("~"));
-    // The box shows what is stored; typing there does not bring the deleted text back.
-    QCOMPARE(box->text(), QStringLiteral(" "));
+    // The box shows what is stored (nothing); typing there does not bring the deleted text
+    // back, nor a blank in front of the new one.
+    QCOMPARE(box->text(), QString());
     QTest::keyClick(box, Qt::Key_End);
     QTest::keyClick(box, Qt::Key_X);
-    QCOMPARE(f.storedCells(0), Cells({{day(14), QStringLiteral(" x")}}));
+    QCOMPARE(f.storedCells(0), Cells({{day(14), QStringLiteral("x")}}));
 }
 
 void TestCellClipboard::pasteIntoNamesColumnSetsTheName()
@@ -193,7 +194,7 @@ void TestCellClipboard::pasteIntoNamesColumnSetsTheName()
     pasteCell(f, ViaKey);
     QCOMPARE(f.storedName(0), QStringLiteral("Zoe"));
     QCOMPARE(f.storedCells(0), cells);
-    QCOMPARE(f.w->v.CellBuf.get(0, 0), QStringLiteral("Zoe"));
+    QCOMPARE(f.shown(0, 0), QStringLiteral("Zoe"));
 }
 
 // Cell texts never hold "~": the character is dropped from pasted text, with a beep.
@@ -247,12 +248,14 @@ void TestCellClipboard::deleteCell_data()
     QTest::addColumn<int>("answer");
     QTest::addColumn<int>("col");
     QTest::addColumn<QString>("after");
-    QTest::addColumn<QString>("typed");  // the cell after typing z at the end of the box
+    // The cell after typing z at the end of the box: a removed entry shows as nothing, an
+    // entry holding a blank as that blank.
+    QTest::addColumn<QString>("typed");
     const QString before = Cells({{day(14), kHol}});
     QTest::newRow("Delete key, No") << int(ViaKey) << int(IdNo) << 2 << before << "H 7.5z";
     QTest::newRow("menu, No") << int(ViaMenu) << int(IdNo) << 2 << before << "H 7.5z";
-    QTest::newRow("Delete key, Yes, entry removed") << int(ViaKey) << int(IdYes) << 2 << "~" << " z";
-    QTest::newRow("menu, Yes, entry removed") << int(ViaMenu) << int(IdYes) << 2 << "~" << " z";
+    QTest::newRow("Delete key, Yes, entry removed") << int(ViaKey) << int(IdYes) << 2 << "~" << "z";
+    QTest::newRow("menu, Yes, entry removed") << int(ViaMenu) << int(IdYes) << 2 << "~" << "z";
     QTest::newRow("Yes on a day without entry") << int(ViaKey) << int(IdYes) << 3
                                                 << Cells({{day(14), kHol}, {day(15), QStringLiteral(" ")}}) << " z";
 }

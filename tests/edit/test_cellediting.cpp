@@ -212,7 +212,7 @@ void TestCellEditing::tildeInGridIsRefused()
     QCOMPARE(g->columnText(2), text);
     QTest::keyClick(g, Qt::Key_Return);
     QCOMPARE(f.storedCells(0), cells);
-    QCOMPARE(f.w->v.CellBuf.get(0, 2), text);
+    QCOMPARE(f.shown(0, 2), text);
 }
 
 void TestCellEditing::tildeTypedIntoContentsBox()
@@ -333,7 +333,7 @@ void TestCellEditing::nameLength()
     QTest::keyClick(g, Qt::Key_Return);
 
     QCOMPARE(f.storedName(0), stored ? name : kAnn);
-    QCOMPARE(f.w->v.CellBuf.get(0, 0), stored ? name : kAnn);
+    QCOMPARE(f.shown(0, 0), stored ? name : kAnn);
     QCOMPARE(f.storedRowCount(), 1);
     QCOMPARE(f.fake->boxes.size(), 0);
 }
@@ -559,7 +559,7 @@ void TestCellEditing::contentsBoxStoresEveryKeystroke()
     QTest::keyClick(box, Qt::Key_D);
     QCOMPARE(f.storedCells(0), Cells({{day(14), QStringLiteral("ABcd")}}));
     QCOMPARE(f.w->DBGrid2->columnText(2), QStringLiteral("ABcd"));
-    QCOMPARE(f.w->v.CellBuf.get(0, 2), QStringLiteral("ABcd"));
+    QCOMPARE(f.shown(0, 2), QStringLiteral("ABcd"));
     // Emptying the box removes the entry.
     for (int i = 0; i < 4; ++i)
         QTest::keyClick(box, Qt::Key_Backspace);

@@ -1,11 +1,10 @@
-// The body grid's rows and the write-through of every edited cell to its Roster record.
+// Every edited cell written through to its Roster record, and the grid showing what is stored.
 #include <QLineEdit>
 #include <QtTest>
 
 #include "platform/Twips.h"
 #include "support/ReadOnlyLock.h"
 #include "support/RosterFixture.h"
-#include "view/GridExchange.h"
 #include "view/core/WindowModel.h"
 
 using namespace qv;
@@ -16,7 +15,7 @@ const QDate kToday(2026, 12, 16);  // Wednesday; window from Sunday 13 December
 int day(int d) { return DayNumber(QDate(2026, 12, d)); }
 } // namespace
 
-class TestGridExchange : public QObject {
+class TestCellWrites : public QObject {
     Q_OBJECT
 private slots:
     void cellWrite_data();
@@ -33,48 +32,48 @@ private slots:
     void draggedSizesKeepTheBodyUnderItsHeader();
 };
 
-void TestGridExchange::cellWrite_data()
+void TestCellWrites::cellWrite_data()
 {
     QTest::addColumn<int>("weekLength");
     QTest::addColumn<int>("col");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("before");
     QTest::addColumn<QString>("after");     // the stored cell string
-    QTest::addColumn<QString>("buffered");  // CellBuf afterwards; "<null>" for none
+    QTest::addColumn<QString>("shown");  // what the grid shows afterwards; "<null>" for nothing
 
     const QString mon = Cells({{day(14), QStringLiteral("D")}});
     QTest::newRow("new text on Monday") << 5 << 2 << "N" << "~" << Cells({{day(14), QStringLiteral("N")}}) << "N";
     QTest::newRow("second edit replaces") << 5 << 2 << "E" << mon << Cells({{day(14), QStringLiteral("E")}}) << "E";
-    QTest::newRow("blank removes an entry") << 5 << 2 << "  " << mon << "~" << "  ";
+    QTest::newRow("blank removes an entry") << 5 << 2 << "  " << mon << "~" << "<null>";
     QTest::newRow("blank without entry is stored") << 5 << 3 << " " << mon
                                                    << Cells({{day(14), QStringLiteral("D")}, {day(15), QStringLiteral(" ")}})
                                                    << " ";
-    QTest::newRow("separator reaches only the window") << 7 << 9 << "X" << mon << mon << "X";
+    QTest::newRow("separator stores nothing") << 7 << 9 << "X" << mon << mon << " ";
     QTest::newRow("hidden Saturday of a 5-day week") << 5 << 7 << "X" << mon << mon << "<null>";
     QTest::newRow("reserved character never stored") << 5 << 2 << "a~b" << mon << Cells({{day(14), QStringLiteral("ab")}}) << "ab";
     QTest::newRow("Sunday column of a 7-day week") << 7 << 8 << "S" << "~" << Cells({{day(20), QStringLiteral("S")}}) << "S";
 }
 
-void TestGridExchange::cellWrite()
+void TestCellWrites::cellWrite()
 {
     QFETCH(int, weekLength);
     QFETCH(int, col);
     QFETCH(QString, text);
     QFETCH(QString, before);
     QFETCH(QString, after);
-    QFETCH(QString, buffered);
+    QFETCH(QString, shown);
 
     RosterFixture f(kToday);
     f.writeConfig(f.makeRoster(QStringLiteral("A.MDB"), {{QStringLiteral("Ann"), before}}, weekLength));
     QVERIFY(f.start());
     f.storeText(QStringLiteral("0"), col, text);
     QCOMPARE(f.storedCells(0), after);
-    const QString buf = f.w->v.CellBuf.get(0, col);
-    QCOMPARE(buf.isNull() ? QStringLiteral("<null>") : buf, buffered);
+    const QString text0 = f.shown(0, col);
+    QCOMPARE(text0.isNull() ? QStringLiteral("<null>") : text0, shown);
     QCOMPARE(f.fake->boxes.size(), 0);
 }
 
-void TestGridExchange::narrowWeekendColumnIsNotStored()
+void TestCellWrites::narrowWeekendColumnIsNotStored()
 {
     RosterFixture f(kToday);
     f.fake->screenW = 480 + 2010 + 6 * 286 + 100;  // six columns fit: the narrow layout
@@ -91,7 +90,7 @@ void TestGridExchange::narrowWeekendColumnIsNotStored()
     QCOMPARE(f.storedCells(0), Cells({{day(21), QStringLiteral("M")}}));
 }
 
-void TestGridExchange::typedTextReachesTheDiskAtOnce()
+void TestCellWrites::typedTextReachesTheDiskAtOnce()
 {
     RosterFixture f(kToday);
     f.writeConfig(f.makeRoster(QStringLiteral("A.MDB"), {{QStringLiteral("Ann"), QStringLiteral("~")},
@@ -107,7 +106,7 @@ void TestGridExchange::typedTextReachesTheDiskAtOnce()
     QCOMPARE(f.storedCells(0), QStringLiteral("~"));
 }
 
-void TestGridExchange::longNameIsCutToFifty()
+void TestCellWrites::longNameIsCutToFifty()
 {
     RosterFixture f(kToday);
     f.writeConfig(f.makeRoster(QStringLiteral("A.MDB"), {{QStringLiteral("Ann"), QStringLiteral("~")}}));
@@ -115,11 +114,11 @@ void TestGridExchange::longNameIsCutToFifty()
     const QString name51 = QString(51, QLatin1Char('n'));
     f.storeText(QStringLiteral("0"), 0, name51);
     QCOMPARE(f.storedName(0), name51.left(50));
-    QCOMPARE(f.w->v.CellBuf.get(0, 0), name51.left(50));
+    QCOMPARE(f.shown(0, 0), name51.left(50));
     QCOMPARE(f.fake->boxes.size(), 0);
 }
 
-void TestGridExchange::newRowByName()
+void TestCellWrites::newRowByName()
 {
     RosterFixture f(kToday);
     f.writeConfig(f.makeRoster(QStringLiteral("A.MDB"), {{QStringLiteral("Ann"), QStringLiteral("~")}}));
@@ -134,10 +133,10 @@ void TestGridExchange::newRowByName()
     QTRY_COMPARE(f.storedRowCount(), 2);
     QCOMPARE(f.storedName(1), QStringLiteral("Zed"));
     QCOMPARE(f.storedCells(1), QStringLiteral("~"));
-    QCOMPARE(f.w->v.mTotalRows, 2);
+    QCOMPARE(f.shownRows(), 2);
 }
 
-void TestGridExchange::newRowByDayCell()
+void TestCellWrites::newRowByDayCell()
 {
     RosterFixture f(kToday);
     f.writeConfig(f.makeRoster(QStringLiteral("A.MDB"), {{QStringLiteral("Ann"), QStringLiteral("~")}}, 7));
@@ -153,7 +152,7 @@ void TestGridExchange::newRowByDayCell()
     QCOMPARE(f.storedCells(1), Cells({{day(20), QStringLiteral("E")}}));
 }
 
-void TestGridExchange::newRowLeftFromASeparatorKeepsItsName()
+void TestCellWrites::newRowLeftFromASeparatorKeepsItsName()
 {
     RosterFixture f(kToday);
     f.writeConfig(f.makeRoster(QStringLiteral("A.MDB"), {{QStringLiteral("Ann"), QStringLiteral("~")}}, 7));
@@ -169,7 +168,7 @@ void TestGridExchange::newRowLeftFromASeparatorKeepsItsName()
     QCOMPARE(f.storedCells(1), QStringLiteral("~"));
 }
 
-void TestGridExchange::failedStoreShowsWhatIsStored()
+void TestCellWrites::failedStoreShowsWhatIsStored()
 {
     RosterFixture f(kToday);
     f.writeConfig(f.makeRoster(QStringLiteral("A.MDB"), {{QStringLiteral("Ann"), Cells({{day(14), QStringLiteral("D")}})}}));
@@ -181,11 +180,11 @@ void TestGridExchange::failedStoreShowsWhatIsStored()
     f.storeText(QStringLiteral("0"), 2, QStringLiteral("X"));
     QCOMPARE(f.fake->boxes.size(), 1);
     QVERIFY(f.fake->boxes.first().text.startsWith(QStringLiteral("ERROR")));
-    QCOMPARE(f.w->v.CellBuf.get(0, 2), QStringLiteral("D"));
+    QCOMPARE(f.shown(0, 2), QStringLiteral("D"));
     QCOMPARE(f.w->DBGrid2->columnText(2), QStringLiteral("D"));
 }
 
-void TestGridExchange::lastWindowColumnIsACellLikeTheOthers()
+void TestCellWrites::lastWindowColumnIsACellLikeTheOthers()
 {
     RosterFixture f(kToday);
     f.writeConfig(f.makeRoster(QStringLiteral("A.MDB"), {{QStringLiteral("Ann"), QStringLiteral("~")}}, 7));
@@ -201,10 +200,10 @@ void TestGridExchange::lastWindowColumnIsACellLikeTheOthers()
     // Typed characters are appended to its text and stored at once, as in any other cell.
     QTest::keyClicks(f.w->DBGrid2, QStringLiteral("QQ"));
     QCOMPARE(f.storedCells(0), Cells({{lastDay, QStringLiteral("LATEQQ")}}));
-    QCOMPARE(f.w->v.CellBuf.get(0, last), QStringLiteral("LATEQQ"));
+    QCOMPARE(f.shown(0, last), QStringLiteral("LATEQQ"));
 }
 
-void TestGridExchange::editWithoutACursorIsReported()
+void TestCellWrites::editWithoutACursorIsReported()
 {
     RosterFixture f(kToday);
     f.writeConfig(f.makeRoster(QStringLiteral("A.MDB"), {{QStringLiteral("Ann"), QStringLiteral("~")}}));
@@ -217,7 +216,7 @@ void TestGridExchange::editWithoutACursorIsReported()
 
 // A drag on the names divider or a row boundary of the body grid takes effect, and the
 // body's date columns stay under the header's.
-void TestGridExchange::draggedSizesKeepTheBodyUnderItsHeader()
+void TestCellWrites::draggedSizesKeepTheBodyUnderItsHeader()
 {
     RosterFixture f(kToday);
     f.writeConfig(f.makeRoster(QStringLiteral("A.MDB"), {{QStringLiteral("Ann"), QStringLiteral("~")},
@@ -245,5 +244,5 @@ void TestGridExchange::draggedSizesKeepTheBodyUnderItsHeader()
     QCOMPARE(g->rowHeight(), rowHeight + int(std::lround(toTwips(10, g))));
 }
 
-QTEST_MAIN(TestGridExchange)
-#include "test_gridexchange.moc"
+QTEST_MAIN(TestCellWrites)
+#include "test_cellwrites.moc"

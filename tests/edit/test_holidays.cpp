@@ -99,11 +99,11 @@ void TestHolidays::proposalAndMarking()
         const QString want = text.isEmpty() && FindDayText(before, day(15)) ? RemoveDayText(before, day(15))
                                                                             : SetDayText(before, day(15), text);
         QCOMPARE(f.storedCells(i), want);
-        QCOMPARE(f.w->v.CellBuf.get(i, 3), text);
-        QCOMPARE(f.w->v.CellBuf.get(i, 0), threeRows()[size_t(i)].name);
+        QCOMPARE(f.shown(i, 3), text);
+        QCOMPARE(f.shown(i, 0), threeRows()[size_t(i)].name);
     }
     // Other days untouched, the cursor where it was.
-    QCOMPARE(f.w->v.CellBuf.get(0, 2), QStringLiteral("D"));
+    QCOMPARE(f.shown(0, 2), QStringLiteral("D"));
     QCOMPARE(f.w->DBGrid2->bookmark(), QString::number(row));
     QCOMPARE(f.w->DBGrid2->col(), 3);
 }
@@ -224,12 +224,12 @@ void TestHolidays::undoneInOneStep()
     QTest::keyClick(f.w->DBGrid2, Qt::Key_Z, Qt::ControlModifier);
     for (int i = 0; i < 3; ++i) {
         QCOMPARE(f.storedCells(i), threeRows()[size_t(i)].cells.toString());
-        QVERIFY(f.w->v.CellBuf.get(i, 4).isEmpty());
+        QVERIFY(f.shown(i, 4).isEmpty());
     }
     QCOMPARE(f.w->DBGrid2->col(), 4);
     QTest::keyClick(f.w->DBGrid2, Qt::Key_Y, Qt::ControlModifier);
     for (int i = 0; i < 3; ++i)
-        QCOMPARE(f.w->v.CellBuf.get(i, 4), QStringLiteral("P"));
+        QCOMPARE(f.shown(i, 4), QStringLiteral("P"));
 }
 
 QTEST_MAIN(TestHolidays)

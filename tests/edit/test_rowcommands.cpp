@@ -31,8 +31,8 @@ std::vector<Row> fiveRows()
 QStringList window(RosterFixture& f)
 {
     QStringList out;
-    for (int i = 0; i < f.w->v.mTotalRows; ++i)
-        out << f.w->v.CellBuf.get(i, 0) + QLatin1Char('|') + f.w->v.CellBuf.get(i, 2);
+    for (int i = 0; i < f.shownRows(); ++i)
+        out << f.shown(i, 0) + QLatin1Char('|') + f.shown(i, 2);
     return out;
 }
 
@@ -105,7 +105,7 @@ void TestRowCommands::insertRow()
     for (const Row& r : want)
         shown << r.name + QLatin1Char('|') + FindDayText(r.cells.toString(), day(14)).value_or(QString());
     QCOMPARE(window(f), shown);
-    QCOMPARE(f.w->v.mTotalRows, 6);
+    QCOMPARE(f.shownRows(), 6);
     QCOMPARE(f.w->DBGrid2->bookmark(), QString::number(row));
     QVERIFY(!f.w->v.RowPicked);
     QCOMPARE(f.w->mnuEditUndo->text().remove(QLatin1Char('&')), QStringLiteral("Undo Insert Row"));
@@ -129,9 +129,9 @@ void TestRowCommands::deleteRow()
     std::vector<Row> want = fiveRows();
     want.pop_back();
     QCOMPARE(f.storedRecords(), RecordLines(want));
-    QCOMPARE(f.w->v.mTotalRows, 4);
+    QCOMPARE(f.shownRows(), 4);
     QCOMPARE(window(f).last(), QStringLiteral("R3|c3"));
-    QVERIFY(f.w->v.CellBuf.get(4, 0).isEmpty());
+    QVERIFY(f.shown(4, 0).isEmpty());
 
     // From the menu, on the middle row: rows below move up in the window.
     f.goTo(QStringLiteral("1"), 2);
@@ -361,7 +361,7 @@ void TestRowCommands::failedWriteLeavesTheFileAsItWas()
     QVERIFY(f.fake->boxes[1].text.contains(QStringLiteral("refused by the test")));
     QCOMPARE(f.storedRecords(), original);
     QCOMPARE(window(f), originalWindow);
-    QCOMPARE(f.w->v.mTotalRows, 5);
+    QCOMPARE(f.shownRows(), 5);
     QVERIFY(!f.w->mnuEditUndo->isEnabled());
 }
 

@@ -11,7 +11,7 @@
 #include "edit/CellClipboard.h"
 #include "support/ReadOnlyLock.h"
 #include "support/RosterFixture.h"
-#include "view/core/CellWindow.h"
+#include "view/core/RosterGridModel.h"
 #include "view/core/WindowModel.h"
 
 using namespace qv;
@@ -134,10 +134,10 @@ void TestUndo::undoRedoEachEdit()
     QCOMPARE(f.w->DBGrid2->bookmark(), QString::number(focusRow));
     QCOMPARE(f.w->DBGrid2->col(), focusCol);
     // The window shows what is stored.
-    QCOMPARE(f.w->v.mTotalRows, original.size());
-    QCOMPARE(f.w->v.CellBuf.get(0, 2), QStringLiteral("N"));
-    QCOMPARE(f.w->v.CellBuf.get(0, 3), QStringLiteral("AB"));
-    QCOMPARE(f.w->v.CellBuf.get(1, 0), QStringLiteral("Bob"));
+    QCOMPARE(f.shownRows(), original.size());
+    QCOMPARE(f.shown(0, 2), QStringLiteral("N"));
+    QCOMPARE(f.shown(0, 3), QStringLiteral("AB"));
+    QCOMPARE(f.shown(1, 0), QStringLiteral("Bob"));
 
     ctrl(f.w->DBGrid2, Qt::Key_Y);
     QCOMPARE(f.storedRecords(), changed);
@@ -207,7 +207,7 @@ void TestUndo::undoMovesTheWindowToTheDay()
     // Weeks later, the edit's day is out of the window.
     for (int i = 0; i < 8; ++i)
         f.w->HScroll1->setValue(f.w->HScroll1->value() + 7);
-    QCOMPARE(ColumnOfDay(f.w->v, day(16)), -1);
+    QCOMPARE(f.w->gridModel->columnOfDay(day(16)), -1);
     ctrl(f.w->DBGrid2, Qt::Key_Z);
     QCOMPARE(f.storedCells(0), kAnnCells);
     const int col = f.w->DBGrid2->col();
@@ -231,7 +231,7 @@ void TestUndo::failedUndoIsReportedOnceAndKept()
     QCOMPARE(f.fake->boxes.size(), 1);
     QVERIFY(f.fake->boxes.first().text.startsWith(QStringLiteral("ERROR")));
     QVERIFY(f.w->mnuEditUndo->isEnabled());
-    QCOMPARE(f.w->v.CellBuf.get(0, 4), QStringLiteral("D"));
+    QCOMPARE(f.shown(0, 4), QStringLiteral("D"));
     lock.unlock();
     ctrl(f.w->DBGrid2, Qt::Key_Z);
     QCOMPARE(f.storedCells(0), kAnnCells);

@@ -14,14 +14,8 @@ using namespace qv;
 namespace {
 
 // Rows are their positions; written texts are stored upper-case so that a test can see
-// the grid show what it read back rather than what it held.
-struct Handler : DataGridHandler {
-    struct Read {
-        std::optional<QString> start;
-        bool prior;
-        int wanted;
-        int given;
-    };
+// the grid show what its source holds rather than what it was given.
+struct Handler : DataGridHandler, GridSource {
     struct Written {
         QString where;
         QVariantList values;
@@ -29,7 +23,7 @@ struct Handler : DataGridHandler {
 
     DataGrid* grid = nullptr;
     QList<QStringList> data;
-    QList<Read> reads;
+    mutable QSet<int> rowsRead;
     QList<Written> writes, adds;
     QStringList deleted;
     QStringList log;
@@ -39,20 +33,11 @@ struct Handler : DataGridHandler {
     std::function<void(int&, int)> onKeyDown;
     std::function<void(int&)> onKeyPress;
 
-    void unboundReadData(RowBuffer& rows, const std::optional<QString>& start, bool prior) override
+    int rowCount() const override { return int(data.size()); }
+    QString cellText(int row, int col) const override
     {
-        const int step = prior ? -1 : 1;
-        int r = start ? start->trimmed().toInt() + step : (prior ? int(data.size()) - 1 : 0);
-        int given = 0;
-        while (given < rows.rowCount() && r >= 0 && r < data.size()) {
-            for (int c = 0; c < data[r].size(); ++c)
-                rows.setValue(given, c, data[r][c]);
-            rows.setBookmark(given, QString::number(r));
-            ++given;
-            r += step;
-        }
-        reads.append({start, prior, rows.rowCount(), given});
-        rows.setRowCount(given);
+        rowsRead.insert(row);
+        return row >= 0 && row < data.size() && col >= 0 && col < data[row].size() ? data[row][col] : QString();
     }
     void unboundWriteData(RowBuffer& changed, const QString& where) override
     {
@@ -180,11 +165,11 @@ struct Fixture {
         grid.setRowHeight(kRowH);
         grid.setGeometryTwips(0, 0, 9000, 10 * kRowH);
         grid.setHandler(&h);
-        grid.rebind();
+        grid.setSource(&h);
         grid.show();
         QVERIFY(QTest::qWaitForWindowExposed(&grid));
         h.log.clear();
-        h.reads.clear();
+        h.rowsRead.clear();
     }
     double k() const { return grid.logicalDpiX() / 1440.0; }
     int px(double twips) const { return int(std::lround(twips * k())); }
@@ -202,9 +187,8 @@ struct Fixture {
         h.data[bookmark.toInt()][col] = text;
         grid.setBookmark(bookmark);
         grid.setCol(col);
-        grid.setBookmark(grid.bookmark());   // re-read
+        grid.setBookmark(grid.bookmark());
         h.log.clear();
-        h.reads.clear();
     }
 };
 
@@ -213,8 +197,7 @@ struct Fixture {
 class TestDataGrid : public QObject {
     Q_OBJECT
 private slots:
-    void readsForwardsInBatches_data();
-    void readsForwardsInBatches();
+    void readsOnlyTheRowsOnScreen();
     void commitWritesChangedColumnsAndRereads_data();
     void commitWritesChangedColumnsAndRereads();
     void bookmarksCompareAsNumbers();
@@ -256,57 +239,48 @@ private slots:
     void weekBoundariesAreEquallyWide();
 };
 
-void TestDataGrid::readsForwardsInBatches_data()
+void TestDataGrid::readsOnlyTheRowsOnScreen()
 {
-    QTest::addColumn<int>("rows");
-    QTest::addColumn<QStringList>("starts");   // "-" for no start bookmark
-    QTest::addColumn<QList<int>>("given");
-    QTest::newRow("empty") << 0 << QStringList{"-"} << QList<int>{0};
-    QTest::newRow("one batch") << 3 << QStringList{"-"} << QList<int>{3};
-    QTest::newRow("exact batches") << 8 << QStringList{"-", "3", "7"} << QList<int>{4, 4, 0};
-    QTest::newRow("last batch short") << 10 << QStringList{"-", "3", "7"} << QList<int>{4, 4, 2};
-}
+    Fixture f(2000);
+    f.grid.grab();
+    QVERIFY(!f.h.rowsRead.isEmpty());
+    for (const int r : f.h.rowsRead)
+        QVERIFY2(r <= 10, qPrintable(QString::number(r)));
 
-void TestDataGrid::readsForwardsInBatches()
-{
-    QFETCH(int, rows);
-    QFETCH(QStringList, starts);
-    QFETCH(QList<int>, given);
-    Fixture f(rows);
-    f.grid.setReadBatchSize(4);
-    f.grid.rebind();
-    QCOMPARE(f.h.reads.size(), starts.size());
-    for (int i = 0; i < starts.size(); ++i) {
-        QCOMPARE(f.h.reads[i].start.value_or("-"), starts[i]);
-        QVERIFY(!f.h.reads[i].prior);
-        QCOMPARE(f.h.reads[i].wanted, 4);
-        QCOMPARE(f.h.reads[i].given, given[i]);
-    }
-    // Every row is held: the last one can be brought to the top without another read.
-    if (rows > 0) {
-        f.h.reads.clear();
-        f.grid.setFirstRow(QString::number(rows - 1));
-        QCOMPARE(f.grid.rowBookmark(0), QString::number(rows - 1));
-        QCOMPARE(f.grid.rowBookmark(1), QString());
-        QVERIFY(f.h.reads.isEmpty());
-    }
+    // Far down, only the rows then on screen are read; none of those above.
+    f.h.rowsRead.clear();
+    f.grid.setFirstRow("1500");
+    f.grid.setBookmark("1503");
+    f.grid.grab();
+    QVERIFY(f.h.rowsRead.contains(1500));
+    for (const int r : f.h.rowsRead)
+        QVERIFY2(r >= 1500 && r <= 1510, qPrintable(QString::number(r)));
+    QCOMPARE(f.grid.columnText(2), QString("r1503c2"));
+
+    // A change of the source's rows is shown without reading the rest of them.
+    f.h.data[1504][2] = "new";
+    f.h.data.append(QStringList{"added"});
+    f.h.rowsRead.clear();
+    f.grid.rowsChanged();
+    f.grid.grab();
+    QVERIFY(f.h.rowsRead.contains(1504));
+    QVERIFY(!f.h.rowsRead.contains(2000));
+    f.grid.setBookmark("2000");
+    QCOMPARE(f.grid.columnText(0), QString("added"));
 }
 
 void TestDataGrid::commitWritesChangedColumnsAndRereads_data()
 {
     QTest::addColumn<QString>("bookmark");
-    QTest::addColumn<QString>("rereadFrom");   // start of the backwards read; "-" = from the end
-    QTest::newRow("middle row") << "2" << "3";
-    QTest::newRow("last row") << "4" << "-";
+    QTest::newRow("middle row") << "2";
+    QTest::newRow("last row") << "4";
 }
 
 void TestDataGrid::commitWritesChangedColumnsAndRereads()
 {
     QFETCH(QString, bookmark);
-    QFETCH(QString, rereadFrom);
     Fixture f(5);
     f.grid.setBookmark(bookmark);
-    f.h.reads.clear();
     f.grid.setColumnText(1, "x");
     f.grid.setColumnText(3, "y");
     QCOMPARE(f.grid.columnText(1), QString("x"));
@@ -322,16 +296,12 @@ void TestDataGrid::commitWritesChangedColumnsAndRereads()
         QCOMPARE(v[c].isNull(), c != 1 && c != 3);
     QCOMPARE(v[1].toString(), QString("x"));
     QCOMPARE(v[3].toString(), QString("y"));
-    // The row was read back: the handler's stored form shows.
-    QCOMPARE(f.h.reads.size(), 1);
-    QCOMPARE(f.h.reads[0].start.value_or("-"), rereadFrom);
-    QVERIFY(f.h.reads[0].prior);
-    QCOMPARE(f.h.reads[0].wanted, 1);
+    // The row shows what the source holds now, not what was typed.
     QCOMPARE(f.grid.columnText(1), QString("X"));
     QCOMPARE(f.grid.columnText(3), QString("Y"));
     QCOMPARE(f.grid.bookmark(), bookmark);
 
-    // A second commit with nothing changed writes nothing but still re-reads the row.
+    // A second commit with nothing changed writes nothing; the source's texts still show.
     f.h.data[bookmark.toInt()][2] = "changed behind";
     f.grid.setBookmark(bookmark);
     QCOMPARE(f.h.writes.size(), 1);
@@ -812,8 +782,6 @@ void TestDataGrid::columnRebuildKeepsCurrentColumn()
     for (int c = 0; c < 8; ++c)
         f.grid.insertColumn(c);
     QCOMPARE(f.grid.col(), 5);
-    QCOMPARE(f.grid.columnText(5), QString());        // not read again yet
-    f.grid.rebind();
     QCOMPARE(f.grid.columnText(5), QString("r0c5"));
     QVERIFY(f.h.events({"rowColChange"}).isEmpty());
 }

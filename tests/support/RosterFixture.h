@@ -53,6 +53,10 @@ public:
 
     QString path(const QString& name) const { return dir.filePath(name); }
 
+    // What the body grid shows: a cell's text (row index, column) and its number of rows.
+    QString shown(int row, int col) const { return w->DBGrid2->shownText(row, col); }
+    int shownRows() const { return w->DBGrid2->rowCount(); }
+
     // Writes QUAR.CFG naming the roster (four quoted fields).
     void writeConfig(const QString& rosterPath)
     {

@@ -20,7 +20,7 @@ private slots:
     void cellsOfTheWindow();
     void emptyTableGetsOneBlankRow();
     void nullCellStringIsRepairedOncePerRow();
-    void reloadWithoutReadingKeepsCellBuf();
+    void reloadWithoutRepairsRebuildsColumns();
 };
 
 void TestLoadCells::cellsOfTheWindow_data()
@@ -43,19 +43,18 @@ void TestLoadCells::cellsOfTheWindow()
                                  {day(2026, 12, 21), QStringLiteral("H 7.5")}});  // Monday, column 10
     f.writeConfig(f.makeRoster(QStringLiteral("A.MDB"), {{QStringLiteral("Ann"), cells}}, weekLength));
     QVERIFY(f.start());
-    const CellTable& buf = f.w->v.CellBuf;
     QCOMPARE(f.w->v.Startnum, sun13);
-    QCOMPARE(buf.get(0, 0), QStringLiteral("Ann"));
-    QCOMPARE(buf.get(0, 2), QStringLiteral("D"));
-    QVERIFY(!buf.get(0, 3).isNull());
-    QCOMPARE(buf.get(0, 3), QString());
-    QCOMPARE(buf.get(0, 4), QStringLiteral(" "));
-    QVERIFY(buf.get(0, 5).isNull());  // no entry
-    QCOMPARE(buf.get(0, 8), QStringLiteral("N"));
-    QCOMPARE(buf.get(0, 10), QStringLiteral("H 7.5"));
+    QCOMPARE(f.shown(0, 0), QStringLiteral("Ann"));
+    QCOMPARE(f.shown(0, 2), QStringLiteral("D"));
+    QVERIFY(!f.shown(0, 3).isNull());
+    QCOMPARE(f.shown(0, 3), QString());
+    QCOMPARE(f.shown(0, 4), QStringLiteral(" "));
+    QVERIFY(f.shown(0, 5).isNull());  // no entry
+    QCOMPARE(f.shown(0, 8), QStringLiteral("N"));
+    QCOMPARE(f.shown(0, 10), QStringLiteral("H 7.5"));
     // Separators hold a blank whatever the Sunday before them holds.
-    QCOMPARE(buf.get(0, 1), QStringLiteral(" "));
-    QCOMPARE(buf.get(0, 9), QStringLiteral(" "));
+    QCOMPARE(f.shown(0, 1), QStringLiteral(" "));
+    QCOMPARE(f.shown(0, 9), QStringLiteral(" "));
     // The grid shows them; weekend columns are hidden only in a 5-day week.
     QCOMPARE(f.w->DBGrid2->columnVisible(8), weekLength == 7);
     QCOMPARE(f.w->DBGrid1->columnVisible(7), weekLength == 7);
@@ -68,7 +67,7 @@ void TestLoadCells::emptyTableGetsOneBlankRow()
     f.writeConfig(f.makeRoster(QStringLiteral("A.MDB"), {}));
     QVERIFY(f.start());
     QCOMPARE(f.fake->boxTexts(), QStringList{QStringLiteral("Couldn't find first record - so creating a blank one.")});
-    QCOMPARE(f.w->v.mTotalRows, 1);
+    QCOMPARE(f.shownRows(), 1);
     QCOMPARE(f.storedRowCount(), 1);
     QCOMPARE(f.storedName(0), QString());
     QCOMPARE(f.storedCells(0), QStringLiteral("~"));
@@ -87,8 +86,8 @@ void TestLoadCells::nullCellStringIsRepairedOncePerRow()
                           QStringLiteral("Detected a Null Record but will try to Fix it...\rData may have been lost in Row No: 3")}));
     QCOMPARE(f.storedCells(1), QStringLiteral("~"));
     QCOMPARE(f.storedCells(2), QStringLiteral("~"));
-    QCOMPARE(f.w->v.CellBuf.get(1, 0), QStringLiteral("Bob"));
-    QVERIFY(f.w->v.CellBuf.get(1, 2).isNull());
+    QCOMPARE(f.shown(1, 0), QStringLiteral("Bob"));
+    QVERIFY(f.shown(1, 2).isNull());
     // Repaired for good: a reload asks nothing more.
     f.fake->boxes.clear();
     f.w->v.ReloadCells = true;
@@ -96,17 +95,20 @@ void TestLoadCells::nullCellStringIsRepairedOncePerRow()
     QCOMPARE(f.fake->boxes.size(), 0);
 }
 
-void TestLoadCells::reloadWithoutReadingKeepsCellBuf()
+void TestLoadCells::reloadWithoutRepairsRebuildsColumns()
 {
     RosterFixture f(kToday);
     f.writeConfig(f.makeRoster(QStringLiteral("A.MDB"),
-                               {{QStringLiteral("Ann"), Cells({{day(2026, 12, 14), QStringLiteral("D")}})}}));
+                               {{QStringLiteral("Ann"), Cells({{day(2026, 12, 14), QStringLiteral("D")}})},
+                                {QStringLiteral("Bob"), QStringLiteral("~")}}));
     QVERIFY(f.start());
-    f.w->v.CellBuf.set(0, 2, QStringLiteral("kept"));
+    f.w->DBGrid2->removeColumn(3);
     f.w->v.ReloadCells = false;
     f.w->viewLayout->LoadCells();
-    QCOMPARE(f.w->v.CellBuf.get(0, 2), QStringLiteral("kept"));
     QCOMPARE(f.w->DBGrid2->columnCount(), f.w->v.MaxCols + 8);
+    QCOMPARE(f.shown(0, 2), QStringLiteral("D"));
+    QCOMPARE(f.shownRows(), 2);
+    QCOMPARE(f.fake->boxes.size(), 0);
 }
 
 QTEST_MAIN(TestLoadCells)

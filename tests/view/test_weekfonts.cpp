@@ -52,7 +52,7 @@ void TestWeekFonts::switchingWeekLength()
     QVERIFY(f.w->mnu7DWeek->isChecked());
     QVERIFY(!f.w->mnu5DWeek->isChecked());
     QVERIFY(g1->columnVisible(7));
-    QCOMPARE(f.w->v.CellBuf.get(30, 7), QStringLiteral("S30"));
+    QCOMPARE(f.shown(30, 7), QStringLiteral("S30"));
     QCOMPARE(f.w->DBGrid2->firstRow(), QStringLiteral("0"));
     QCOMPARE(f.w->v.Startnum, DayNumber(QDate(2026, 12, 13)));
 

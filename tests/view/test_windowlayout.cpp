@@ -12,6 +12,7 @@
 
 #include "platform/Twips.h"
 #include "support/RosterFixture.h"
+#include "view/core/RosterGridModel.h"
 #include "view/ViewLayout.h"
 #include "view/core/WindowModel.h"
 
@@ -62,22 +63,18 @@ bool startRoster(RosterFixture& f, int weekLength, int dayWidth = 0)
     return f.start();
 }
 
-// The header's rows as its handler gives them to the grid.
+// The header's rows as its grid shows them.
 struct HeaderRead {
     QList<QStringList> rows;
-    QStringList bookmarks;
 };
-HeaderRead readHeader(Fm1& w, int wanted, const std::optional<QString>& start, bool backwards)
+HeaderRead readHeader(Fm1& w)
 {
-    RowBuffer buf(wanted, w.v.DayHead.cols());
-    w.DBGrid1->handler()->unboundReadData(buf, start, backwards);
     HeaderRead r;
-    for (int i = 0; i < buf.rowCount(); ++i) {
+    for (int i = 0; i < w.DBGrid1->rowCount(); ++i) {
         QStringList texts;
-        for (int c = 0; c < buf.columnCount(); ++c)
-            texts << buf.value(i, c).toString();
+        for (int c = 0; c < w.DBGrid1->columnCount(); ++c)
+            texts << w.DBGrid1->shownText(i, c);
         r.rows << texts;
-        r.bookmarks << buf.bookmark(i);
     }
     return r;
 }
@@ -232,9 +229,8 @@ void TestWindowLayout::headerTextsOfAKnownWeek()
     const QStringList row0 = {QString(), " ", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday",
                               "Sunday", " ", "Monday"};
     const QStringList row1 = {QString(), " ", "14", "15", "16", "17", "18", "19", "20", " ", "21"};
-    const HeaderRead read = readHeader(w, 2, std::nullopt, false);
+    const HeaderRead read = readHeader(w);
     QCOMPARE(read.rows.size(), 2);
-    QCOMPARE(read.bookmarks, (QStringList{"0", "1"}));
     QCOMPARE(read.rows[0].mid(0, row0.size()), row0);
     QCOMPARE(read.rows[1].mid(0, row1.size()), row1);
     // The turn of the year: Friday 1 January 2027 lies in the third week's Friday column.
@@ -243,19 +239,12 @@ void TestWindowLayout::headerTextsOfAKnownWeek()
     QCOMPARE(read.rows[1][25], QStringLiteral(" "));
     QCOMPARE(read.rows[1][26], QStringLiteral("4"));
 
-    // The grid shows what the handler gave it.
+    // The current cell of each row reads the same.
     for (int c = 0; c < row0.size(); ++c) {
         QCOMPARE(headerCell(w.DBGrid1, 0, c), row0[c]);
         QCOMPARE(headerCell(w.DBGrid1, 1, c), row1[c]);
     }
 
-    // Backwards from the end: row 1, then row 0; from outside the two rows: nothing.
-    const HeaderRead back = readHeader(w, 5, std::nullopt, true);
-    QCOMPARE(back.bookmarks, (QStringList{"1", "0"}));
-    QCOMPARE(back.rows[0].mid(0, row1.size()), row1);
-    QCOMPARE(readHeader(w, 2, QStringLiteral("1"), false).rows.size(), 0);
-    QCOMPARE(readHeader(w, 2, QStringLiteral("0"), true).rows.size(), 0);
-    QCOMPARE(readHeader(w, 2, QStringLiteral("0"), false).bookmarks, QStringList{"1"});
 }
 
 void TestWindowLayout::headerTextsNarrow()
@@ -272,7 +261,7 @@ void TestWindowLayout::headerTextsNarrow()
         QCOMPARE(headerCell(w.DBGrid1, 0, c), row0[c]);
         QCOMPARE(headerCell(w.DBGrid1, 1, c), row1[c]);
     }
-    const HeaderRead read = readHeader(w, 2, std::nullopt, false);
+    const HeaderRead read = readHeader(w);
     QCOMPARE(read.rows[0].mid(0, row0.size()), row0);
     QCOMPARE(read.rows[1].mid(0, row1.size()), row1);
 }
@@ -332,9 +321,9 @@ void TestWindowLayout::cutAtTheRightEdge()
     }
     // The cut stops adding right after the pair of zero readings.
     QCOMPARE(g1->columnCount(), v.MaxCols + 3);
-    // The body follows the cut: its columns reach MaxCols + 7 and its buffer MaxCols.
+    // The body follows the cut: its columns reach MaxCols + 7, its day texts MaxCols.
     QCOMPARE(f.w->DBGrid2->columnCount(), v.MaxCols + 8);
-    QCOMPARE(v.CellBuf.cols(), v.MaxCols + 1);
+    QCOMPARE(f.w->gridModel->lastColumn(), v.MaxCols);
 }
 
 void TestWindowLayout::noCutWhenColumnsDoNotFill()
@@ -349,7 +338,7 @@ void TestWindowLayout::noCutWhenColumnsDoNotFill()
     QCOMPARE(w.DBGrid1->columnCount(), 18);
     QCOMPARE(w.v.DayHead.cols(), 18);
     // Columns 11 to 17 are there, inside the grid, with empty texts.
-    const HeaderRead read = readHeader(w, 2, std::nullopt, false);
+    const HeaderRead read = readHeader(w);
     QCOMPARE(read.rows[1][10], QStringLiteral("21"));
     for (int c = 11; c <= 17; ++c) {
         QVERIFY2(read.rows[0][c].isEmpty() && read.rows[1][c].isEmpty(), qPrintable(QString::number(c)));
@@ -621,7 +610,7 @@ void TestWindowLayout::statusLineAtRest()
     };
     checkAtRest();
 
-    // A block operation left half done; the header re-reading its rows puts the line to rest.
+    // A block operation left half done; the header shown again puts the line to rest.
     w.Label1->setText(QStringLiteral("Drag the mouse..."));
     QPalette red = w.Label1->palette();
     red.setColor(QPalette::WindowText, Qt::red);
@@ -634,7 +623,7 @@ void TestWindowLayout::statusLineAtRest()
         b->show();
     w.v.BlockDrag = true;
     w.v.FillMode = true;
-    w.DBGrid1->refresh();
+    w.viewLayout->PlaceMonthBands();
     checkAtRest();
 }
 

@@ -51,13 +51,11 @@ struct ViewState {
     int Col0Left = 0;
     int NowColumn = 0;
     CellTable DayHead;     // rows 0..2, columns 0..MaxCols + 7
-    CellTable CellBuf;     // rows 0..mTotalRows + 1, columns 0..MaxCols
     // Rows 0..1. After Copy Row: (0, 0) the copied row's name. After Copy Block: slots
     // 1.. of row 0 the block's cells ("!*!" where a column holds no day cell), (0, 0) null.
     CellTable BlockBuf;
     int BlockSlots = 0;      // slots the last Copy Block filled
     QString CopiedRowCells;  // the copied row's cell string
-    int mTotalRows = 12;
 
     // Navigation anchor.
     QDate Jdate;

@@ -304,31 +304,7 @@ std::optional<int> ParseBookmark(const QString& bookmark)
     return v;
 }
 
-std::vector<int> RowsToSupply(int count, std::optional<int> start, bool backwards, int totalRows)
-{
-    std::vector<int> rows;
-    const int s = backwards ? -1 : 1;
-    int r = start ? *start + s : (backwards ? totalRows - 1 : 0);
-    while (static_cast<int>(rows.size()) < count && r >= 0 && r < totalRows) {
-        rows.push_back(r);
-        r += s;
-    }
-    return rows;
-}
 
-std::optional<int> RelativeRow(std::optional<int> start, int offset, int totalRows)
-{
-    int r;
-    if (start)
-        r = *start + offset;
-    else if (offset < 0)
-        r = offset + totalRows;
-    else
-        r = offset - 1;
-    if (r >= 0 && r <= totalRows - 1)
-        return r;
-    return std::nullopt;
-}
 
 bool ColumnShown(bool narrow, bool headerColVisible, int headerColWidth)
 {

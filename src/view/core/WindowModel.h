@@ -195,23 +195,7 @@ std::optional<int> ParseBookmark(const QString& bookmark);
 // The bookmark text the row supply hands out: decimal digits, no blanks.
 inline QString BookmarkText(int row) { return QString::number(row); }
 
-// Rows to give for a read request of `count` rows: from start + s (or, with no start,
-// the last row reading backwards, row 0 forwards), stepping s = -1 backwards, +1
-// forwards, while inside 0 .. totalRows - 1.
-std::vector<int> RowsToSupply(int count, std::optional<int> start, bool backwards, int totalRows);
-
-// The header grid's two rows "0" and "1" by the same rule.
-inline std::vector<int> HeaderRowsToSupply(int count, std::optional<int> start, bool backwards)
-{
-    return RowsToSupply(count, start, backwards, 2);
-}
-
-// The relative position answer: start + offset; with no start, offset + totalRows for a
-// negative offset (-1 is the last row), else offset - 1 (1 is row 0). nullopt outside
-// 0 .. totalRows - 1.
-std::optional<int> RelativeRow(std::optional<int> start, int offset, int totalRows);
-
-// Whether an edited column reaches CellBuf: normal layout when the header column is
+// Whether an edited column shows in the window: normal layout when the header column is
 // visible; narrow layout when it is at least 60 twips wide.
 bool ColumnShown(bool narrow, bool headerColVisible, int headerColWidth);
 

@@ -141,12 +141,6 @@ private slots:
     void monthBandSearchLimit();
     void atMostSixMonthBands();
     void hiddenBandFreesItsLabel();
-    void rowSupply_data();
-    void rowSupply();
-    void headerRowSupply_data();
-    void headerRowSupply();
-    void relativeRow_data();
-    void relativeRow();
     void bookmarks_data();
     void bookmarks();
     void storableColumns_data();
@@ -577,87 +571,6 @@ void TestWindowModel::hiddenBandFreesItsLabel()
     QCOMPARE(b[1].left, 50 + 2000);
     QCOMPARE(b[1].caption, QStringLiteral("December  2026"));  // column 20 is 16 December
     QVERIFY(!b[2].used);
-}
-
-void TestWindowModel::rowSupply_data()
-{
-    QTest::addColumn<int>("count");
-    QTest::addColumn<std::optional<int>>("start");
-    QTest::addColumn<bool>("backwards");
-    QTest::addColumn<int>("total");
-    QTest::addColumn<std::vector<int>>("rows");
-    QTest::newRow("forwards from the start") << 3 << none() << false << 5 << std::vector<int>{0, 1, 2};
-    QTest::newRow("backwards from the end: last row first") << 3 << none() << true << 5 << std::vector<int>{4, 3, 2};
-    QTest::newRow("after a bookmark, to the end") << 10 << std::optional<int>(2) << false << 5 << std::vector<int>{3, 4};
-    QTest::newRow("before a bookmark, to row 0") << 10 << std::optional<int>(2) << true << 5 << std::vector<int>{1, 0};
-    QTest::newRow("after the last row") << 2 << std::optional<int>(4) << false << 5 << std::vector<int>{};
-    QTest::newRow("bookmark beyond the rows") << 2 << std::optional<int>(9) << true << 5 << std::vector<int>{};
-    QTest::newRow("no rows") << 5 << none() << false << 0 << std::vector<int>{};
-    QTest::newRow("none asked") << 0 << none() << false << 5 << std::vector<int>{};
-}
-
-void TestWindowModel::rowSupply()
-{
-    QFETCH(int, count);
-    QFETCH(std::optional<int>, start);
-    QFETCH(bool, backwards);
-    QFETCH(int, total);
-    QFETCH(std::vector<int>, rows);
-    QCOMPARE(RowsToSupply(count, start, backwards, total), rows);
-}
-
-void TestWindowModel::headerRowSupply_data()
-{
-    QTest::addColumn<int>("count");
-    QTest::addColumn<std::optional<int>>("start");
-    QTest::addColumn<bool>("backwards");
-    QTest::addColumn<std::vector<int>>("rows");
-    QTest::newRow("forwards from the start") << 5 << none() << false << std::vector<int>{0, 1};
-    QTest::newRow("backwards from the end") << 5 << none() << true << std::vector<int>{1, 0};
-    QTest::newRow("one row asked") << 1 << none() << true << std::vector<int>{1};
-    QTest::newRow("after row 0") << 5 << std::optional<int>(0) << false << std::vector<int>{1};
-    QTest::newRow("before row 1") << 5 << std::optional<int>(1) << true << std::vector<int>{0};
-    QTest::newRow("after row 1") << 5 << std::optional<int>(1) << false << std::vector<int>{};
-    QTest::newRow("before row 0") << 5 << std::optional<int>(0) << true << std::vector<int>{};
-    QTest::newRow("outside: 5 backwards") << 5 << std::optional<int>(5) << true << std::vector<int>{};
-    QTest::newRow("outside: -3 forwards") << 5 << std::optional<int>(-3) << false << std::vector<int>{};
-}
-
-void TestWindowModel::headerRowSupply()
-{
-    QFETCH(int, count);
-    QFETCH(std::optional<int>, start);
-    QFETCH(bool, backwards);
-    QFETCH(std::vector<int>, rows);
-    QCOMPARE(HeaderRowsToSupply(count, start, backwards), rows);
-}
-
-void TestWindowModel::relativeRow_data()
-{
-    QTest::addColumn<std::optional<int>>("start");
-    QTest::addColumn<int>("offset");
-    QTest::addColumn<int>("total");
-    QTest::addColumn<std::optional<int>>("row");
-    QTest::newRow("no start, -1: last row") << none() << -1 << 10 << std::optional<int>(9);
-    QTest::newRow("no start, 1: row 0") << none() << 1 << 10 << std::optional<int>(0);
-    QTest::newRow("no start, 0: none") << none() << 0 << 10 << none();
-    QTest::newRow("no start, 10: last row") << none() << 10 << 10 << std::optional<int>(9);
-    QTest::newRow("no start, 11: none") << none() << 11 << 10 << none();
-    QTest::newRow("no start, -10: row 0") << none() << -10 << 10 << std::optional<int>(0);
-    QTest::newRow("no start, -11: none") << none() << -11 << 10 << none();
-    QTest::newRow("from 3, +2 with six rows") << std::optional<int>(3) << 2 << 6 << std::optional<int>(5);
-    QTest::newRow("from 3, +2 with five rows") << std::optional<int>(3) << 2 << 5 << none();
-    QTest::newRow("from 0, -1") << std::optional<int>(0) << -1 << 5 << none();
-    QTest::newRow("from 4, -4") << std::optional<int>(4) << -4 << 5 << std::optional<int>(0);
-}
-
-void TestWindowModel::relativeRow()
-{
-    QFETCH(std::optional<int>, start);
-    QFETCH(int, offset);
-    QFETCH(int, total);
-    QFETCH(std::optional<int>, row);
-    QCOMPARE(RelativeRow(start, offset, total), row);
 }
 
 void TestWindowModel::bookmarks_data()
