@@ -1,6 +1,6 @@
 // Blocks through real mouse events on the window: the red frame and its popup, fill, split
 // fill and Delete Block, Copy Block with the blue frame and its paste, Paste Again; each
-// checked in the file, undone and redone in one step, and a fill whose write fails half-way
+// checked in the file (undo and redo: test_undo), and a fill whose write fails half-way
 // leaving the file as it was.
 #include <QAction>
 #include <QLabel>
@@ -15,6 +15,7 @@
 #include "support/RefuseWrites.h"
 #include "support/RosterFixture.h"
 #include "view/core/WindowModel.h"
+#include "support/GridActions.h"
 
 using namespace qv;
 using namespace qv::test;
@@ -35,67 +36,6 @@ QStringList stored(RosterFixture& f, int row, int from, int to)
         out << FindDayText(cells, day(d)).value_or(QStringLiteral("-"));
     return out;
 }
-
-int indexIn(QMenu* menu, QAction* item) { return int(menu->actions().indexOf(item)); }
-
-QWidget* port(RosterFixture& f) { return f.w->DBGrid2->viewport(); }
-
-// A point inside a column in the grid's pixels, also for a column one or two pixels wide;
-// a null point when the column has no pixel of its own.
-QPoint pointIn(RosterFixture& f, int visibleRow, int column)
-{
-    const DataGrid* g = f.w->DBGrid2;
-    const QPoint centre = f.cellPoint(visibleRow, column);
-    if (g->colContaining(toTwips(centre.x(), g)) == column)
-        return centre;
-    const int from = toPixels(g->columnLeft(column), g) - 1, to = toPixels(g->columnLeft(column) + g->columnWidth(column), g) + 1;
-    for (int x = from; x <= to; ++x)
-        if (g->colContaining(toTwips(x, g)) == column)
-            return QPoint(x, centre.y());
-    return QPoint();
-}
-
-// A left-button drag along a row, over every shown column from one to the other.
-void drag(RosterFixture& f, int visibleRow, int fromCol, int toCol)
-{
-    const DataGrid* g = f.w->DBGrid2;
-    QPoint p = pointIn(f, visibleRow, fromCol);
-    QTest::mousePress(port(f), Qt::LeftButton, {}, p);
-    for (int c = fromCol + 1; c <= toCol; ++c) {
-        if (!g->columnVisible(c) || g->columnLeft(c) == 0)
-            continue;
-        p = f.cellPoint(visibleRow, c);
-        QTest::mouseMove(port(f), p);
-    }
-    QTest::mouseRelease(port(f), Qt::LeftButton, {}, p);
-}
-
-// Drags out a block and chooses an item of its popup.
-void chooseForBlock(RosterFixture& f, int visibleRow, int fromCol, int toCol, QAction* item)
-{
-    f.fake->popupAnswers.enqueue(indexIn(f.w->mnuEditBlock, item));
-    drag(f, visibleRow, fromCol, toCol);
-}
-
-// Fill Block on a block of a row, the text typed into the contents box.
-void openFill(RosterFixture& f, int visibleRow, int fromCol, int toCol, const QString& text)
-{
-    chooseForBlock(f, visibleRow, fromCol, toCol, f.w->mnuFillBlock);
-    f.w->Text2->selectAll();
-    QTest::keyClicks(f.w->Text2, text);
-}
-
-// After Copy Block: the pointer moves to a cell and the press there answers the paste menu.
-void pasteAt(RosterFixture& f, int visibleRow, int column, QAction* answer)
-{
-    QPoint p = f.cellPoint(visibleRow, column);
-    p.setX(std::min(p.x(), port(f)->width() - 2));   // a column cut by the grid's edge
-    QTest::mouseMove(port(f), p);
-    f.fake->popupAnswers.enqueue(indexIn(f.w->mnuPasteOK, answer));
-    QTest::mouseClick(port(f), Qt::LeftButton, {}, p);
-}
-
-void ctrlKey(RosterFixture& f, Qt::Key key) { QTest::keyClick(f.w->DBGrid2, key, Qt::ControlModifier); }
 
 bool anyShown(QLabel* const (&bars)[4])
 {
@@ -157,8 +97,6 @@ private slots:
     void pastePastRightEdgePastesNothing();
     void cellCommandsAfterBlockFollowTheCursor();
     void anotherRosterDropsTheBlueFrame();
-    void eachCommandUndoneAndRedone_data();
-    void eachCommandUndoneAndRedone();
     void failedWriteMidFillStoresNone();
 };
 
@@ -180,7 +118,7 @@ void TestBlocks::dragGivesFrameFromTwoColumns()
     const DataGrid* g = f.w->DBGrid2;
     const ViewState& v = f.w->v;
     const int from = col(f, 14), to = from + span;
-    drag(f, 1, from, to);
+    DragAlong(f, 1, from, to);
 
     QCOMPARE(v.BlockCol1, from);
     QCOMPARE(v.BlockCol2, to - 1);
@@ -223,10 +161,10 @@ void TestBlocks::pressesThatStartNoBlock()
     RosterFixture f(kToday);
     QVERIFY(startOn(f, 7));
     const QStringList before = f.storedRecords();
-    f.fake->popupAnswers.enqueue(indexIn(f.w->mnuEditBlock, f.w->mnuFillBlock));
+    f.fake->popupAnswers.enqueue(IndexIn(f.w->mnuEditBlock, f.w->mnuFillBlock));
     const int from = namesColumn ? 0 : col(f, 14);
     QVERIFY(f.w->DBGrid2->rowContaining(toTwips(f.cellPoint(visibleRow, from).y(), f.w->DBGrid2)) == (namesColumn ? 0 : -1));
-    drag(f, visibleRow, from, col(f, 18));
+    DragAlong(f, visibleRow, from, col(f, 18));
     QVERIFY(!f.w->v.BlockDrag);
     QVERIFY(!anyShown(f.w->Pic1));
     QVERIFY(f.fake->popups.isEmpty());
@@ -241,14 +179,14 @@ void TestBlocks::dragOffTheColumnsKeepsTheBlock()
     QVERIFY(startOn(f, 7));
     const DataGrid* g = f.w->DBGrid2;
     const int from = col(f, 14);
-    QTest::mousePress(port(f), Qt::LeftButton, {}, f.cellPoint(0, from));
-    QTest::mouseMove(port(f), f.cellPoint(0, from + 3));
+    QTest::mousePress(f.w->DBGrid2->viewport(), Qt::LeftButton, {}, f.cellPoint(0, from));
+    QTest::mouseMove(f.w->DBGrid2->viewport(), f.cellPoint(0, from + 3));
     const QRectF top = twipsGeometry(f.w->Pic1[0]);
-    QTest::mouseMove(port(f), QPoint(g->viewport()->width() + 40, f.cellPoint(0, from).y()));
+    QTest::mouseMove(f.w->DBGrid2->viewport(), QPoint(g->viewport()->width() + 40, f.cellPoint(0, from).y()));
     QCOMPARE(f.w->v.BlockCol2, from + 2);
     QCOMPARE(twipsGeometry(f.w->Pic1[0]), top);
     f.fake->popupAnswers.enqueue(-1);
-    QTest::mouseRelease(port(f), Qt::LeftButton, {}, QPoint(g->viewport()->width() + 40, f.cellPoint(0, from).y()));
+    QTest::mouseRelease(f.w->DBGrid2->viewport(), Qt::LeftButton, {}, QPoint(g->viewport()->width() + 40, f.cellPoint(0, from).y()));
     QCOMPARE(f.fake->popups, QStringList{QStringLiteral("mnuEditBlock")});
     QCOMPARE(f.w->v.BlockCol2, from + 2);
 }
@@ -260,15 +198,15 @@ void TestBlocks::blockPopupCancelAndNoChoice()
     RosterFixture f(kToday);
     QVERIFY(startOn(f, 7));
     f.fake->popupAnswers.enqueue(-1);
-    drag(f, 0, col(f, 14), col(f, 17));
+    DragAlong(f, 0, col(f, 14), col(f, 17));
     QVERIFY(anyShown(f.w->Pic1));
     // "Paste Again " is offered only after a paste.
     QVERIFY(!f.w->mnuPasteBlock->isEnabled());
     QCOMPARE(f.w->mnuPasteBlock->text(), QStringLiteral("Paste Again "));
     // A disabled item cannot be chosen.
-    chooseForBlock(f, 0, col(f, 14), col(f, 17), f.w->mnuPasteBlock);
+    ChooseForBlock(f, 0, col(f, 14), col(f, 17), f.w->mnuPasteBlock);
     QVERIFY(anyShown(f.w->Pic1));
-    chooseForBlock(f, 0, col(f, 14), col(f, 17), f.w->mnuEditBlockCancel);
+    ChooseForBlock(f, 0, col(f, 14), col(f, 17), f.w->mnuEditBlockCancel);
     QVERIFY(!anyShown(f.w->Pic1));
     QCOMPARE(f.fake->popups.size(), 3);
     QStringList captions;
@@ -288,17 +226,17 @@ void TestBlocks::rightPressShowsEditMenu()
     RosterFixture f(kToday);
     QVERIFY(startOn(f, 7));
     f.goTo(QStringLiteral("0"), col(f, 15));
-    f.fake->popupAnswers.enqueue(indexIn(f.w->mnuEdit, f.w->mnuEditCopyCell));
-    QTest::mouseClick(port(f), Qt::RightButton, {}, f.cellPoint(1, col(f, 16)));
+    f.fake->popupAnswers.enqueue(IndexIn(f.w->mnuEdit, f.w->mnuEditCopyCell));
+    QTest::mouseClick(f.w->DBGrid2->viewport(), Qt::RightButton, {}, f.cellPoint(1, col(f, 16)));
     QCOMPARE(f.fake->popups, QStringList{QStringLiteral("mnuEdit")});
     QCOMPARE(f.fake->clipboard, QStringLiteral("AB"));
 
-    chooseForBlock(f, 0, col(f, 14), col(f, 16), f.w->mnuCopyBlock);
+    ChooseForBlock(f, 0, col(f, 14), col(f, 16), f.w->mnuCopyBlock);
     QVERIFY(f.w->v.PastePending);
     QVERIFY(anyShown(f.w->Pic2));
     f.fake->popups.clear();
     const QStringList before = f.storedRecords();
-    QTest::mouseClick(port(f), Qt::RightButton, {}, f.cellPoint(2, col(f, 14)));
+    QTest::mouseClick(f.w->DBGrid2->viewport(), Qt::RightButton, {}, f.cellPoint(2, col(f, 14)));
     QCOMPARE(f.fake->popups, QStringList({"mnuEdit", "mnuPasteOK"}));
     QVERIFY(!f.w->v.PastePending);
     QVERIFY(!anyShown(f.w->Pic1));
@@ -324,7 +262,7 @@ void TestBlocks::fillFiveWeekdays()
     RosterFixture f(kToday);
     QVERIFY(startOn(f, 5));
     const QStringList before = f.storedRecords();
-    chooseForBlock(f, 0, col(f, 14), col(f, 21), f.w->mnuFillBlock);
+    ChooseForBlock(f, 0, col(f, 14), col(f, 21), f.w->mnuFillBlock);
 
     // Fill mode: the red panel, its caption, the hint and the three buttons.
     QVERIFY(f.w->v.FillMode);
@@ -376,7 +314,7 @@ void TestBlocks::fillModeStaysOpenUntilCancel()
 {
     RosterFixture f(kToday);
     QVERIFY(startOn(f, 7));
-    openFill(f, 2, col(f, 14), col(f, 17), QStringLiteral("E"));
+    OpenFill(f, 2, col(f, 14), col(f, 17), QStringLiteral("E"));
     QTest::keyClick(f.w->Text2, Qt::Key_Return);
     QCOMPARE(stored(f, 2, 14, 17), QStringList({"E", "E", "E", "-"}));
     f.w->Text2->selectAll();
@@ -396,9 +334,9 @@ void TestBlocks::fillModeStaysOpenUntilCancel()
     const QStringList before = f.storedRecords();
     QTest::keyClick(f.w->Text2, Qt::Key_Return);
     QCOMPARE(f.storedRecords(), before);
-    ctrlKey(f, Qt::Key_Z);
+    CtrlKey(f, Qt::Key_Z);
     QCOMPARE(stored(f, 2, 14, 17), QStringList({"E", "E", "E", "-"}));
-    ctrlKey(f, Qt::Key_Z);
+    CtrlKey(f, Qt::Key_Z);
     QCOMPARE(f.storedCells(2), QStringLiteral("~"));
 }
 
@@ -420,15 +358,15 @@ void TestBlocks::splitFillMondayToSeparator()
     QVERIFY(startOn(f, weekLength));
     const QStringList before = f.storedRecords();
     // Monday 14 to the separator before Monday 21.
-    openFill(f, 0, col(f, 14), col(f, 21), QStringLiteral("ABCDE"));
+    OpenFill(f, 0, col(f, 14), col(f, 21), QStringLiteral("ABCDE"));
     QCOMPARE(f.w->v.BlockCol2, col(f, 21) - 1);
     QTest::mouseClick(f.w->SplitFill, Qt::LeftButton);
     QCOMPARE(stored(f, 0, 13, 21), expected);
     QCOMPARE(f.storedRecords().mid(1), before.mid(1));
     QCOMPARE(undoCaption(f), QStringLiteral("Undo Split Fill"));
-    ctrlKey(f, Qt::Key_Z);
+    CtrlKey(f, Qt::Key_Z);
     QCOMPARE(f.storedRecords(), before);
-    ctrlKey(f, Qt::Key_Y);
+    CtrlKey(f, Qt::Key_Y);
     QCOMPARE(stored(f, 0, 13, 21), expected);
 }
 
@@ -440,13 +378,13 @@ void TestBlocks::splitFillBegunOnSeparator()
     // A separator narrower than a pixel cannot be pressed: take one that has a pixel.
     int sep = -1;
     for (int k = 9; k < f.w->v.MaxCols - 4 && sep < 0; k += 8)
-        if (!pointIn(f, 0, k).isNull())
+        if (!PointIn(f, 0, k).isNull())
             sep = k;
     if (sep < 0)
         QSKIP("no separator of this window has a pixel of its own");
     const QStringList before = f.storedRecords();
     const QString sepText = f.shown(0, sep);
-    openFill(f, 0, sep, sep + 3, QStringLiteral("PQ"));
+    OpenFill(f, 0, sep, sep + 3, QStringLiteral("PQ"));
     QCOMPARE(f.w->v.BlockCol1, sep);
     QTest::mouseClick(f.w->SplitFill, Qt::LeftButton);
     const int monday = ColumnDay(f.w->v.Startnum, sep + 1, false);
@@ -465,13 +403,13 @@ void TestBlocks::deleteBlock()
     RosterFixture f(kToday);
     QVERIFY(startOn(f, 5));
     const QStringList before = f.storedRecords();
-    chooseForBlock(f, 0, col(f, 14), col(f, 18), f.w->mnuDelBlock);
+    ChooseForBlock(f, 0, col(f, 14), col(f, 18), f.w->mnuDelBlock);
     QVERIFY(f.fake->boxes.isEmpty());
     QCOMPARE(stored(f, 0, 13, 19), QStringList({"-", "-", "-", "", "", "F", "X"}));
     for (int d = 14; d <= 17; ++d)
         QVERIFY(f.shown(0, col(f, d)).isEmpty());
     QCOMPARE(undoCaption(f), QStringLiteral("Undo Delete Block"));
-    ctrlKey(f, Qt::Key_Z);
+    CtrlKey(f, Qt::Key_Z);
     QCOMPARE(f.storedRecords(), before);
     QCOMPARE(f.shown(0, col(f, 15)), QStringLiteral("AB"));
 }
@@ -483,7 +421,7 @@ void TestBlocks::copyFridayToMondayPastedAtTuesday()
     RosterFixture f(kToday);
     QVERIFY(startOn(f, 5));
     const QStringList before = f.storedRecords();
-    chooseForBlock(f, 0, col(f, 18), col(f, 22), f.w->mnuCopyBlock);
+    ChooseForBlock(f, 0, col(f, 18), col(f, 22), f.w->mnuCopyBlock);
     const ViewState& v = f.w->v;
     QVERIFY(v.PastePending);
     QCOMPARE(v.BlockSlots, 5);
@@ -500,7 +438,7 @@ void TestBlocks::copyFridayToMondayPastedAtTuesday()
     }
     QCOMPARE(f.storedRecords(), before);
 
-    pasteAt(f, 1, col(f, 15), f.w->mnuPasteIT);
+    PasteAt(f, 1, col(f, 15), f.w->mnuPasteIT);
     QCOMPARE(v.DropCol1, col(f, 15));
     QCOMPARE(v.DropCol2, col(f, 16));
     QCOMPARE(stored(f, 1, 13, 22), QStringList({"-", "-", "F", "-", "-", "-", "-", "-", "-", "-"}));
@@ -515,7 +453,7 @@ void TestBlocks::copyFridayToMondayPastedAtTuesday()
     const int beeps = f.fake->beeps;
     f.goTo(QStringLiteral("2"), 2);
     f.fake->msgAnswers.enqueue(IdYes);
-    ctrlKey(f, Qt::Key_V);
+    CtrlKey(f, Qt::Key_V);
     QVERIFY(f.fake->boxes.isEmpty());
     QCOMPARE(f.fake->beeps, beeps + 1);
     QCOMPARE(f.storedRecords()[2], before[2]);
@@ -526,16 +464,16 @@ void TestBlocks::pressOnBlueBarAsksToPaste()
 {
     RosterFixture f(kToday);
     QVERIFY(startOn(f, 7));
-    chooseForBlock(f, 0, col(f, 14), col(f, 16), f.w->mnuCopyBlock);
+    ChooseForBlock(f, 0, col(f, 14), col(f, 16), f.w->mnuCopyBlock);
     const QStringList before = f.storedRecords();
-    QTest::mouseMove(port(f), f.cellPoint(2, col(f, 17)));
+    QTest::mouseMove(f.w->DBGrid2->viewport(), f.cellPoint(2, col(f, 17)));
     QCOMPARE(f.w->v.DropRow, 2);
     QCOMPARE(f.w->v.DropCol1, col(f, 17));
     QCOMPARE(f.w->v.DropCol2, col(f, 18));
     const DataGrid* g = f.w->DBGrid2;
     QCOMPARE(twipsGeometry(f.w->Pic2[0]).topLeft(),
              QPointF(g->leftTwips() + g->columnLeft(col(f, 17)), g->topTwips() + g->rowTop(2)));
-    f.fake->popupAnswers.enqueue(indexIn(f.w->mnuPasteOK, f.w->mnuCanPaste));
+    f.fake->popupAnswers.enqueue(IndexIn(f.w->mnuPasteOK, f.w->mnuCanPaste));
     QTest::mouseClick(f.w->Pic2[0], Qt::LeftButton);
     QCOMPARE(f.fake->popups.last(), QStringLiteral("mnuPasteOK"));
     QVERIFY(!f.w->v.PastePending);
@@ -543,9 +481,9 @@ void TestBlocks::pressOnBlueBarAsksToPaste()
     QCOMPARE(f.storedRecords(), before);
 
     // Chosen "Paste" there, the block lands where the blue frame was.
-    chooseForBlock(f, 0, col(f, 14), col(f, 16), f.w->mnuCopyBlock);
-    QTest::mouseMove(port(f), f.cellPoint(2, col(f, 17)));
-    f.fake->popupAnswers.enqueue(indexIn(f.w->mnuPasteOK, f.w->mnuPasteIT));
+    ChooseForBlock(f, 0, col(f, 14), col(f, 16), f.w->mnuCopyBlock);
+    QTest::mouseMove(f.w->DBGrid2->viewport(), f.cellPoint(2, col(f, 17)));
+    f.fake->popupAnswers.enqueue(IndexIn(f.w->mnuPasteOK, f.w->mnuPasteIT));
     QTest::mouseClick(f.w->Pic2[2], Qt::LeftButton);
     QCOMPARE(stored(f, 2, 16, 19), QStringList({"-", "N", "AB", "-"}));
 }
@@ -555,8 +493,8 @@ void TestBlocks::copiedEmptyCellsPasteNothing()
     RosterFixture f(kToday);
     QVERIFY(startOn(f, 7));
     const QStringList before = f.storedRecords();
-    chooseForBlock(f, 2, col(f, 14), col(f, 17), f.w->mnuCopyBlock);
-    pasteAt(f, 0, col(f, 14), f.w->mnuPasteIT);
+    ChooseForBlock(f, 2, col(f, 14), col(f, 17), f.w->mnuCopyBlock);
+    PasteAt(f, 0, col(f, 14), f.w->mnuPasteIT);
     QCOMPARE(f.storedRecords(), before);
     QVERIFY(!f.w->mnuPasteBlock->isEnabled());
     QVERIFY(!f.w->mnuEditUndo->isEnabled());
@@ -568,14 +506,14 @@ void TestBlocks::pasteAgainCutToShorterBlock()
     RosterFixture f(kToday);
     QVERIFY(startOn(f, 7));
     // Ann's Monday to Thursday: N, AB, -, -; then Bob's Monday to Thursday pasted over.
-    chooseForBlock(f, 0, col(f, 14), col(f, 18), f.w->mnuCopyBlock);
-    pasteAt(f, 2, col(f, 21), f.w->mnuPasteIT);
+    ChooseForBlock(f, 0, col(f, 14), col(f, 18), f.w->mnuCopyBlock);
+    PasteAt(f, 2, col(f, 21), f.w->mnuPasteIT);
     QCOMPARE(f.w->v.DropCol2 - f.w->v.DropCol1, 3);
     QCOMPARE(stored(f, 2, 21, 25), QStringList({"N", "AB", "", "", "-"}));
     QVERIFY(f.w->mnuPasteBlock->isEnabled());
     const QStringList before = f.storedRecords();
 
-    chooseForBlock(f, 1, col(f, 16), col(f, 18), f.w->mnuPasteBlock);
+    ChooseForBlock(f, 1, col(f, 16), col(f, 18), f.w->mnuPasteBlock);
     QCOMPARE(f.w->v.DropCol1, col(f, 16));
     QCOMPARE(f.w->v.DropCol2, col(f, 17));
     QCOMPARE(stored(f, 1, 15, 18), QStringList({"b", "N", "AB", "-"}));
@@ -590,14 +528,14 @@ void TestBlocks::pasteAgainAfterRowMovePastesNothing()
 {
     RosterFixture f(kToday);
     QVERIFY(startOn(f, 7));
-    chooseForBlock(f, 0, col(f, 14), col(f, 16), f.w->mnuCopyBlock);
-    pasteAt(f, 2, col(f, 14), f.w->mnuPasteIT);
+    ChooseForBlock(f, 0, col(f, 14), col(f, 16), f.w->mnuCopyBlock);
+    PasteAt(f, 2, col(f, 14), f.w->mnuPasteIT);
     QVERIFY(f.w->mnuPasteBlock->isEnabled());
     f.goTo(QStringLiteral("1"), 2);
-    ctrlKey(f, Qt::Key_D);
+    CtrlKey(f, Qt::Key_D);
     const QStringList before = f.storedRecords();
     const int boxes = f.fake->boxes.size();
-    chooseForBlock(f, 0, col(f, 16), col(f, 19), f.w->mnuPasteBlock);
+    ChooseForBlock(f, 0, col(f, 16), col(f, 19), f.w->mnuPasteBlock);
     QCOMPARE(f.storedRecords(), before);
     QCOMPARE(f.fake->boxes.size(), boxes);
     QVERIFY(!f.w->mnuPasteBlock->isEnabled());
@@ -613,13 +551,13 @@ void TestBlocks::pastePastRightEdgePastesNothing()
     f.fake->screenW = 760 * 15;
     QVERIFY(startOn(f, 7));
     QVERIFY(f.w->DBGrid2->mapTo(f.w.get(), QPoint(f.w->DBGrid2->width(), 0)).x() <= f.w->width());
-    chooseForBlock(f, 0, col(f, 14), col(f, 18), f.w->mnuCopyBlock);
+    ChooseForBlock(f, 0, col(f, 14), col(f, 18), f.w->mnuCopyBlock);
     const QStringList before = f.storedRecords();
     const ViewState& v = f.w->v;
     int last = v.MaxCols;
     while (last > 0 && f.w->DBGrid2->columnLeft(last) == 0)
         --last;
-    pasteAt(f, 1, last, f.w->mnuPasteIT);
+    PasteAt(f, 1, last, f.w->mnuPasteIT);
     QVERIFY(v.DropCol2 < v.DropCol1);
     QVERIFY(!anyShown(f.w->Pic2));
     QCOMPARE(f.storedRecords(), before);
@@ -632,7 +570,7 @@ void TestBlocks::cellCommandsAfterBlockFollowTheCursor()
 {
     RosterFixture f(kToday);
     QVERIFY(startOn(f, 7));
-    chooseForBlock(f, 0, col(f, 14), col(f, 16), f.w->mnuDelBlock);
+    ChooseForBlock(f, 0, col(f, 14), col(f, 16), f.w->mnuDelBlock);
     QCOMPARE(stored(f, 0, 14, 18), QStringList({"-", "-", "-", "-", "F"}));
     QCOMPARE(f.w->DBGrid2->col(), col(f, 15));
     for (int i = 0; i < 3; ++i)
@@ -650,7 +588,7 @@ void TestBlocks::anotherRosterDropsTheBlueFrame()
     RosterFixture f(kToday);
     const QString other = f.makeRoster(QStringLiteral("B.MDB"), {{QStringLiteral("Bob"), QStringLiteral("~")}});
     QVERIFY(startOn(f, 7));
-    chooseForBlock(f, 0, col(f, 14), col(f, 16), f.w->mnuCopyBlock);
+    ChooseForBlock(f, 0, col(f, 14), col(f, 16), f.w->mnuCopyBlock);
     QVERIFY(anyShown(f.w->Pic2));
     f.fake->fileAnswers.enqueue(other);
     f.w->mnuOpen->trigger();
@@ -658,56 +596,6 @@ void TestBlocks::anotherRosterDropsTheBlueFrame()
     QVERIFY(!f.w->v.PastePending);
     QVERIFY(!anyShown(f.w->Pic2));
     QVERIFY(!anyShown(f.w->Pic1));
-}
-
-void TestBlocks::eachCommandUndoneAndRedone_data()
-{
-    QTest::addColumn<Action>("command");
-    QTest::addColumn<QString>("caption");
-    QTest::newRow("Fill Block") << Action([](RosterFixture& f) {
-        openFill(f, 0, col(f, 14), col(f, 18), QStringLiteral("D"));
-        QTest::keyClick(f.w->Text2, Qt::Key_Return);
-    }) << "Undo Fill Block";
-    QTest::newRow("Split Fill") << Action([](RosterFixture& f) {
-        openFill(f, 1, col(f, 14), col(f, 21), QStringLiteral("ABC"));
-        QTest::mouseClick(f.w->SplitFill, Qt::LeftButton);
-    }) << "Undo Split Fill";
-    QTest::newRow("Delete Block") << Action([](RosterFixture& f) {
-        chooseForBlock(f, 0, col(f, 14), col(f, 22), f.w->mnuDelBlock);
-    }) << "Undo Delete Block";
-    QTest::newRow("Paste Block") << Action([](RosterFixture& f) {
-        chooseForBlock(f, 0, col(f, 14), col(f, 19), f.w->mnuCopyBlock);
-        pasteAt(f, 2, col(f, 15), f.w->mnuPasteIT);
-    }) << "Undo Paste Block";
-    QTest::newRow("Paste Again") << Action([](RosterFixture& f) {
-        chooseForBlock(f, 0, col(f, 14), col(f, 16), f.w->mnuCopyBlock);
-        pasteAt(f, 2, col(f, 14), f.w->mnuPasteIT);
-        chooseForBlock(f, 1, col(f, 17), col(f, 20), f.w->mnuPasteBlock);
-    }) << "Undo Paste Again";
-}
-
-void TestBlocks::eachCommandUndoneAndRedone()
-{
-    QFETCH(Action, command);
-    QFETCH(QString, caption);
-    RosterFixture f(kToday);
-    QVERIFY(startOn(f, 7));
-    command(f);
-    const QStringList after = f.storedRecords();
-    QCOMPARE(undoCaption(f), caption);
-    // One step undoes the whole command.
-    ctrlKey(f, Qt::Key_Z);
-    const QStringList undone = f.storedRecords();
-    QVERIFY(undone != after);
-    if (caption == QLatin1String("Undo Paste Again")) {
-        QCOMPARE(undone[1], RecordLines(threeRows())[1]);
-    } else {
-        QCOMPARE(undone, RecordLines(threeRows()));
-        QVERIFY(!f.w->mnuEditUndo->isEnabled());
-    }
-    ctrlKey(f, Qt::Key_Y);
-    QCOMPARE(f.storedRecords(), after);
-    QVERIFY(f.fake->boxes.isEmpty());
 }
 
 // The engine refuses the write of the third day: the two before it go back as well, and
@@ -719,7 +607,7 @@ void TestBlocks::failedWriteMidFillStoresNone()
     QCOMPARE(RefuseRosterUpdates(file, QStringLiteral("instr(NEW.Cells, '~%1C~') > 0").arg(day(16))), QString());
     QVERIFY(startOn(f, 7, file));
     const QStringList before = f.storedRecords();
-    openFill(f, 2, col(f, 14), col(f, 19), QStringLiteral("ABCDE"));
+    OpenFill(f, 2, col(f, 14), col(f, 19), QStringLiteral("ABCDE"));
     QTest::mouseClick(f.w->SplitFill, Qt::LeftButton);
     QCOMPARE(f.fake->boxes.size(), 1);
     QVERIFY(f.fake->boxes[0].text.startsWith(QStringLiteral("ERROR")));

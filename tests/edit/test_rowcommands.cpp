@@ -1,6 +1,6 @@
 // The row commands through their keys and menu items: records and window after each,
-// the questions, the row clipboard, the row-selector keys, undo in one step, and a command
-// whose write fails half-way leaving the file as it was.
+// the questions, the row clipboard, the row-selector keys (undo and redo: test_undo), and a
+// command whose write fails half-way leaving the file as it was.
 #include <QAction>
 #include <QtTest>
 #include <functional>
@@ -65,8 +65,6 @@ private slots:
     void movesAndTheRowSelectorKeys();
     void newRowLineChangesNothing_data();
     void newRowLineChangesNothing();
-    void eachCommandUndoneAndRedone_data();
-    void eachCommandUndoneAndRedone();
     void failedWriteLeavesTheFileAsItWas();
 };
 
@@ -290,57 +288,6 @@ void TestRowCommands::newRowLineChangesNothing()
     QCOMPARE(f.fake->boxes.size(), 0);
     QCOMPARE(f.storedRecords(), before);
     QVERIFY(!f.w->mnuEditUndo->isEnabled());
-}
-
-void TestRowCommands::eachCommandUndoneAndRedone_data()
-{
-    QTest::addColumn<Action>("command");
-    QTest::addColumn<QString>("caption");
-    QTest::newRow("insert") << Action([](RosterFixture& f) {
-        f.goTo(QStringLiteral("1"), 2);
-        f.fake->msgAnswers.enqueue(IdYes);
-        ctrlKey(f, Qt::Key_Insert);
-    }) << "Undo Insert Row";
-    QTest::newRow("delete") << Action([](RosterFixture& f) {
-        f.goTo(QStringLiteral("1"), 2);
-        f.fake->msgAnswers.enqueue(IdYes);
-        ctrlKey(f, Qt::Key_Delete);
-    }) << "Undo Delete Row";
-    QTest::newRow("paste") << Action([](RosterFixture& f) {
-        f.goTo(QStringLiteral("4"), 2);
-        ctrlKey(f, Qt::Key_R);
-        f.goTo(QStringLiteral("0"), 2);
-        f.fake->msgAnswers.enqueue(IdYes);
-        ctrlKey(f, Qt::Key_V);
-    }) << "Undo Paste Row";
-    QTest::newRow("up") << Action([](RosterFixture& f) {
-        f.goTo(QStringLiteral("3"), 2);
-        ctrlKey(f, Qt::Key_U);
-    }) << "Undo Move Row Up";
-    QTest::newRow("down") << Action([](RosterFixture& f) {
-        f.goTo(QStringLiteral("0"), 2);
-        ctrlKey(f, Qt::Key_D);
-    }) << "Undo Move Row Down";
-}
-
-void TestRowCommands::eachCommandUndoneAndRedone()
-{
-    QFETCH(Action, command);
-    QFETCH(QString, caption);
-    RosterFixture f(kToday);
-    f.writeConfig(f.makeRoster(QStringLiteral("A.MDB"), fiveRows()));
-    QVERIFY(f.start());
-    const QStringList original = f.storedRecords(), originalWindow = window(f);
-    command(f);
-    const QStringList after = f.storedRecords(), afterWindow = window(f);
-    QVERIFY(after != original);
-    QCOMPARE(f.w->mnuEditUndo->text().remove(QLatin1Char('&')), caption);
-    ctrlKey(f, Qt::Key_Z);
-    QCOMPARE(f.storedRecords(), original);
-    QCOMPARE(window(f), originalWindow);
-    ctrlKey(f, Qt::Key_Y);
-    QCOMPARE(f.storedRecords(), after);
-    QCOMPARE(window(f), afterWindow);
 }
 
 // The engine refuses the last record's update: Insert Row on the first row had moved

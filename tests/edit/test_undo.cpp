@@ -4,11 +4,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QtTest>
 #include <functional>
 
 #include "edit/CellClipboard.h"
+#include "edit/FrmMarkHols.h"
+#include "support/GridActions.h"
 #include "support/ReadOnlyLock.h"
 #include "support/RosterFixture.h"
 #include "view/core/RosterGridModel.h"
@@ -23,6 +26,37 @@ int day(int d) { return DayNumber(QDate(2026, 12, d)); }
 
 // Entries out of day order: undo must give these bytes back, not a tidier string.
 const QString kAnnCells = QStringLiteral("~%1AB~%2N~").arg(day(15)).arg(day(14));
+
+const QString kCyCells = QStringLiteral("~%1c~").arg(day(14));
+
+// A 7-day roster: Ann's entries out of day order, Bob without any, three more.
+std::vector<Row> rows()
+{
+    return {{QStringLiteral("Ann"), kAnnCells}, {QStringLiteral("Bob"), QStringLiteral("~")},
+            {QStringLiteral("Cy"), kCyCells}, {QStringLiteral("Dee"), QStringLiteral("~%1d~").arg(day(17))},
+            {QStringLiteral("Eve"), QStringLiteral("~%1e~").arg(day(20))}};
+}
+
+// Where the window differs from the file: each row's name and the texts of the days on screen.
+QStringList windowVersusFile(RosterFixture& f)
+{
+    QStringList out;
+    if (f.shownRows() != f.storedRowCount())
+        out << QStringLiteral("rows %1 shown, %2 stored").arg(f.shownRows()).arg(f.storedRowCount());
+    for (int r = 0; r < std::min(f.shownRows(), f.storedRowCount()); ++r) {
+        if (f.shown(r, 0) != f.storedName(r))
+            out << QStringLiteral("row %1 name %2, stored %3").arg(r).arg(f.shown(r, 0), f.storedName(r));
+        for (int c = 1; c <= f.w->v.MaxCols; ++c) {
+            const int d = ColumnDay(f.w->v.Startnum, c, f.w->v.NarrowView);
+            if (IsSeparator(c, f.w->v.NarrowView))
+                continue;
+            const QString stored = FindDayText(f.storedCells(r), d).value_or(QString());
+            if (f.shown(r, c) != stored)
+                out << QStringLiteral("row %1 column %2 shows %3, stored %4").arg(r).arg(c).arg(f.shown(r, c), stored);
+        }
+    }
+    return out;
+}
 
 using Edit = std::function<void(RosterFixture&)>;
 
@@ -45,8 +79,8 @@ Q_DECLARE_METATYPE(Edit)
 class TestUndo : public QObject {
     Q_OBJECT
 private slots:
-    void undoRedoEachEdit_data();
-    void undoRedoEachEdit();
+    void everyCommandUndoneAndRedone_data();
+    void everyCommandUndoneAndRedone();
     void newEditDropsRedo();
     void undoWorksFromTheContentsBox();
     void undoMovesTheWindowToTheDay();
@@ -54,74 +88,143 @@ private slots:
     void historyStartsEmptyForAnotherRoster();
 };
 
-void TestUndo::undoRedoEachEdit_data()
+// Every command of the roster, through the keys, menus and mouse a user has: the file after
+// Ctrl+Z is the file before the command (after the row's setup, when it has one), and Ctrl+Y
+// gives the command's file again; the menu's caption; the cursor on the change; the window
+// showing what is stored at each step.
+void TestUndo::everyCommandUndoneAndRedone_data()
 {
+    QTest::addColumn<Edit>("setup");             // steps before the command; may be empty
     QTest::addColumn<Edit>("edit");
     QTest::addColumn<QString>("caption");
-    QTest::addColumn<int>("focusCol");  // where the cursor stands after the undo
+    // Where the cursor stands after the undo; -1 unchecked.
     QTest::addColumn<int>("focusRow");
+    QTest::addColumn<int>("focusCol");
+    const auto cell = [](RosterFixture& f, int d) { return ColumnOfDay(f.w->v.Startnum, day(d)); };
 
-    QTest::newRow("typing a new cell") << Edit([](RosterFixture& f) { typeInto(f, 4, QStringLiteral("D")); })
-                                       << "Undo Typing" << 4 << 0;
-    QTest::newRow("typing over a cell") << Edit([](RosterFixture& f) { typeInto(f, 2, QStringLiteral("X")); })
-                                        << "Undo Typing" << 2 << 0;
-    QTest::newRow("append rule, two keys one step") << Edit([](RosterFixture& f) {
+    QTest::newRow("typing a new cell") << Edit() << Edit([](RosterFixture& f) { typeInto(f, 4, QStringLiteral("D")); })
+                                       << "Undo Typing" << 0 << 4;
+    QTest::newRow("typing over a cell") << Edit() << Edit([](RosterFixture& f) { typeInto(f, 2, QStringLiteral("X")); })
+                                        << "Undo Typing" << 0 << 2;
+    QTest::newRow("append rule, two keys one step") << Edit() << Edit([](RosterFixture& f) {
         f.goTo(QStringLiteral("0"), 3);  // Tuesday 15th: "AB"
         QTest::keyClicks(f.w->DBGrid2, QStringLiteral("xy"));
-    }) << "Undo Typing" << 3 << 0;
-    QTest::newRow("contents box burst") << Edit([](RosterFixture& f) {
+    }) << "Undo Typing" << 0 << 3;
+    QTest::newRow("contents box burst") << Edit() << Edit([](RosterFixture& f) {
         f.goTo(QStringLiteral("0"), 5);
         QTest::mouseClick(f.w->Text2, Qt::LeftButton);
         QTest::keyClicks(f.w->Text2, QStringLiteral("H 7.5"));
-    }) << "Undo Typing" << 5 << 0;
-    QTest::newRow("name") << Edit([](RosterFixture& f) {
+    }) << "Undo Typing" << 0 << 5;
+    QTest::newRow("name") << Edit() << Edit([](RosterFixture& f) {
         f.goTo(QStringLiteral("1"), 0);
         QTest::keyClicks(f.w->DBGrid2, QStringLiteral("Zed"));
         QTest::keyClick(f.w->DBGrid2, Qt::Key_Return);
-    }) << "Undo Typing" << 0 << 1;
-    QTest::newRow("Paste Cell") << Edit([](RosterFixture& f) {
+    }) << "Undo Typing" << 1 << 0;
+    QTest::newRow("Paste Cell") << Edit() << Edit([](RosterFixture& f) {
         f.fake->clipboardSetText(QStringLiteral("H 7.5"));
         f.goTo(QStringLiteral("1"), 6);
         QTest::keyClick(f.w->DBGrid2, Qt::Key_Insert, Qt::ShiftModifier);
-    }) << "Undo Paste Cell" << 6 << 1;
-    QTest::newRow("Delete Cell") << Edit([](RosterFixture& f) {
+    }) << "Undo Paste Cell" << 1 << 6;
+    QTest::newRow("Delete Cell") << Edit() << Edit([](RosterFixture& f) {
         f.fake->msgAnswers.enqueue(IdYes);
         f.goTo(QStringLiteral("0"), 2);
         QTest::keyClick(f.w->DBGrid2, Qt::Key_Delete);
-    }) << "Undo Delete Cell" << 2 << 0;
-    QTest::newRow("blank row") << Edit([](RosterFixture& f) {
-        f.goTo(QStringLiteral("1"), 0);
+    }) << "Undo Delete Cell" << 0 << 2;
+    QTest::newRow("blank row") << Edit() << Edit([](RosterFixture& f) {
+        f.goTo(QStringLiteral("4"), 0);
         QTest::keyClick(f.w->DBGrid2, Qt::Key_Down);  // the new-row line
         f.fake->msgAnswers.enqueue(IdYes);
         QTest::keyClick(f.w->DBGrid2, Qt::Key_Return);
         QTest::qWait(0);
         QTest::keyClick(f.w->DBGrid2, Qt::Key_Up);
-    }) << "Undo New Row" << 0 << 1;
-    QTest::newRow("new row typed on the new-row line") << Edit([](RosterFixture& f) {
-        f.goTo(QStringLiteral("1"), 4);
+    }) << "Undo New Row" << 4 << -1;
+    QTest::newRow("new row typed on the new-row line") << Edit() << Edit([](RosterFixture& f) {
+        f.goTo(QStringLiteral("4"), 4);
         QTest::keyClick(f.w->DBGrid2, Qt::Key_Down);
         QTest::keyClicks(f.w->DBGrid2, QStringLiteral("E"));
         QTest::keyClick(f.w->DBGrid2, Qt::Key_Up);
-    }) << "Undo New Row" << 4 << 1;
+    }) << "Undo New Row" << 4 << -1;
+    QTest::newRow("Insert Row") << Edit() << Edit([](RosterFixture& f) {
+        f.goTo(QStringLiteral("1"), 2);
+        f.fake->msgAnswers.enqueue(IdYes);
+        CtrlKey(f, Qt::Key_Insert);
+    }) << "Undo Insert Row" << -1 << -1;
+    QTest::newRow("Delete Row") << Edit() << Edit([](RosterFixture& f) {
+        f.goTo(QStringLiteral("1"), 2);
+        f.fake->msgAnswers.enqueue(IdYes);
+        CtrlKey(f, Qt::Key_Delete);
+    }) << "Undo Delete Row" << -1 << -1;
+    QTest::newRow("Paste Row") << Edit() << Edit([](RosterFixture& f) {
+        f.goTo(QStringLiteral("4"), 2);
+        CtrlKey(f, Qt::Key_R);
+        f.goTo(QStringLiteral("0"), 2);
+        f.fake->msgAnswers.enqueue(IdYes);
+        CtrlKey(f, Qt::Key_V);
+    }) << "Undo Paste Row" << -1 << -1;
+    QTest::newRow("Move Row Up") << Edit() << Edit([](RosterFixture& f) {
+        f.goTo(QStringLiteral("3"), 2);
+        CtrlKey(f, Qt::Key_U);
+    }) << "Undo Move Row Up" << -1 << -1;
+    QTest::newRow("Move Row Down") << Edit() << Edit([](RosterFixture& f) {
+        f.goTo(QStringLiteral("0"), 2);
+        CtrlKey(f, Qt::Key_D);
+    }) << "Undo Move Row Down" << -1 << -1;
+    QTest::newRow("Mark Public Hols") << Edit() << Edit([](RosterFixture& f) {
+        f.goTo(QStringLiteral("2"), 4);
+        QTimer::singleShot(0, [] {
+            if (auto* d = qobject_cast<FrmMarkHols*>(QApplication::activeModalWidget())) {
+                d->Text1->setText(QStringLiteral("P"));
+                d->Command1->click();
+            }
+        });
+        CtrlKey(f, Qt::Key_M);
+        // The window takes the keys again once the dialog is gone.
+        QVERIFY(QTest::qWaitForWindowActive(f.w.get()));
+    }) << "Undo Mark Public Hols" << -1 << -1;
+    QTest::newRow("Fill Block") << Edit() << Edit([cell](RosterFixture& f) {
+        OpenFill(f, 0, cell(f, 14), cell(f, 18), QStringLiteral("D"));
+        QTest::keyClick(f.w->Text2, Qt::Key_Return);
+    }) << "Undo Fill Block" << -1 << -1;
+    QTest::newRow("Split Fill") << Edit() << Edit([cell](RosterFixture& f) {
+        OpenFill(f, 1, cell(f, 14), cell(f, 21), QStringLiteral("ABC"));
+        QTest::mouseClick(f.w->SplitFill, Qt::LeftButton);
+    }) << "Undo Split Fill" << -1 << -1;
+    QTest::newRow("Delete Block") << Edit() << Edit([cell](RosterFixture& f) {
+        ChooseForBlock(f, 0, cell(f, 14), cell(f, 22), f.w->mnuDelBlock);
+    }) << "Undo Delete Block" << -1 << -1;
+    QTest::newRow("Paste Block") << Edit() << Edit([cell](RosterFixture& f) {
+        ChooseForBlock(f, 0, cell(f, 14), cell(f, 19), f.w->mnuCopyBlock);
+        PasteAt(f, 2, cell(f, 15), f.w->mnuPasteIT);
+    }) << "Undo Paste Block" << -1 << -1;
+    QTest::newRow("Paste Again") << Edit([cell](RosterFixture& f) {
+        ChooseForBlock(f, 0, cell(f, 14), cell(f, 16), f.w->mnuCopyBlock);
+        PasteAt(f, 2, cell(f, 14), f.w->mnuPasteIT);
+    }) << Edit([cell](RosterFixture& f) {
+        ChooseForBlock(f, 1, cell(f, 17), cell(f, 20), f.w->mnuPasteBlock);
+    }) << "Undo Paste Again" << -1 << -1;
 }
 
-void TestUndo::undoRedoEachEdit()
+void TestUndo::everyCommandUndoneAndRedone()
 {
+    QFETCH(Edit, setup);
     QFETCH(Edit, edit);
     QFETCH(QString, caption);
-    QFETCH(int, focusCol);
     QFETCH(int, focusRow);
+    QFETCH(int, focusCol);
     RosterFixture f(kToday);
-    f.writeConfig(f.makeRoster(QStringLiteral("A.MDB"),
-                               {{QStringLiteral("Ann"), kAnnCells}, {QStringLiteral("Bob"), QStringLiteral("~")}}));
+    f.writeConfig(f.makeRoster(QStringLiteral("A.MDB"), rows(), 7));
     QVERIFY(f.start());
-    const QStringList original = f.storedRecords();
+    QCOMPARE(f.storedRecords(), RecordLines(rows()));
     QVERIFY(!f.w->mnuEditUndo->isEnabled());
     QVERIFY(!f.w->mnuEditRedo->isEnabled());
+    if (setup)
+        setup(f);
+    const QStringList original = f.storedRecords();
 
     edit(f);
     const QStringList changed = f.storedRecords();
     QVERIFY2(changed != original, qPrintable(changed.join(QLatin1Char('\n'))));
+    QCOMPARE(windowVersusFile(f), QStringList());
     QVERIFY(f.w->mnuEditUndo->isEnabled());
     QCOMPARE(f.w->mnuEditUndo->text().remove(QLatin1Char('&')), caption);
 
@@ -129,19 +232,19 @@ void TestUndo::undoRedoEachEdit()
     f.goTo(QStringLiteral("0"), 7);
     ctrl(f.w->DBGrid2, Qt::Key_Z);
     QCOMPARE(f.storedRecords(), original);
-    QVERIFY(!f.w->mnuEditUndo->isEnabled());
     QCOMPARE(f.w->mnuEditRedo->text().remove(QLatin1Char('&')), QString(caption).replace(0, 4, QStringLiteral("Redo")));
-    QCOMPARE(f.w->DBGrid2->bookmark(), QString::number(focusRow));
-    QCOMPARE(f.w->DBGrid2->col(), focusCol);
-    // The window shows what is stored.
-    QCOMPARE(f.shownRows(), original.size());
-    QCOMPARE(f.shown(0, 2), QStringLiteral("N"));
-    QCOMPARE(f.shown(0, 3), QStringLiteral("AB"));
-    QCOMPARE(f.shown(1, 0), QStringLiteral("Bob"));
+    QCOMPARE(f.w->mnuEditUndo->isEnabled(), bool(setup));
+    if (focusRow >= 0) {
+        QCOMPARE(f.w->DBGrid2->bookmark(), QString::number(focusRow));
+        if (focusCol >= 0)
+            QCOMPARE(f.w->DBGrid2->col(), focusCol);
+    }
+    QCOMPARE(windowVersusFile(f), QStringList());
 
     ctrl(f.w->DBGrid2, Qt::Key_Y);
     QCOMPARE(f.storedRecords(), changed);
     QVERIFY(!f.w->mnuEditRedo->isEnabled());
+    QCOMPARE(windowVersusFile(f), QStringList());
     ctrl(f.w->DBGrid2, Qt::Key_Z);
     QCOMPARE(f.storedRecords(), original);
     // Shift+Ctrl+Z redoes too.

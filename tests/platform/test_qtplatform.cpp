@@ -23,8 +23,10 @@
 #include "platform/HelpWindow.h"
 #include "platform/PlatformDialogs.h"
 #include "platform/QtPlatform.h"
+#include "support/PdfText.h"
 
 using namespace qv;
+using namespace qv::test;
 
 Q_DECLARE_METATYPE(qv::MsgIcon)
 
@@ -583,18 +585,6 @@ void TestQtPlatform::printerPaginates()
     qt.endDoc();
     QCOMPARE(qt.documentPages(), 2);
 }
-
-namespace {
-// The text of a PDF file as pdftotext lays it out.
-QString PdfText(const QString& file)
-{
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), file, QStringLiteral("-")});
-    if (!p.waitForFinished(30000))
-        return QString();
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-} // namespace
 
 // A window printed as a page is drawn, not grabbed: its texts are texts in the PDF file, and
 // what is hidden is left out.

@@ -23,6 +23,7 @@
 #include "platform/Twips.h"
 #include "print/Printing.h"
 #include "support/RosterFixture.h"
+#include "support/PdfText.h"
 
 using namespace qv;
 using namespace qv::test;
@@ -103,15 +104,6 @@ WindowState stateOf(Fm1* w)
     for (QWidget* x : std::initializer_list<QWidget*>{w->Text2, w->Label1, w->Label2, w->Shape2, w->Frame1, w->HScroll1})
         s.shown[i++] = x->isVisible();
     return s;
-}
-
-QString PdfText(const QString& file)
-{
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), file, QStringLiteral("-")});
-    if (!p.waitForFinished(30000))
-        return QString();
-    return QString::fromUtf8(p.readAllStandardOutput());
 }
 
 // The real printer layer with the printer dialog answered OK as it was set up and every
