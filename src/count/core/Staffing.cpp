@@ -1,0 +1,64 @@
+#include "count/core/Staffing.h"
+
+#include <array>
+
+#include "store/DayCells.h"
+
+namespace qv {
+
+void StaffingCounts::reset(const RosterRows& rows, int firstDay, int count, const QString& code)
+{
+    first = firstDay;
+    wanted = code;
+    totals.assign(size_t(std::max(count, 0)), 0);
+    perRow.assign(rows.size(), {});
+    for (int i = 0; i < int(rows.size()); ++i)
+        readRow(rows, i, true);
+}
+
+void StaffingCounts::readRow(const RosterRows& rows, int i, bool add)
+{
+    std::vector<int>& days = perRow[size_t(i)];
+    if (!add) {
+        for (int d : days)
+            --totals[size_t(d - first)];
+        days.clear();
+    }
+    if (wanted.isEmpty() || totals.empty())
+        return;
+    DayCellScanner scanner;
+    scanner.scan(rows[size_t(i)].cells, first, first + int(totals.size()) - 1, [&](int day, QStringView text) {
+        if (text.startsWith(wanted)) {
+            days.push_back(day);
+            ++totals[size_t(day - first)];
+        }
+        return true;
+    });
+}
+
+void StaffingCounts::update(const RosterRows& rows, const RosterChange& change)
+{
+    if (change.rowCount || rows.size() != perRow.size()) {
+        reset(rows, first, int(totals.size()), wanted);
+        return;
+    }
+    for (int i : change.rows)
+        if (i >= 0 && i < int(rows.size()))
+            readRow(rows, i, false);
+}
+
+int StaffingCounts::count(int day) const
+{
+    const int k = day - first;
+    return k >= 0 && k < int(totals.size()) ? totals[size_t(k)] : 0;
+}
+
+bool BelowMinimum(int count, int weekdaySunday1, const std::array<int, 7>& minimum)
+{
+    if (weekdaySunday1 < 1 || weekdaySunday1 > 7)
+        return false;
+    const int least = minimum[size_t(weekdaySunday1 - 1)];
+    return least > 0 && count < least;
+}
+
+} // namespace qv
