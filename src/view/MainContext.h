@@ -57,6 +57,7 @@ public:
     std::unique_ptr<RosterDoc> doc;  // the open roster's rows, through the cursor Dn2
     RosterChange lastChange;         // what the last command, undo or redo changed
     int helpContext = 0;             // context F1 opens
+    int belowGrid = 0;               // twips of lines shown under the body grid (staffing, legend)
 
     // The roster's part of the window.
     QFrame* Frame1 = nullptr;        // toolbar
