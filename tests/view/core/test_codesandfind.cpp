@@ -25,7 +25,7 @@ QString cellsOf(const std::vector<std::pair<int, QString>>& entries)
 
 } // namespace
 
-class TestPlanningAids : public QObject {
+class TestCodesAndFind : public QObject {
     Q_OBJECT
 private slots:
     void longestCodeWins_data();
@@ -39,7 +39,7 @@ private slots:
     void findNames();
 };
 
-void TestPlanningAids::longestCodeWins_data()
+void TestCodesAndFind::longestCodeWins_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("code");  // index into D, DN, N, H 7 ; -1 none
@@ -53,7 +53,7 @@ void TestPlanningAids::longestCodeWins_data()
     QTest::newRow("empty") << QString() << -1;
 }
 
-void TestPlanningAids::longestCodeWins()
+void TestCodesAndFind::longestCodeWins()
 {
     QFETCH(QString, text);
     QFETCH(int, code);
@@ -69,7 +69,7 @@ void TestPlanningAids::longestCodeWins()
         QCOMPARE(ColourText(c->background), codes[size_t(code)].colour);
 }
 
-void TestPlanningAids::textColourStandsOut_data()
+void TestCodesAndFind::textColourStandsOut_data()
 {
     QTest::addColumn<unsigned>("background");
     QTest::addColumn<unsigned>("text");
@@ -81,14 +81,14 @@ void TestPlanningAids::textColourStandsOut_data()
     QTest::newRow("black") << 0x000000u << 0xffffffu;
 }
 
-void TestPlanningAids::textColourStandsOut()
+void TestCodesAndFind::textColourStandsOut()
 {
     QFETCH(unsigned, background);
     QFETCH(unsigned, text);
     QCOMPARE(ContrastingText(background), text);
 }
 
-void TestPlanningAids::proposesMostFrequentFirstWords()
+void TestCodesAndFind::proposesMostFrequentFirstWords()
 {
     RosterRows rows{
         {QStringLiteral("Ann"), cellsOf({{kDay, "N 12"}, {kDay + 1, "N"}, {kDay + 2, "D"}, {kDay + 3, " "}})},
@@ -106,7 +106,7 @@ void TestPlanningAids::proposesMostFrequentFirstWords()
     QCOMPARE(ProposeCodes(rows).size(), size_t(4));
 }
 
-void TestPlanningAids::paletteColoursDiffer()
+void TestCodesAndFind::paletteColoursDiffer()
 {
     const auto& p = CodePalette();
     QVERIFY(p.size() >= 12);
@@ -115,7 +115,7 @@ void TestPlanningAids::paletteColoursDiffer()
             QVERIFY(p[i] != p[j]);
 }
 
-void TestPlanningAids::findOrder_data()
+void TestCodesAndFind::findOrder_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("match");
@@ -139,7 +139,7 @@ void TestPlanningAids::findOrder_data()
     QTest::newRow("empty text") << "" << C << false << 0 << kDay << -1 << 0;
 }
 
-void TestPlanningAids::findOrder()
+void TestCodesAndFind::findOrder()
 {
     QFETCH(QString, text);
     QFETCH(int, match);
@@ -170,7 +170,7 @@ void TestPlanningAids::findOrder()
     QCOMPARE(*hit, (FindHit{hitRow, hitDay}));
 }
 
-void TestPlanningAids::findNames()
+void TestCodesAndFind::findNames()
 {
     const RosterRows rows{{QStringLiteral("Smith, A"), QStringLiteral("~")},
                           {QStringLiteral("Jones"), QStringLiteral("~")},
@@ -191,5 +191,5 @@ void TestPlanningAids::findNames()
     QCOMPARE(FindNext(rows, r), std::optional<FindHit>(FindHit{0, 0}));
 }
 
-QTEST_GUILESS_MAIN(TestPlanningAids)
-#include "test_planningaids.moc"
+QTEST_GUILESS_MAIN(TestCodesAndFind)
+#include "test_codesandfind.moc"
