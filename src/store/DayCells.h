@@ -29,13 +29,14 @@ public:
         seen.assign(size_t((hi - lo) / 64 + 1), 0);
         const char16_t* const b = s.utf16();
         const qsizetype n = s.size();
-        qsizetype p = 0;
-        while (p < n && b[p] != u'~')
-            ++p;
+        // Qt's search for one character runs many characters at a time.
+        qsizetype p = s.indexOf(u'~');
+        if (p < 0)
+            return;
         while (p < n) {
-            qsizetype q = p + 1;
-            while (q < n && b[q] != u'~')
-                ++q;
+            qsizetype q = s.indexOf(u'~', p + 1);
+            if (q < 0)
+                q = n;
             if (q - p > 5 && b[p + 1] >= u'1' && b[p + 1] <= u'9') {
                 int day = 0;
                 int k = 1;

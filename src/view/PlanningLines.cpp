@@ -14,6 +14,7 @@ namespace qv {
 StaffingLine::StaffingLine(MainContext& w, QWidget* parent) : QWidget(parent), w(w), box(new QLineEdit(this))
 {
     setObjectName(QStringLiteral("staffingLine"));
+    setAttribute(Qt::WA_OpaquePaintEvent);  // it fills itself: nothing under it is painted again
     box->setObjectName(QStringLiteral("staffingCode"));
     box->setToolTip(QStringLiteral("The code the staffing line counts"));
     box->setMaxLength(20);
@@ -43,6 +44,7 @@ void StaffingLine::paintEvent(QPaintEvent*)
     QFont bold = font();
     bold.setBold(true);
     const int last = std::min(v.MaxCols, g->columnCount() - 1);
+    bool boldNow = false;
     for (int k = 1; k <= last; ++k) {
         if (!g->columnVisible(k) || g->columnWidth(k) < 60 || IsSeparator(k, v.NarrowView))
             continue;
@@ -53,8 +55,11 @@ void StaffingLine::paintEvent(QPaintEvent*)
         if (cell.right() > g->viewport()->geometry().right())
             break;
         const bool below = shortOf && shortOf(day, n);
-        p.setFont(below ? bold : font());
-        p.setPen(below ? QColor(Qt::red) : palette().color(QPalette::Text));
+        if (below != boldNow) {
+            p.setFont(below ? bold : font());
+            p.setPen(below ? QColor(Qt::red) : palette().color(QPalette::Text));
+            boldNow = below;
+        }
         p.drawText(cell, Qt::AlignCenter, QString::number(n));
     }
     p.fillRect(0, height() - 1, width(), 1, QColor(192, 192, 192));

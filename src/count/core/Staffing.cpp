@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "store/DayCells.h"
+#include "store/CellString.h"
 
 namespace qv {
 
@@ -26,14 +26,15 @@ void StaffingCounts::readRow(const RosterRows& rows, int i, bool add)
     }
     if (wanted.isEmpty() || totals.empty())
         return;
-    DayCellScanner scanner;
-    scanner.scan(rows[size_t(i)].cells, first, first + int(totals.size()) - 1, [&](int day, QStringView text) {
-        if (text.startsWith(wanted)) {
-            days.push_back(day);
-            ++totals[size_t(day - first)];
+    // The window's days share their leading digits, which the cell string's window reader
+    // looks for sixteen characters at a time.
+    const std::vector<std::optional<QString>> texts = FindDayTexts(rows[size_t(i)].cells, first, int(totals.size()));
+    for (int k = 0; k < int(texts.size()); ++k) {
+        if (texts[size_t(k)] && texts[size_t(k)]->startsWith(wanted)) {
+            days.push_back(first + k);
+            ++totals[size_t(k)];
         }
-        return true;
-    });
+    }
 }
 
 void StaffingCounts::update(const RosterRows& rows, const RosterChange& change)

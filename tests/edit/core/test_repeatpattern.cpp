@@ -61,6 +61,8 @@ private slots:
     void lands_data();
     void lands();
     void spanOfAFiveDayWeek();
+    void sameAsStoringEachDayInTurn_data();
+    void sameAsStoringEachDayInTurn();
     void oneUndoStepGivesTheFileBack();
 };
 
@@ -116,6 +118,47 @@ void TestRepeatPattern::lands()
     QFETCH(Texts, after);
     const RepeatResult r = PlanRepeat(cellsOf(before), request);
     QCOMPARE(textsOf(r.cells, 40), after);
+}
+
+void TestRepeatPattern::sameAsStoringEachDayInTurn_data()
+{
+    QTest::addColumn<QString>("cells");
+    QTest::addColumn<bool>("keep");
+    const QString d = QString::number(kMon);
+    const auto k = [](int offset) { return QString::number(kMon + offset); };
+    for (bool keep : {true, false}) {
+        const char* how = keep ? " (kept)" : " (overwritten)";
+        QTest::newRow(qPrintable(QStringLiteral("empty row") + how)) << QStringLiteral("~") << keep;
+        QTest::newRow(qPrintable(QStringLiteral("no string at all") + how)) << QString(QLatin1String("")) << keep;
+        QTest::newRow(qPrintable(QStringLiteral("unterminated last entry on a target") + how))
+            << QStringLiteral("~%1D~%2H").arg(d, k(8)) << keep;
+        QTest::newRow(qPrintable(QStringLiteral("unterminated blank on a target") + how))
+            << QStringLiteral("~%1D~%2 ").arg(d, k(9)) << keep;
+        QTest::newRow(qPrintable(QStringLiteral("a target day twice") + how))
+            << QStringLiteral("~%1D~%2A~%3X~%2B~").arg(d, k(7), k(30)) << keep;
+        QTest::newRow(qPrintable(QStringLiteral("entries out of order") + how))
+            << QStringLiteral("~%1N~%2P~%3D~%4~").arg(k(24), k(10), d, k(12)) << keep;
+        QTest::newRow(qPrintable(QStringLiteral("text beginning with digits") + how))
+            << QStringLiteral("~%1%2~%3D~").arg(k(11), k(12), d) << keep;
+    }
+}
+
+void TestRepeatPattern::sameAsStoringEachDayInTurn()
+{
+    QFETCH(QString, cells);
+    QFETCH(bool, keep);
+    RepeatRequest r = weekPattern(keep);
+    QString expected = cells.isNull() ? QStringLiteral("~") : cells;
+    for (int start = 7; start < 28; start += 7)
+        for (const auto& [day, text] : r.cells) {
+            const std::optional<QString> old = FindDayText(expected, day + start);
+            if (keep && old && !RemovesEntry(*old, EmptyText::Trimmed))
+                continue;
+            if (!old && RemovesEntry(text, EmptyText::Trimmed))
+                continue;
+            expected = StoreDayText(expected, day + start, text, EmptyText::Trimmed);
+        }
+    QCOMPARE(PlanRepeat(cells, r).cells, expected);
 }
 
 void TestRepeatPattern::spanOfAFiveDayWeek()
