@@ -202,6 +202,7 @@ void PlanningAids::OpenCodes()
     auto propose = [this] { return w.doc ? ProposeCodes(*w.doc->snapshot()) : CellCodes(); };
     auto* dialog = new CodesDialog(none ? propose() : rosterCodes, staffSettings, propose, w.mainWindow());
     dialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(dialog, &QDialog::finished, this, &PlanningAids::BackToRoster);
     dialog->save = [this](const CellCodes& codes, const StaffingSettings& s) {
         if (codes == rosterCodes && s == staffSettings)
             return true;
@@ -251,8 +252,16 @@ void PlanningAids::RepeatPattern()
         if (!w.doc || row >= w.doc->rowCount())
             return;
         w.RunCommand(QStringLiteral("Repeat Pattern"), [&] { return qv::RepeatPattern(*w.doc, r); });
+        BackToRoster();
     });
     dialog->open();
+}
+
+void PlanningAids::BackToRoster()
+{
+    // Also where no window manager hands the keys back when a dialog closes.
+    w.mainWindow()->activateWindow();
+    w.DBGrid2->setFocus();
 }
 
 void PlanningAids::OpenFind()

@@ -56,6 +56,7 @@ private:
     void PlaceLines();
     void Find(bool backwards);
     void SaveStaffingCode();
+    void BackToRoster();
     MainContext& w;
     QAction* coloursItem;
     QAction* staffingItem;

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QShortcut>
 
 namespace qv {
 
@@ -16,7 +17,7 @@ FindBox::FindBox(QWidget* parent) : QDialog(parent)
     setWindowTitle(QStringLiteral("Find"));
     setModal(false);
     auto* grid = new QGridLayout(this);
-    grid->addWidget(new QLabel(QStringLiteral("Fi&nd:"), this), 0, 0);
+    grid->addWidget(new QLabel(QStringLiteral("Fin&d:"), this), 0, 0);
     text = new QLineEdit(this);
     text->setObjectName(QStringLiteral("findText"));
     grid->addWidget(text, 0, 1, 1, 2);
@@ -63,6 +64,11 @@ FindBox::FindBox(QWidget* parent) : QDialog(parent)
             find(true);
     });
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
+    // F3 and Shift+F3 work in the box too, as in the roster.
+    auto* again = new QShortcut(QKeySequence(Qt::Key_F3), this);
+    connect(again, &QShortcut::activated, next, &QPushButton::click);
+    auto* back = new QShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F3), this);
+    connect(back, &QShortcut::activated, previous, &QPushButton::click);
 }
 
 FindRequest FindBox::request(bool backwards) const
