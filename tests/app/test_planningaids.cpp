@@ -85,6 +85,7 @@ private slots:
     void initTestCase();
     void init();
     void codeColoursAndLegend();
+    void printedPagesCarryColoursAndLegend();
     void staffingLineFollowsAnEdit();
     void repeatPatternKeepsCellsAndUndoes();
     void repeatPatternNeedsABlock();
@@ -136,6 +137,36 @@ void TestPlanningAidsWindow::codeColoursAndLegend()
     QCOMPARE(shownColour(f, 0, kMon), QColor(Qt::white));
     f.w->mnuViewCodeColours->trigger();
     QCOMPARE(shownColour(f, 0, kMon), QColor(0x2e, 0x7d, 0x32));
+}
+
+void TestPlanningAidsWindow::printedPagesCarryColoursAndLegend()
+{
+    RosterFixture f;
+    const QString file = f.makeRoster(QStringLiteral("r.MDB"), fourRows());
+    addCodes(file);
+    f.writeConfig(file);
+    QVERIFY(f.start());
+    f.w->mnuPrintRoster->trigger();
+    QCOMPARE(f.fake->pages.size(), 1);
+    const QImage page = f.fake->pages[0].convertToFormat(QImage::Format_RGB32);
+    const auto count = [&](QRgb colour) {
+        int n = 0;
+        for (int y = 0; y < page.height(); ++y)
+            for (int x = 0; x < page.width(); ++x)
+                n += (page.pixel(x, y) & 0xffffff) == (colour & 0xffffff);
+        return n;
+    };
+    // The codes' colours reach the page (cells and the legend's swatches), and none once off.
+    const int green = count(qRgb(0x2e, 0x7d, 0x32));
+    const int blue = count(qRgb(0x15, 0x65, 0xc0));
+    QVERIFY(green > 0 && blue > 0);
+    f.w->mnuViewCodeColours->trigger();
+    f.w->mnuPrintRoster->trigger();
+    QCOMPARE(f.fake->pages.size(), 2);
+    const QImage plain = f.fake->pages[1].convertToFormat(QImage::Format_RGB32);
+    for (int y = 0; y < plain.height(); ++y)
+        for (int x = 0; x < plain.width(); ++x)
+            QVERIFY((plain.pixel(x, y) & 0xffffff) != 0x2e7d32u);
 }
 
 void TestPlanningAidsWindow::staffingLineFollowsAnEdit()
