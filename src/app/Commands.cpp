@@ -17,6 +17,7 @@
 #include "app/HeaderGridEvents.h"
 #include "app/Fm1.h"
 #include "app/FrmSplash.h"
+#include "app/PlanningAids.h"
 #include "app/RosterFiles.h"
 #include "edit/BlockCommands.h"
 #include "edit/BlockSelection.h"
@@ -62,6 +63,7 @@ void Fm1::wireCommands()
     counting = std::make_unique<MarkedCells>(*this);
     sizing = std::make_unique<Sizing>(*this);
     printing = std::make_unique<Printing>(*this);
+    aids = std::make_unique<PlanningAids>(*this, mnuViewCodeColours, mnuViewStaffing);
     qApp->installEventFilter(this);
     logPause = new QTimer(this);
     logPause->setSingleShot(true);
@@ -147,6 +149,14 @@ void Fm1::wireCommands()
         {mnuDelBlock, nullptr, {}, 0, [this] { blockCommands->DeleteBlock(); }, {}},
         {mnuEditBlockCancel, nullptr, {}, 0, [this] { blockSelection->HideRedFrame(); }, {}},
         {mnuPasteIT, nullptr, {}, 0, [this] { blockCommands->Paste(); }, {}},
+        {mnuToolsCodes, nullptr, {}, 0, [this] { aids->OpenCodes(); }, {}},
+        {mnuViewCodeColours, nullptr, {}, 0, [this] { aids->ShowColours(mnuViewCodeColours->isChecked()); }, {}},
+        {mnuViewStaffing, nullptr, {}, 0, [this] { aids->ShowStaffing(mnuViewStaffing->isChecked()); }, {}},
+        {mnuEditRepeat, nullptr, {}, 0, [this] { aids->RepeatPattern(); }, {}},
+        {mnuRepeatBlock, nullptr, {}, 0, [this] { aids->RepeatPattern(); }, {}},
+        {mnuEditFind, nullptr, {ctrl(Qt::Key_F)}, 0, [this] { aids->OpenFind(); }, {}},
+        {mnuEditFindNext, nullptr, {QKeySequence(Qt::Key_F3)}, 0, [this] { aids->FindNext(); }, {}},
+        {mnuEditFindPrevious, nullptr, {QKeySequence(Qt::SHIFT | Qt::Key_F3)}, 0, [this] { aids->FindPrevious(); }, {}},
         {nullptr, cmdOKtoFill, {}, 0, [this] { RunBlockFill(); }, {}},
         {nullptr, SplitFill, {}, 0, [this] { blockCommands->SplitFill(); }, {}},
         {nullptr, cmdCancelFill, {}, 0, [this] { blockCommands->CancelFill(); }, {}},
@@ -186,7 +196,9 @@ void Fm1::AttachDoc(std::unique_ptr<RosterDoc> d)
     });
     gridModel->setDocument(doc.get());
     connect(doc.get(), &RosterDoc::historyChanged, this, [this] { history->UpdateActions(); });
+    connect(doc.get(), &RosterDoc::changed, aids.get(), &PlanningAids::DocumentChanged);
     history->UpdateActions();
+    aids->RosterOpened();
 }
 
 void Fm1::DetachDoc()

@@ -16,6 +16,7 @@
 #include "app/BodyGridEvents.h"
 #include "app/HeaderGridEvents.h"
 #include "app/FrmSplash.h"
+#include "app/PlanningAids.h"
 #include "app/RosterFiles.h"
 #include "count/MarkedCells.h"
 #include "print/Printing.h"
@@ -234,6 +235,11 @@ void Fm1::buildMenus()
     mnuEditDeleteCell = item(mnuEdit, "mnuEditDeleteCell", QStringLiteral("De&lete Cell                     Del"));
     mnuEdit->addSeparator();
     mnuEditMarkPubHols = item(mnuEdit, "mnuEditMarkPubHols", QStringLiteral("&Mark Public Hols         Ctrl+M"));
+    mnuEditRepeat = item(mnuEdit, "mnuEditRepeat", QStringLiteral("Repeat Pa&ttern..."));
+    mnuEdit->addSeparator();
+    mnuEditFind = item(mnuEdit, "mnuEditFind", QStringLiteral("&Find..."));
+    mnuEditFindNext = item(mnuEdit, "mnuEditFindNext", QStringLiteral("Find &Next"));
+    mnuEditFindPrevious = item(mnuEdit, "mnuEditFindPrevious", QStringLiteral("Find Pre&vious"));
 
     mnuView = bar->addMenu(QStringLiteral("&View"));
     mnuView->setObjectName(QStringLiteral("mnuView"));
@@ -247,6 +253,11 @@ void Fm1::buildMenus()
     mnuView->addSeparator();
     mnuViewJumpDate = item(mnuView, "mnuViewJumpDate", QStringLiteral("&Jump to a Date"));
     mnuViewJumpToday = item(mnuView, "mnuViewJumpToday", QStringLiteral("Jump to &Today "));
+    mnuView->addSeparator();
+    mnuViewCodeColours = item(mnuView, "mnuViewCodeColours", QStringLiteral("Code &Colours"));
+    mnuViewCodeColours->setCheckable(true);
+    mnuViewStaffing = item(mnuView, "mnuViewStaffing", QStringLiteral("&Staffing Line"));
+    mnuViewStaffing->setCheckable(true);
 
     mnuFonts = bar->addMenu(QStringLiteral("F&onts"));
     mnuFonts->setObjectName(QStringLiteral("mnuFonts"));
@@ -257,6 +268,8 @@ void Fm1::buildMenus()
     mnuTools->setObjectName(QStringLiteral("mnuTools"));
     mnuToolsCount = item(mnuTools, "mnuToolsCount", QStringLiteral("&Count Marked Cells"));
     mnuToolsAdd = item(mnuTools, "mnuToolsAdd", QStringLiteral("&Add Marked Cells"));
+    mnuTools->addSeparator();
+    mnuToolsCodes = item(mnuTools, "mnuToolsCodes", QStringLiteral("C&odes..."));
 
     mnuPrint = bar->addMenu(QStringLiteral("&Print"));
     mnuPrint->setObjectName(QStringLiteral("mnuPrint"));
@@ -280,6 +293,7 @@ void Fm1::buildMenus()
     mnuCopyBlock = item(mnuEditBlock, "mnuCopyBlock", QStringLiteral("Copy Block"));
     mnuPasteBlock = item(mnuEditBlock, "mnuPasteBlock", QStringLiteral("Paste Again "), false);
     mnuDelBlock = item(mnuEditBlock, "mnuDelBlock", QStringLiteral("Delete Block"));
+    mnuRepeatBlock = item(mnuEditBlock, "mnuRepeatBlock", QStringLiteral("Repeat Pattern..."));
     mnuEditBlock->addSeparator();
     mnuEditBlockCancel = item(mnuEditBlock, "mnuEditBlockCancel", QStringLiteral("Cancel"));
 

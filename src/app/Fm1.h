@@ -36,6 +36,7 @@ class RosterFiles;
 class EditHistory;
 class MarkedCells;
 class Printing;
+class PlanningAids;
 
 class Fm1 : public QMainWindow, public MainContext {
     Q_OBJECT
@@ -69,6 +70,10 @@ public:
     QAction *mnuFillBlock = nullptr, *mnuCopyBlock = nullptr, *mnuDelBlock = nullptr,
             *mnuEditBlockCancel = nullptr;
     QAction *mnuPasteIT = nullptr, *mnuCanPaste = nullptr;
+    // The planning aids: codes and their colours, the staffing line, Repeat Pattern, Find.
+    QAction *mnuToolsCodes = nullptr, *mnuViewCodeColours = nullptr, *mnuViewStaffing = nullptr,
+            *mnuEditRepeat = nullptr, *mnuRepeatBlock = nullptr, *mnuEditFind = nullptr,
+            *mnuEditFindNext = nullptr, *mnuEditFindPrevious = nullptr;
     QLabel* Label7 = nullptr;      // the hint inside Frame3
 
     // Handlers of the window's own.
@@ -77,6 +82,7 @@ public:
     std::unique_ptr<HeaderGridEvents> headerEvents;
     std::unique_ptr<MarkedCells> counting;
     std::unique_ptr<Printing> printing;
+    std::unique_ptr<PlanningAids> aids;
     QTimer* logPause = nullptr;    // the roster's log is folded into its file in a pause
 
     QMainWindow* mainWindow() override { return this; }

@@ -155,7 +155,7 @@ void InitLayout(Fm1& w)
 
     // The most whole rows whose height stays below the screen's height minus 3200 twips.
     double h = 0;
-    while (p.screenHeightTwips() - 3200 > h + rowHeight)
+    while (p.screenHeightTwips() - 3200 - w.belowGrid > h + rowHeight)
         h = RoundTwips(h + rowHeight);
 
     const QRectF frame = twipsGeometry(w.Frame1);

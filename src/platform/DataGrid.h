@@ -38,10 +38,12 @@
 #include <QString>
 #include <QVariant>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
 
+class QColor;
 class QFontMetrics;
 class QLineEdit;
 
@@ -237,6 +239,11 @@ public:
     // (header grid); otherwise a text is cut at the cell's edge. Either way a cell whose
     // text does not show whole shows it in a tooltip.
     bool wholeLetters() const;
+    // Colours of a cell by its column and text, asked as each non-empty cell is painted
+    // (not while selected): true with the background and text colour to use, false for
+    // the grid's own. Unset: every cell in the grid's own colours.
+    using CellColours = std::function<bool(int col, const QString& text, QColor* background, QColor* textColour)>;
+    void setCellColours(CellColours colours);
     void setWholeLetters(bool on);
     // The text as the grid shows it in a cell: the whole text when it fits in textWidth
     // pixels, else, with whole letters, its longest run of whole letters that fits.

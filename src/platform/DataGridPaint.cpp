@@ -53,7 +53,10 @@ void DataGrid::Impl::paint(QPainter& p)
             const QString text = cellText(line, g.c);
             if (text.isEmpty() || rc.width() < 4)
                 continue;
-            p.setPen(pal.color(picked || hiCol ? QPalette::HighlightedText : QPalette::Text));
+            QColor pen = pal.color(picked || hiCol ? QPalette::HighlightedText : QPalette::Text);
+            if (QColor back; !picked && !hiCol && cellColours && cellColours(g.c, text, &back, &pen))
+                p.fillRect(rc.adjusted(0, 0, 0, -1), back);
+            p.setPen(pen);
             const QRect tr = textRect(rc);
             const int room = std::min(tr.right(), W - 1) - tr.left() + 1;  // the grid's edge cuts too
             p.drawText(tr, Qt::AlignLeft | Qt::AlignVCenter,
@@ -129,6 +132,12 @@ QString DataGrid::fittedText(const QString& text, const QFontMetrics& fm, int te
 }
 
 bool DataGrid::wholeLetters() const { return d->wholeLetters; }
+
+void DataGrid::setCellColours(CellColours colours)
+{
+    d->cellColours = std::move(colours);
+    viewport()->update();
+}
 
 void DataGrid::setWholeLetters(bool on)
 {

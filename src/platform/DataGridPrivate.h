@@ -66,6 +66,7 @@ struct DataGrid::Impl {
     bool allowAddNew = false, allowDelete = false, recordSelectors = true;
     bool allowUpdate = true, showCurrent = true;
     bool wholeLetters = false;
+    DataGrid::CellColours cellColours;
 
     QLineEdit* editor = nullptr;
     bool editing = false;

@@ -11,7 +11,7 @@ namespace qv {
 // One reversible change. A cell change keeps only the part of the cell string that
 // differs, so a step costs what was typed, not the row's whole history.
 struct RosterDoc::Op {
-    enum Kind { Splice, Name, Row, Add, Remove, Swap } kind = Splice;
+    enum Kind { Splice, Name, Row, Add, Remove, Swap, Table } kind = Splice;
     int row = 0;
     int other = 0;      // Swap: the second row
     int day = 0;        // Splice: the day it changed
@@ -20,6 +20,7 @@ struct RosterDoc::Op {
     QString inserted;   // Splice: the new part; Name: the new name
     RosterRow was;      // Row: the old row; Remove: the row deleted
     RosterRow now;      // Row: the new row; Add: the row added
+    std::shared_ptr<const TableWrite> table;  // Table: the write and its reverse
 };
 
 struct RosterDoc::Step {
@@ -364,6 +365,20 @@ bool RosterDoc::setDayInEveryRow(int day, const QString& text, EmptyText rule)
     return true;
 }
 
+bool RosterDoc::writeTable(TableWrite write)
+{
+    if (!running)
+        return fail(QStringLiteral("No change is being made."));
+    Op op;
+    op.kind = Op::Table;
+    op.table = std::make_shared<const TableWrite>(std::move(write));
+    if (!apply(op, true))
+        return false;
+    if (log)
+        log->push_back(std::move(op));
+    return true;
+}
+
 // ---------------------------------------------------------------------------------------
 // Commands and history
 
@@ -495,6 +510,13 @@ bool RosterDoc::apply(const Op& op, bool forward)
             return false;
         touch(op.row, -1);
         touch(op.other, -1);
+        return true;
+    }
+    case Op::Table: {
+        change.tables = true;
+        QString why;
+        if (!(*op.table)(*db, forward, &why))
+            return fail(why);
         return true;
     }
     }

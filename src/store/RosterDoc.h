@@ -36,11 +36,12 @@ struct RosterChange {
     bool names = false;         // names changed in those rows
     bool wholeRows = false;     // whole records changed: every day of those rows
     bool rowCount = false;      // rows were added or deleted
+    bool tables = false;        // another table of the roster file (codes, staffing) changed
     // Where the change happened, for the cursor after an undo or redo: a row and a day,
     // day 0 for the name, -1 for the whole row.
     int focusRow = -1;
     int focusDay = -1;
-    bool empty() const { return rows.empty() && !rowCount; }
+    bool empty() const { return rows.empty() && !rowCount && !tables; }
 };
 
 class RosterDoc : public QObject {
@@ -81,6 +82,12 @@ public:
     bool setRow(int row, const QString& name, const QString& cells);
     bool exchangeRows(int a, int b);
     bool setDayInEveryRow(int day, const QString& text, EmptyText rule = EmptyText::Exact);
+    // A change to another table of the roster file, part of the command's transaction and
+    // of its undo step: write(db, true, &why) makes it, write(db, false, &why) takes it
+    // back; each returns false when the store refused. The change reports `tables`, also
+    // when the command fails, so readers of those tables read them again.
+    using TableWrite = std::function<bool(Database& db, bool forward, QString* why)>;
+    bool writeTable(TableWrite write);
 
     // Where an undo or redo of the running command puts the cursor (row, and day, 0 for
     // the name, -1 for the column the cursor is in); by default the first change.

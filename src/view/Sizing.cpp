@@ -84,10 +84,11 @@ void Sizing::RowResize(bool&)
     const int least = w.viewLayout->RosterRowHeight();
     if (least > g->rowHeight())
         g->setRowHeight(least);
-    const double h = BodyHeightFor(g->rowHeight(), platform().screenHeightTwips());
+    const double h = BodyHeightFor(g->rowHeight(), platform().screenHeightTwips() - w.belowGrid);
     g->setGeometryTwips(g->leftTwips(), g->topTwips(), g->widthTwips(), int(h));
     // What lies below the body grid follows its new height.
-    setTwipsGeometry(w.HScroll1, g->leftTwips(), g->topTwips() + g->heightTwips() + 10, g->widthTwips(), 200);
+    setTwipsGeometry(w.HScroll1, g->leftTwips(), g->topTwips() + g->heightTwips() + 10 + w.belowGrid,
+                     g->widthTwips(), 200);
     w.viewLayout->LayoutStatusPanel();
 }
 

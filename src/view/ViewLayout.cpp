@@ -106,7 +106,7 @@ void ViewLayout::BuildHeader()
     ResetStatusLine();
 
     const double bodyBottom = g2->topTwips() + g2->heightTwips();
-    setTwipsGeometry(w.HScroll1, g2->leftTwips(), bodyBottom + 10, g2->widthTwips(), 200);
+    setTwipsGeometry(w.HScroll1, g2->leftTwips(), bodyBottom + 10 + w.belowGrid, g2->widthTwips(), 200);
 }
 
 void ViewLayout::RebuildColumns(DataGrid* grid, bool header)

@@ -212,7 +212,8 @@ void TestBlocks::blockPopupCancelAndNoChoice()
     QStringList captions;
     for (const QAction* a : f.w->mnuEditBlock->actions())
         captions << (a->isSeparator() ? QStringLiteral("-") : a->text());
-    QCOMPARE(captions, QStringList({"Fill Block", "Copy Block", "Paste Again ", "Delete Block", "-", "Cancel"}));
+    QCOMPARE(captions, QStringList({"Fill Block", "Copy Block", "Paste Again ", "Delete Block", "Repeat Pattern...", "-",
+                                    "Cancel"}));
     captions.clear();
     for (const QAction* a : f.w->mnuPasteOK->actions())
         captions << a->text();

@@ -1,0 +1,316 @@
+#include "app/PlanningAids.h"
+
+#include <QAction>
+#include <QEvent>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QScrollBar>
+#include <QSettings>
+
+#include "app/CodesDialog.h"
+#include "edit/EditHistory.h"
+#include "edit/RepeatPatternDialog.h"
+#include "edit/core/RepeatPattern.h"
+#include "platform/DataGrid.h"
+#include "platform/StoreFailure.h"
+#include "platform/Twips.h"
+#include "store/Database.h"
+#include "store/DayNumber.h"
+#include "store/RosterDoc.h"
+#include "view/FindBox.h"
+#include "view/MainContext.h"
+#include "view/PlanningLines.h"
+#include "view/Sizing.h"
+#include "view/core/CellWindow.h"
+#include "view/core/WindowModel.h"
+
+namespace qv {
+
+namespace {
+
+// Per user, not per roster: one person's eyes, not the roster's data.
+QSettings userSettings() { return QSettings(QStringLiteral("Quartivo"), QStringLiteral("Quartivo")); }
+const QString kColoursKey = QStringLiteral("view/codeColours");
+const QString kStaffingKey = QStringLiteral("view/staffingLine");
+
+int RosterRowAt(const MainContext& w, const QString& bookmark)
+{
+    const std::optional<int> r = ParseBookmark(bookmark);
+    return r && w.doc && *r >= 0 && *r < w.doc->rowCount() ? *r : -1;
+}
+
+} // namespace
+
+PlanningAids::PlanningAids(MainContext& w, QAction* colours, QAction* staffingAction)
+    : w(w), coloursItem(colours), staffingItem(staffingAction)
+{
+    QWidget* parent = w.DBGrid2->parentWidget();
+    staffingLine = new StaffingLine(w, parent);
+    staffingLine->hide();
+    staffingLine->countOf = [this](int day) { return StaffCount(day); };
+    staffingLine->shortOf = [this](int day, int n) {
+        return BelowMinimum(n, WeekdayOfDayNumber(day), staffSettings.minimum);
+    };
+    connect(staffingLine->codeBox(), &QLineEdit::editingFinished, this, &PlanningAids::SaveStaffingCode);
+    legend = new CodeLegend(parent);
+    legend->hide();
+
+    const QSettings s = userSettings();
+    coloursOn = s.value(kColoursKey, true).toBool();
+    staffingOn = s.value(kStaffingKey, false).toBool();
+    coloursItem->setChecked(coloursOn);
+    staffingItem->setChecked(staffingOn);
+
+    w.DBGrid2->setCellColours([this](int col, const QString& text, QColor* background, QColor* textColour) {
+        if (!coloursOn || col <= 0)
+            return false;
+        const CodeColour* c = lookup.colours(text);
+        if (!c)
+            return false;
+        *background = QColor::fromRgb(QRgb(c->background));
+        *textColour = QColor::fromRgb(QRgb(c->text));
+        return true;
+    });
+    w.DBGrid2->installEventFilter(this);
+    w.DBGrid2->viewport()->installEventFilter(this);
+}
+
+PlanningAids::~PlanningAids() = default;
+
+void PlanningAids::ReadTables()
+{
+    rosterCodes.clear();
+    staffSettings = StaffingSettings();
+    if (w.m.RosterDb) {
+        rosterCodes = ReadCodes(*w.m.RosterDb);
+        staffSettings = ReadStaffing(*w.m.RosterDb);
+    }
+    lookup = CodeLookup(rosterCodes);
+    legend->setCodes(rosterCodes);
+    if (staffingLine->codeBox()->text() != staffSettings.code)
+        staffingLine->codeBox()->setText(staffSettings.code);
+    countsValid = false;
+}
+
+void PlanningAids::RosterOpened()
+{
+    ReadTables();
+    ShowLines();
+}
+
+void PlanningAids::DocumentChanged(const RosterChange& change)
+{
+    if (change.tables) {
+        ReadTables();
+        ShowLines();
+        w.DBGrid2->viewport()->update();
+    } else if (countsValid && w.doc) {
+        counts.update(*w.doc->snapshot(), change);
+    }
+    if (staffingOn)
+        staffingLine->update();
+}
+
+void PlanningAids::ShowLines()
+{
+    const bool showLegend = coloursOn && !rosterCodes.empty();
+    staffingLine->setVisible(staffingOn);
+    legend->setVisible(showLegend);
+    const int line = w.DBGrid2->rowHeight();
+    const int below = (staffingOn ? line + 10 : 0) + (showLegend ? line + 10 : 0);
+    if (below != w.belowGrid) {
+        w.belowGrid = below;
+        // The grid gives up whole rows for the lines, as when its row height changes.
+        if (w.DBGrid2->isVisible() && w.sizing) {
+            bool cancel = false;
+            w.sizing->RowResize(cancel);
+        }
+    }
+    PlaceLines();
+}
+
+void PlanningAids::PlaceLines()
+{
+    const DataGrid* g = w.DBGrid2;
+    const int line = g->rowHeight();
+    double top = g->topTwips() + g->heightTwips() + 10;
+    if (staffingLine->isVisible()) {
+        setTwipsGeometry(staffingLine, g->leftTwips(), top, g->widthTwips(), line);
+        staffingLine->placeBox();
+        top += line + 10;
+    }
+    if (legend->isVisible())
+        setTwipsGeometry(legend, g->leftTwips(), top, g->widthTwips(), line);
+}
+
+bool PlanningAids::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == w.DBGrid2 && (event->type() == QEvent::Move || event->type() == QEvent::Resize))
+        PlaceLines();
+    else if (watched == w.DBGrid2->viewport() && event->type() == QEvent::Paint && staffingOn)
+        staffingLine->update();  // the window may have moved to other days or columns
+    return QObject::eventFilter(watched, event);
+}
+
+int PlanningAids::StaffCount(int day)
+{
+    if (!w.doc)
+        return 0;
+    const ViewState& v = w.v;
+    const int first = ColumnDay(v.Startnum, 1, v.NarrowView);
+    const int last = ColumnDay(v.Startnum, std::max(1, v.MaxCols), v.NarrowView);
+    const int n = last - first + 1;
+    if (!countsValid || counts.firstDay() != first || counts.dayCount() != n || counts.code() != staffSettings.code) {
+        counts.reset(*w.doc->snapshot(), first, n, staffSettings.code);
+        countsValid = true;
+    }
+    return counts.count(day);
+}
+
+void PlanningAids::ShowColours(bool on)
+{
+    coloursOn = on;
+    userSettings().setValue(kColoursKey, on);
+    ShowLines();
+    w.DBGrid2->viewport()->update();
+}
+
+void PlanningAids::ShowStaffing(bool on)
+{
+    staffingOn = on;
+    userSettings().setValue(kStaffingKey, on);
+    ShowLines();
+}
+
+void PlanningAids::SaveStaffingCode()
+{
+    const QString code = staffingLine->codeBox()->text().trimmed();
+    if (!w.doc || code == staffSettings.code)
+        return;
+    StaffingSettings s = staffSettings;
+    s.code = code;
+    w.RunCommand(QStringLiteral("Staffing Line"), [&] { return SaveStaffing(*w.doc, s); });
+}
+
+void PlanningAids::OpenCodes()
+{
+    if (!w.doc)
+        return;
+    w.CommitOpenEdit();
+    // A roster without codes yet is offered its most frequent first words.
+    const bool none = rosterCodes.empty();
+    auto propose = [this] { return w.doc ? ProposeCodes(*w.doc->snapshot()) : CellCodes(); };
+    auto* dialog = new CodesDialog(none ? propose() : rosterCodes, staffSettings, propose, w.mainWindow());
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(dialog, &QDialog::finished, this, &PlanningAids::BackToRoster);
+    dialog->save = [this](const CellCodes& codes, const StaffingSettings& s) {
+        if (codes == rosterCodes && s == staffSettings)
+            return true;
+        return w.RunCommand(QStringLiteral("Codes"), [&] {
+            return (codes == rosterCodes || SaveCodes(*w.doc, codes)) &&
+                   (s == staffSettings || SaveStaffing(*w.doc, s));
+        });
+    };
+    dialog->open();
+}
+
+void PlanningAids::RepeatPattern()
+{
+    ViewState& v = w.v;
+    DataGrid* g = w.DBGrid2;
+    const int row = RosterRowAt(w, g->rowBookmark(v.BlockRow));
+    std::vector<std::pair<int, QString>> cells;
+    if (row >= 0 && v.BlockCol1 > 0) {
+        const int lastCol = std::min(v.BlockCol2, g->columnCount() - 1);
+        for (int k = v.BlockCol1; k <= lastCol; ++k) {
+            // As Copy Block: only columns that hold a day cell are part of the pattern.
+            if (!g->columnVisible(k) || g->columnWidth(k) < 60 || IsSeparator(k, v.NarrowView))
+                continue;
+            const int day = ColumnDay(v.Startnum, k, v.NarrowView);
+            cells.emplace_back(day, w.doc->dayTexts(row, day, 1).front().value_or(QString()));
+        }
+    }
+    if (cells.empty()) {
+        platform().msgBox(QStringLiteral("First choose the pattern: drag the mouse over its days in one row, "
+                                         "then choose Repeat Pattern."),
+                          MbInformation, QStringLiteral("Repeat Pattern"));
+        return;
+    }
+    w.CommitOpenEdit();
+    const auto [first, last] = PatternSpan(cells.front().first, cells.back().first, w.m.WeekLength);
+    auto* dialog = new RepeatPatternDialog(last - first + 1, DateOfDayNumber(last).addYears(1), w.mainWindow());
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(dialog, &QDialog::accepted, this, [this, dialog, row, cells, first, last] {
+        RepeatRequest r;
+        r.row = row;
+        r.cells = cells;
+        r.firstDay = first;
+        r.lastDay = last;
+        r.untilDay = DayNumber(dialog->until());
+        r.keepFilled = dialog->keepFilled();
+        r.weekdaysOnly = w.m.WeekLength == 5;
+        if (!w.doc || row >= w.doc->rowCount())
+            return;
+        w.RunCommand(QStringLiteral("Repeat Pattern"), [&] { return qv::RepeatPattern(*w.doc, r); });
+        BackToRoster();
+    });
+    dialog->open();
+}
+
+void PlanningAids::BackToRoster()
+{
+    // Also where no window manager hands the keys back when a dialog closes.
+    w.mainWindow()->activateWindow();
+    w.DBGrid2->setFocus();
+}
+
+void PlanningAids::OpenFind()
+{
+    if (!findBox) {
+        findBox = new FindBox(w.mainWindow());
+        findBox->find = [this](bool backwards) { Find(backwards); };
+    }
+    findBox->show();
+    findBox->raise();
+    findBox->activateWindow();
+    findBox->textBox()->setFocus();
+    findBox->textBox()->selectAll();
+}
+
+void PlanningAids::Find(bool backwards)
+{
+    if (!findBox || findBox->textBox()->text().isEmpty()) {
+        OpenFind();
+        return;
+    }
+    if (!w.doc)
+        return;
+    DataGrid* g = w.DBGrid2;
+    const ViewState& v = w.v;
+    FindRequest r = findBox->request(backwards);
+    r.firstDay = FindFirstDay();
+    r.lastDay = FindLastDay();
+    const int row = RosterRowAt(w, g->bookmark());
+    r.fromRow = row >= 0 ? row : (backwards ? w.doc->rowCount() : -1);
+    if (r.what == FindWhat::CellText) {
+        const int col = g->col();
+        if (col > 0 && !IsSeparator(col, v.NarrowView)) {
+            r.fromDay = ColumnDay(v.Startnum, col, v.NarrowView);
+        } else {
+            // From the names column: the window's first day is the first looked at.
+            r.fromDay = ColumnDay(v.Startnum, 1, v.NarrowView) - (backwards ? 0 : 1);
+            r.fromRow = backwards ? -1 : w.doc->rowCount();
+        }
+    }
+    const std::optional<FindHit> hit = qv::FindNext(*w.doc->snapshot(), r);
+    if (!hit) {
+        platform().msgBox(QStringLiteral("Nothing more was found."), MbInformation, QStringLiteral("Find"));
+        return;
+    }
+    RosterChange at;
+    at.focusRow = hit->row;
+    at.focusDay = hit->day;
+    w.history->FocusOn(at);
+}
+
+} // namespace qv

@@ -1,0 +1,110 @@
+#include "view/PlanningLines.h"
+
+#include <QLineEdit>
+#include <QPainter>
+
+#include "platform/DataGrid.h"
+#include "platform/Twips.h"
+#include "view/MainContext.h"
+#include "view/core/CodeColours.h"
+#include "view/core/WindowModel.h"
+
+namespace qv {
+
+StaffingLine::StaffingLine(MainContext& w, QWidget* parent) : QWidget(parent), w(w), box(new QLineEdit(this))
+{
+    setObjectName(QStringLiteral("staffingLine"));
+    setAttribute(Qt::WA_OpaquePaintEvent);  // it fills itself: nothing under it is painted again
+    box->setObjectName(QStringLiteral("staffingCode"));
+    box->setToolTip(QStringLiteral("The code the staffing line counts"));
+    box->setMaxLength(20);
+    setAutoFillBackground(true);
+}
+
+void StaffingLine::placeBox()
+{
+    const DataGrid* g = w.DBGrid2;
+    const int left = toPixels(g->columnLeft(0), g);
+    const int width = toPixels(g->columnWidth(0), g);
+    box->setGeometry(left + width / 2, 0, std::max(20, width / 2 - 2), height());
+}
+
+void StaffingLine::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    const DataGrid* g = w.DBGrid2;
+    const ViewState& v = w.v;
+    p.fillRect(rect(), palette().color(QPalette::Base));
+    p.setPen(palette().color(QPalette::Text));
+    const int namesLeft = toPixels(g->columnLeft(0), g);
+    p.drawText(QRect(namesLeft + 2, 0, toPixels(g->columnWidth(0), g) / 2 - 4, height()),
+               Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Staffing"));
+    if (!countOf)
+        return;
+    QFont bold = font();
+    bold.setBold(true);
+    const int last = std::min(v.MaxCols, g->columnCount() - 1);
+    bool boldNow = false;
+    for (int k = 1; k <= last; ++k) {
+        if (!g->columnVisible(k) || g->columnWidth(k) < 60 || IsSeparator(k, v.NarrowView))
+            continue;
+        const int day = ColumnDay(v.Startnum, k, v.NarrowView);
+        const int n = countOf(day);
+        const QRect cell(toPixels(g->columnLeft(k), g), 0, toPixels(g->columnWidth(k), g), height());
+        // Only the days the grid shows: not under its scroll bar.
+        if (cell.right() > g->viewport()->geometry().right())
+            break;
+        const bool below = shortOf && shortOf(day, n);
+        if (below != boldNow) {
+            p.setFont(below ? bold : font());
+            p.setPen(below ? QColor(Qt::red) : palette().color(QPalette::Text));
+            boldNow = below;
+        }
+        p.drawText(cell, Qt::AlignCenter, QString::number(n));
+    }
+    p.fillRect(0, height() - 1, width(), 1, QColor(192, 192, 192));
+}
+
+CodeLegend::CodeLegend(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("codeLegend"));
+    setAutoFillBackground(true);
+}
+
+void CodeLegend::setCodes(const CellCodes& codes)
+{
+    shown = codes;
+    update();
+}
+
+void CodeLegend::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    const QFontMetrics fm = fontMetrics();
+    const int h = height();
+    int x = 4;
+    for (const CellCode& c : shown) {
+        const std::optional<unsigned> bg = ParseColour(c.colour);
+        if (!bg)
+            continue;
+        const int swatchW = std::max(h, fm.horizontalAdvance(c.code) + 8);
+        const QRect swatch(x, 1, swatchW, h - 2);
+        p.fillRect(swatch, QColor::fromRgb(QRgb(*bg)));
+        p.setPen(QColor(64, 64, 64));
+        p.drawRect(swatch.adjusted(0, 0, -1, -1));
+        p.setPen(QColor::fromRgb(QRgb(ContrastingText(*bg))));
+        p.drawText(swatch, Qt::AlignCenter, c.code);
+        x += swatchW + 4;
+        p.setPen(palette().color(QPalette::WindowText));
+        const QString text = c.description.isEmpty() ? QString() : c.description;
+        if (!text.isEmpty()) {
+            p.drawText(QRect(x, 0, fm.horizontalAdvance(text) + 2, h), Qt::AlignLeft | Qt::AlignVCenter, text);
+            x += fm.horizontalAdvance(text) + 2;
+        }
+        x += 14;
+        if (x >= width())
+            break;
+    }
+}
+
+} // namespace qv

@@ -1,0 +1,51 @@
+#pragma once
+// The two lines under the body grid: the staffing line (how many rows hold the chosen code
+// on each day on screen, in red below the weekday's minimum, with the code's box in the
+// names column) and the legend of the codes' colours. Each paints from what it is given
+// and keeps no roster data.
+
+#include <QWidget>
+#include <functional>
+
+#include "store/RosterCodes.h"
+
+class QLineEdit;
+
+namespace qv {
+
+class MainContext;
+
+class StaffingLine : public QWidget {
+    Q_OBJECT
+public:
+    StaffingLine(MainContext& w, QWidget* parent);
+    QLineEdit* codeBox() const { return box; }
+    // The count of a day and whether it falls short of its minimum.
+    std::function<int(int day)> countOf;
+    std::function<bool(int day, int count)> shortOf;
+    // Places the box in the names column; after the grid's columns change.
+    void placeBox();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    MainContext& w;
+    QLineEdit* box;
+};
+
+class CodeLegend : public QWidget {
+    Q_OBJECT
+public:
+    explicit CodeLegend(QWidget* parent);
+    void setCodes(const CellCodes& codes);
+    const CellCodes& codes() const { return shown; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    CellCodes shown;
+};
+
+} // namespace qv

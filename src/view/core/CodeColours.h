@@ -1,0 +1,56 @@
+#pragma once
+// Which code a cell's text carries and the colours it is painted in, the palette codes
+// are proposed from, and the codes proposed for a roster that has none yet. No widgets:
+// colours are 0xrrggbb numbers.
+
+#include <QString>
+#include <QStringView>
+#include <vector>
+
+#include "store/RosterCodes.h"
+#include "store/RosterDoc.h"
+
+namespace qv {
+
+struct CodeColour {
+    unsigned background = 0xffffff;
+    unsigned text = 0x000000;
+};
+
+// Black or white, whichever stands out more against the background (the contrast ratio of
+// the two relative luminances).
+unsigned ContrastingText(unsigned background);
+
+// Colours people with the common kinds of colour blindness can tell apart (Okabe and Ito's
+// eight less black, then lighter tones of Paul Tol's light scheme), in the order proposed.
+const std::vector<unsigned>& CodePalette();
+
+class CodeLookup {
+public:
+    CodeLookup() = default;
+    explicit CodeLookup(const CellCodes& codes);
+
+    bool empty() const { return entries.empty(); }
+    // The index into the codes of the longest code the text begins with (case-sensitive),
+    // -1 when none.
+    int match(QStringView text) const;
+    // The colours of a text's code, nullptr when it carries none.
+    const CodeColour* colours(QStringView text) const;
+
+private:
+    struct Entry {
+        QString code;
+        int index;
+        CodeColour colour;
+    };
+    std::vector<Entry> entries;  // longest codes first
+};
+
+// The first word of a cell's text: up to the first blank, leading blanks skipped.
+QStringView FirstWord(QStringView text);
+
+// The roster's most frequent first words over all days of all rows (ties in text order),
+// at most `limit` of them, with palette colours in turn and empty descriptions.
+CellCodes ProposeCodes(const RosterRows& rows, int limit = 12);
+
+} // namespace qv

@@ -1,0 +1,321 @@
+// The planning aids as a user meets them: cells painted in their code's colours with a
+// legend, switched off and on per user; the staffing line following an edit at once;
+// Repeat Pattern from the chosen block, kept cells and one undo step; Find with Ctrl+F
+// and F3; the Codes dialog proposing the roster's own codes and saving them as a command.
+
+#include <QDateEdit>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QScrollBar>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSettings>
+#include <QSqlQuery>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <map>
+
+#include "app/CodesDialog.h"
+#include "app/PlanningAids.h"
+#include "edit/RepeatPatternDialog.h"
+#include "support/RosterFixture.h"
+#include "view/FindBox.h"
+#include "view/PlanningLines.h"
+#include "view/core/CellWindow.h"
+
+using namespace qv;
+using namespace qv::test;
+
+namespace {
+
+const int kMon = DayNumber(2026, 12, 14);  // the Monday of the pinned week
+
+void addCodes(const QString& file)
+{
+    auto db = Database::open(file);
+    QSqlQuery q(db->sql());
+    q.exec(QStringLiteral("CREATE TABLE Codes (Code TEXT PRIMARY KEY, Description TEXT, Colour TEXT)"));
+    q.exec(QStringLiteral("INSERT INTO Codes VALUES ('D', 'Day shift', '#2e7d32'), ('N', 'Night shift', '#1565c0')"));
+}
+
+std::vector<Row> fourRows()
+{
+    return {{"Ann", Cells({{kMon, "D"}, {kMon + 1, "N 12"}, {kMon + 2, "H"}})},
+            {"Bob", Cells({{kMon, "D"}, {kMon + 9, "H 7.5"}})},
+            {"Cy", Cells({{kMon + 1, "N"}})},
+            {"Smith", QStringLiteral("~")}};
+}
+
+// The colour most of a cell shows on screen (its text and frame take less room).
+QColor shownColour(RosterFixture& f, int row, int day)
+{
+    const DataGrid* g = f.w->DBGrid2;
+    const int col = ColumnOfDay(f.w->v, day);
+    const QImage shot = g->viewport()->grab().toImage();
+    const double k = g->logicalDpiX() / 1440.0;
+    const QRect cell(int(g->columnLeft(col) * k), int(g->rowTop(row) * k), int(g->columnWidth(col) * k),
+                     int(g->rowHeight() * k));
+    std::map<QRgb, int> seen;
+    for (int y = cell.top() + 2; y < cell.bottom() - 2; ++y)
+        for (int x = cell.left() + 2; x < cell.right() - 2; ++x)
+            ++seen[shot.pixel(x, y)];
+    const auto most = std::max_element(seen.begin(), seen.end(),
+                                       [](const auto& a, const auto& b) { return a.second < b.second; });
+    return most == seen.end() ? QColor() : QColor::fromRgb(most->first);
+}
+
+template <class T>
+T* waitFor(QWidget* parent)
+{
+    T* found = nullptr;
+    for (int i = 0; i < 50 && !(found = parent->findChild<T*>()); ++i)
+        QTest::qWait(10);
+    return found;
+}
+
+} // namespace
+
+class TestPlanningAidsWindow : public QObject {
+    Q_OBJECT
+    QTemporaryDir settingsDir;
+
+private slots:
+    void initTestCase();
+    void init();
+    void codeColoursAndLegend();
+    void printedPagesCarryColoursAndLegend();
+    void staffingLineFollowsAnEdit();
+    void repeatPatternKeepsCellsAndUndoes();
+    void repeatPatternNeedsABlock();
+    void findGoesToTheNextEntry();
+    void codesDialogProposesAndSaves();
+};
+
+void TestPlanningAidsWindow::initTestCase()
+{
+    // The user's choices go to a folder of the test's own.
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsDir.path());
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settingsDir.path());
+}
+
+void TestPlanningAidsWindow::init()
+{
+    QSettings(QStringLiteral("Quartivo"), QStringLiteral("Quartivo")).clear();
+}
+
+void TestPlanningAidsWindow::codeColoursAndLegend()
+{
+    RosterFixture f;
+    const QString file = f.makeRoster(QStringLiteral("r.MDB"), fourRows());
+    addCodes(file);
+    f.writeConfig(file);
+    QVERIFY(f.start());
+    auto* legend = f.w->findChild<CodeLegend*>();
+    QVERIFY(legend && legend->isVisible());
+    QCOMPARE(legend->codes().size(), size_t(2));
+    QCOMPARE(legend->codes()[1].description, QStringLiteral("Night shift"));
+    // The legend lies under the grid, above the scroll bar.
+    QVERIFY(legend->geometry().top() >= f.w->DBGrid2->geometry().bottom());
+    QVERIFY(legend->geometry().bottom() <= f.w->HScroll1->geometry().top());
+
+    QCOMPARE(shownColour(f, 0, kMon), QColor(0x2e, 0x7d, 0x32));
+    QCOMPARE(shownColour(f, 0, kMon + 1), QColor(0x15, 0x65, 0xc0));
+    QCOMPARE(shownColour(f, 0, kMon + 2), QColor(Qt::white));
+    QCOMPARE(shownColour(f, 2, kMon + 1), QColor(0x15, 0x65, 0xc0));
+
+    f.w->mnuViewCodeColours->trigger();
+    QVERIFY(!f.w->mnuViewCodeColours->isChecked());
+    QCOMPARE(shownColour(f, 0, kMon), QColor(Qt::white));
+    QCOMPARE(shownColour(f, 0, kMon + 1), QColor(Qt::white));
+    QVERIFY(!legend->isVisible());
+    // The choice is the user's: the next start keeps it.
+    f.w.reset();
+    QVERIFY(f.start());
+    QVERIFY(!f.w->mnuViewCodeColours->isChecked());
+    QCOMPARE(shownColour(f, 0, kMon), QColor(Qt::white));
+    f.w->mnuViewCodeColours->trigger();
+    QCOMPARE(shownColour(f, 0, kMon), QColor(0x2e, 0x7d, 0x32));
+}
+
+void TestPlanningAidsWindow::printedPagesCarryColoursAndLegend()
+{
+    RosterFixture f;
+    const QString file = f.makeRoster(QStringLiteral("r.MDB"), fourRows());
+    addCodes(file);
+    f.writeConfig(file);
+    QVERIFY(f.start());
+    f.w->mnuPrintRoster->trigger();
+    QCOMPARE(f.fake->pages.size(), 1);
+    const QImage page = f.fake->pages[0].convertToFormat(QImage::Format_RGB32);
+    const auto count = [&](QRgb colour) {
+        int n = 0;
+        for (int y = 0; y < page.height(); ++y)
+            for (int x = 0; x < page.width(); ++x)
+                n += (page.pixel(x, y) & 0xffffff) == (colour & 0xffffff);
+        return n;
+    };
+    // The codes' colours reach the page (cells and the legend's swatches), and none once off.
+    const int green = count(qRgb(0x2e, 0x7d, 0x32));
+    const int blue = count(qRgb(0x15, 0x65, 0xc0));
+    QVERIFY(green > 0 && blue > 0);
+    f.w->mnuViewCodeColours->trigger();
+    f.w->mnuPrintRoster->trigger();
+    QCOMPARE(f.fake->pages.size(), 2);
+    const QImage plain = f.fake->pages[1].convertToFormat(QImage::Format_RGB32);
+    for (int y = 0; y < plain.height(); ++y)
+        for (int x = 0; x < plain.width(); ++x)
+            QVERIFY((plain.pixel(x, y) & 0xffffff) != 0x2e7d32u);
+}
+
+void TestPlanningAidsWindow::staffingLineFollowsAnEdit()
+{
+    RosterFixture f;
+    const QString file = f.makeRoster(QStringLiteral("r.MDB"), fourRows());
+    f.writeConfig(file);
+    QVERIFY(f.start());
+    const int gridRows = f.w->DBGrid2->visibleRows();
+    f.w->mnuViewStaffing->trigger();
+    auto* line = f.w->findChild<StaffingLine*>();
+    QVERIFY(line && line->isVisible());
+    QCOMPARE(line->codeBox()->text(), QStringLiteral("D"));
+    // The grid gave up a row for the line, and the line lies under it.
+    QVERIFY(f.w->DBGrid2->visibleRows() < gridRows);
+    QVERIFY(line->geometry().top() >= f.w->DBGrid2->geometry().bottom());
+    QVERIFY(line->geometry().bottom() <= f.w->HScroll1->geometry().top());
+
+    QCOMPARE(f.w->aids->StaffCount(kMon), 2);
+    QCOMPARE(f.w->aids->StaffCount(kMon + 1), 0);
+    f.goTo(QStringLiteral("2"), ColumnOfDay(f.w->v, kMon));
+    f.storeText(QStringLiteral("2"), ColumnOfDay(f.w->v, kMon), QStringLiteral("D"));
+    QCOMPARE(f.w->aids->StaffCount(kMon), 3);
+    f.w->mnuEditUndo->trigger();
+    QCOMPARE(f.w->aids->StaffCount(kMon), 2);
+
+    // Another code, stored in the roster file as a step of its own.
+    line->codeBox()->setText(QStringLiteral("N"));
+    emit line->codeBox()->editingFinished();
+    QCOMPARE(f.w->aids->StaffCount(kMon + 1), 2);
+    QCOMPARE(f.w->mnuEditUndo->text().remove(QLatin1Char('&')), QStringLiteral("Undo Staffing Line"));
+    f.w->mnuEditUndo->trigger();
+    QCOMPARE(line->codeBox()->text(), QStringLiteral("D"));
+}
+
+void TestPlanningAidsWindow::repeatPatternKeepsCellsAndUndoes()
+{
+    RosterFixture f;
+    // A week's pattern in Ann's row; a holiday two weeks on.
+    const QString cells = Cells({{kMon, "D"}, {kMon + 1, "D"}, {kMon + 3, "N"}, {kMon + 4, "N"}, {kMon + 15, "H"}});
+    const QString file = f.makeRoster(QStringLiteral("r.MDB"), {{"Ann", cells}, {"Bob", QStringLiteral("~")}}, 7);
+    f.writeConfig(file);
+    QVERIFY(f.start());
+    const QStringList before = f.storedRecords();
+    ViewState& v = f.w->v;
+    // The block as a drag over Monday to Sunday of the first row leaves it.
+    v.BlockRow = 0;
+    v.BlockCol1 = ColumnOfDay(v, kMon);
+    v.BlockCol2 = ColumnOfDay(v, kMon + 6);
+    f.w->mnuRepeatBlock->trigger();
+    auto* dialog = waitFor<RepeatPatternDialog>(f.w.get());
+    QVERIFY(dialog);
+    QVERIFY(dialog->keepFilled());
+    dialog->findChild<QDateEdit*>(QStringLiteral("repeatUntil"))->setDate(DateOfDayNumber(kMon + 27));
+    dialog->accept();
+
+    const QString stored = f.storedCells(0);
+    for (int week = 0; week < 4; ++week) {
+        QCOMPARE(FindDayText(stored, kMon + 7 * week), std::optional<QString>(QStringLiteral("D")));
+        QCOMPARE(FindDayText(stored, kMon + 7 * week + 4), std::optional<QString>(QStringLiteral("N")));
+        QVERIFY(!FindDayText(stored, kMon + 7 * week + 2));
+    }
+    QCOMPARE(FindDayText(stored, kMon + 15), std::optional<QString>(QStringLiteral("H")));  // kept
+    QVERIFY(!FindDayText(stored, kMon + 28));
+    QCOMPARE(f.w->mnuEditUndo->text().remove(QLatin1Char('&')), QStringLiteral("Undo Repeat Pattern"));
+    QTest::keyClick(f.w->DBGrid2, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(f.storedRecords(), before);
+}
+
+void TestPlanningAidsWindow::repeatPatternNeedsABlock()
+{
+    RosterFixture f;
+    f.writeConfig(f.makeRoster(QStringLiteral("r.MDB"), fourRows()));
+    QVERIFY(f.start());
+    f.w->v.BlockCol1 = f.w->v.BlockCol2 = 0;
+    f.w->mnuEditRepeat->trigger();
+    QCOMPARE(f.fake->boxes.size(), 1);
+    QVERIFY(f.fake->boxes[0].text.startsWith(QStringLiteral("First choose the pattern")));
+    QVERIFY(!f.w->findChild<RepeatPatternDialog*>());
+}
+
+void TestPlanningAidsWindow::findGoesToTheNextEntry()
+{
+    RosterFixture f;
+    f.writeConfig(f.makeRoster(QStringLiteral("r.MDB"), fourRows()));
+    QVERIFY(f.start());
+    f.goTo(QStringLiteral("0"), ColumnOfDay(f.w->v, kMon));
+    QTest::keyClick(f.w->DBGrid2, Qt::Key_F, Qt::ControlModifier);
+    auto* box = waitFor<FindBox>(f.w.get());
+    QVERIFY(box && box->isVisible());
+    QTest::keyClicks(box->textBox(), QStringLiteral("h"));
+    QTest::keyClick(box->textBox(), Qt::Key_Return);
+    // Ann's "H" on Wednesday: the date line names that day.
+    QCOMPARE(f.w->DBGrid2->bookmark().trimmed(), QStringLiteral("0"));
+    QCOMPARE(f.w->DBGrid2->col(), ColumnOfDay(f.w->v, kMon + 2));
+    QVERIFY(f.w->Label2->text().contains(QStringLiteral("16")));
+    // F3 goes on to Bob's "H 7.5" the week after, the window following it.
+    QTest::keyClick(f.w->DBGrid2, Qt::Key_F3);
+    QCOMPARE(f.w->DBGrid2->bookmark().trimmed(), QStringLiteral("1"));
+    QCOMPARE(f.w->DBGrid2->col(), ColumnOfDay(f.w->v, kMon + 9));
+    QTest::keyClick(f.w->DBGrid2, Qt::Key_F3);
+    QCOMPARE(f.fake->boxTexts(), QStringList{QStringLiteral("Nothing more was found.")});
+    QTest::keyClick(f.w->DBGrid2, Qt::Key_F3, Qt::ShiftModifier);
+    QCOMPARE(f.w->DBGrid2->col(), ColumnOfDay(f.w->v, kMon + 2));
+    // A name goes to its row.
+    box->findChild<QRadioButton*>(QStringLiteral("findNames"))->setChecked(true);
+    box->textBox()->setText(QStringLiteral("smi"));
+    box->findChild<QPushButton*>(QStringLiteral("findNext"))->click();
+    QCOMPARE(f.w->DBGrid2->bookmark().trimmed(), QStringLiteral("3"));
+    QCOMPARE(f.w->DBGrid2->col(), 0);
+    QTest::keyClick(box, Qt::Key_Escape);
+    QVERIFY(!box->isVisible());
+}
+
+void TestPlanningAidsWindow::codesDialogProposesAndSaves()
+{
+    RosterFixture f;
+    const QString file = f.makeRoster(QStringLiteral("r.MDB"), fourRows());
+    f.writeConfig(file);
+    QVERIFY(f.start());
+    f.w->mnuToolsCodes->trigger();
+    auto* dialog = waitFor<CodesDialog>(f.w.get());
+    QVERIFY(dialog);
+    QStringList proposed;
+    for (const CellCode& c : dialog->codes())
+        proposed << c.code;
+    QCOMPARE(proposed, (QStringList{"D", "H", "N"}));
+    auto* table = dialog->findChild<QTableWidget*>(QStringLiteral("codesTable"));
+    table->item(0, 1)->setText(QStringLiteral("Day shift"));
+    // A colour that is none keeps the dialog open with a word why.
+    table->item(1, 2)->setText(QStringLiteral("pink"));
+    dialog->accept();
+    QVERIFY(dialog->isVisible());
+    QCOMPARE(f.fake->boxes.size(), 1);
+    table->item(1, 2)->setText(QStringLiteral("#F0E442"));
+    dialog->accept();
+    QCOMPARE(f.w->aids->codes().size(), size_t(3));
+    QCOMPARE(f.w->aids->codes()[0].description, QStringLiteral("Day shift"));
+    QCOMPARE(f.w->aids->codes()[1].colour, QStringLiteral("#f0e442"));
+    QCOMPARE(shownColour(f, 0, kMon + 2), QColor(0xf0, 0xe4, 0x42));
+    QCOMPARE(f.w->mnuEditUndo->text().remove(QLatin1Char('&')), QStringLiteral("Undo Codes"));
+    f.w->mnuEditUndo->trigger();
+    QVERIFY(f.w->aids->codes().empty());
+    QCOMPARE(shownColour(f, 0, kMon + 2), QColor(Qt::white));
+    auto db = Database::open(file);
+    QSqlQuery q(db->sql());
+    QVERIFY(q.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE name = 'Codes'")));
+    QVERIFY(!q.next());
+}
+
+QTEST_MAIN(TestPlanningAidsWindow)
+#include "test_planningaids.moc"
