@@ -25,7 +25,6 @@ namespace qv {
 class DataGrid;
 class FrmSplash;
 class ViewLayout;
-class GridExchange;
 class HeaderRows;
 class Navigation;
 class BodyGridEvents;

@@ -21,7 +21,7 @@
 #include "view/MainContext.h"
 #include "view/PlanningLines.h"
 #include "view/Sizing.h"
-#include "view/core/CellWindow.h"
+#include "view/core/RosterGridModel.h"
 #include "view/core/WindowModel.h"
 
 namespace qv {

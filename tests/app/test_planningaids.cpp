@@ -23,7 +23,7 @@
 #include "support/RosterFixture.h"
 #include "view/FindBox.h"
 #include "view/PlanningLines.h"
-#include "view/core/CellWindow.h"
+#include "view/core/RosterGridModel.h"
 
 using namespace qv;
 using namespace qv::test;
@@ -52,7 +52,7 @@ std::vector<Row> fourRows()
 QColor shownColour(RosterFixture& f, int row, int day)
 {
     const DataGrid* g = f.w->DBGrid2;
-    const int col = ColumnOfDay(f.w->v, day);
+    const int col = f.w->gridModel->columnOfDay(day);
     const QImage shot = g->viewport()->grab().toImage();
     const double k = g->logicalDpiX() / 1440.0;
     const QRect cell(int(g->columnLeft(col) * k), int(g->rowTop(row) * k), int(g->columnWidth(col) * k),
@@ -187,8 +187,8 @@ void TestPlanningAidsWindow::staffingLineFollowsAnEdit()
 
     QCOMPARE(f.w->aids->StaffCount(kMon), 2);
     QCOMPARE(f.w->aids->StaffCount(kMon + 1), 0);
-    f.goTo(QStringLiteral("2"), ColumnOfDay(f.w->v, kMon));
-    f.storeText(QStringLiteral("2"), ColumnOfDay(f.w->v, kMon), QStringLiteral("D"));
+    f.goTo(QStringLiteral("2"), f.w->gridModel->columnOfDay(kMon));
+    f.storeText(QStringLiteral("2"), f.w->gridModel->columnOfDay(kMon), QStringLiteral("D"));
     QCOMPARE(f.w->aids->StaffCount(kMon), 3);
     f.w->mnuEditUndo->trigger();
     QCOMPARE(f.w->aids->StaffCount(kMon), 2);
@@ -214,8 +214,8 @@ void TestPlanningAidsWindow::repeatPatternKeepsCellsAndUndoes()
     ViewState& v = f.w->v;
     // The block as a drag over Monday to Sunday of the first row leaves it.
     v.BlockRow = 0;
-    v.BlockCol1 = ColumnOfDay(v, kMon);
-    v.BlockCol2 = ColumnOfDay(v, kMon + 6);
+    v.BlockCol1 = f.w->gridModel->columnOfDay(kMon);
+    v.BlockCol2 = f.w->gridModel->columnOfDay(kMon + 6);
     f.w->mnuRepeatBlock->trigger();
     auto* dialog = waitFor<RepeatPatternDialog>(f.w.get());
     QVERIFY(dialog);
@@ -253,7 +253,7 @@ void TestPlanningAidsWindow::findGoesToTheNextEntry()
     RosterFixture f;
     f.writeConfig(f.makeRoster(QStringLiteral("r.MDB"), fourRows()));
     QVERIFY(f.start());
-    f.goTo(QStringLiteral("0"), ColumnOfDay(f.w->v, kMon));
+    f.goTo(QStringLiteral("0"), f.w->gridModel->columnOfDay(kMon));
     QTest::keyClick(f.w->DBGrid2, Qt::Key_F, Qt::ControlModifier);
     auto* box = waitFor<FindBox>(f.w.get());
     QVERIFY(box && box->isVisible());
@@ -261,16 +261,16 @@ void TestPlanningAidsWindow::findGoesToTheNextEntry()
     QTest::keyClick(box->textBox(), Qt::Key_Return);
     // Ann's "H" on Wednesday: the date line names that day.
     QCOMPARE(f.w->DBGrid2->bookmark().trimmed(), QStringLiteral("0"));
-    QCOMPARE(f.w->DBGrid2->col(), ColumnOfDay(f.w->v, kMon + 2));
+    QCOMPARE(f.w->DBGrid2->col(), f.w->gridModel->columnOfDay(kMon + 2));
     QVERIFY(f.w->Label2->text().contains(QStringLiteral("16")));
     // F3 goes on to Bob's "H 7.5" the week after, the window following it.
     QTest::keyClick(f.w->DBGrid2, Qt::Key_F3);
     QCOMPARE(f.w->DBGrid2->bookmark().trimmed(), QStringLiteral("1"));
-    QCOMPARE(f.w->DBGrid2->col(), ColumnOfDay(f.w->v, kMon + 9));
+    QCOMPARE(f.w->DBGrid2->col(), f.w->gridModel->columnOfDay(kMon + 9));
     QTest::keyClick(f.w->DBGrid2, Qt::Key_F3);
     QCOMPARE(f.fake->boxTexts(), QStringList{QStringLiteral("Nothing more was found.")});
     QTest::keyClick(f.w->DBGrid2, Qt::Key_F3, Qt::ShiftModifier);
-    QCOMPARE(f.w->DBGrid2->col(), ColumnOfDay(f.w->v, kMon + 2));
+    QCOMPARE(f.w->DBGrid2->col(), f.w->gridModel->columnOfDay(kMon + 2));
     // A name goes to its row.
     box->findChild<QRadioButton*>(QStringLiteral("findNames"))->setChecked(true);
     box->textBox()->setText(QStringLiteral("smi"));
