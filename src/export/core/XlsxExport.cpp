@@ -72,6 +72,7 @@ ExportOutcome WriteXlsxFile(const RosterSnapshot& snapshot, const ExportRequest&
     lxw_format* bold = workbook_add_format(book);
     format_set_bold(bold);
     lxw_format* dayNumber = workbook_add_format(book);
+    // "dd", not "d": readers that tell dates by their format (openpyxl) miss a lone "d".
     format_set_num_format(dayNumber, "dd");
     format_set_align(dayNumber, LXW_ALIGN_CENTER);
     lxw_format* shadedDayNumber = shaded(book, workbook_add_format(book));
