@@ -42,7 +42,7 @@ ImportHolidaysDialog::ImportHolidaysDialog(const QString& fileName, const std::v
         const bool weekend = fiveDayWeek && IsWeekendDate(d.date);
         QString label = locale.toString(d.date, QStringLiteral("ddd d MMM yyyy")) + QStringLiteral("   ") + d.summary;
         if (weekend)
-            label += QStringLiteral("   (weekend: not shown in a 5 day week)");
+            label += QStringLiteral("   (weekend)");
         auto* item = new QListWidgetItem(label, dayList);
         item->setFlags(Qt::ItemIsUserCheckable | Qt::ItemIsEnabled | Qt::ItemIsSelectable);
         item->setCheckState(weekend ? Qt::Unchecked : Qt::Checked);

@@ -291,7 +291,7 @@ void ExportDialog::runExport()
     written_ = path;
     QString note = QStringLiteral("The export is written to\r%1").arg(path);
     if (outcome.guardedFormulas)
-        note += QStringLiteral("\r\rNames or texts beginning with =, +, - or @ are written with a ' before them, "
+        note += QStringLiteral("\r\rNames or texts beginning with =, +, - or @ are written with a ' before them,\r"
                                "so that a spreadsheet shows them as text and does not run them as formulas.");
     platform().msgBox(note, MbInformation, QStringLiteral("EXPORT..."));
     accept();
