@@ -3,7 +3,9 @@
 #include <libical/ical.h>
 
 #include <QFile>
+#include <algorithm>
 #include <map>
+#include <set>
 
 #include "store/CellString.h"
 #include "store/DayNumber.h"
@@ -103,6 +105,103 @@ bool IsWeekendDate(const QDate& date) { return date.dayOfWeek() >= 6; }
 
 QString ImportHolidaysLabel() { return QStringLiteral("Import Public Holidays"); }
 
+namespace {
+
+// Where each day's entry starts (its "~"), found in one scan of the string: the first "~"
+// followed by the day's five digits, as a search for the day's key finds it. -1: none.
+std::map<int, qsizetype> findEntries(QStringView cells, const std::set<int>& days)
+{
+    std::map<int, qsizetype> found;
+    const qsizetype n = cells.size();
+    for (qsizetype p = cells.indexOf(u'~'); p >= 0 && found.size() < days.size(); p = cells.indexOf(u'~', p + 1)) {
+        if (p + 5 >= n)
+            break;
+        int day = 0;
+        bool digits = true;
+        for (qsizetype k = p + 1; k <= p + 5 && digits; ++k) {
+            const char16_t c = cells[k].unicode();
+            digits = c >= u'0' && c <= u'9';
+            day = day * 10 + (c - u'0');
+        }
+        if (digits && days.count(day))
+            found.emplace(day, p);
+    }
+    return found;
+}
+
+} // namespace
+
+QString MarkDays(const QString& cells, const std::vector<int>& days, const QString& text)
+{
+    // Each day's change is planned on the string as it is: entries of different days never
+    // overlap, and a text holds no "~", so no change moves another's entry. Days without an
+    // entry are appended in order.
+    const std::set<int> wanted(days.begin(), days.end());
+    const bool fiveDigits = !wanted.empty() && *wanted.begin() >= 10000 && *wanted.rbegin() <= 99999;
+    const std::map<int, qsizetype> entries = fiveDigits ? findEntries(cells, wanted) : std::map<int, qsizetype>();
+    const bool remove = RemovesEntry(text, EmptyText::Exact);
+    struct Plan {
+        CellSplice splice;
+        bool append = false;   // a new entry at the end
+    };
+    std::vector<Plan> plans;
+    plans.reserve(days.size());
+    std::set<int> seen;
+    for (const int day : days) {
+        if (!seen.insert(day).second)
+            continue;
+        if (!fiveDigits) {
+            const CellSplice splice = PlanDayText(cells, day, text, remove);
+            plans.push_back({splice, !FindDayText(cells, day)});
+            continue;
+        }
+        Plan p;
+        CellSplice& plan = p.splice;
+        const auto it = entries.find(day);
+        if (it == entries.end()) {
+            p.append = true;
+            plan.pos = cells.size();
+            plan.insert = QLatin1Char('~') + QString::number(day) + text + QLatin1Char('~');
+        } else {
+            const qsizetype end = cells.indexOf(u'~', it->second + 6);
+            const qsizetype after = end >= 0 ? end + 1 : cells.size();
+            plan.pos = remove ? it->second + 1 : it->second + 6;
+            plan.length = after - plan.pos;
+            if (!remove)
+                plan.insert = text + QLatin1Char('~');
+        }
+        plans.push_back(std::move(p));
+    }
+    // Appends after every change inside the string, in the order of days.
+    std::stable_sort(plans.begin(), plans.end(), [](const Plan& a, const Plan& b) {
+        return a.append != b.append ? b.append : a.splice.pos < b.splice.pos;
+    });
+    qsizetype size = cells.size() + 1;
+    for (const Plan& p : plans)
+        size += p.splice.insert.size() - p.splice.length;
+    QString out;
+    out.reserve(size);
+    qsizetype at = 0;
+    for (const Plan& p : plans) {
+        const CellSplice& plan = p.splice;
+        out.append(QStringView(cells).mid(at, plan.pos - at));
+        QStringView insert(plan.insert);
+        // An append ends the string with "~" and needs one before it only where the string
+        // does not end so by then, as storing the days one by one finds it.
+        if (p.append) {
+            const bool tilde = out.endsWith(QLatin1Char('~'));
+            if (tilde && insert.startsWith(QLatin1Char('~')))
+                insert = insert.mid(1);
+            else if (!tilde && !insert.startsWith(QLatin1Char('~')))
+                out.append(QLatin1Char('~'));
+        }
+        out.append(insert);
+        at = plan.pos + plan.length;
+    }
+    out.append(QStringView(cells).mid(at));
+    return out;
+}
+
 bool ImportHolidays(RosterDoc& doc, const std::vector<int>& days, const QString& text)
 {
     // "~" marks entries: it never reaches a cell string.
@@ -110,9 +209,14 @@ bool ImportHolidays(RosterDoc& doc, const std::vector<int>& days, const QString&
     return doc.run(ImportHolidaysLabel(), [&] {
         if (!days.empty())
             doc.focusOn(0, days.front());
-        for (const int day : days)
-            if (!doc.setDayInEveryRow(day, clean, EmptyText::Exact))
+        // Each row's cell string is changed for all the days and stored once: a year's
+        // holidays cost one write a row, not one a row and a day.
+        for (int r = 0; r < doc.rowCount(); ++r) {
+            const QString before = doc.cellsMissing(r) ? QStringLiteral("~") : doc.cells(r);
+            const QString after = MarkDays(before, days, clean);
+            if ((after != before || doc.cellsMissing(r)) && !doc.setCells(r, after))
                 return false;
+        }
         return true;
     });
 }

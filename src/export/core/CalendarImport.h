@@ -31,6 +31,10 @@ CalendarRead ReadAllDayEventsFile(const QString& path);
 // True when a day falls on Saturday or Sunday: a 5-day week shows no column for it.
 bool IsWeekendDate(const QDate& date);
 
+// The cell string after writing text on each of days (each day once) by Mark Public Hols'
+// rule, exactly as storing the days one by one gives it, built in one pass.
+QString MarkDays(const QString& cells, const std::vector<int>& days, const QString& text);
+
 // The label of the import's one undo step: "Import Public Holidays".
 QString ImportHolidaysLabel();
 

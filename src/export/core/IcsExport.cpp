@@ -1,4 +1,4 @@
-// The calendar export, built and written by libical: it escapes the texts, folds lines at
+// The calendar export, its events built and written by libical: it escapes the texts, folds lines at
 // 75 octets without splitting a character and ends them with CRLF, as RFC 5545 asks.
 #include <libical/ical.h>
 
@@ -59,22 +59,28 @@ ExportOutcome WriteIcs(const RosterSnapshot& snapshot, const ExportRequest& requ
     const int count = request.lastDay - first + 1;
     const icaltimetype stamp = utcOf(request.stamp.isValid() ? request.stamp : QDateTime::currentDateTimeUtc());
 
-    Component calendar(icalcomponent_new_vcalendar());
-    icalcomponent_add_property(calendar.get(), icalproperty_new_version("2.0"));
-    icalcomponent_add_property(calendar.get(), icalproperty_new_prodid("-//Quartivo//Roster export//EN"));
-    icalcomponent_add_property(calendar.get(), icalproperty_new_calscale("GREGORIAN"));
-
+    // Each event is built and written by libical on its own and appended to the text,
+    // so that a long roster never holds one calendar of thousands of components.
+    QByteArray bytes = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Quartivo//Roster export//EN\r\n"
+                       "CALSCALE:GREGORIAN\r\n";
+    bool written = true;
     const auto addEvent = [&](const RosterRow& row, int start, int endExclusive, const QString& text) {
-        icalcomponent* event = icalcomponent_new_vevent();
+        Component event(icalcomponent_new_vevent());
         const QByteArray uid = EventUid(request.rosterName, row.name, start, text).toUtf8();
-        icalcomponent_add_property(event, icalproperty_new_uid(uid.constData()));
-        icalcomponent_add_property(event, icalproperty_new_dtstamp(stamp));
-        icalcomponent_add_property(event, icalproperty_new_dtstart(dateOf(start)));
-        icalcomponent_add_property(event, icalproperty_new_dtend(dateOf(endExclusive)));
+        icalcomponent_add_property(event.get(), icalproperty_new_uid(uid.constData()));
+        icalcomponent_add_property(event.get(), icalproperty_new_dtstamp(stamp));
+        icalcomponent_add_property(event.get(), icalproperty_new_dtstart(dateOf(start)));
+        icalcomponent_add_property(event.get(), icalproperty_new_dtend(dateOf(endExclusive)));
         const QString summary = request.allRows ? row.name + QStringLiteral(": ") + text : text;
-        icalcomponent_add_property(event, icalproperty_new_summary(summary.toUtf8().constData()));
-        icalcomponent_add_property(event, icalproperty_new_transp(ICAL_TRANSP_TRANSPARENT));
-        icalcomponent_add_component(calendar.get(), event);
+        icalcomponent_add_property(event.get(), icalproperty_new_summary(summary.toUtf8().constData()));
+        icalcomponent_add_property(event.get(), icalproperty_new_transp(ICAL_TRANSP_TRANSPARENT));
+        char* eventText = icalcomponent_as_ical_string_r(event.get());
+        if (!eventText) {
+            written = false;
+            return;
+        }
+        bytes += eventText;
+        free(eventText);
         ++outcome.items;
     };
 
@@ -100,14 +106,12 @@ ExportOutcome WriteIcs(const RosterSnapshot& snapshot, const ExportRequest& requ
             return outcome;
         }
     }
-    char* text = icalcomponent_as_ical_string_r(calendar.get());
-    if (!text) {
+    if (!written) {
         outcome.error = QStringLiteral("The calendar could not be written: %1")
                             .arg(QString::fromUtf8(icalerror_strerror(icalerrno)));
         return outcome;
     }
-    const QByteArray bytes(text);
-    free(text);
+    bytes += "END:VCALENDAR\r\n";
     if (out.write(bytes) != bytes.size()) {
         outcome.error = out.errorString();
         return outcome;

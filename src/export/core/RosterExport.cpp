@@ -157,7 +157,7 @@ ExportOutcome WriteCellsCsv(const RosterSnapshot& snapshot, const ExportRequest&
         if (chunk.size() > (1 << 20) || r + 1 == to) {
             if (!writeAll(out, chunk, outcome))
                 return outcome;
-            chunk.clear();
+            chunk.truncate(0);   // keeps its room: no new pages for the next chunk
         }
         if (!pacer.step(r + 1 - from)) {
             outcome.cancelled = true;

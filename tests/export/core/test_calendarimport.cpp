@@ -1,6 +1,7 @@
 // Public holidays from a calendar file: which days an .ics file gives, what it refuses,
 // and the import as one command on the roster file, undone in one step.
 
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -120,6 +121,43 @@ private slots:
         QVERIFY(IsWeekendDate(QDate(2026, 12, 27)));   // Sunday
         QVERIFY(!IsWeekendDate(QDate(2026, 12, 25)));  // Friday
         QVERIFY(!IsWeekendDate(QDate(2026, 12, 28)));  // Monday
+    }
+
+    void markDaysAsOneByOne()
+    {
+        // Random cell strings (unterminated ones, a day twice, empty texts) and days: the
+        // one-pass result is what storing the days one by one gives.
+        QRandomGenerator random(17);
+        const QStringList texts{"P", "", " ", "D", "H 7.5"};
+        for (int n = 0; n < 3000; ++n) {
+            QString cells = QStringLiteral("~");
+            const int entries = random.bounded(6);
+            for (int e = 0; e < entries; ++e)
+                cells += QString::number(46000 + random.bounded(8)) + texts[random.bounded(texts.size())] + u'~';
+            if (random.bounded(3) == 0 && cells.size() > 1)
+                cells.chop(1);
+            if (random.bounded(8) == 0)
+                cells.clear();
+            if (random.bounded(8) == 0)   // a text of digits after a key
+                cells += QStringLiteral("46003") + QString::number(random.bounded(100)) + u'~';
+            std::vector<int> days;
+            const int count = random.bounded(5);
+            for (int d = 0; d < count; ++d) {
+                const int day = 46000 + random.bounded(10);
+                if (std::find(days.begin(), days.end(), day) == days.end())
+                    days.push_back(day);
+            }
+            const QString text = texts[random.bounded(texts.size())];
+            QString expected = cells;
+            for (const int d : days)
+                expected = StoreDayText(expected, d, text, EmptyText::Exact);
+            QStringList dayList;
+            for (const int d : days)
+                dayList << QString::number(d);
+            QVERIFY2(MarkDays(cells, days, text) == expected,
+                     qPrintable(QStringLiteral("cells \"%1\" days %2 text \"%3\": \"%4\", not \"%5\"")
+                                    .arg(cells, dayList.join(u','), text, MarkDays(cells, days, text), expected)));
+        }
     }
 
     void importIsOneUndoStep()
