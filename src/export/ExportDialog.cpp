@@ -166,7 +166,7 @@ void ExportDialog::reject()
     QDialog::reject();
 }
 
-std::optional<QDate> ExportDialog::readDateBox(QLineEdit* box, const QString& which)
+std::optional<QDate> ExportDialog::readDateBox(QLineEdit* box)
 {
     const std::optional<QDate> d = ParseUserDate(box->text(), QLocale());
     QString refusal;
@@ -179,7 +179,6 @@ std::optional<QDate> ExportDialog::readDateBox(QLineEdit* box, const QString& wh
         return d;
     platform().beep();
     platform().msgBox(refusal, MbStop, QStringLiteral("INVALID DATE..."));
-    Q_UNUSED(which);
     box->setFocus();
     box->selectAll();
     return std::nullopt;
@@ -192,10 +191,10 @@ std::optional<ExportRequest> ExportDialog::readRequest()
                : totalsCsv->isChecked()   ? ExportFormat::TotalsCsv
                : spreadsheet->isChecked() ? ExportFormat::Xlsx
                                           : ExportFormat::Ics;
-    const std::optional<QDate> from = readDateBox(fromBox, QStringLiteral("From"));
+    const std::optional<QDate> from = readDateBox(fromBox);
     if (!from)
         return std::nullopt;
-    const std::optional<QDate> to = readDateBox(toBox, QStringLiteral("To"));
+    const std::optional<QDate> to = readDateBox(toBox);
     if (!to)
         return std::nullopt;
     if (*to < *from) {

@@ -58,7 +58,7 @@ private:
     void runExport();
     // The request the boxes describe, or nullopt after telling the user what is wrong.
     std::optional<ExportRequest> readRequest();
-    std::optional<QDate> readDateBox(QLineEdit* box, const QString& which);
+    std::optional<QDate> readDateBox(QLineEdit* box);
 
     ExportSetup setup_;
     int helpContext_;
