@@ -18,11 +18,10 @@ namespace {
 constexpr int kHeaderRows = 3;           // month, weekday, day number
 constexpr int kMaxDayColumns = 16383;    // a worksheet's columns after the names
 
-lxw_format* shaded(lxw_workbook* book, lxw_format* f)
+lxw_format* shaded(lxw_format* f)
 {
     format_set_pattern(f, LXW_PATTERN_SOLID);
     format_set_bg_color(f, 0xD9D9D9);
-    (void)book;
     return f;
 }
 
@@ -75,14 +74,14 @@ ExportOutcome WriteXlsxFile(const RosterSnapshot& snapshot, const ExportRequest&
     // "dd", not "d": readers that tell dates by their format (openpyxl) miss a lone "d".
     format_set_num_format(dayNumber, "dd");
     format_set_align(dayNumber, LXW_ALIGN_CENTER);
-    lxw_format* shadedDayNumber = shaded(book, workbook_add_format(book));
+    lxw_format* shadedDayNumber = shaded(workbook_add_format(book));
     format_set_num_format(shadedDayNumber, "dd");
     format_set_align(shadedDayNumber, LXW_ALIGN_CENTER);
     lxw_format* centred = workbook_add_format(book);
     format_set_align(centred, LXW_ALIGN_CENTER);
-    lxw_format* shadedCentred = shaded(book, workbook_add_format(book));
+    lxw_format* shadedCentred = shaded(workbook_add_format(book));
     format_set_align(shadedCentred, LXW_ALIGN_CENTER);
-    lxw_format* shadedColumn = shaded(book, workbook_add_format(book));
+    lxw_format* shadedColumn = shaded(workbook_add_format(book));
 
     const std::vector<int> holidays = HolidayColumns(snapshot, first, request.lastDay);
     const std::set<int> holidaySet(holidays.begin(), holidays.end());
