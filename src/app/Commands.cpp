@@ -27,6 +27,8 @@
 #include "edit/CellEditing.h"
 #include "edit/EditHistory.h"
 #include "edit/Holidays.h"
+#include "edit/ImportHolidaysDialog.h"
+#include "export/ExportDialog.h"
 #include "edit/RowCommands.h"
 #include "view/FontsAndTitle.h"
 #include "view/Sizing.h"
@@ -96,6 +98,7 @@ void Fm1::wireCommands()
         {mnuOpen, OpenButton, {}, 0, [this] { files->OpenRoster(); }, {}},
         {mnuFileSave, SaveButton, {}, 0, [this] { files->SaveRoster(); }, {}},
         {mnuFileSaveAs, nullptr, {}, 0, [this] { SaveRosterAs(); }, {}},
+        {fileExportAction, nullptr, {}, 0, [this] { ExportRosterData(*this); }, {}},
         {mnuFileExit, nullptr, {}, 'Q', [this] { close(); }, {}},
         {mnuEditUndo, nullptr, {ctrl(Qt::Key_Z)}, 0, [this] { history->Undo(); }, {}},
         {mnuEditRedo, nullptr, {ctrl(Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)}, 0,
@@ -126,6 +129,8 @@ void Fm1::wireCommands()
         {mnuEditDeleteCell, nullptr, {}, 0, [this] { clipboard->DeleteCellContents(); }, {}},
         {mnuEditMarkPubHols, nullptr, {}, 'M', [this] { viewLayout->ResetStatusLine(); MarkPubHols(); },
          [this] { MarkPubHols(); }},
+        {editImportHolidaysAction, nullptr, {}, 0,
+         [this] { viewLayout->ResetStatusLine(); ImportPublicHolidays(*this); }, {}},
         {mnu5DWeek, nullptr, {}, 0, [this] { weekMode->FiveDays(); }, {}},
         {mnu7DWeek, nullptr, {}, 0, [this] { weekMode->SevenDays(); }, {}},
         {mnuFontTitle, nullptr, {}, 0, [this] { fontsAndTitle->SetTitleFont(); }, {}},

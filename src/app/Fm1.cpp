@@ -215,6 +215,8 @@ void Fm1::buildMenus()
     mnuFileSaveAs = item(mnuFile, "mnuFileSaveAs",
                          QStringLiteral("Save Roster &As...                    Shift+Ctrl+S"));
     mnuFile->addSeparator();
+    fileExportAction = item(mnuFile, "fileExportAction", QStringLiteral("&Export..."));
+    mnuFile->addSeparator();
     mnuFileExit = item(mnuFile, "mnuFileExit",
                        QStringLiteral("E&xit                                               Ctrl+Q"));
 
@@ -235,6 +237,8 @@ void Fm1::buildMenus()
     mnuEditDeleteCell = item(mnuEdit, "mnuEditDeleteCell", QStringLiteral("De&lete Cell                     Del"));
     mnuEdit->addSeparator();
     mnuEditMarkPubHols = item(mnuEdit, "mnuEditMarkPubHols", QStringLiteral("&Mark Public Hols         Ctrl+M"));
+    editImportHolidaysAction =
+        item(mnuEdit, "editImportHolidaysAction", QStringLiteral("&Import Public Holidays..."));
     mnuEditRepeat = item(mnuEdit, "mnuEditRepeat", QStringLiteral("Repeat Pa&ttern..."));
     mnuEdit->addSeparator();
     mnuEditFind = item(mnuEdit, "mnuEditFind", QStringLiteral("&Find..."));

@@ -2,14 +2,16 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 
 #include "app/Fm1.h"
 #include "app/StartUp.h"
+#include "export/core/CommandLine.h"
 #include "platform/QtPlatform.h"
 
 namespace qv {
 
-int Main(int argc, char** argv)
+int Main(int argc, char** argv, const WindowStart& start)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(appTitle());
@@ -18,6 +20,22 @@ int Main(int argc, char** argv)
 
     Module1 m;
     m.AppPath = QDir::currentPath() + QLatin1Char('/');
+    if (!start.roster.isEmpty()) {
+        // As Open Roster: the roster named becomes the one QUAR.CFG remembers.
+        QFile cfg(m.AppPath + QStringLiteral("QUAR.CFG"));
+        QString fields[4];
+        if (cfg.open(QIODevice::ReadOnly) && ParseConfigFields(cfg.readAll(), fields)) {
+            m.CfgField2 = fields[1];
+            m.CfgField3 = fields[2];
+            m.CfgField4 = fields[3];
+        }
+        cfg.close();
+        m.RosterPath = start.roster;
+        if (!WriteConfig(m)) {
+            setPlatform(nullptr);
+            return 1;
+        }
+    }
     int result = 1;
     {
         Fm1 w(m);

@@ -32,6 +32,8 @@ QString HelpTopicFor(int context)
     case HelpCount: return QStringLiteral("count.html");
     case HelpAdd: return QStringLiteral("add.html");
     case HelpRowReport: return QStringLiteral("rowreport.html");
+    case HelpExport: return QStringLiteral("export.html");
+    case HelpImportHolidays: return QStringLiteral("importholidays.html");
     default: return QStringLiteral("contents.html");
     }
 }

@@ -18,6 +18,8 @@ enum HelpContext {
     HelpCount = 27,
     HelpAdd = 28,
     HelpRowReport = 29,
+    HelpExport = 40,
+    HelpImportHolidays = 41,
 };
 
 // The topic page of a context number ("contents.html" for 0 and for numbers without a topic).

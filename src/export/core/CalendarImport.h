@@ -1,0 +1,46 @@
+#pragma once
+// Public holidays from a calendar file: the all-day events of an iCalendar (.ics) file,
+// day by day, and the one command that marks chosen days in every row of the roster.
+
+#include <QByteArray>
+#include <QDate>
+#include <QString>
+#include <vector>
+
+namespace qv {
+
+class RosterDoc;
+
+struct CalendarDay {
+    QDate date;
+    QString summary;   // the events' summaries on that day, joined by " / "
+};
+
+struct CalendarRead {
+    bool ok = false;
+    QString error;                  // why nothing can be imported, in plain words
+    std::vector<CalendarDay> days;  // ascending, one per date, 1-1-1928 .. 31-12-2097
+    int outsideRange = 0;           // all-day event days left out as outside those years
+};
+
+// Every day that an all-day event covers (DTSTART a date, DTEND exclusive; one day when
+// neither DTEND nor DURATION says more). A recurring event counts at its first date only.
+CalendarRead ReadAllDayEvents(const QByteArray& icsText);
+CalendarRead ReadAllDayEventsFile(const QString& path);
+
+// True when a day falls on Saturday or Sunday: a 5-day week shows no column for it.
+bool IsWeekendDate(const QDate& date);
+
+// The cell string after writing text on each of days (each day once) by Mark Public Hols'
+// rule, exactly as storing the days one by one gives it, built in one pass.
+QString MarkDays(const QString& cells, const std::vector<int>& days, const QString& text);
+
+// The label of the import's one undo step: "Import Public Holidays".
+QString ImportHolidaysLabel();
+
+// Writes text on each of days in every row, by Mark Public Hols' rule (only the empty
+// text removes entries), as one command of the document: one transaction, one undo step.
+// False when the store refused it (doc.lastError() says why) and then nothing changed.
+bool ImportHolidays(RosterDoc& doc, const std::vector<int>& days, const QString& text);
+
+} // namespace qv

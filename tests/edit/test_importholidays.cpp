@@ -1,0 +1,196 @@
+// Edit > Import Public Holidays... on a started window: the days a calendar file offers,
+// weekend days of a 5-day week left unchecked, every row marked on every checked day as
+// one undo step, and files that give nothing changing nothing.
+#include <QAction>
+#include <QApplication>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTimer>
+#include <QtTest>
+#include <functional>
+
+#include "app/Fm1.h"
+#include "edit/ImportHolidaysDialog.h"
+#include "platform/HelpWindow.h"
+#include "support/RosterFixture.h"
+
+using namespace qv;
+using namespace qv::test;
+
+namespace {
+
+int day(int m, int d) { return DayNumber(QDate(2026, m, d)); }
+
+std::vector<Row> threeRows()
+{
+    return {{QStringLiteral("Ann"), Cells({{day(12, 25), QStringLiteral("D")}, {day(12, 24), QStringLiteral("N")}})},
+            {QStringLiteral("Bob"), QStringLiteral("~")},
+            {QStringLiteral("Cy"), Cells({{day(1, 1), QStringLiteral("H 8")}})}};
+}
+
+const QByteArray kTwoHolidays = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Test//EN\r\n"
+                                "BEGIN:VEVENT\r\nUID:a\r\nDTSTART;VALUE=DATE:20261225\r\nDTEND;VALUE=DATE:20261226\r\n"
+                                "SUMMARY:Christmas Day\r\nEND:VEVENT\r\n"
+                                "BEGIN:VEVENT\r\nUID:b\r\nDTSTART;VALUE=DATE:20260101\r\nSUMMARY:New Year\r\nEND:VEVENT\r\n"
+                                "BEGIN:VEVENT\r\nUID:c\r\nDTSTART;VALUE=DATE:20261226\r\nSUMMARY:Boxing Day\r\nEND:VEVENT\r\n"
+                                "END:VCALENDAR\r\n";
+
+QString writeFile(RosterFixture& f, const QString& name, const QByteArray& bytes)
+{
+    QFile file(f.path(name));
+    file.open(QIODevice::WriteOnly);
+    file.write(bytes);
+    return file.fileName();
+}
+
+// Opens Edit > Import Public Holidays... and hands the dialog, when one comes up, to act.
+bool withDialog(Fm1& w, const std::function<void(ImportHolidaysDialog&)>& act)
+{
+    bool shown = false;
+    QTimer::singleShot(0, [&] {
+        auto* d = qobject_cast<ImportHolidaysDialog*>(QApplication::activeModalWidget());
+        if (!d)
+            return;
+        shown = true;
+        act(*d);
+        if (d->isVisible())
+            d->reject();
+    });
+    w.editImportHolidaysAction->trigger();
+    return shown;
+}
+
+QStringList dayTexts(RosterFixture& f, int d)
+{
+    QStringList out;
+    for (int r = 0; r < 3; ++r)
+        out << FindDayText(f.storedField(r, 1).toString(), d).value_or(QStringLiteral("<none>"));
+    return out;
+}
+
+} // namespace
+
+class TestImportHolidays : public QObject {
+    Q_OBJECT
+private slots:
+    void listsAndMarks_data()
+    {
+        QTest::addColumn<int>("weekLength");
+        QTest::addColumn<bool>("boxingDayChecked");
+        QTest::newRow("5-day week: Saturday unchecked") << 5 << false;
+        QTest::newRow("7-day week: all checked") << 7 << true;
+    }
+    void listsAndMarks()
+    {
+        QFETCH(int, weekLength);
+        QFETCH(bool, boxingDayChecked);
+        RosterFixture f;
+        f.writeConfig(f.makeRoster(QStringLiteral("WARD.MDB"), threeRows(), weekLength));
+        QVERIFY(f.start());
+        f.fake->fileAnswers.enqueue(writeFile(f, QStringLiteral("hols.ics"), kTwoHolidays));
+        QStringList listed;
+        QList<bool> checked;
+        QString proposed;
+        QVERIFY(withDialog(*f.w, [&](ImportHolidaysDialog& d) {
+            for (int i = 0; i < d.dayList->count(); ++i) {
+                listed << d.dayList->item(i)->text();
+                checked << (d.dayList->item(i)->checkState() == Qt::Checked);
+            }
+            proposed = d.textBox->text();
+            d.markButton->click();
+        }));
+        QCOMPARE(listed.size(), 3);
+        QVERIFY(listed.at(0).contains(QStringLiteral("New Year")));
+        QVERIFY(listed.at(1).contains(QStringLiteral("Christmas Day")));
+        QVERIFY(listed.at(2).contains(QStringLiteral("Boxing Day")));
+        QCOMPARE(listed.at(2).contains(QStringLiteral("(weekend)")), weekLength == 5);
+        QCOMPARE(checked, QList<bool>({true, true, boxingDayChecked}));
+        QCOMPARE(proposed, QStringLiteral("P"));
+        QCOMPARE(f.fake->fileDialogs.value(0).defaultExt, QStringLiteral("ics"));
+
+        const QStringList p{"P", "P", "P"};
+        QCOMPARE(dayTexts(f, day(1, 1)), p);
+        QCOMPARE(dayTexts(f, day(12, 25)), p);
+        QCOMPARE(dayTexts(f, day(12, 26)), boxingDayChecked ? p : QStringList({"<none>", "<none>", "<none>"}));
+        QCOMPARE(dayTexts(f, day(12, 24)), QStringList({"N", "<none>", "<none>"}));
+        QVERIFY(f.fake->boxes.isEmpty());
+
+        // One step takes all of it back.
+        QCOMPARE(f.w->mnuEditUndo->text(), QStringLiteral("&Undo Import Public Holidays"));
+        f.goTo(QStringLiteral("0"), 2);
+        QVERIFY(QTest::qWaitFor([&f] { return f.w->isActiveWindow(); }));
+        QTest::keyClick(f.w->DBGrid2, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(dayTexts(f, day(1, 1)), QStringList({"<none>", "<none>", "H 8"}));
+        QCOMPARE(dayTexts(f, day(12, 25)), QStringList({"D", "<none>", "<none>"}));
+        QCOMPARE(dayTexts(f, day(12, 26)), QStringList({"<none>", "<none>", "<none>"}));
+    }
+
+    void chosenTextAndDays()
+    {
+        RosterFixture f;
+        f.writeConfig(f.makeRoster(QStringLiteral("WARD.MDB"), threeRows(), 7));
+        QVERIFY(f.start());
+        f.fake->fileAnswers.enqueue(writeFile(f, QStringLiteral("hols.ics"), kTwoHolidays));
+        QVERIFY(withDialog(*f.w, [&](ImportHolidaysDialog& d) {
+            d.dayList->item(0)->setCheckState(Qt::Unchecked);
+            d.textBox->setText(QStringLiteral("BH~"));  // "~" is taken out as it is typed
+            QCOMPARE(d.textBox->text(), QStringLiteral("BH"));
+            d.markButton->click();
+        }));
+        QCOMPARE(dayTexts(f, day(1, 1)), QStringList({"<none>", "<none>", "H 8"}));
+        QCOMPARE(dayTexts(f, day(12, 25)), QStringList({"BH", "BH", "BH"}));
+        QCOMPARE(dayTexts(f, day(12, 26)), QStringList({"BH", "BH", "BH"}));
+    }
+
+    void nothingChanges_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<bool>("cancel");      // the dialog is cancelled
+        QTest::addColumn<QString>("message");  // the box shown instead of the dialog
+        QTest::newRow("not a calendar") << QByteArray("Name,Date\r\nAnn,2026-12-25\r\n") << false << "not a calendar";
+        QTest::newRow("no all-day events")
+            << QByteArray("BEGIN:VCALENDAR\r\nVERSION:2.0\r\nBEGIN:VEVENT\r\nUID:x\r\nDTSTART:20261225T100000Z\r\n"
+                          "SUMMARY:Meeting\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n")
+            << false << "no all-day events";
+        QTest::newRow("cancelled") << kTwoHolidays << true << QString();
+    }
+    void nothingChanges()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(bool, cancel);
+        QFETCH(QString, message);
+        RosterFixture f;
+        f.writeConfig(f.makeRoster(QStringLiteral("WARD.MDB"), threeRows()));
+        QVERIFY(f.start());
+        const QString before = f.storedField(0, 1).toString();
+        f.fake->fileAnswers.enqueue(writeFile(f, QStringLiteral("in.ics"), file));
+        const bool shown = withDialog(*f.w, [&](ImportHolidaysDialog& d) { d.cancelButton->click(); });
+        QCOMPARE(shown, cancel);
+        if (!cancel) {
+            QCOMPARE(f.fake->boxes.size(), 1);
+            QCOMPARE(f.fake->boxes.first().title, QStringLiteral("IMPORT PUBLIC HOLIDAYS..."));
+            QVERIFY2(f.fake->boxes.first().text.contains(message), qPrintable(f.fake->boxes.first().text));
+        }
+        QCOMPARE(f.storedField(0, 1).toString(), before);
+        QVERIFY(!f.w->mnuEditUndo->isEnabled());
+    }
+
+    void helpKey()
+    {
+        RosterFixture f;
+        f.writeConfig(f.makeRoster(QStringLiteral("WARD.MDB"), threeRows()));
+        QVERIFY(f.start());
+        f.fake->fileAnswers.enqueue(writeFile(f, QStringLiteral("hols.ics"), kTwoHolidays));
+        QVERIFY(withDialog(*f.w, [&](ImportHolidaysDialog& d) {
+            d.activateWindow();
+            QVERIFY(QTest::qWaitFor([&d] { return d.isActiveWindow(); }));
+            QTest::keyClick(d.textBox, Qt::Key_F1);
+        }));
+        QCOMPARE(f.fake->helpShown, QList<int>{HelpImportHolidays});
+        QVERIFY(QFile::exists(QStringLiteral(":/help/") + HelpTopicFor(HelpImportHolidays)));
+    }
+};
+
+QTEST_MAIN(TestImportHolidays)
+#include "test_importholidays.moc"

@@ -1,0 +1,228 @@
+// Public holidays from a calendar file: which days an .ics file gives, what it refuses,
+// and the import as one command on the roster file, undone in one step.
+
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "export/core/CalendarImport.h"
+#include "store/CellString.h"
+#include "store/Database.h"
+#include "store/DayNumber.h"
+#include "store/RosterDoc.h"
+#include "store/RosterFile.h"
+
+using namespace qv;
+
+namespace {
+
+QByteArray calendar(const QByteArray& events)
+{
+    return "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Test//EN\r\n" + events + "END:VCALENDAR\r\n";
+}
+
+QByteArray allDay(const char* start, const char* end, const char* summary)
+{
+    QByteArray e = "BEGIN:VEVENT\r\nUID:" + QByteArray(start) + summary + "\r\nDTSTART;VALUE=DATE:" + start + "\r\n";
+    if (end)
+        e += "DTEND;VALUE=DATE:" + QByteArray(end) + "\r\n";
+    return e + "SUMMARY:" + summary + "\r\nEND:VEVENT\r\n";
+}
+
+QString daysOf(const CalendarRead& read)
+{
+    QStringList out;
+    for (const CalendarDay& d : read.days)
+        out << d.date.toString(Qt::ISODate) + QLatin1Char(' ') + d.summary;
+    return out.join(QLatin1Char('|'));
+}
+
+std::vector<QString> cellStrings(const QString& path)
+{
+    std::vector<QString> out;
+    auto db = Database::open(path);
+    auto dn = db ? Dynaset::open(*db, QStringLiteral("Roster")) : nullptr;
+    for (int i = 0; dn && i < dn->recordCount(); ++i)
+        out.push_back(dn->value(i, 1).toString());
+    return out;
+}
+
+} // namespace
+
+class TestCalendarImport : public QObject {
+    Q_OBJECT
+private slots:
+    void readDays_data()
+    {
+        QTest::addColumn<QByteArray>("ics");
+        QTest::addColumn<QString>("days");
+        QTest::addColumn<int>("outside");
+        QTest::newRow("two holidays, out of order")
+            << calendar(allDay("20261225", "20261226", "Christmas Day") + allDay("20260101", "20260102", "New Year"))
+            << "2026-01-01 New Year|2026-12-25 Christmas Day" << 0;
+        QTest::newRow("no end: one day") << calendar(allDay("20260501", nullptr, "May Day")) << "2026-05-01 May Day" << 0;
+        QTest::newRow("two days, end exclusive")
+            << calendar(allDay("20261225", "20261227", "Christmas")) << "2026-12-25 Christmas|2026-12-26 Christmas" << 0;
+        QTest::newRow("duration")
+            << calendar("BEGIN:VEVENT\r\nUID:a\r\nDTSTART;VALUE=DATE:20260406\r\nDURATION:P2D\r\nSUMMARY:Easter\r\n"
+                        "END:VEVENT\r\n")
+            << "2026-04-06 Easter|2026-04-07 Easter" << 0;
+        QTest::newRow("timed events left out")
+            << calendar("BEGIN:VEVENT\r\nUID:b\r\nDTSTART:20260301T090000Z\r\nDTEND:20260301T100000Z\r\n"
+                        "SUMMARY:Meeting\r\nEND:VEVENT\r\n" + allDay("20260302", "20260303", "Holiday"))
+            << "2026-03-02 Holiday" << 0;
+        QTest::newRow("two events one day")
+            << calendar(allDay("20260101", "20260102", "New Year") + allDay("20260101", "20260102", "Bank Holiday"))
+            << "2026-01-01 New Year / Bank Holiday" << 0;
+        QTest::newRow("outside the years")
+            << calendar(allDay("19271231", "19280102", "Turn") + allDay("20980101", "20980102", "Late"))
+            << "1928-01-01 Turn" << 2;
+        QTest::newRow("escaped summary, byte-order mark, LF only")
+            << QByteArray("\xEF\xBB\xBF" "BEGIN:VCALENDAR\nVERSION:2.0\nBEGIN:VEVENT\nUID:c\nDTSTART;VALUE=DATE:20261008\n"
+                          "SUMMARY:Fête\\, nationale\nEND:VEVENT\nEND:VCALENDAR\n")
+            << "2026-10-08 Fête, nationale" << 0;
+    }
+    void readDays()
+    {
+        QFETCH(QByteArray, ics);
+        QFETCH(QString, days);
+        QFETCH(int, outside);
+        const CalendarRead read = ReadAllDayEvents(ics);
+        QVERIFY2(read.ok, qPrintable(read.error));
+        QCOMPARE(daysOf(read), days);
+        QCOMPARE(read.outsideRange, outside);
+    }
+
+    void refusals_data()
+    {
+        QTest::addColumn<QByteArray>("ics");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("not a calendar") << QByteArray("Name,Date\r\nAnn,2026-01-01\r\n") << "not a calendar";
+        QTest::newRow("empty file") << QByteArray() << "not a calendar";
+        QTest::newRow("no events") << calendar("") << "no all-day events";
+        QTest::newRow("only timed events")
+            << calendar("BEGIN:VEVENT\r\nUID:b\r\nDTSTART:20260301T090000Z\r\nSUMMARY:Meeting\r\nEND:VEVENT\r\n")
+            << "no all-day events";
+        QTest::newRow("all outside") << calendar(allDay("21000101", "21000102", "Far")) << "outside 1928 to 2097";
+    }
+    void refusals()
+    {
+        QFETCH(QByteArray, ics);
+        QFETCH(QString, reason);
+        const CalendarRead read = ReadAllDayEvents(ics);
+        QVERIFY(!read.ok);
+        QVERIFY(read.days.empty());
+        QVERIFY2(read.error.contains(reason), qPrintable(read.error));
+    }
+
+    void weekendDates()
+    {
+        QVERIFY(IsWeekendDate(QDate(2026, 12, 26)));   // Saturday
+        QVERIFY(IsWeekendDate(QDate(2026, 12, 27)));   // Sunday
+        QVERIFY(!IsWeekendDate(QDate(2026, 12, 25)));  // Friday
+        QVERIFY(!IsWeekendDate(QDate(2026, 12, 28)));  // Monday
+    }
+
+    void markDaysAsOneByOne()
+    {
+        // Random cell strings (unterminated ones, a day twice, empty texts) and days: the
+        // one-pass result is what storing the days one by one gives.
+        QRandomGenerator random(17);
+        const QStringList texts{"P", "", " ", "D", "H 7.5"};
+        for (int n = 0; n < 3000; ++n) {
+            QString cells = QStringLiteral("~");
+            const int entries = random.bounded(6);
+            for (int e = 0; e < entries; ++e)
+                cells += QString::number(46000 + random.bounded(8)) + texts[random.bounded(texts.size())] + u'~';
+            if (random.bounded(3) == 0 && cells.size() > 1)
+                cells.chop(1);
+            if (random.bounded(8) == 0)
+                cells.clear();
+            if (random.bounded(8) == 0)   // a text of digits after a key
+                cells += QStringLiteral("46003") + QString::number(random.bounded(100)) + u'~';
+            std::vector<int> days;
+            const int count = random.bounded(5);
+            for (int d = 0; d < count; ++d) {
+                const int day = 46000 + random.bounded(10);
+                if (std::find(days.begin(), days.end(), day) == days.end())
+                    days.push_back(day);
+            }
+            const QString text = texts[random.bounded(texts.size())];
+            QString expected = cells;
+            for (const int d : days)
+                expected = StoreDayText(expected, d, text, EmptyText::Exact);
+            QStringList dayList;
+            for (const int d : days)
+                dayList << QString::number(d);
+            QVERIFY2(MarkDays(cells, days, text) == expected,
+                     qPrintable(QStringLiteral("cells \"%1\" days %2 text \"%3\": \"%4\", not \"%5\"")
+                                    .arg(cells, dayList.join(u','), text, MarkDays(cells, days, text), expected)));
+        }
+    }
+
+    void importIsOneUndoStep()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("R.MDB"));
+        QVERIFY(CreateRosterTemplate(path));
+        const int a = DayNumber(2026, 12, 25), b = DayNumber(2026, 12, 28), other = DayNumber(2026, 12, 27);
+        {
+            auto db = Database::open(path);
+            auto dn = Dynaset::open(*db, QStringLiteral("Roster"));
+            dn->moveFirst();
+            dn->edit();
+            dn->setField(1, SetDayText(QStringLiteral("~"), a, QStringLiteral("D")));
+            QVERIFY(dn->update());
+            for (const char* name : {"Bob", "Cleo"}) {
+                dn->addNew();
+                dn->setField(0, QString::fromLatin1(name));
+                dn->setField(1, SetDayText(QStringLiteral("~"), other, QStringLiteral("N")));
+                QVERIFY(dn->update());
+            }
+        }
+        const std::vector<QString> before = cellStrings(path);
+        auto db = Database::open(path);
+        auto doc = RosterDoc::open(*db);
+        QVERIFY(doc);
+        // A "~" typed into the text never reaches the cell strings.
+        QVERIFY(ImportHolidays(*doc, {a, b}, QStringLiteral("P~")));
+        const std::vector<QString> after = cellStrings(path);
+        QCOMPARE(after.size(), size_t(3));
+        for (const QString& cells : after) {
+            QCOMPARE(FindDayText(cells, a), std::optional<QString>(QStringLiteral("P")));
+            QCOMPARE(FindDayText(cells, b), std::optional<QString>(QStringLiteral("P")));
+        }
+        QCOMPARE(FindDayText(after[1], other), std::optional<QString>(QStringLiteral("N")));
+        QCOMPARE(doc->undoLabel(), QStringLiteral("Import Public Holidays"));
+        QVERIFY(doc->undo());
+        QCOMPARE(cellStrings(path), before);
+        QVERIFY(!doc->canUndo());
+        QVERIFY(doc->redo());
+        QCOMPARE(cellStrings(path), after);
+    }
+
+    void emptyTextRemovesEntries()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("R.MDB"));
+        QVERIFY(CreateRosterTemplate(path));
+        const int day = DayNumber(2026, 1, 1);
+        {
+            auto db = Database::open(path);
+            auto dn = Dynaset::open(*db, QStringLiteral("Roster"));
+            dn->moveFirst();
+            dn->edit();
+            dn->setField(1, SetDayText(QStringLiteral("~"), day, QStringLiteral("D")));
+            QVERIFY(dn->update());
+        }
+        auto db = Database::open(path);
+        auto doc = RosterDoc::open(*db);
+        QVERIFY(ImportHolidays(*doc, {day}, QString()));
+        QCOMPARE(FindDayText(cellStrings(path).at(0), day), std::nullopt);
+        QVERIFY(ImportHolidays(*doc, {day}, QStringLiteral(" ")));
+        QCOMPARE(FindDayText(cellStrings(path).at(0), day), std::optional<QString>(QStringLiteral(" ")));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCalendarImport)
+#include "test_calendarimport.moc"

@@ -1,0 +1,258 @@
+// File > Export... through the real dialog on a started window: the file a user gets for
+// each choice, the refusals of bad dates, Cancel in the middle leaving no file, help.
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+#include <QtTest>
+#include <functional>
+
+#include "app/Fm1.h"
+#include "export/ExportDialog.h"
+#include "platform/HelpWindow.h"
+#include "support/RosterFixture.h"
+#include "view/core/NavigationMath.h"
+#include "view/core/WindowModel.h"
+
+using namespace qv;
+using namespace qv::test;
+
+namespace {
+
+int day(int y, int m, int d) { return DayNumber(QDate(y, m, d)); }
+
+std::vector<Row> threeRows()
+{
+    return {{QStringLiteral("Ann"), Cells({{day(2026, 12, 1), QStringLiteral("D")},
+                                          {day(2026, 12, 24), QStringLiteral("H 7.5")},
+                                          {day(2026, 3, 2), QStringLiteral("H 4")}})},
+            {QStringLiteral("Bob"), Cells({{day(2026, 12, 31), QStringLiteral("@home")},
+                                          {day(2027, 1, 1), QStringLiteral("H 8")}})},
+            {QStringLiteral("Cy"), QStringLiteral("~")}};
+}
+
+QString dateText(const QDate& d) { return ShortDateText(d, QLocale()); }
+
+QByteArray readFile(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Opens File > Export... and hands the dialog to act once it is up; whatever act leaves
+// open is closed afterwards.
+bool withDialog(Fm1& w, const std::function<void(ExportDialog&)>& act)
+{
+    bool shown = false;
+    QTimer::singleShot(0, [&] {
+        auto* d = qobject_cast<ExportDialog*>(QApplication::activeModalWidget());
+        if (!d)
+            return;
+        shown = true;
+        act(*d);
+        if (d->isVisible())
+            d->reject();
+    });
+    w.fileExportAction->trigger();
+    return shown;
+}
+
+void setRange(ExportDialog& d, const QDate& from, const QDate& to)
+{
+    d.fromBox->setText(dateText(from));
+    d.toBox->setText(dateText(to));
+}
+
+} // namespace
+
+class TestExportDialog : public QObject {
+    Q_OBJECT
+private slots:
+    void exportsEachKind_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QByteArray>("expected");
+        QTest::newRow("cells, December")
+            << "cellsCsv"
+            << QByteArray("\xEF\xBB\xBFName,Date,Weekday,Text\r\nAnn,2026-12-01,Tuesday,D\r\n"
+                          "Ann,2026-12-24,Thursday,H 7.5\r\nBob,2026-12-31,Thursday,'@home\r\n");
+        QTest::newRow("totals of H over 2026")
+            << "totalsCsv"
+            << QByteArray("\xEF\xBB\xBFName,Flag,From,To,Cells,Total\r\nAnn,H,2026-01-01,2026-12-31,2,11.5\r\n"
+                          "Bob,H,2026-01-01,2026-12-31,0,0\r\nCy,H,2026-01-01,2026-12-31,0,0\r\n");
+    }
+    void exportsEachKind()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QByteArray, expected);
+        RosterFixture f;
+        f.writeConfig(f.makeRoster(QStringLiteral("WARD.MDB"), threeRows()));
+        QVERIFY(f.start());
+        const QString out = f.path(QStringLiteral("out.csv"));
+        f.fake->fileAnswers.enqueue(out);
+        bool accepted = false;
+        QVERIFY(withDialog(*f.w, [&](ExportDialog& d) {
+            d.findChild<QRadioButton*>(kind)->click();
+            if (kind == QLatin1String("totalsCsv")) {
+                QVERIFY(d.flagBox->isEnabled());
+                d.flagBox->setText(QStringLiteral("H"));
+                setRange(d, QDate(2026, 1, 1), QDate(2026, 12, 31));
+            } else {
+                QVERIFY(!d.flagBox->isEnabled());
+                setRange(d, QDate(2026, 12, 1), QDate(2026, 12, 31));
+            }
+            d.exportButton->click();
+            accepted = d.result() == QDialog::Accepted;
+        }));
+        QVERIFY(accepted);
+        QCOMPARE(readFile(out), expected);
+        // The save dialog proposed the roster's name with the format's extension.
+        QCOMPARE(f.fake->fileDialogs.size(), 1);
+        QCOMPARE(f.fake->fileDialogs.first().initialName, QStringLiteral("WARD.csv"));
+        QVERIFY(f.fake->fileDialogs.first().save);
+        // The closing note tells of the quote put before "@home".
+        QCOMPARE(f.fake->boxes.size(), 1);
+        QCOMPARE(f.fake->boxes.first().title, QStringLiteral("EXPORT..."));
+        QCOMPARE(f.fake->boxes.first().text.contains(QStringLiteral("formulas")), kind == QLatin1String("cellsCsv"));
+    }
+
+    void currentRowCalendar()
+    {
+        RosterFixture f;
+        f.writeConfig(f.makeRoster(QStringLiteral("WARD.MDB"), threeRows()));
+        QVERIFY(f.start());
+        f.goTo(QStringLiteral("0"), 2);
+        const QString out = f.path(QStringLiteral("ann.ics"));
+        f.fake->fileAnswers.enqueue(out);
+        QVERIFY(withDialog(*f.w, [&](ExportDialog& d) {
+            d.calendar->click();
+            QVERIFY(!d.separatorBox->isEnabled());
+            d.currentRow->click();
+            setRange(d, QDate(2026, 1, 1), QDate(2026, 12, 31));
+            d.exportButton->click();
+        }));
+        QCOMPARE(f.fake->fileDialogs.value(0).defaultExt, QStringLiteral("ics"));
+        const QByteArray ics = readFile(out);
+        QCOMPARE(ics.count("BEGIN:VEVENT"), 3);
+        QVERIFY(ics.contains("SUMMARY:H 7.5\r\n"));
+        QVERIFY(ics.contains("DTSTART;VALUE=DATE:20261224\r\nDTEND;VALUE=DATE:20261225\r\n"));
+        QVERIFY(!ics.contains("home"));
+    }
+
+    void proposesTheDaysOnScreen()
+    {
+        RosterFixture f;
+        f.writeConfig(f.makeRoster(QStringLiteral("WARD.MDB"), threeRows()));
+        QVERIFY(f.start());
+        const ViewState& v = f.w->v;
+        QVERIFY(withDialog(*f.w, [&](ExportDialog& d) {
+            const int from = DayNumber(*ParseUserDate(d.fromBox->text(), QLocale()));
+            const int to = DayNumber(*ParseUserDate(d.toBox->text(), QLocale()));
+            // The window's first date column and its last one.
+            QCOMPARE(from, ColumnDay(v.Startnum, v.NarrowView ? 1 : 2, v.NarrowView));
+            QVERIFY(to > from);
+            QCOMPARE(to, ColumnDay(v.Startnum, IsSeparator(v.MaxCols, v.NarrowView) ? v.MaxCols - 1 : v.MaxCols,
+                                   v.NarrowView));
+        }));
+    }
+
+    void refusals_data()
+    {
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("to");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("not a date") << "32-13-2026" << dateText(QDate(2026, 12, 31)) << "INVALID DATE...";
+        QTest::newRow("before 1928") << dateText(QDate(1927, 12, 31)) << dateText(QDate(2026, 12, 31)) << "INVALID DATE...";
+        QTest::newRow("to after 2098") << dateText(QDate(2026, 1, 1)) << dateText(QDate(2098, 1, 2)) << "INVALID DATE...";
+        QTest::newRow("to before from") << dateText(QDate(2026, 2, 1)) << dateText(QDate(2026, 1, 31)) << "WRONG DATES...";
+    }
+    void refusals()
+    {
+        QFETCH(QString, from);
+        QFETCH(QString, to);
+        QFETCH(QString, title);
+        RosterFixture f;
+        f.writeConfig(f.makeRoster(QStringLiteral("WARD.MDB"), threeRows()));
+        QVERIFY(f.start());
+        bool stillOpen = false;
+        QVERIFY(withDialog(*f.w, [&](ExportDialog& d) {
+            d.fromBox->setText(from);
+            d.toBox->setText(to);
+            d.exportButton->click();
+            stillOpen = d.isVisible();
+        }));
+        QVERIFY(stillOpen);
+        QCOMPARE(f.fake->boxes.size(), 1);
+        QCOMPARE(f.fake->boxes.first().title, title);
+        QCOMPARE(f.fake->boxes.first().style, int(MbStop));
+        QVERIFY(f.fake->fileDialogs.isEmpty());
+    }
+
+    void totalsNeedAFlag()
+    {
+        RosterFixture f;
+        f.writeConfig(f.makeRoster(QStringLiteral("WARD.MDB"), threeRows()));
+        QVERIFY(f.start());
+        QVERIFY(withDialog(*f.w, [&](ExportDialog& d) {
+            d.totalsCsv->click();
+            d.flagBox->setText(QStringLiteral("  "));
+            d.exportButton->click();
+        }));
+        QCOMPARE(f.fake->boxes.value(0).title, QStringLiteral("NO FLAG..."));
+        QVERIFY(f.fake->fileDialogs.isEmpty());
+    }
+
+    void cancelledLeavesNoFile()
+    {
+        // Rows enough for the export to take several slices of time.
+        std::vector<Row> rows;
+        QString cells = QStringLiteral("~");
+        for (int d = day(2000, 1, 1); d < day(2020, 1, 1); ++d)
+            cells += QString::number(d) + QStringLiteral("D~");
+        for (int i = 0; i < 300; ++i)
+            rows.push_back({QStringLiteral("P%1").arg(i), cells});
+        RosterFixture f;
+        f.writeConfig(f.makeRoster(QStringLiteral("BIG.MDB"), rows));
+        QVERIFY(f.start());
+        const QString out = f.path(QStringLiteral("big.csv"));
+        f.fake->fileAnswers.enqueue(out);
+        bool stayedOpen = false;
+        QVERIFY(withDialog(*f.w, [&](ExportDialog& d) {
+            setRange(d, QDate(2000, 1, 1), QDate(2019, 12, 31));
+            // Escape, as soon as the export lets events in.
+            QTimer::singleShot(0, &d, [&d] {
+                QVERIFY(d.running());
+                QTest::keyClick(&d, Qt::Key_Escape);
+            });
+            d.exportButton->click();
+            stayedOpen = d.isVisible() && !d.running();
+        }));
+        QVERIFY(stayedOpen);
+        QVERIFY(!QFile::exists(out));
+        QCOMPARE(QDir(f.dir.path()).entryList({QStringLiteral("big.csv*")}, QDir::Files | QDir::Hidden), QStringList());
+        QVERIFY(f.fake->boxes.isEmpty());
+    }
+
+    void helpKey()
+    {
+        RosterFixture f;
+        f.writeConfig(f.makeRoster(QStringLiteral("WARD.MDB"), threeRows()));
+        QVERIFY(f.start());
+        QVERIFY(withDialog(*f.w, [&](ExportDialog& d) {
+            d.activateWindow();
+            QVERIFY(QTest::qWaitFor([&d] { return d.isActiveWindow(); }));
+            QTest::keyClick(d.fromBox, Qt::Key_F1);
+            d.findChild<QPushButton*>(QStringLiteral("helpButton"))->click();
+        }));
+        QCOMPARE(f.fake->helpShown, QList<int>({HelpExport, HelpExport}));
+        QCOMPARE(HelpTopicFor(HelpExport), QStringLiteral("export.html"));
+        QVERIFY(QFile::exists(QStringLiteral(":/help/export.html")));
+    }
+};
+
+QTEST_MAIN(TestExportDialog)
+#include "test_exportdialog.moc"
