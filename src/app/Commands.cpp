@@ -18,6 +18,8 @@
 #include "app/Fm1.h"
 #include "app/FrmSplash.h"
 #include "app/RosterFiles.h"
+#include "app/RecentRosters.h"
+#include "app/RosterBackups.h"
 #include "edit/BlockCommands.h"
 #include "edit/BlockSelection.h"
 #include "count/MarkedCells.h"
@@ -48,6 +50,8 @@ void Fm1::wireCommands()
     editing = std::make_unique<CellEditing>(*this);
     clipboard = std::make_unique<CellClipboard>(*this);
     files = std::make_unique<RosterFiles>(*this);
+    recentRosters = std::make_unique<RecentRosters>(*this);
+    backups = std::make_unique<RosterBackups>(*this);
     bodyEvents = std::make_unique<BodyGridEvents>(*this);
     headerEvents = std::make_unique<HeaderGridEvents>(*this);
     history = std::make_unique<EditHistory>(*this);
@@ -87,6 +91,7 @@ void Fm1::wireCommands()
         {mnuOpen, OpenButton, {}, 0, [this] { files->OpenRoster(); }, {}},
         {mnuFileSave, SaveButton, {}, 0, [this] { files->SaveRoster(); }, {}},
         {mnuFileSaveAs, nullptr, {}, 0, [this] { SaveRosterAs(); }, {}},
+        {restoreBackupAction, nullptr, {}, 0, [this] { backups->RestoreFromBackup(); }, {}},
         {mnuFileExit, nullptr, {}, 'Q', [this] { close(); }, {}},
         {mnuEditUndo, nullptr, {ctrl(Qt::Key_Z)}, 0, [this] { history->Undo(); }, {}},
         {mnuEditRedo, nullptr, {ctrl(Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)}, 0,

@@ -17,6 +17,8 @@
 #include "app/HeaderGridEvents.h"
 #include "app/FrmSplash.h"
 #include "app/RosterFiles.h"
+#include "app/RecentRosters.h"
+#include "app/RosterBackups.h"
 #include "count/MarkedCells.h"
 #include "print/Printing.h"
 #include "edit/CellClipboard.h"
@@ -33,6 +35,7 @@
 #include "view/Navigation.h"
 #include "view/ViewLayout.h"
 #include "app/ToolbarIcons.h"
+#include "app/ApplicationIcon.h"
 #include "platform/DataGrid.h"
 #include "platform/Twips.h"
 
@@ -54,6 +57,7 @@ Fm1::Fm1(Module1& module, QWidget* parent) : QMainWindow(parent), MainContext(mo
     };
     setObjectName(QStringLiteral("Fm1"));
     setWindowTitle(appTitle());
+    QApplication::setWindowIcon(ApplicationIcon());
     buildWidgets();
     buildMenus();
     buildToolbar();
@@ -212,6 +216,7 @@ void Fm1::buildMenus()
     mnuFileSave = item(mnuFile, "mnuFileSave", QStringLiteral("&Save Roster                             Ctrl+S"));
     mnuFileSaveAs = item(mnuFile, "mnuFileSaveAs",
                          QStringLiteral("Save Roster &As...                    Shift+Ctrl+S"));
+    restoreBackupAction = item(mnuFile, "restoreBackupAction", QStringLiteral("&Restore from Backup..."));
     mnuFile->addSeparator();
     mnuFileExit = item(mnuFile, "mnuFileExit",
                        QStringLiteral("E&xit                                               Ctrl+Q"));

@@ -33,6 +33,8 @@ class HeaderGridEvents;
 class CellEditing;
 class CellClipboard;
 class RosterFiles;
+class RecentRosters;
+class RosterBackups;
 class EditHistory;
 class MarkedCells;
 class Printing;
@@ -54,6 +56,7 @@ public:
     QMenu *mnuTools = nullptr, *mnuPrint = nullptr, *mnuHelp = nullptr;
     QAction *mnuNew = nullptr, *mnuOpen = nullptr, *mnuFileSave = nullptr, *mnuFileSaveAs = nullptr,
             *mnuFileExit = nullptr;
+    QAction* restoreBackupAction = nullptr;
     QAction *mnuEditInsertRow = nullptr, *mnuDeleteRow = nullptr, *mnuEditCopyRow = nullptr,
             *mnuEditPasteRow = nullptr, *mnuEditRowUp = nullptr, *mnuEditRowDown = nullptr,
             *mnuEditCopyCell = nullptr, *mnuEditPasteCell = nullptr, *mnuEditDeleteCell = nullptr,
@@ -73,6 +76,8 @@ public:
 
     // Handlers of the window's own.
     std::unique_ptr<RosterFiles> files;
+    std::unique_ptr<RecentRosters> recentRosters;   // File menu, above Exit
+    std::unique_ptr<RosterBackups> backups;
     std::unique_ptr<BodyGridEvents> bodyEvents;
     std::unique_ptr<HeaderGridEvents> headerEvents;
     std::unique_ptr<MarkedCells> counting;

@@ -108,8 +108,14 @@ void RosterFiles::OpenRoster()
         m.RosterPath = previous;
         return;
     }
+    OpenNamed(chosen);
+}
+
+void RosterFiles::OpenNamed(const QString& path)
+{
+    w.CommitOpenEdit();
     platform().setPointer(Pointer::Hourglass);
-    SwitchTo(chosen, previous);
+    SwitchTo(path, w.m.RosterPath);
     platform().setPointer(Pointer::Normal);
 }
 

@@ -8,6 +8,8 @@
 
 #include "app/Fm1.h"
 #include "app/FrmSplash.h"
+#include "app/RecentRosters.h"
+#include "app/RosterBackups.h"
 #include "app/core/Clock.h"
 #include "platform/DataGrid.h"
 #include "platform/Twips.h"
@@ -76,6 +78,8 @@ bool StartUp(Fm1& w)
     LoadStep(w);
     w.Loadgrids();
     w.PositionOnToday();
+    w.recentRosters->Remember(m.RosterPath);
+    w.backups->Schedule();
     return true;
 }
 
