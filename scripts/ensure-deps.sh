@@ -2,7 +2,8 @@
 # Installs the Debian packages Quartivo needs, when they are missing.
 # Usage: ensure-deps.sh [extra packages...]
 set -euo pipefail
-packages=(cmake g++ make qt6-base-dev libqt6sql6-sqlite libsqlite3-dev fonts-liberation poppler-utils "$@")
+packages=(cmake g++ make qt6-base-dev libqt6sql6-sqlite libsqlite3-dev fonts-liberation poppler-utils
+          desktop-file-utils appstream "$@")
 missing=()
 for p in "${packages[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then

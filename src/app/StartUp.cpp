@@ -58,6 +58,8 @@ private:
 bool StartUp(Fm1& w)
 {
     InputBlock block(&w);
+    // The roster before may be closed now: its backup must not hold its log open.
+    w.backups->WaitForBackup();
     Module1& m = w.m;
     Platform& p = platform();
     m.StartTick = WholeSeconds(p.secondsSinceMidnight());
