@@ -5,7 +5,9 @@ set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 "$here/scripts/ensure-deps.sh" dpkg-dev file lintian
 build="$here/build-package"
-cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=Release -DQUARTIVO_TESTS=OFF >/dev/null
+# Linked as Debian's hardening asks: relocations read-only, bound at start.
+cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=Release -DQUARTIVO_TESTS=OFF \
+  -DCMAKE_EXE_LINKER_FLAGS="-Wl,-z,relro -Wl,-z,now" >/dev/null
 cmake --build "$build" -j"$(nproc)"
 rm -f "$build"/quartivo_*.deb
 (cd "$build" && cpack -G DEB >/dev/null)
