@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QScrollBar>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <algorithm>
@@ -98,6 +99,8 @@ int main(int argc, char** argv)
     fake->clockStep = 1.0;  // the start-up wait passes at once
     const QDate today(2026, 12, 16);
     fake->pinnedToday = today;
+    // The recent rosters of the run are kept apart from the user's own.
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dir.filePath(QStringLiteral("settings")));
     QFile::copy(QStringLiteral(QUARTIVO_TEMPLATE), dir.filePath(QStringLiteral("QUAR.INI")));
     QDir::setCurrent(dir.path());
     const QString file = makeRoster(dir.filePath(QStringLiteral("Big.MDB")), rows, years, today);

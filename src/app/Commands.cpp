@@ -19,6 +19,8 @@
 #include "app/FrmSplash.h"
 #include "app/PlanningAids.h"
 #include "app/RosterFiles.h"
+#include "app/RecentRosters.h"
+#include "app/RosterBackups.h"
 #include "edit/BlockCommands.h"
 #include "edit/BlockSelection.h"
 #include "count/MarkedCells.h"
@@ -53,6 +55,8 @@ void Fm1::wireCommands()
     editing = std::make_unique<CellEditing>(*this);
     clipboard = std::make_unique<CellClipboard>(*this);
     files = std::make_unique<RosterFiles>(*this);
+    recentRosters = std::make_unique<RecentRosters>(*this);
+    backups = std::make_unique<RosterBackups>(*this);
     bodyEvents = std::make_unique<BodyGridEvents>(*this);
     headerEvents = std::make_unique<HeaderGridEvents>(*this);
     history = std::make_unique<EditHistory>(*this);
@@ -99,6 +103,7 @@ void Fm1::wireCommands()
         {mnuFileSave, SaveButton, {}, 0, [this] { files->SaveRoster(); }, {}},
         {mnuFileSaveAs, nullptr, {}, 0, [this] { SaveRosterAs(); }, {}},
         {fileExportAction, nullptr, {}, 0, [this] { ExportRosterData(*this); }, {}},
+        {restoreBackupAction, nullptr, {}, 0, [this] { backups->RestoreFromBackup(); }, {}},
         {mnuFileExit, nullptr, {}, 'Q', [this] { close(); }, {}},
         {mnuEditUndo, nullptr, {ctrl(Qt::Key_Z)}, 0, [this] { history->Undo(); }, {}},
         {mnuEditRedo, nullptr, {ctrl(Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)}, 0,

@@ -18,6 +18,8 @@
 #include "app/FrmSplash.h"
 #include "app/PlanningAids.h"
 #include "app/RosterFiles.h"
+#include "app/RecentRosters.h"
+#include "app/RosterBackups.h"
 #include "count/MarkedCells.h"
 #include "print/Printing.h"
 #include "edit/CellClipboard.h"
@@ -35,6 +37,7 @@
 #include "view/Navigation.h"
 #include "view/ViewLayout.h"
 #include "app/ToolbarIcons.h"
+#include "app/ApplicationIcon.h"
 #include "platform/DataGrid.h"
 #include "platform/Twips.h"
 
@@ -56,6 +59,7 @@ Fm1::Fm1(Module1& module, QWidget* parent) : QMainWindow(parent), MainContext(mo
     };
     setObjectName(QStringLiteral("Fm1"));
     setWindowTitle(appTitle());
+    QApplication::setWindowIcon(ApplicationIcon());
     buildWidgets();
     buildMenus();
     buildToolbar();
@@ -214,6 +218,7 @@ void Fm1::buildMenus()
     mnuFileSave = item(mnuFile, "mnuFileSave", QStringLiteral("&Save Roster                             Ctrl+S"));
     mnuFileSaveAs = item(mnuFile, "mnuFileSaveAs",
                          QStringLiteral("Save Roster &As...                    Shift+Ctrl+S"));
+    restoreBackupAction = item(mnuFile, "restoreBackupAction", QStringLiteral("&Restore from Backup..."));
     mnuFile->addSeparator();
     fileExportAction = item(mnuFile, "fileExportAction", QStringLiteral("&Export..."));
     mnuFile->addSeparator();

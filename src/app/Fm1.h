@@ -32,6 +32,8 @@ class HeaderGridEvents;
 class CellEditing;
 class CellClipboard;
 class RosterFiles;
+class RecentRosters;
+class RosterBackups;
 class EditHistory;
 class MarkedCells;
 class Printing;
@@ -55,6 +57,7 @@ public:
     QAction *mnuNew = nullptr, *mnuOpen = nullptr, *mnuFileSave = nullptr, *mnuFileSaveAs = nullptr,
             *mnuFileExit = nullptr;
     QAction *fileExportAction = nullptr, *editImportHolidaysAction = nullptr;
+    QAction* restoreBackupAction = nullptr;
     QAction *mnuEditInsertRow = nullptr, *mnuDeleteRow = nullptr, *mnuEditCopyRow = nullptr,
             *mnuEditPasteRow = nullptr, *mnuEditRowUp = nullptr, *mnuEditRowDown = nullptr,
             *mnuEditCopyCell = nullptr, *mnuEditPasteCell = nullptr, *mnuEditDeleteCell = nullptr,
@@ -78,6 +81,8 @@ public:
 
     // Handlers of the window's own.
     std::unique_ptr<RosterFiles> files;
+    std::unique_ptr<RecentRosters> recentRosters;   // File menu, above Exit
+    std::unique_ptr<RosterBackups> backups;
     std::unique_ptr<BodyGridEvents> bodyEvents;
     std::unique_ptr<HeaderGridEvents> headerEvents;
     std::unique_ptr<MarkedCells> counting;

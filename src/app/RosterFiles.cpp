@@ -6,6 +6,7 @@
 
 #include "app/Fm1.h"
 #include "app/StartUp.h"
+#include "app/RosterBackups.h"
 #include "app/core/Clock.h"
 
 namespace qv {
@@ -108,8 +109,14 @@ void RosterFiles::OpenRoster()
         m.RosterPath = previous;
         return;
     }
+    OpenNamed(chosen);
+}
+
+void RosterFiles::OpenNamed(const QString& path)
+{
+    w.CommitOpenEdit();
     platform().setPointer(Pointer::Hourglass);
-    SwitchTo(chosen, previous);
+    SwitchTo(path, w.m.RosterPath);
     platform().setPointer(Pointer::Normal);
 }
 
@@ -117,7 +124,8 @@ void RosterFiles::SaveRosterAs()
 {
     w.CommitOpenEdit();
     Module1& m = w.m;
-    // The file must be complete and free while it is copied.
+    // The file must be complete and free while it is copied: no backup reading it either.
+    w.backups->WaitForBackup();
     if (w.doc)
         w.doc->suspend();
     if (m.RosterDb)

@@ -14,6 +14,8 @@ public:
     void OpenRoster();
     void SaveRoster();
     void SaveRosterAs();
+    // Opens the roster at path as Open Roster does after its dialog.
+    void OpenNamed(const QString& path);
 
     // A dialog that comes back with this name or an empty one was cancelled.
     static bool Cancelled(const QString& name);

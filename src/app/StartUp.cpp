@@ -8,6 +8,8 @@
 
 #include "app/Fm1.h"
 #include "app/FrmSplash.h"
+#include "app/RecentRosters.h"
+#include "app/RosterBackups.h"
 #include "app/core/Clock.h"
 #include "platform/DataGrid.h"
 #include "platform/Twips.h"
@@ -56,6 +58,8 @@ private:
 bool StartUp(Fm1& w)
 {
     InputBlock block(&w);
+    // The roster before may be closed now: its backup must not hold its log open.
+    w.backups->WaitForBackup();
     Module1& m = w.m;
     Platform& p = platform();
     m.StartTick = WholeSeconds(p.secondsSinceMidnight());
@@ -76,6 +80,8 @@ bool StartUp(Fm1& w)
     LoadStep(w);
     w.Loadgrids();
     w.PositionOnToday();
+    w.recentRosters->Remember(m.RosterPath);
+    w.backups->Schedule();
     return true;
 }
 

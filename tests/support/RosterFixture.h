@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 #include <cmath>
@@ -30,6 +31,7 @@ struct Row {
 class RosterFixture {
 public:
     QTemporaryDir dir;
+    QTemporaryDir settingsDir;   // the user's settings (recent rosters) for this test alone
     ScopedFakePlatform fake;
     Module1 m;
     std::unique_ptr<Fm1> w;
@@ -39,6 +41,7 @@ public:
     {
         fake->pinnedToday = today;
         fake->processRealEvents = true;
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settingsDir.path());
         QFile::copy(QStringLiteral(QUARTIVO_TEMPLATE), path(QStringLiteral("QUAR.INI")));
         QFile::setPermissions(path(QStringLiteral("QUAR.INI")), QFile::ReadOwner | QFile::WriteOwner);
         QDir::setCurrent(dir.path());

@@ -488,4 +488,6 @@ bool WriteSettings(Module1& m, const CurrentSettings& s)
     return true;
 }
 
+QString RosterProblemReason(const RosterFileProblem& problem) { return plainReason(problem); }
+
 } // namespace qv

@@ -54,6 +54,10 @@ bool WriteConfig(const Module1& m);
 // Fields not reached keep the values they had.
 bool ParseConfigFields(const QByteArray& text, QString fields[4]);
 
+// Why a roster did not open, in one plain line as the "Couldn't Locate" message gives it;
+// empty when no roster was named.
+QString RosterProblemReason(const RosterFileProblem& problem);
+
 // How many numbered replacement rosters (Roster0.MDB ...) are tried before giving up.
 inline constexpr int kMaxReplacementRosters = 1000;
 

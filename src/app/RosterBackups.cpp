@@ -1,0 +1,112 @@
+#include "app/RosterBackups.h"
+
+#include <QDate>
+#include <QFileInfo>
+#include <QLabel>
+#include <QThread>
+#include <QTimer>
+#include <memory>
+
+#include "app/BackupChooser.h"
+#include "app/Fm1.h"
+#include "app/RosterFiles.h"
+#include "store/Backups.h"
+#include "store/RosterFile.h"
+
+namespace qv {
+
+RosterBackups::RosterBackups(Fm1& w) : w(w) {}
+
+RosterBackups::~RosterBackups()
+{
+    // The backup's file must be whole before the program (or a test's folder) goes.
+    if (worker) {
+        worker->wait();
+        delete worker;
+    }
+}
+
+void RosterBackups::Schedule()
+{
+    if (!enabled || w.m.RosterPath.isEmpty())
+        return;
+    const QString path = w.m.RosterPath;
+    const QDate today = platform().today();
+    QTimer::singleShot(0, this, [this, path, today] { Start(path, today); });
+}
+
+void RosterBackups::Start(const QString& rosterPath, const QDate& today)
+{
+    WaitForBackup();
+    auto result = std::make_shared<BackupResult>();
+    QThread* thread = QThread::create([rosterPath, today, result] { *result = BackUpRoster(rosterPath, today); });
+    worker = thread;
+    connect(thread, &QThread::finished, this, [this, thread, result, rosterPath] {
+        if (worker == thread)
+            worker = nullptr;
+        thread->deleteLater();
+        // A line for the roster on screen only, and never over a block fill's instructions.
+        if (result->error.isEmpty() || rosterPath != w.m.RosterPath || w.v.FillMode)
+            return;
+        w.Label1->setText((result->outcome == BackupResult::Failed ? QStringLiteral("No backup today: ")
+                                                                   : QStringLiteral("Backup made, but "))
+                          + result->error);
+    });
+    thread->start(QThread::LowPriority);
+}
+
+void RosterBackups::WaitForBackup()
+{
+    if (worker)
+        worker->wait();
+}
+
+void RosterBackups::RestoreFromBackup()
+{
+    w.CommitOpenEdit();
+    WaitForBackup();
+    Module1& m = w.m;
+    const QList<RosterBackup> backups = ListBackups(m.RosterPath);
+    if (backups.isEmpty()) {
+        platform().msgBox(QStringLiteral("There are no backups of ") + m.RosterPath +
+                              QStringLiteral(" yet.\rA backup is made each day the roster is opened, in the folder ") +
+                              BackupFolder(m.RosterPath) + QStringLiteral("."),
+                          MbInformation);
+        return;
+    }
+    BackupChooser chooser(m.RosterPath, backups, &w);
+    if (chooser.exec() != QDialog::Accepted || chooser.chosen() < 0)
+        return;
+    const RosterBackup backup = backups[chooser.chosen()];
+
+    FileDialogRequest r;
+    r.save = true;
+    r.title = QStringLiteral("Save the Backup as a NEW Roster...");
+    r.defaultExt = QStringLiteral("MDB");
+    r.flags = 2054;
+    r.initialName = QStringLiteral("*.MDB");
+    const QString chosen = platform().fileDialog(r);
+    if (RosterFiles::Cancelled(chosen))
+        return;
+    const QFileInfo target(chosen), open(m.RosterPath);
+    if (target.absoluteFilePath() == open.absoluteFilePath() ||
+        (target.exists() && target.canonicalFilePath() == open.canonicalFilePath())) {
+        platform().msgBox(QStringLiteral("ERROR: A backup is never restored over the open roster.\r"
+                                         "Choose a new name for the restored roster."),
+                          MbStop);
+        return;
+    }
+    platform().setPointer(Pointer::Hourglass);
+    QString error;
+    const bool copied = CopyRosterFile(backup.path, chosen, &error);
+    platform().setPointer(Pointer::Normal);
+    if (!copied) {
+        platform().msgBox(QStringLiteral("ERROR: The backup could not be copied to ") + chosen +
+                              QStringLiteral("\r") + error,
+                          MbStop);
+        return;
+    }
+    w.files->OpenNamed(chosen);
+}
+
+} // namespace qv

@@ -1,0 +1,36 @@
+#pragma once
+// The daily backup of the open roster, made beside it once the window is up, and
+// File > Restore from Backup..., which opens a backup as a new roster of the user's naming.
+
+#include <QObject>
+#include <QString>
+
+class QThread;
+
+namespace qv {
+
+class Fm1;
+
+class RosterBackups : public QObject {
+    Q_OBJECT
+public:
+    explicit RosterBackups(Fm1& w);
+    ~RosterBackups() override;
+
+    // After a roster is shown: its backup of today, made on a thread of its own once the
+    // event loop runs, so that the window never waits for it. A failure puts one line in
+    // the status caption.
+    void Schedule();
+    // Blocks until a backup under way has been written (or has failed).
+    void WaitForBackup();
+    bool enabled = true;
+
+    void RestoreFromBackup();
+
+private:
+    void Start(const QString& rosterPath, const QDate& today);
+    Fm1& w;
+    QThread* worker = nullptr;
+};
+
+} // namespace qv
