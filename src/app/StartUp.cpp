@@ -1,6 +1,7 @@
 #include "app/StartUp.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QLabel>
 #include <QFontMetricsF>
 #include <QLineEdit>
@@ -65,6 +66,7 @@ bool StartUp(Fm1& w)
     if (ReadConfig(m, settings) != ConfigOutcome::Ok)
         return false;
     w.applySettings(settings);
+    p.setPrintFolder(QFileInfo(m.RosterPath).absolutePath());
 
     FrmSplash::ShowStartup(&w);
     if (FrmSplash* s = FrmSplash::Instance()) {
