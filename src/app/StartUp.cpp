@@ -88,7 +88,11 @@ void LoadStep(Fm1& w)
     Platform& p = platform();
 
     // The splash stays up until about four seconds after start-up began.
-    WaitSince(p, m.StartTick, 4);
+    // Its bar fills its 21 steps over the wait, so that the wait shows as progress.
+    WaitSince(p, m.StartTick, 4, [](double done) {
+        if (FrmSplash* s = FrmSplash::Instance(); s && s->isVisible())
+            s->setProgress(0, 21, int(done * 21));
+    });
     m.StartTick = WholeSeconds(p.secondsSinceMidnight());
 
     InitLayout(w);
