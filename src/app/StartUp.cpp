@@ -15,6 +15,7 @@
 #include "store/DayNumber.h"
 #include "view/Navigation.h"
 #include "view/ViewLayout.h"
+#include "view/core/NavigationMath.h"
 #include "view/core/WindowModel.h"
 
 namespace qv {
@@ -131,14 +132,14 @@ void InitLayout(Fm1& w)
     Platform& p = platform();
     const QDate today = p.today();
     v.Jdate = today;
-    const int weekday = WeekdayOfDate(today);
-    const QDate sunday = today.addDays(-(weekday - 1));
+    // With a 7-day week a Sunday is shown in its own week, not left off before the window.
+    const JumpTarget anchor = JumpToJdate(today, false, w.m.WeekLength == 7);
     v.PastePending = false;
     // A blue frame left from the last roster would otherwise stay: no press ends it now.
     for (QLabel* bar : w.Pic2)
         bar->hide();
-    v.InitStartnum = v.Startnum = DayNumber(sunday);
-    v.InitScroll = 102 - weekday;
+    v.InitStartnum = v.Startnum = anchor.initStartnum;
+    v.InitScroll = anchor.initScroll;
     v.MaxCols = 31;
     v.mTotalRows = 12;
 
@@ -179,7 +180,7 @@ void InitLayout(Fm1& w)
 
     v.NarrowView = false;
     // A restart re-anchors on today: the scroll bar goes back to the value that stands for it.
-    w.navigation->SetScrollByCode(100);
+    w.navigation->SetScrollByCode(100 - anchor.weekBack);
     v.LastScroll = w.HScroll1->value();
     g2->setFirstRow(QStringLiteral(" 0"));
     v.Col0Left = g2->recordSelectorWidth();

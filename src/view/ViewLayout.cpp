@@ -15,6 +15,7 @@
 #include "platform/StoreFailure.h"
 #include "view/MainContext.h"
 #include "platform/Twips.h"
+#include "view/ColumnKindMarks.h"
 #include "view/GridExchange.h"
 #include "store/CellString.h"
 #include "store/DayNumber.h"
@@ -149,6 +150,7 @@ void ViewLayout::RebuildColumns(DataGrid* grid, bool header)
     }
     if (header)
         v.MaxCols = cutter.maxCols();
+    MarkColumnKinds(*grid, v, w.m.WeekLength);
     grid->setRedraw(true);
 }
 
