@@ -32,6 +32,7 @@
 #include "view/GridExchange.h"
 #include "view/Navigation.h"
 #include "view/ViewLayout.h"
+#include "view/WindowFit.h"
 #include "app/ToolbarIcons.h"
 #include "platform/DataGrid.h"
 #include "platform/Twips.h"
@@ -58,6 +59,7 @@ Fm1::Fm1(Module1& module, QWidget* parent) : QMainWindow(parent), MainContext(mo
     buildMenus();
     buildToolbar();
     wireCommands();
+    new WindowFit(*this, this);
 }
 
 Fm1::~Fm1() = default;

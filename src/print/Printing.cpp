@@ -13,6 +13,7 @@
 #include "platform/Twips.h"
 #include "view/MainContext.h"
 #include "view/ViewLayout.h"
+#include "view/WindowFit.h"
 #include "view/core/WindowModel.h"
 
 namespace qv {
@@ -60,6 +61,7 @@ void Printing::EnterPrintLayout()
 {
     QMainWindow* window = w.mainWindow();
     Platform& p = platform();
+    window->setProperty(kKeepLayoutProperty, true);
     wasMaximised = window->isMaximized();
     normalGeometry = window->geometry();
     const int top = window->y();
@@ -93,6 +95,7 @@ void Printing::LeavePrintLayout()
         widget->show();
     w.DBGrid2->setFirstRow(noteFirstRow);
     platform().doEvents();
+    window->setProperty(kKeepLayoutProperty, false);
 }
 
 void Printing::PrintPages(int first, int last)

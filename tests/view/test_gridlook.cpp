@@ -4,11 +4,15 @@
 // today is shown in its own week with a 7-day week.
 #include <QAction>
 #include <QHelpEvent>
+#include <QLabel>
+#include <QLineEdit>
 #include <QScrollBar>
 #include <QToolTip>
+#include <QWindow>
 #include <QtTest>
 
 #include "support/RosterFixture.h"
+#include "view/ViewLayout.h"
 #include "view/core/NavigationMath.h"
 #include "view/core/WindowModel.h"
 
@@ -80,6 +84,8 @@ private slots:
     void cursorOnASeparatorIsNoDay();
     void sundayShownInItsWeek_data();
     void sundayShownInItsWeek();
+    void windowFollowsItsSize_data();
+    void windowFollowsItsSize();
 };
 
 void TestGridLook::clippedCellIsMarked_data()
@@ -229,6 +235,54 @@ void TestGridLook::sundayShownInItsWeek()
     // One step of the scroll bar still moves the window by one week.
     w.HScroll1->setValue(w.HScroll1->value() + w.HScroll1->singleStep());
     QTRY_COMPARE(w.v.Startnum, day(firstSunday) + 7);
+}
+
+void TestGridLook::windowFollowsItsSize_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<bool>("narrow");
+    QTest::newRow("900 x 600") << QSize(900, 600) << false;
+    QTest::newRow("1280 x 800") << QSize(1280, 800) << false;
+    // Six date columns or fewer beside the names: the narrow layout, as at start-up.
+    QTest::newRow("280 x 400, narrow") << QSize(280, 400) << true;
+}
+
+void TestGridLook::windowFollowsItsSize()
+{
+    QFETCH(QSize, size);
+    QFETCH(bool, narrow);
+    RosterFixture f(kWednesday);
+    std::vector<Row> rows;
+    for (int i = 0; i < 40; ++i)
+        rows.push_back({QStringLiteral("Person %1").arg(i), Cells({{day(QDate(2026, 12, 17)), QStringLiteral("D")}})});
+    f.writeConfig(f.makeRoster(QStringLiteral("A.MDB"), rows));
+    QVERIFY(f.start());
+    Fm1& w = *f.w;
+    w.DBGrid2->setFirstRow(QStringLiteral("5"));
+    f.goTo(QStringLiteral("7"), 5);   // Thursday 17 December
+    QCOMPARE(w.DBGrid2->columnText(5), QStringLiteral("D"));
+    const int firstDay = w.v.Startnum + 1;
+
+    // The user makes the window smaller: the window system resizes it (through the window,
+    // not the widget, so that the widget hears of it as of a drag).
+    w.showNormal();
+    w.windowHandle()->resize(size);
+    QTRY_COMPARE(w.size(), size);
+    const QWidget* area = w.centralWidget();
+    auto inside = [area](const QWidget* x) {
+        const QRect r(x->mapTo(area, QPoint(0, 0)), x->size());
+        return area->rect().contains(r);
+    };
+    QTRY_VERIFY2(inside(w.Shape2) && inside(w.HScroll1) && inside(w.DBGrid2) && inside(w.Title),
+                 "the status panel, scroll bar, grid or title lies outside the window");
+    // As at start-up: the columns that fit, the same first day, row and current cell.
+    QCOMPARE(w.v.NarrowView, w.viewLayout->MeasureFitCols());
+    QCOMPARE(w.v.NarrowView, narrow);
+    QVERIFY(w.v.Startnum + 1 <= firstDay + 1 && w.v.Startnum + 1 >= firstDay);
+    QCOMPARE(w.DBGrid2->firstRow(), QStringLiteral("5"));
+    QCOMPARE(w.DBGrid2->bookmark(), QStringLiteral("7"));
+    QCOMPARE(w.DBGrid2->columnText(w.DBGrid2->col()), QStringLiteral("D"));
+    QVERIFY(w.DBGrid2->visibleRows() >= 1);
 }
 
 QTEST_MAIN(TestGridLook)
