@@ -247,7 +247,8 @@ public:
     int columnKind(int col) const;
     void setColumnKind(int col, int kindBits);
     // Whether a cell on screen (visible row, column) shows less than its whole text; such a
-    // cell carries a mark in its corner and its text in a tooltip.
+    // cell carries a mark in its corner (not in a grid that cuts at whole letters) and its
+    // text in a tooltip.
     bool textClipped(int visibleRow, int col) const;
 
     // Posts a key to be handled after the current one, as if typed into the grid.

@@ -60,7 +60,8 @@ void DataGrid::Impl::paint(QPainter& p)
             const int room = textRoom(rc);
             p.drawText(tr, Qt::AlignLeft | Qt::AlignVCenter,
                        wholeLetters ? fittedText(text, p.fontMetrics(), room) : text);
-            if (clipped(text, p.fontMetrics(), rc))
+            // Names cut at whole letters (the header's weekdays) read as abbreviations: unmarked.
+            if (!wholeLetters && clipped(text, p.fontMetrics(), rc))
                 paintClippedMark(p, rc, p.pen().color());
         }
         p.fillRect(sel, y1 - 1, right - sel, 1, light);
