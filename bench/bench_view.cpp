@@ -28,6 +28,7 @@
 #include "store/DayNumber.h"
 #include "view/ViewLayout.h"
 #include "view/core/RosterGridModel.h"
+#include "view/WindowFit.h"
 #include "view/core/WindowModel.h"
 
 using namespace qv;
@@ -167,6 +168,21 @@ int main(int argc, char** argv)
     if (!literal.empty())
         out << "literal per-day lookup of the window's cells, median: " << median(literal) << " ms\n";
     out << "one week's scroll, notification to painted grid, median: " << median(scroll) << " ms (target < 4 ms)\n";
+
+    // The window laid out again at a new size and fully repainted, sizes taken in turn.
+    if (WindowFit* fit = w.findChild<WindowFit*>()) {
+        std::vector<double> relayout;
+        const QSize sizes[] = {QSize(900, 600), QSize(1280, 800), QSize(1100, 700)};
+        for (int i = 0; i < runs; ++i) {
+            w.resize(sizes[i % 3]);
+            relayout.push_back(timeMs([&] {
+                fit->FitToWindow();
+                w.repaint();
+            }));
+        }
+        out << "re-layout after a resize with a full window repaint, median: " << median(relayout)
+            << " ms (target < 8 ms)\n";
+    }
 
     // Commands: one cell typed, committed and shown; one day set in every row; each undone.
     std::vector<double> edit, editUndo, all, allUndo;

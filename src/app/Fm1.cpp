@@ -36,6 +36,7 @@
 #include "view/core/RosterGridModel.h"
 #include "view/Navigation.h"
 #include "view/ViewLayout.h"
+#include "view/WindowFit.h"
 #include "app/ToolbarIcons.h"
 #include "app/ApplicationIcon.h"
 #include "platform/DataGrid.h"
@@ -64,6 +65,7 @@ Fm1::Fm1(Module1& module, QWidget* parent) : QMainWindow(parent), MainContext(mo
     buildMenus();
     buildToolbar();
     wireCommands();
+    new WindowFit(*this, this);
 }
 
 Fm1::~Fm1() = default;

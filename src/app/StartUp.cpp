@@ -1,6 +1,7 @@
 #include "app/StartUp.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QLabel>
 #include <QFontMetricsF>
 #include <QLineEdit>
@@ -16,6 +17,7 @@
 #include "store/DayNumber.h"
 #include "view/Navigation.h"
 #include "view/ViewLayout.h"
+#include "view/core/NavigationMath.h"
 #include "view/core/WindowModel.h"
 
 namespace qv {
@@ -69,6 +71,7 @@ bool StartUp(Fm1& w)
     if (ReadConfig(m, settings) != ConfigOutcome::Ok)
         return false;
     w.applySettings(settings);
+    p.setPrintFolder(QFileInfo(m.RosterPath).absolutePath());
 
     FrmSplash::ShowStartup(&w);
     if (FrmSplash* s = FrmSplash::Instance()) {
@@ -92,7 +95,11 @@ void LoadStep(Fm1& w)
     Platform& p = platform();
 
     // The splash stays up until about four seconds after start-up began.
-    WaitSince(p, m.StartTick, 4);
+    // Its bar fills its 21 steps over the wait, so that the wait shows as progress.
+    WaitSince(p, m.StartTick, 4, [](double done) {
+        if (FrmSplash* s = FrmSplash::Instance(); s && s->isVisible())
+            s->setProgress(0, 21, int(done * 21));
+    });
     m.StartTick = WholeSeconds(p.secondsSinceMidnight());
 
     InitLayout(w);
@@ -130,14 +137,14 @@ void InitLayout(Fm1& w)
     Platform& p = platform();
     const QDate today = p.today();
     v.Jdate = today;
-    const int weekday = WeekdayOfDate(today);
-    const QDate sunday = today.addDays(-(weekday - 1));
+    // With a 7-day week a Sunday is shown in its own week, not left off before the window.
+    const JumpTarget anchor = JumpToJdate(today, false, w.m.WeekLength == 7);
     v.PastePending = false;
     // A blue frame left from the last roster would otherwise stay: no press ends it now.
     for (QLabel* bar : w.Pic2)
         bar->hide();
-    v.InitStartnum = v.Startnum = DayNumber(sunday);
-    v.InitScroll = 102 - weekday;
+    v.InitStartnum = v.Startnum = anchor.initStartnum;
+    v.InitScroll = anchor.initScroll;
     v.MaxCols = 31;
 
     w.HScroll1->setRange(0, 549);
@@ -177,7 +184,7 @@ void InitLayout(Fm1& w)
 
     v.NarrowView = false;
     // A restart re-anchors on today: the scroll bar goes back to the value that stands for it.
-    w.navigation->SetScrollByCode(100);
+    w.navigation->SetScrollByCode(100 - anchor.weekBack);
     v.LastScroll = w.HScroll1->value();
     g2->setFirstRow(QStringLiteral(" 0"));
     v.Col0Left = g2->recordSelectorWidth();

@@ -118,6 +118,10 @@ FmCount::FmCount(QWidget* parent) : QDialog(parent)
         box->installEventFilter(this);
     setTabOrder(SelectBox, FromBox);
     setTabOrder(FromBox, ToBox);
+    // From the last day on to the buttons, as Enter there leads to Proceed.
+    setTabOrder(ToBox, ProceedButton);
+    setTabOrder(ProceedButton, CancelButton);
+    setTabOrder(CancelButton, HelpButton);
 
     connect(RowOption[0], &QRadioButton::clicked, this, &FmCount::RowChoice);
     connect(RowOption[1], &QRadioButton::clicked, this, &FmCount::RowChoice);
@@ -126,7 +130,14 @@ FmCount::FmCount(QWidget* parent) : QDialog(parent)
     connect(ProceedButton, &QPushButton::clicked, this, &FmCount::proceedClicked);
     connect(CancelButton, &QPushButton::clicked, this, &QWidget::close);
     AddHelpKey(this, &helpContext);
+    EnterPressesFocusedButton(this);
     CentreOnScreen(this);
+}
+
+void FmCount::FocusFlagBox()
+{
+    SelectBox->setFocus(Qt::OtherFocusReason);
+    SelectBox->selectAll();
 }
 
 bool FmCount::addMode() const { return windowTitle() == kAddTitle; }

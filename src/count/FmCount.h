@@ -34,6 +34,8 @@ public:
     QDate OldFromDate, OldToDate;
 
     bool addMode() const;
+    // The focus in the flag box with its text selected, so that a typed flag replaces it.
+    void FocusFlagBox();
     // A date box's text read as a date; nullopt when it is none.
     static std::optional<QDate> ReadDate(const QString& text);
     static QString DateText(const QDate& date);

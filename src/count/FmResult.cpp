@@ -1,5 +1,6 @@
 #include "count/FmResult.h"
 
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 
@@ -74,8 +75,26 @@ FmResult::FmResult(QWidget* parent) : QWidget(parent, Qt::Window)
     connect(OKbutton, &QPushButton::clicked, this, &QWidget::close);
     connect(HelpButton, &QPushButton::clicked, this, &FmResult::Help);
     connect(PrintButton, &QPushButton::clicked, this, &FmResult::Print);
+    OKbutton->setDefault(true);
     AddHelpKey(this, &helpContext);
+    EnterPressesFocusedButton(this);
     CentreOnScreen(this);
+}
+
+void FmResult::keyPressEvent(QKeyEvent* event)
+{
+    const int key = event->key();
+    if (key == Qt::Key_Escape || key == Qt::Key_Return || key == Qt::Key_Enter) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void FmResult::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    OKbutton->setFocus(Qt::OtherFocusReason);
 }
 
 void FmResult::Help()

@@ -23,6 +23,11 @@ public:
     void Help();
     // The window as one page: without its buttons and without the accuracy note.
     void Print();
+
+protected:
+    // OK is the default: Enter (away from another button) and Escape close the window.
+    void keyPressEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 };
 
 } // namespace qv

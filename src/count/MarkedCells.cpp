@@ -70,6 +70,7 @@ void MarkedCells::CountMarkedCells()
     d->show();
     d->raise();
     d->activateWindow();
+    d->FocusFlagBox();
 }
 
 void MarkedCells::AddMarkedCells()
@@ -91,6 +92,7 @@ void MarkedCells::AddMarkedCells()
     d->show();
     d->raise();
     d->activateWindow();
+    d->FocusFlagBox();
 }
 
 void MarkedCells::PrintReportHowTo()

@@ -1,8 +1,10 @@
 #include "edit/CellEditing.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QScrollBar>
+#include <QTimer>
 
 #include "view/MainContext.h"
 #include "edit/CellClipboard.h"
@@ -23,6 +25,7 @@ void CellEditing::BeforeColEdit(int colIndex, int, bool& cancel)
     // A week separator carries no day.
     if (!v.NarrowView && colIndex >= 1 && (colIndex - 1) % 8 == 0) {
         platform().beep();
+        SayNoDayHere();
         cancel = true;
         return;
     }
@@ -30,6 +33,19 @@ void CellEditing::BeforeColEdit(int colIndex, int, bool& cancel)
     v.NoAppend = false;
     // An edit begun in the grid takes the cell back from the contents box.
     v.BoxEditing = false;
+}
+
+QString NoDayCaption() { return QStringLiteral("This column holds no day: a week separator takes no text."); }
+
+void CellEditing::SayNoDayHere()
+{
+    // Not every machine plays the beep: the caption says it too, for a moment.
+    QLabel* caption = w.Label1;
+    caption->setText(NoDayCaption());
+    QTimer::singleShot(3000, caption, [caption] {
+        if (caption->text() == NoDayCaption())
+            caption->setText(QStringLiteral("Contents of Current Cell..."));
+    });
 }
 
 void CellEditing::KeyPress(int& keyAscii)

@@ -5,6 +5,9 @@
 
 namespace qv {
 
+// The status caption's words for a key typed on a week separator.
+QString NoDayCaption();
+
 class MainContext;
 
 class CellEditing {
@@ -13,6 +16,8 @@ public:
 
     // Body grid events.
     void BeforeColEdit(int colIndex, int keyAscii, bool& cancel);
+    // The status caption tells, for a moment, that the column under the cursor holds no day.
+    void SayNoDayHere();
     void KeyPress(int& keyAscii);
     void BeforeColUpdate(int colIndex, bool& cancel);
     void AfterColEdit(int colIndex);

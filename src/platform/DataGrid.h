@@ -249,6 +249,17 @@ public:
     // pixels, else, with whole letters, its longest run of whole letters that fits.
     static QString fittedText(const QString& text, const QFontMetrics& fm, int textWidth);
 
+    // What a column is for the eye (bits): a separator that holds no day, a weekend day of
+    // a 7-day week, today. Shades the column and marks the cursor on a separator; a column
+    // inserted afterwards is a plain day until told.
+    enum ColumnKindBits { ColumnSeparator = 1, ColumnWeekend = 2, ColumnToday = 4 };
+    int columnKind(int col) const;
+    void setColumnKind(int col, int kindBits);
+    // Whether a cell on screen (visible row, column) shows less than its whole text; such a
+    // cell carries a mark in its corner (not in a grid that cuts at whole letters) and its
+    // text in a tooltip.
+    bool textClipped(int visibleRow, int col) const;
+
     // Posts a key to be handled after the current one, as if typed into the grid.
     void queueKey(int keyCode, int shift = 0);
 

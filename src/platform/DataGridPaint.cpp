@@ -39,6 +39,8 @@ void DataGrid::Impl::paint(QPainter& p)
     const int lo = std::min(selStart, selEnd), hi = std::max(selStart, selEnd);
 
     p.fillRect(sel, 0, right - sel, bottom, pal.color(QPalette::Base));
+    for (const ColGeo& g : geo)
+        paintColumnShades(p, g.c, g.x0, g.x1, bottom);
     for (int r = 0; r < lines; ++r) {
         const int line = top + r;
         const int y0 = rowY(r), y1 = rowY(r + 1);
@@ -58,9 +60,12 @@ void DataGrid::Impl::paint(QPainter& p)
                 p.fillRect(rc.adjusted(0, 0, 0, -1), back);
             p.setPen(pen);
             const QRect tr = textRect(rc);
-            const int room = std::min(tr.right(), W - 1) - tr.left() + 1;  // the grid's edge cuts too
+            const int room = textRoom(rc);
             p.drawText(tr, Qt::AlignLeft | Qt::AlignVCenter,
                        wholeLetters ? fittedText(text, p.fontMetrics(), room) : text);
+            // Names cut at whole letters (the header's weekdays) read as abbreviations: unmarked.
+            if (!wholeLetters && clipped(text, p.fontMetrics(), rc))
+                paintClippedMark(p, rc, p.pen().color());
         }
         p.fillRect(sel, y1 - 1, right - sel, 1, light);
         if (sel > 0)
@@ -81,7 +86,9 @@ void DataGrid::Impl::paint(QPainter& p)
     }
     if (showCurrent && line0 >= top && line0 < top + lines && !rowSelected) {
         const int c = currentCol();
-        if (c >= 0 && shown(c) && cols[size_t(c)].width > 0) {
+        if (c >= 0 && shown(c) && (cols[size_t(c)].kind & ColumnSeparator)) {
+            paintSeparatorCursor(p, cellRect(line0, c));
+        } else if (c >= 0 && shown(c) && cols[size_t(c)].width > 0) {
             QRect rc = cellRect(line0, c);
             rc.setRight(std::min(rc.right(), W - 1));
             p.setBrush(Qt::NoBrush);
@@ -90,6 +97,77 @@ void DataGrid::Impl::paint(QPainter& p)
             p.drawRect(rc.adjusted(1, 1, -1, -1));
         }
     }
+}
+
+int DataGrid::Impl::textRoom(const QRect& cell) const
+{
+    const QRect tr = textRect(cell);
+    return std::min(tr.right(), viewW() - 1) - tr.left() + 1;   // the grid's edge cuts too
+}
+
+bool DataGrid::Impl::clipped(const QString& text, const QFontMetrics& fm, const QRect& cell) const
+{
+    return !text.isEmpty() && fm.horizontalAdvance(text) > textRoom(cell);
+}
+
+void DataGrid::Impl::paintColumnShades(QPainter& p, int c, int x0, int x1, int bottom) const
+{
+    // Light enough to leave texts, selections and cell colours readable on top.
+    const int kind = cols[size_t(c)].kind;
+    if (kind & ColumnWeekend)
+        p.fillRect(x0, 0, x1 - x0, bottom, QColor(0, 0, 0, 22));
+    if (kind & ColumnToday)
+        p.fillRect(x0, 0, x1 - x0, bottom, QColor(255, 200, 0, 60));
+}
+
+void DataGrid::Impl::paintClippedMark(QPainter& p, const QRect& cell, const QColor& colour)
+{
+    // A corner mark, as spreadsheets mark a cell that shows less than it holds.
+    const int s = std::clamp(cell.height() / 3, 3, 7);
+    const QPoint corner(cell.right(), cell.top() + 1);
+    const QPoint mark[3] = {corner + QPoint(-s, 0), corner, corner + QPoint(0, s)};
+    p.save();
+    p.setPen(Qt::NoPen);
+    p.setBrush(colour);
+    p.drawPolygon(mark, 3);
+    p.restore();
+}
+
+void DataGrid::Impl::paintSeparatorCursor(QPainter& p, const QRect& cell) const
+{
+    // A separator is a pixel or two wide: the cursor on it is drawn as a hatched bar wide
+    // enough to see, plainly no day cell.
+    const int width = std::max(cell.width(), 7);
+    const QRect bar(cell.center().x() - width / 2, cell.top(), width, cell.height());
+    p.save();
+    p.fillRect(bar, q->palette().color(QPalette::Base));
+    p.fillRect(bar, QBrush(QColor(64, 64, 64), Qt::BDiagPattern));
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(q->hasFocus() || editing ? QColor(Qt::black) : QColor(64, 64, 64), 1));
+    p.drawRect(bar.adjusted(0, 0, -1, -1));
+    p.restore();
+}
+
+int DataGrid::columnKind(int col) const
+{
+    return col >= 0 && col < d->ncols() ? d->cols[size_t(col)].kind : 0;
+}
+
+void DataGrid::setColumnKind(int col, int kindBits)
+{
+    if (col < 0 || col >= d->ncols() || d->cols[size_t(col)].kind == kindBits)
+        return;
+    d->cols[size_t(col)].kind = kindBits;
+    viewport()->update();
+}
+
+bool DataGrid::textClipped(int visibleRow, int col) const
+{
+    d->ensureRows();
+    if (visibleRow < 0 || visibleRow >= d->linesOnScreen() || col < 0 || col >= d->ncols() || !d->shown(col))
+        return false;
+    const int line = d->top + visibleRow;
+    return d->clipped(d->cellText(line, col), fontMetrics(), d->cellRect(line, col));
 }
 
 void DataGrid::Impl::paintSelector(QPainter& p, const QRect& rc, int line, bool current)
@@ -169,9 +247,7 @@ bool DataGrid::viewportEvent(QEvent* event)
     if (line >= 0 && c >= 0 && !(d->editing && line == d->currentLine() && c == d->editCol)) {
         cell = d->cellRect(line, c);
         const QString text = d->cellText(line, c);
-        QRect shown = Impl::textRect(cell);
-        shown.setRight(std::min(shown.right(), d->viewW() - 1));
-        if (!text.isEmpty() && fontMetrics().horizontalAdvance(text) > shown.width())
+        if (d->clipped(text, fontMetrics(), cell))
             tip = text;
     }
     if (tip.isEmpty()) {

@@ -20,6 +20,7 @@
 #include <optional>
 #include <vector>
 
+class QColor;
 class QPainter;
 
 namespace qv {
@@ -33,6 +34,7 @@ struct DataGrid::Impl {
         int divider = 2;
         bool allowSizing = true;
         QVariant defaultValue;
+        int kind = 0;          // bits of DataGrid::ColumnKind, for the eye only
     };
     struct Where {
         int line = -1;
@@ -155,6 +157,12 @@ struct DataGrid::Impl {
     QRect cellRect(int line, int c) const;
     // Where a cell's text goes inside its rectangle.
     static QRect textRect(const QRect& cell) { return cell.adjusted(3, 0, -2, 0); }
+    // The pixels of a cell's text that show: its text rectangle, cut by the grid's edge.
+    int textRoom(const QRect& cell) const;
+    bool clipped(const QString& text, const QFontMetrics& fm, const QRect& cell) const;
+    void paintColumnShades(QPainter& p, int c, int x0, int x1, int bottom) const;
+    static void paintClippedMark(QPainter& p, const QRect& cell, const QColor& colour);
+    void paintSeparatorCursor(QPainter& p, const QRect& cell) const;
     int colAtPx(int x) const;
     // The sizable column whose right divider lies under x, or -1.
     int dividerAtPx(int x) const;

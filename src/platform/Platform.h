@@ -118,6 +118,14 @@ public:
 
     // Mouse pointer shape of the application.
     virtual void setPointer(Pointer shape) = 0;
+
+    // The folder where a document printed without a printer goes as a PDF file: the open
+    // roster's folder (the current folder while none is set).
+    void setPrintFolder(const QString& folder) { printFolder_ = folder; }
+    QString printFolder() const { return printFolder_; }
+
+private:
+    QString printFolder_;
 };
 
 // The platform in use; the program installs the Qt one, tests a scripted fake.

@@ -16,6 +16,9 @@ namespace qv {
 void CentreOnScreen(QWidget* window);
 // F1 anywhere in the window opens help at the context *context holds at that moment.
 void AddHelpKey(QWidget* window, const int* context);
+// Enter or Return on a push button of the window that has the focus presses it, also where
+// the button is no default button (Qt presses only default buttons on Enter).
+void EnterPressesFocusedButton(QWidget* window);
 
 class MsgBoxDialog : public QDialog {
     Q_OBJECT

@@ -8,8 +8,10 @@
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QFontDialog>
+#include <QFontInfo>
 #include <QFontMetricsF>
 #include <QImage>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPageSetupDialog>
 #include <QPainter>
@@ -17,6 +19,8 @@
 #include <QDialogButtonBox>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
+#include <QAction>
 #include <QPushButton>
 #include <QPointer>
 #include <QPrinter>
@@ -24,6 +28,7 @@
 #include <QScreen>
 #include <QTime>
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "platform/HelpWindow.h"
@@ -214,14 +219,33 @@ QString QtPlatform::fileDialog(const FileDialogRequest& request)
     }
 }
 
+QFont DrawnFont(const FontSpec& fontSpec)
+{
+    // The dialog lists real families only: an alias such as "Arial" would match none of them.
+    QFont f = FontFromSpec(fontSpec);
+    f.setFamilies({QFontInfo(f).family()});
+    return f;
+}
+
+bool SameFontChoice(const QFont& shown, const QFont& chosen)
+{
+    // The dialog keeps whole points: a size it rounded is no choice of the user's.
+    return QFontInfo(chosen).family() == QFontInfo(shown).family()
+           && std::abs(chosen.pointSizeF() - shown.pointSizeF()) < 0.5 && chosen.bold() == shown.bold()
+           && chosen.italic() == shown.italic();
+}
+
 bool QtPlatform::fontDialog(FontSpec& font)
 {
     bool ok = false;
-    const QFont chosen = QFontDialog::getFont(&ok, FontFromSpec(font), dialogParent(), QObject::tr("Font"),
+    const QFont shown = DrawnFont(font);
+    const QFont chosen = QFontDialog::getFont(&ok, shown, dialogParent(), QObject::tr("Font"),
                                               QFontDialog::ScalableFonts | QFontDialog::DontUseNativeDialog);
     if (!ok)
         return false;
-    font = SpecFromFont(chosen);
+    // OK on the font as it was leaves it exactly as it was, name and size included.
+    if (!SameFontChoice(shown, chosen))
+        font = SpecFromFont(chosen);
     return true;
 }
 
@@ -233,6 +257,33 @@ QPrinter& QtPlatform::printer()
             printer_->setOutputFormat(QPrinter::PdfFormat);
     }
     return *printer_;
+}
+
+QString NextPrintFileName(const QString& folder)
+{
+    const QDir dir = folder.isEmpty() ? QDir::current() : QDir(folder);
+    int n = 1;
+    while (QFileInfo::exists(dir.filePath(QStringLiteral("QUARPRINT%1.PDF").arg(n))))
+        ++n;
+    return dir.filePath(QStringLiteral("QUARPRINT%1.PDF").arg(n));
+}
+
+void QtPlatform::proposePrintFile(QPrintDialog& dialog)
+{
+    if (!printer().outputFileName().isEmpty() && !autoFileName_)
+        return;   // a file the user chose stays chosen
+    const QString proposed = NextPrintFileName(printFolder());
+    if (auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("filename")))
+        name->setText(proposed);
+}
+
+void QtPlatform::notePrintFileKept(const QString& proposed)
+{
+    // Our proposal is forgotten after the document, so that the next one takes the next name.
+    if (!proposed.isEmpty() && printer().outputFileName() == proposed)
+        autoFileName_ = true;
+    else if (printer().outputFileName() != proposed)
+        autoFileName_ = false;
 }
 
 void TakePrintChoice(QPrinter& printer, PrintDialogRequest& request)
@@ -269,8 +320,12 @@ DialogResult QtPlatform::printDialog(PrintDialogRequest& request)
                          std::clamp(request.toPage, 1, request.maxPage));
         dialog.setPrintRange(QAbstractPrintDialog::AllPages);
     }
+    proposePrintFile(dialog);
+    const QLineEdit* fileName = dialog.findChild<QLineEdit*>(QStringLiteral("filename"));
+    const QString proposed = fileName ? fileName->text() : QString();
     if (execOver(dialog) != QDialog::Accepted)
         return DialogResult::Cancel;
+    notePrintFileKept(proposed);
     TakePrintChoice(p, request);
     return DialogResult::Ok;
 }
@@ -288,7 +343,11 @@ void QtPlatform::printerSetup()
     for (QDialogButtonBox* box : dialog.findChildren<QDialogButtonBox*>())
         if (QPushButton* ok = box->button(QDialogButtonBox::Ok))
             ok->setText(QObject::tr("OK"));
+    proposePrintFile(dialog);
+    const QLineEdit* fileName = dialog.findChild<QLineEdit*>(QStringLiteral("filename"));
+    const QString proposed = fileName ? fileName->text() : QString();
     if (execOver(dialog) == QDialog::Accepted) {
+        notePrintFileKept(proposed);
         PrintDialogRequest ignored;
         TakePrintChoice(printer(), ignored);
     }
@@ -308,6 +367,19 @@ void QtPlatform::printPreview(const std::function<void()>& printPages)
         endDoc();
         previewTarget_ = nullptr;
     });
+    // Two thirds of the screen, the pages as wide as the window: Qt's own choice is a strip
+    // that shows them at a few per cent, which a window without a manager cannot enlarge.
+    const QScreen* screen = dialogParent() ? dialogParent()->screen() : QGuiApplication::primaryScreen();
+    if (screen) {
+        const QRect avail = screen->availableGeometry();
+        dialog.resize(avail.width() * 2 / 3, avail.height() * 2 / 3);
+        dialog.move(avail.center() - QPoint(dialog.width() / 2, dialog.height() / 2));
+    }
+    if (auto* pages = dialog.findChild<QPrintPreviewWidget*>())
+        pages->setZoomMode(QPrintPreviewWidget::FitToWidth);
+    for (QAction* fit : dialog.findChildren<QAction*>())
+        if (fit->objectName() == QLatin1String("fitWidthAction"))
+            fit->setChecked(true);
     execOver(dialog);
     // Copies chosen when printing from the preview were the printer's to make; later
     // documents print once again.
@@ -323,11 +395,8 @@ bool QtPlatform::beginDoc()
         return false;
     QPrinter& p = target();
     if (!previewTarget_ && p.outputFormat() == QPrinter::PdfFormat && p.outputFileName().isEmpty()) {
-        // No printer and no file chosen: a fresh file beside the program, never an old one.
-        int n = 1;
-        while (QFileInfo::exists(QDir::current().filePath(QStringLiteral("QUARPRINT%1.PDF").arg(n))))
-            ++n;
-        p.setOutputFileName(QDir::current().filePath(QStringLiteral("QUARPRINT%1.PDF").arg(n)));
+        // No printer and no file chosen: a fresh file beside the roster, never an old one.
+        p.setOutputFileName(NextPrintFileName(printFolder()));
         autoFileName_ = true;
     }
     painter_ = std::make_unique<QPainter>();

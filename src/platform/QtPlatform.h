@@ -11,6 +11,7 @@
 
 class QPainter;
 class QPrinter;
+class QPrintDialog;
 
 namespace qv {
 
@@ -40,11 +41,19 @@ QStringList FileNameFilters(const QString& initialName);
 
 QFont FontFromSpec(const FontSpec& fontSpec);
 FontSpec SpecFromFont(const QFont& font);
+// The font of a spec under the family the system actually draws it with.
+QFont DrawnFont(const FontSpec& fontSpec);
+// Whether a font dialog's answer is the font it was shown with.
+bool SameFontChoice(const QFont& shown, const QFont& chosen);
 
 // What the printer dialog left in the printer, read into the request: the page range
 // (all pages when none was chosen) and the copies. The printer goes back to every page
 // once, so that copies the caller prints as jobs of their own never multiply.
 void TakePrintChoice(QPrinter& printer, PrintDialogRequest& request);
+
+// The first "QUARPRINTn.PDF" (n = 1, 2, ...) that does not exist in a folder (the current
+// folder when none is given).
+QString NextPrintFileName(const QString& folder);
 
 class QtPlatform : public Platform {
 public:
@@ -90,6 +99,10 @@ private:
     bool beginDoc();
     void newPage();
     void forgetAutoFileName();
+    // Qt's printer dialog proposes our next free file for printing to a PDF file, not its own
+    // "print.pdf" in the home folder; remembers whether the user kept it.
+    void proposePrintFile(QPrintDialog& dialog);
+    void notePrintFileKept(const QString& proposed);
     QPrinter& target() { return previewTarget_ ? *previewTarget_ : printer(); }
 
     std::unique_ptr<QPrinter> printer_;

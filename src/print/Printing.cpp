@@ -13,6 +13,7 @@
 #include "platform/Twips.h"
 #include "view/MainContext.h"
 #include "view/ViewLayout.h"
+#include "view/WindowFit.h"
 #include "view/core/WindowModel.h"
 
 namespace qv {
@@ -60,6 +61,9 @@ void Printing::EnterPrintLayout()
 {
     QMainWindow* window = w.mainWindow();
     Platform& p = platform();
+    window->setProperty(kKeepLayoutProperty, true);
+    wasMaximised = window->isMaximized();
+    normalGeometry = window->geometry();
     const int top = window->y();
     window->showNormal();
     const int width = int(std::lround(p.screenWidthTwips() / p.twipsPerPixelX()));
@@ -77,13 +81,21 @@ void Printing::EnterPrintLayout()
 
 void Printing::LeavePrintLayout()
 {
-    w.mainWindow()->showMaximized();
+    // Back as it was: maximised, or at the size and place the user gave it.
+    QMainWindow* window = w.mainWindow();
+    if (wasMaximised) {
+        window->showMaximized();
+    } else {
+        window->showNormal();
+        window->setGeometry(normalGeometry);
+    }
     w.DBGrid2->setScrollBars(2);
     SetGridHeight(layoutHeight);
     for (QWidget* widget : std::initializer_list<QWidget*>{w.HScroll1, w.Text2, w.Label1, w.Label2, w.Shape2, w.Frame1})
         widget->show();
     w.DBGrid2->setFirstRow(noteFirstRow);
     platform().doEvents();
+    window->setProperty(kKeepLayoutProperty, false);
 }
 
 void Printing::PrintPages(int first, int last)
@@ -145,9 +157,13 @@ void Printing::PrintPreview()
     w.viewLayout->ResetStatusLine();
     w.CommitOpenEdit();
     Measure();
-    EnterPrintLayout();
-    platform().printPreview([this] { PrintPages(1, pageCount); });
-    LeavePrintLayout();
+    // The window takes its printing layout only while the preview asks for the pages, so
+    // that it is back as it was while the preview is open.
+    platform().printPreview([this] {
+        EnterPrintLayout();
+        PrintPages(1, pageCount);
+        LeavePrintLayout();
+    });
 }
 
 void Printing::PrinterSetup() { platform().printerSetup(); }

@@ -2,6 +2,7 @@
 // The Print menu's commands of the main window: the roster page by page as the screen
 // shows it, its preview, the current cell's full text, and the choice of printer.
 
+#include <QRect>
 #include <QRectF>
 #include <QString>
 #include <vector>
@@ -42,6 +43,8 @@ private:
     QString noteFirstRow;   // the grid's first visible row before the command
     int printHeight = 0;    // the grid's height in the printing layout, cut to the rows
     int layoutHeight = 0;   // the grid's height when the printing layout began
+    bool wasMaximised = true;
+    QRect normalGeometry;   // the window's place and size before the printing layout
 };
 
 } // namespace qv

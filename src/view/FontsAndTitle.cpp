@@ -28,8 +28,10 @@ bool FontsAndTitle::eventFilter(QObject* watched, QEvent* event)
 
 void FontsAndTitle::SetTitleFont()
 {
-    FontSpec font = SpecFromFont(w.Title->font());
-    if (!platform().fontDialog(font))
+    const FontSpec before = SpecFromFont(w.Title->font());
+    FontSpec font = before;
+    // OK on the same font changes and writes nothing.
+    if (!platform().fontDialog(font) || font == before)
         return;
     w.Title->setFont(FontFromSpec(font));
     const BusyPointer busy;
@@ -38,8 +40,9 @@ void FontsAndTitle::SetTitleFont()
 
 void FontsAndTitle::SetRosterFont()
 {
-    FontSpec font = w.DBGrid1->fontSpec();
-    if (!platform().fontDialog(font))
+    const FontSpec before = w.DBGrid1->fontSpec();
+    FontSpec font = before;
+    if (!platform().fontDialog(font) || font == before)
         return;
     w.CommitOpenEdit();
     w.DBGrid1->setFontSpec(font);

@@ -59,12 +59,12 @@ void Navigation::SetScrollByCode(int value)
     w.HScroll1->setValue(value);
 }
 
-void Navigation::JumpToJdate()
+void Navigation::JumpToJdate(bool todaysWeek)
 {
     ViewState& v = w.v;
     w.CommitOpenEdit();
     v.NarrowView = w.viewLayout->MeasureFitCols();
-    const JumpTarget t = qv::JumpToJdate(v.Jdate, v.NarrowView);
+    const JumpTarget t = qv::JumpToJdate(v.Jdate, v.NarrowView, todaysWeek && w.m.WeekLength == 7);
     v.InitStartnum = t.initStartnum;
     v.InitScroll = t.initScroll;
     v.Startnum = t.startnum;
@@ -78,7 +78,7 @@ void Navigation::JumpToJdate()
 void Navigation::JumpToToday()
 {
     w.v.Jdate = platform().today();
-    JumpToJdate();
+    JumpToJdate(true);
 }
 
 void Navigation::JumpToDate()
@@ -102,12 +102,14 @@ void Navigation::PositionOnToday()
         g->setCol(0);
         v.CurrCol = 0;
     } else if (v.NowColumn > 0 && v.NowColumn < g->columnCount()) {
-        // Today a hidden weekend day: the cursor goes where MarkToday marked it.
-        int target = v.NowColumn;
-        if (!g->columnVisible(target))
-            target = MarkTodayColumn(v.NowColumn, v.NarrowView, w.m.WeekLength, WeekdayOfDate(platform().today()));
-        g->setCol(target);
-        v.CurrCol = g->col();
+        // Today a hidden weekend day, or a Sunday of a 7-day week whose NowColumn is the
+        // separator after it: the cursor goes where MarkToday marked it.
+        const int target =
+            MarkTodayColumn(v.NowColumn, v.NarrowView, w.m.WeekLength, WeekdayOfDate(platform().today()));
+        if (target > 0 && target < g->columnCount()) {
+            g->setCol(target);
+            v.CurrCol = g->col();
+        }
     }
     // The cell commands act on CurrCol: it stays on the cursor's column, also when today is
     // not in the window (the cursor then stays where it was).

@@ -13,7 +13,8 @@ public:
     explicit Navigation(MainContext& w) : w(w) {}
 
     void ScrollChange();                  // HScroll1's change notification
-    void JumpToJdate();
+    // todaysWeek: Jump to Today, which shows a Sunday in its own week with a 7-day week.
+    void JumpToJdate(bool todaysWeek = false);
     void JumpToToday();
     void JumpToDate();
     void PositionOnToday();

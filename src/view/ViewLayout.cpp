@@ -16,6 +16,7 @@
 #include "view/MainContext.h"
 #include "platform/Twips.h"
 #include "view/core/RosterGridModel.h"
+#include "view/ColumnKindMarks.h"
 #include "store/CellString.h"
 #include "store/DayNumber.h"
 #include "view/core/WindowModel.h"
@@ -150,6 +151,7 @@ void ViewLayout::RebuildColumns(DataGrid* grid, bool header)
     }
     if (header)
         v.MaxCols = cutter.maxCols();
+    MarkColumnKinds(*grid, v, w.m.WeekLength);
     grid->setRedraw(true);
 }
 

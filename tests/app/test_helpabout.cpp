@@ -131,6 +131,14 @@ void TestHelpAbout::splashReportsTheRowsThenCloses()
     QCOMPARE(first.minimum, 0);
     QCOMPARE(first.maximum, 21);
     QVERIFY(first.barShown && first.splashShown);
+    // The wait before the loading fills the bar step by step, never backwards.
+    QList<int> waitValues;
+    for (const ProgressStep& s : watch.steps)
+        if (s.maximum == 21 && s.barShown && s.splashShown)
+            waitValues.append(s.value);
+    QVERIFY2(waitValues.size() > 2, "the bar did not move during the wait");
+    QVERIFY(std::is_sorted(waitValues.begin(), waitValues.end()));
+    QCOMPARE(waitValues.last(), 21);
     bool moved = false;
     for (const ProgressStep& s : watch.steps) {
         QVERIFY(s.value <= s.maximum);

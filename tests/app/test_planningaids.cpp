@@ -122,7 +122,8 @@ void TestPlanningAidsWindow::codeColoursAndLegend()
 
     QCOMPARE(shownColour(f, 0, kMon), QColor(0x2e, 0x7d, 0x32));
     QCOMPARE(shownColour(f, 0, kMon + 1), QColor(0x15, 0x65, 0xc0));
-    QCOMPARE(shownColour(f, 0, kMon + 2), QColor(Qt::white));
+    // A text without a code looks as an empty cell of its day (today's column is tinted).
+    QCOMPARE(shownColour(f, 0, kMon + 2), shownColour(f, 2, kMon + 2));
     QCOMPARE(shownColour(f, 2, kMon + 1), QColor(0x15, 0x65, 0xc0));
 
     f.w->mnuViewCodeColours->trigger();
@@ -310,7 +311,7 @@ void TestPlanningAidsWindow::codesDialogProposesAndSaves()
     QCOMPARE(f.w->mnuEditUndo->text().remove(QLatin1Char('&')), QStringLiteral("Undo Codes"));
     f.w->mnuEditUndo->trigger();
     QVERIFY(f.w->aids->codes().empty());
-    QCOMPARE(shownColour(f, 0, kMon + 2), QColor(Qt::white));
+    QCOMPARE(shownColour(f, 0, kMon + 2), shownColour(f, 2, kMon + 2));
     auto db = Database::open(file);
     QSqlQuery q(db->sql());
     QVERIFY(q.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE name = 'Codes'")));

@@ -12,6 +12,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QPointer>
 #include <QtTest>
 
 #include "count/FmCount.h"
@@ -88,6 +89,11 @@ private slots:
     void dateValidation_data();
     void dateValidation();
     void keys();
+    void opensWithTheFlagSelected_data();
+    void opensWithTheFlagSelected();
+    void enterPressesTheFocusedButton();
+    void resultWindowClosesFromTheKeyboard_data();
+    void resultWindowClosesFromTheKeyboard();
     void escapeCloses_data();
     void escapeCloses();
     void helpContexts();
@@ -485,6 +491,88 @@ void TestCountDialog::keys()
     QVERIFY(!resultOf(f));     // Enter moves the focus; it presses nothing
     QVERIFY(f.fake->boxes.isEmpty());
     QVERIFY(d->isVisible());
+}
+
+// Keys go where the user's keys go: to the widget that has the focus.
+void press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    QWidget* focus = QApplication::focusWidget();
+    QVERIFY(focus);
+    QTest::keyClick(focus, Qt::Key(key), modifiers);
+}
+
+void TestCountDialog::opensWithTheFlagSelected_data()
+{
+    QTest::addColumn<bool>("add");
+    QTest::newRow("count") << false;
+    QTest::newRow("add") << true;
+}
+
+void TestCountDialog::opensWithTheFlagSelected()
+{
+    QFETCH(bool, add);
+    RosterFixture f(kToday);
+    start(f);
+    (add ? f.w->mnuToolsAdd : f.w->mnuToolsCount)->trigger();
+    FmCount* d = dialogOf(f);
+    QVERIFY(d);
+    QTRY_VERIFY(d->isActiveWindow());
+    QTRY_VERIFY(d->SelectBox->hasFocus());
+    QCOMPARE(d->SelectBox->text(), QStringLiteral("H"));
+    QCOMPARE(d->SelectBox->selectedText(), QStringLiteral("H"));
+    // A typed flag replaces the proposal.
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("RD"));
+    QCOMPARE(d->SelectBox->text(), QStringLiteral("RD"));
+}
+
+void TestCountDialog::enterPressesTheFocusedButton()
+{
+    RosterFixture f(kToday);
+    start(f);
+    f.w->mnuToolsCount->trigger();
+    FmCount* d = dialogOf(f);
+    QTRY_VERIFY(d && d->SelectBox->hasFocus());
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("H"));
+    // Flag, first day, last day, then Proceed.
+    for (int i = 0; i < 3; ++i)
+        press(Qt::Key_Tab);
+    QTRY_VERIFY(d->ProceedButton->hasFocus());
+    press(Qt::Key_Return);
+    QTRY_VERIFY(resultOf(f) && resultOf(f)->isVisible());
+    QCOMPARE(resultOf(f)->Ccounted->text(), QStringLiteral("3"));   // Ann's "H" cells of 2026; "h 1" differs in case
+    QVERIFY(f.fake->boxes.isEmpty());
+}
+
+void TestCountDialog::resultWindowClosesFromTheKeyboard_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("focus");
+    QTest::newRow("Escape") << int(Qt::Key_Escape) << "OKbutton";
+    QTest::newRow("Enter presses OK") << int(Qt::Key_Return) << "OKbutton";
+    QTest::newRow("keypad Enter") << int(Qt::Key_Enter) << "OKbutton";
+    QTest::newRow("Escape on Help") << int(Qt::Key_Escape) << "HelpButton";
+}
+
+void TestCountDialog::resultWindowClosesFromTheKeyboard()
+{
+    QFETCH(int, key);
+    QFETCH(QString, focus);
+    RosterFixture f(kToday);
+    start(f);
+    f.w->mnuToolsCount->trigger();
+    FmCount* d = dialogOf(f);
+    QVERIFY(d);
+    d->ProceedButton->click();
+    QPointer<FmResult> r = resultOf(f);
+    QTRY_VERIFY(r && r->isActiveWindow());
+    QTRY_VERIFY(r->OKbutton->hasFocus());   // OK is where Enter goes
+    if (focus != QLatin1String("OKbutton")) {
+        r->findChild<QPushButton*>(focus)->setFocus();
+        QTRY_VERIFY(r->findChild<QPushButton*>(focus)->hasFocus());
+    }
+    press(key);
+    QTRY_VERIFY(!r || !r->isVisible());
+    QVERIFY(f.fake->helpShown.isEmpty());
 }
 
 void TestCountDialog::escapeCloses_data()

@@ -3,10 +3,12 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QLabel>
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QtTest>
 
+#include "edit/CellEditing.h"
 #include "support/RosterFixture.h"
 #include "view/core/NavigationMath.h"
 #include "view/core/WindowModel.h"
@@ -297,11 +299,14 @@ void TestCellEditing::separatorIsNotEditable()
         QTest::keyClick(g, Qt::Key_X);
     QCOMPARE(f.fake->beeps, 1);
     QVERIFY(!g->editActive());
+    // Seen as well as heard: the caption says the column holds no day, for a moment.
+    QCOMPARE(f.w->Label1->text(), NoDayCaption());
     QTest::keyClicks(g, QStringLiteral("y"));
     QCOMPARE(f.fake->beeps, 2);
     QCOMPARE(g->columnText(9), QStringLiteral(" "));
     QCOMPARE(f.storedCells(0), cells);
     QCOMPARE(f.fake->boxes.size(), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(f.w->Label1->text(), QStringLiteral("Contents of Current Cell..."), 6000);
 }
 
 void TestCellEditing::nameLength_data()

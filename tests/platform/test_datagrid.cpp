@@ -891,7 +891,8 @@ void TestDataGrid::wholeLettersAreDrawnWhole()
     const int x1 = f.px(f.grid.columnLeft(1) + f.grid.columnWidth(1)) - 1;
     const int afterTu = x0 + 3 + fm.horizontalAdvance(QStringLiteral("Tu")) + 1;
     QVERIFY2(afterTu < x1 - 2, "the cell leaves room for part of the next letter");
-    const int y0 = f.px(f.grid.rowTop(0)) + 1, y1 = f.px(f.grid.rowTop(0) + kRowH) - 3;
+    // Letters are looked for below the mark in the top right corner of a clipped cell.
+    const int y0 = f.px(f.grid.rowTop(0)) + 8, y1 = f.px(f.grid.rowTop(0) + kRowH) - 3;
 
     // Cut at the edge, the "e" shows in part...
     const int cut = rightmostInk(f.grid.grab().toImage(), x0, x1 - 2, y0, y1);

@@ -18,6 +18,10 @@
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTextBrowser>
+#include <QPointer>
+#include <QFontDialog>
+#include <QFontInfo>
+#include <QTimer>
 #include <QtTest>
 
 #include "platform/HelpWindow.h"
@@ -83,6 +87,8 @@ private slots:
     void msgBoxEscape();
     void msgBoxRunsOverMainWindow();
     void inputBoxAnswers();
+    void fontDialogShowsTheFontInUse_data();
+    void fontDialogShowsTheFontInUse();
     void fileDialogNames_data();
     void fileDialogNames();
     void fileDialogWantsAnExistingFolder();
@@ -92,6 +98,8 @@ private slots:
     void helpTopicsAreDistinct();
     void helpLinksResolveAndReachEveryTopic();
     void helpContentsAndBack();
+    void helpClosesFromTheKeyboard_data();
+    void helpClosesFromTheKeyboard();
 
     void printerPaginates();
     void windowPageKeepsItsTexts();
@@ -106,6 +114,29 @@ void TestQtPlatform::cleanup()
 {
     if (HelpWindow* w = HelpWindowInstance())
         delete w;
+}
+
+void TestQtPlatform::helpClosesFromTheKeyboard_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::newRow("Escape") << int(Qt::Key_Escape) << int(Qt::NoModifier);
+    QTest::newRow("Ctrl+W") << int(Qt::Key_W) << int(Qt::ControlModifier);
+}
+
+void TestQtPlatform::helpClosesFromTheKeyboard()
+{
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    ShowHelpWindow(HelpCount);
+    QPointer<HelpWindow> help = HelpWindowInstance();
+    QVERIFY(help);
+    QVERIFY(QTest::qWaitForWindowActive(help));
+    // The text has the focus, as after a click into it.
+    help->browser()->setFocus();
+    QTRY_VERIFY(help->browser()->hasFocus());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QTRY_VERIFY(!help || !help->isVisible());
 }
 
 void TestQtPlatform::decodeMsgStyle_data()
@@ -337,6 +368,60 @@ void TestQtPlatform::msgBoxRunsOverMainWindow()
     QVERIFY(modal);
     QCOMPARE(helpContext, int(HelpAdd));
     QVERIFY(!QApplication::activeModalWidget());
+}
+
+void TestQtPlatform::fontDialogShowsTheFontInUse_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<double>("size");
+    QTest::addColumn<bool>("bold");
+    QTest::addColumn<bool>("italic");
+    QTest::addColumn<bool>("changeIt");
+    // "Arial" is an alias here: the dialog must show the family drawn in its place.
+    QTest::newRow("roster font, OK") << "Arial" << 7.8 << true << false << false;
+    QTest::newRow("title font, OK") << "Arial" << 16.0 << true << false << false;
+    QTest::newRow("italic, OK") << "Liberation Serif" << 12.0 << false << true << false;
+    QTest::newRow("roster font, 12 points chosen") << "Arial" << 7.8 << true << false << true;
+}
+
+void TestQtPlatform::fontDialogShowsTheFontInUse()
+{
+    QFETCH(QString, name);
+    QFETCH(double, size);
+    QFETCH(bool, bold);
+    QFETCH(bool, italic);
+    QFETCH(bool, changeIt);
+    const FontSpec before{name, size, bold, italic};
+    const QString drawn = QFontInfo(FontFromSpec(before)).family();
+    QFont shown;
+    bool seen = false;
+    QTimer::singleShot(0, this, [&] {
+        auto* dialog = visibleTop<QFontDialog>();
+        QVERIFY(dialog);
+        seen = true;
+        shown = dialog->currentFont();
+        if (changeIt) {
+            QFont larger = dialog->currentFont();
+            larger.setPointSize(12);
+            dialog->setCurrentFont(larger);
+        }
+        dialog->accept();
+    });
+    QtPlatform p;
+    FontSpec font = before;
+    QVERIFY(p.fontDialog(font));
+    QVERIFY(seen);
+    QCOMPARE(QFontInfo(shown).family(), drawn);
+    QCOMPARE(shown.bold(), bold);
+    QCOMPARE(shown.italic(), italic);
+    QCOMPARE(qRound(shown.pointSizeF()), qRound(size));
+    if (!changeIt) {
+        QCOMPARE(font, before);   // the very name and size the settings hold
+    } else {
+        QCOMPARE(font.size, 12.0);
+        QCOMPARE(font.name, drawn);
+        QCOMPARE(font.bold, bold);
+    }
 }
 
 void TestQtPlatform::inputBoxAnswers()

@@ -9,6 +9,8 @@
 #include <QMenu>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
+#include <QScreen>
 #include <QPrinter>
 #include <QSpinBox>
 #include <QTimer>
@@ -144,6 +146,7 @@ private slots:
     void realPreviewDrawsThePages();
     void cellToPdf();
     void realPrinterSetup();
+    void printToFileProposesTheNextFreeFile();
 };
 
 void TestPrinting::pageTable_data()
@@ -650,14 +653,28 @@ void TestPrinting::realPreviewDrawsThePages()
     QtPlatform qt;
     qt.printer().setCopyCount(3);
     int pagesDrawn = 0;
+    bool backWhileOpen = false;
+    QSize previewSize;
+    int zoomMode = -1;
     whenShown<QPrintPreviewDialog>([&](QPrintPreviewDialog* d) {
         pagesDrawn = qt.documentPages();
+        backWhileOpen = stateOf(f.w.get()) == before;
+        previewSize = d->size();
+        if (auto* pages = d->findChild<QPrintPreviewWidget*>())
+            zoomMode = pages->zoomMode();
         d->reject();
     });
     setPlatform(&qt);
     f.w->mnuPrintPreview->trigger();
     setPlatform(&*f.fake);
     QCOMPARE(pagesDrawn, 2);
+    // Open at two thirds of the screen, the page as wide as the window, the main window
+    // already as it was behind it.
+    const QRect screen = f.w->screen()->availableGeometry();
+    QVERIFY2(previewSize.width() >= screen.width() * 2 / 3 && previewSize.height() >= screen.height() * 2 / 3,
+             qPrintable(QStringLiteral("%1 x %2").arg(previewSize.width()).arg(previewSize.height())));
+    QCOMPARE(zoomMode, int(QPrintPreviewWidget::FitToWidth));
+    QVERIFY(backWhileOpen);
     QCOMPARE(qt.printer().copyCount(), 1);
     QVERIFY(stateOf(f.w.get()) == before);
 }
@@ -711,6 +728,53 @@ void TestPrinting::realPrinterSetup()
     QCOMPARE(qt.printer().copyCount(), 1);
     QCOMPARE(qt.documentPages(), 0);
     QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("setup.pdf"))));
+}
+
+// Printing to a file proposes the next free QUARPRINTn.PDF in the roster's folder, one
+// after the other, and a name the user typed is kept.
+void TestPrinting::printToFileProposesTheNextFreeFile()
+{
+    RosterFixture f(kToday);
+    QVERIFY(QDir(f.dir.path()).mkdir(QStringLiteral("rosters")));
+    f.writeConfig(f.makeRoster(QStringLiteral("rosters/A.MDB"), namedRows(3)));
+    QVERIFY(f.start());
+    const QDir folder(f.path(QStringLiteral("rosters")));
+    QFile old(folder.filePath(QStringLiteral("QUARPRINT1.PDF")));
+    QVERIFY(old.open(QIODevice::WriteOnly));
+    old.close();
+
+    QtPlatform qt;
+    qt.setPrintFolder(f.fake->printFolder());   // as start-up set it
+    QStringList proposals;
+    auto printOnce = [&](const QString& typed) {
+        whenShown<QPrintDialog>([&](QPrintDialog* d) {
+            auto* name = d->findChild<QLineEdit*>(QStringLiteral("filename"));
+            proposals << (name ? name->text() : QString());
+            if (name && !typed.isEmpty())
+                name->setText(typed);
+            d->accept();
+        });
+        PrintDialogRequest request;
+        if (qt.printDialog(request) != DialogResult::Ok)
+            return false;
+        qt.printText(QStringLiteral("a line"));
+        qt.endDoc();
+        return true;
+    };
+    if (qt.printer().outputFormat() != QPrinter::PdfFormat)
+        QSKIP("this machine has a printer: the dialog prints to it by default");
+    QVERIFY(printOnce(QString()));
+    QVERIFY(printOnce(QString()));
+    const QString own = f.path(QStringLiteral("mine.pdf"));
+    QVERIFY(printOnce(own));
+    QCOMPARE(proposals, (QStringList{folder.filePath(QStringLiteral("QUARPRINT2.PDF")),
+                                     folder.filePath(QStringLiteral("QUARPRINT3.PDF")),
+                                     folder.filePath(QStringLiteral("QUARPRINT4.PDF"))}));
+    QVERIFY(QFileInfo(folder.filePath(QStringLiteral("QUARPRINT2.PDF"))).size() > 0);
+    QVERIFY(QFileInfo(folder.filePath(QStringLiteral("QUARPRINT3.PDF"))).size() > 0);
+    QVERIFY(!QFileInfo::exists(folder.filePath(QStringLiteral("QUARPRINT4.PDF"))));
+    QVERIFY(QFileInfo(own).size() > 0);
+    QVERIFY(!QFileInfo::exists(f.path(QStringLiteral("QUARPRINT1.PDF"))));   // not the current folder
 }
 
 QTEST_MAIN(TestPrinting)

@@ -34,6 +34,8 @@ private slots:
     void rosterFontResetsTheRowHeight_data();
     void rosterFontResetsTheRowHeight();
     void cancelledFontDialogChangesNothing();
+    void okOnTheSameFontWritesNothing_data();
+    void okOnTheSameFontWritesNothing();
 };
 
 void TestWeekFonts::switchingWeekLength()
@@ -128,6 +130,41 @@ void TestWeekFonts::rosterFontResetsTheRowHeight()
     QCOMPARE(f.storedSetting(5).toDouble(), size);
     QCOMPARE(g2->firstRow(), QStringLiteral("10"));
     QCOMPARE(f.w->v.Startnum, DayNumber(QDate(2026, 12, 13)));
+}
+
+void TestWeekFonts::okOnTheSameFontWritesNothing_data()
+{
+    QTest::addColumn<bool>("roster");
+    QTest::newRow("Set Roster Font") << true;
+    QTest::newRow("Set Title Font") << false;
+}
+
+void TestWeekFonts::okOnTheSameFontWritesNothing()
+{
+    QFETCH(bool, roster);
+    RosterFixture f(kToday);
+    f.writeConfig(f.makeRoster(QStringLiteral("A.MDB"), manyRows()));
+    QVERIFY(f.start());
+    auto record = [&f] {
+        QVariantList fields;
+        for (int i = 0; i < 12; ++i)
+            fields << f.storedSetting(i);
+        return fields;
+    };
+    const QVariantList stored = record();
+    const FontSpec rosterFont = f.w->DBGrid1->fontSpec();
+    const QFont titleFont = f.w->Title->font();
+    f.w->DBGrid2->setFirstRow(QStringLiteral("10"));
+    f.fake->nextFont = roster ? rosterFont : SpecFromFont(titleFont);
+    f.fake->fontAnswers.enqueue(true);
+    (roster ? f.w->mnuFontRoster : f.w->mnuFontTitle)->trigger();
+    const QVariantList after = record();
+    QCOMPARE(after, stored);
+    for (int i = 0; i < 12; ++i)
+        QCOMPARE(after[i].typeId(), stored[i].typeId());
+    QVERIFY(f.w->DBGrid1->fontSpec() == rosterFont);
+    QCOMPARE(f.w->Title->font(), titleFont);
+    QCOMPARE(f.w->DBGrid2->firstRow(), QStringLiteral("10"));   // no rebuild either
 }
 
 void TestWeekFonts::cancelledFontDialogChangesNothing()

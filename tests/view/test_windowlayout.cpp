@@ -362,7 +362,9 @@ void TestWindowLayout::todayMarked_data()
     QTest::newRow("Sunday, 5-day week") << 5 << sun20 << sun13 << 9 << 9;
     QTest::newRow("Saturday, 5-day week") << 5 << sat19 << QDate() << 7 << 9;
     QTest::newRow("Saturday, 7-day week") << 7 << sat19 << QDate() << 7 << 7;
-    QTest::newRow("today is Startnum, 7-day week") << 7 << sun13 << QDate() << 1 << 1;
+    QTest::newRow("today is Startnum, 7-day week") << 7 << sun13 << sun13 << 1 << 1;
+    // Started on a Sunday with a 7-day week, the window shows that Sunday's own week.
+    QTest::newRow("Sunday at start-up, 7-day week") << 7 << sun13 << QDate() << 9 << 8;
     QTest::newRow("today is Startnum, 5-day week") << 5 << sun13 << QDate() << 1 << 1;
     QTest::newRow("Sunday in the third week, 7-day") << 7 << QDate(2026, 12, 27) << sun13 << 17 << 16;
     QTest::newRow("today before the window") << 5 << kWed16Dec << QDate(2027, 3, 7) << 0 << -1;

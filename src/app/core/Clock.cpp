@@ -1,6 +1,7 @@
 #include "app/core/Clock.h"
 
 #include <QThread>
+#include <algorithm>
 #include <cmath>
 
 #include "platform/Platform.h"
@@ -17,9 +18,16 @@ double SecondsSince(int from, double now)
     return d;
 }
 
-void WaitSince(Platform& p, int from, double seconds)
+void WaitSince(Platform& p, int from, double seconds) { WaitSince(p, from, seconds, {}); }
+
+void WaitSince(Platform& p, int from, double seconds, const std::function<void(double)>& progress)
 {
-    while (SecondsSince(from, p.secondsSinceMidnight()) < seconds) {
+    for (;;) {
+        const double waited = SecondsSince(from, p.secondsSinceMidnight());
+        if (progress)
+            progress(seconds > 0 ? std::clamp(waited / seconds, 0.0, 1.0) : 1.0);
+        if (waited >= seconds)
+            break;
         p.doEvents();
         QThread::msleep(5);
     }

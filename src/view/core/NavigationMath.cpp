@@ -29,13 +29,14 @@ int ScrollStartnum(const QDate& jdate, int value, int lastScroll, bool narrow)
     return SnapToSunday(s);
 }
 
-JumpTarget JumpToJdate(const QDate& jdate, bool narrow)
+JumpTarget JumpToJdate(const QDate& jdate, bool narrow, bool sundayInItsWeek)
 {
     JumpTarget t;
     const int weekday = WeekdayOfDate(jdate);
     const int day = DayNumber(jdate);
-    t.initStartnum = day - (weekday - 1);
-    t.initScroll = 102 - weekday;
+    t.weekBack = sundayInItsWeek && !narrow && weekday == 1 ? 7 : 0;
+    t.initStartnum = day - (weekday - 1) - t.weekBack;
+    t.initScroll = 102 - weekday - t.weekBack;
     if (narrow) {
         t.startnum = day - 1;
         t.scrollValue = t.initScroll + t.startnum - t.initStartnum;

@@ -38,10 +38,13 @@ struct JumpTarget {
     int initScroll = 0;     // 102 - weekday of jdate (95 Saturday .. 101 Sunday)
     int startnum = 0;
     int scrollValue = 0;    // normal: initScroll; narrow: always 100
+    int weekBack = 0;       // 7 when a Sunday is shown in its own week (below), else 0
 };
 
 // JumpToJdate's arithmetic. Narrow: Startnum = DayNumber(jdate) - 1 so jdate is column 1.
-JumpTarget JumpToJdate(const QDate& jdate, bool narrow);
+// sundayInItsWeek (today with a 7-day week): a Sunday jdate ends the window's first week
+// instead of standing before the window, so the anchor and its scroll value move a week back.
+JumpTarget JumpToJdate(const QDate& jdate, bool narrow, bool sundayInItsWeek = false);
 
 // The date line for column c: "December   25   2026" (month name, two spaces, day and
 // year each written with their leading space, two spaces between). " " for c <= 0 and, in

@@ -46,12 +46,18 @@ void TestNavigationMath::jumpAnchor_data()
     QTest::addColumn<int>("initScroll");
     QTest::addColumn<int>("startnum");
     QTest::addColumn<int>("value");
-    QTest::newRow("Wednesday, normal") << QDate(2026, 12, 16) << false << 46369 << 98 << 46369 << 98;
-    QTest::newRow("Wednesday, narrow") << QDate(2026, 12, 16) << true << 46369 << 98 << 46371 << 100;
-    QTest::newRow("Sunday is Startnum itself") << QDate(2026, 12, 13) << false << 46369 << 101 << 46369 << 101;
-    QTest::newRow("Sunday, narrow") << QDate(2026, 12, 13) << true << 46369 << 101 << 46368 << 100;
-    QTest::newRow("Saturday, normal") << QDate(2026, 12, 19) << false << 46369 << 95 << 46369 << 95;
-    QTest::newRow("Saturday, narrow") << QDate(2026, 12, 19) << true << 46369 << 95 << 46374 << 100;
+    QTest::addColumn<bool>("sundayInItsWeek");
+    QTest::newRow("Wednesday, normal") << QDate(2026, 12, 16) << false << 46369 << 98 << 46369 << 98 << false;
+    QTest::newRow("Wednesday, narrow") << QDate(2026, 12, 16) << true << 46369 << 98 << 46371 << 100 << false;
+    QTest::newRow("Sunday is Startnum itself") << QDate(2026, 12, 13) << false << 46369 << 101 << 46369 << 101 << false;
+    QTest::newRow("Sunday, narrow") << QDate(2026, 12, 13) << true << 46369 << 101 << 46368 << 100 << false;
+    QTest::newRow("Saturday, normal") << QDate(2026, 12, 19) << false << 46369 << 95 << 46369 << 95 << false;
+    QTest::newRow("Saturday, narrow") << QDate(2026, 12, 19) << true << 46369 << 95 << 46374 << 100 << false;
+    // Today with a 7-day week: a Sunday ends the window's first week, a week earlier.
+    QTest::newRow("Sunday in its own week") << QDate(2026, 12, 13) << false << 46362 << 94 << 46362 << 94 << true;
+    QTest::newRow("Sunday in its own week, narrow") << QDate(2026, 12, 13) << true << 46369 << 101 << 46368 << 100
+                                                    << true;
+    QTest::newRow("Wednesday in its own week") << QDate(2026, 12, 16) << false << 46369 << 98 << 46369 << 98 << true;
 }
 
 void TestNavigationMath::jumpAnchor()
@@ -62,7 +68,8 @@ void TestNavigationMath::jumpAnchor()
     QFETCH(int, initScroll);
     QFETCH(int, startnum);
     QFETCH(int, value);
-    const JumpTarget t = JumpToJdate(jdate, narrow);
+    QFETCH(bool, sundayInItsWeek);
+    const JumpTarget t = JumpToJdate(jdate, narrow, sundayInItsWeek);
     QCOMPARE(t.initStartnum, initStartnum);
     QCOMPARE(t.initScroll, initScroll);
     QCOMPARE(t.startnum, startnum);

@@ -6,6 +6,7 @@
 
 #include <QtTest>
 
+#include "view/core/ColumnKinds.h"
 #include "view/core/WindowModel.h"
 
 using namespace qv;
@@ -115,6 +116,8 @@ class TestWindowModel : public QObject {
     Q_OBJECT
 
 private slots:
+    void columnKinds_data();
+    void columnKinds();
     void roundTwips_data();
     void roundTwips();
     void fitColsAndLayoutChoice_data();
@@ -628,6 +631,37 @@ void TestWindowModel::storableColumns()
     QFETCH(bool, shown);
     QCOMPARE(ColumnStorable(col, narrow, visible, leftVisible, width), storable);
     QCOMPARE(ColumnShown(narrow, visible, width), shown);
+}
+
+void TestWindowModel::columnKinds_data()
+{
+    // Startnum 46369 is Sunday 13 December 2026; today Wednesday 16th unless said.
+    QTest::addColumn<int>("k");
+    QTest::addColumn<bool>("narrow");
+    QTest::addColumn<int>("weekLength");
+    QTest::addColumn<int>("today");
+    QTest::addColumn<int>("kinds");
+    QTest::newRow("names") << 0 << false << 7 << 46372 << int(KindDay);
+    QTest::newRow("separator") << 1 << false << 7 << 46372 << int(KindSeparator);
+    QTest::newRow("separator, today the Sunday before") << 9 << false << 7 << 46376 << int(KindSeparator);
+    QTest::newRow("Monday") << 2 << false << 7 << 46372 << int(KindDay);
+    QTest::newRow("today") << 4 << false << 7 << 46372 << int(KindToday);
+    QTest::newRow("Saturday, 7 days") << 7 << false << 7 << 46372 << int(KindWeekend);
+    QTest::newRow("Sunday today, 7 days") << 8 << false << 7 << 46376 << int(KindWeekend | KindToday);
+    QTest::newRow("Saturday, 5 days") << 7 << false << 5 << 46372 << int(KindDay);
+    QTest::newRow("narrow Saturday, 7 days") << 6 << true << 7 << 46372 << int(KindWeekend);
+    QTest::newRow("narrow today") << 3 << true << 7 << 46372 << int(KindToday);
+    QTest::newRow("narrow Sunday, 5 days") << 7 << true << 5 << 46372 << int(KindDay);
+}
+
+void TestWindowModel::columnKinds()
+{
+    QFETCH(int, k);
+    QFETCH(bool, narrow);
+    QFETCH(int, weekLength);
+    QFETCH(int, today);
+    QFETCH(int, kinds);
+    QCOMPARE(ColumnKindOf(k, 46369, narrow, weekLength, today), kinds);
 }
 
 QTEST_GUILESS_MAIN(TestWindowModel)

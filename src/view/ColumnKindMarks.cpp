@@ -1,0 +1,27 @@
+#include "view/ColumnKindMarks.h"
+
+#include "platform/DataGrid.h"
+#include "platform/Platform.h"
+#include "store/DayNumber.h"
+#include "view/core/ColumnKinds.h"
+#include "view/core/ViewState.h"
+
+namespace qv {
+
+void MarkColumnKinds(DataGrid& grid, const ViewState& v, int weekLength)
+{
+    const int today = DayNumber(platform().today());
+    for (int c = 0; c < grid.columnCount(); ++c) {
+        const int kinds = ColumnKindOf(c, v.Startnum, v.NarrowView, weekLength, today);
+        int bits = 0;
+        if (kinds & KindSeparator)
+            bits |= DataGrid::ColumnSeparator;
+        if (kinds & KindWeekend)
+            bits |= DataGrid::ColumnWeekend;
+        if (kinds & KindToday)
+            bits |= DataGrid::ColumnToday;
+        grid.setColumnKind(c, bits);
+    }
+}
+
+} // namespace qv

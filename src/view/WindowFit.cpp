@@ -1,0 +1,106 @@
+#include "view/WindowFit.h"
+
+#include <QEvent>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QScrollBar>
+#include <algorithm>
+#include <cmath>
+
+#include "platform/DataGrid.h"
+#include "platform/Twips.h"
+#include "store/DayNumber.h"
+#include "view/MainContext.h"
+#include "view/ViewLayout.h"
+#include "view/core/NavigationMath.h"
+#include "view/core/WindowModel.h"
+
+namespace qv {
+
+WindowFit::WindowFit(MainContext& context, QObject* parent) : QObject(parent), w(context)
+{
+    settle.setSingleShot(true);
+    settle.setInterval(60);
+    connect(&settle, &QTimer::timeout, this, &WindowFit::FitToWindow);
+    window = w.mainWindow();
+    window->installEventFilter(this);
+}
+
+bool WindowFit::eventFilter(QObject* watched, QEvent* event)
+{
+    // Sizes the window system gives (the user's drag, maximise, restore); not the sizes the
+    // program sets itself, as printing does.
+    if (watched != window)
+        return QObject::eventFilter(watched, event);
+    if (event->type() == QEvent::Show)
+        laidOutFor = w.mainWindow()->size();
+    else if (event->type() == QEvent::Resize && event->spontaneous())
+        settle.start();
+    return QObject::eventFilter(watched, event);
+}
+
+void WindowFit::FitToWindow()
+{
+    QMainWindow* window = w.mainWindow();
+    ViewState& v = w.v;
+    DataGrid* g1 = w.DBGrid1;
+    DataGrid* g2 = w.DBGrid2;
+    // Not before the first layout, nor while the program sizes the window itself.
+    if (!window->isVisible() || !g2->isVisible() || window->property(kKeepLayoutProperty).toBool()
+        || w.splashShown())
+        return;
+    // Back at the size the layout was made for (printing sizes the window and restores it).
+    if (window->size() == laidOutFor)
+        return;
+    laidOutFor = window->size();
+    w.CommitOpenEdit();
+    const QWidget* area = window->centralWidget();
+    const double areaWidth = toTwips(area->width(), area);
+    const double areaHeight = toTwips(area->height(), area);
+
+    // Across: as start-up does for the screen, 240 twips either side.
+    const int left = 240;
+    const int width = std::max(RoundTwips(areaWidth - 2 * left), w.m.NamesWidth + w.m.DayWidth);
+    const QRectF title = twipsGeometry(w.Title);
+    setTwipsGeometry(w.Title, left, title.top(), width, title.height());
+    for (QLabel* band : w.Mnth) {
+        const QRectF r = twipsGeometry(band);
+        setTwipsGeometry(band, left, r.top(), width, r.height());
+    }
+    g1->setGeometryTwips(left, g1->topTwips(), width, g1->heightTwips());
+
+    // Down: the most whole rows that leave room for the scroll bar and the status panel.
+    const int rowHeight = g2->rowHeight();
+    const double panel = twipsGeometry(w.Shape2).height();
+    const double below = 10 + 200 + 30 + panel + 60;
+    const int rows = std::max(1, int(std::floor((areaHeight - g2->topTwips() - below) / rowHeight)));
+    g2->setGeometryTwips(left, g2->topTwips(), width, rows * rowHeight);
+    const QRectF masker = twipsGeometry(w.Masker);
+    setTwipsGeometry(w.Masker, left + width, masker.top(), left, masker.height());
+
+    // The same first day and current cell; a window wide enough for weeks again starts on
+    // the Sunday before its first day.
+    const QString firstRow = g2->firstRow();
+    const QString currentRow = g2->bookmark();
+    const int col = g2->col();
+    const int day = col > 0 ? ColumnDay(v.Startnum, col, v.NarrowView) : 0;
+    const bool separator = col > 0 && IsSeparator(col, v.NarrowView);
+    const bool narrow = w.viewLayout->MeasureFitCols();
+    if (v.NarrowView && !narrow)
+        v.Startnum = SnapToSunday(v.Startnum);
+    v.ReloadCells = true;
+    w.viewLayout->Loadgrids();
+
+    g2->setFirstRow(firstRow);
+    if (!currentRow.isEmpty())
+        g2->setBookmark(currentRow);
+    int target = col;
+    if (col > 0 && !separator)
+        target = v.NarrowView ? day - v.Startnum : ColumnOfDay(v.Startnum, day);
+    if (target >= 0 && target < g2->columnCount() && target <= v.MaxCols)
+        g2->setCol(target);
+}
+
+} // namespace qv
