@@ -13,7 +13,7 @@
 #include <QTextStream>
 
 #include "BenchSupport.h"
-#include "app/Fm1.h"
+#include "app/MainWindow.h"
 #include "app/PlanningAids.h"
 #include "app/StartUp.h"
 #include "count/core/Staffing.h"
@@ -78,30 +78,30 @@ int main(int argc, char** argv)
     }
     out << "roster: " << rows << " rows, " << years << " years, 12 codes\n";
 
-    Module1 m;
+    Session m;
     m.AppPath = dir.path() + QLatin1Char('/');
-    Fm1 w(m);
+    MainWindow w(m);
     w.resize(1280, 800);
     if (!StartUp(w)) {
         out << "start-up failed\n";
         return 1;
     }
-    DataGrid* g = w.DBGrid2;
+    DataGrid* g = w.rosterGrid;
     const auto repaint = [&] { g->viewport()->repaint(); };
     // What any repaint costs here (the platform's copy of the window), for comparison.
-    const double baseline = bench::MedianMs(runs, [&] { w.Label2->repaint(); });
+    const double baseline = bench::MedianMs(runs, [&] { w.dateLine->repaint(); });
     out << "repaint of the date line alone: " << baseline << " ms\n";
     const double colours = bench::MedianMs(runs, repaint);
     w.mnuViewCodeColours->trigger();
     const double plain = bench::MedianMs(runs, repaint);
     w.mnuViewCodeColours->trigger();
-    out << "grid repaint (" << w.v.MaxCols << " columns, " << g->visibleRows() << " rows), colours on: " << colours
+    out << "grid repaint (" << w.v.maxColumns << " columns, " << g->visibleRows() << " rows), colours on: " << colours
         << " ms, off: " << plain << " ms (target 4 ms)\n";
 
     w.mnuViewStaffing->trigger();
     auto* line = w.findChild<StaffingLine*>();
     line->repaint();
-    const int day = ColumnDay(w.v.Startnum, 3, w.v.NarrowView);
+    const int day = ColumnDay(w.v.firstDay, 3, w.v.narrowView);
     int i = 0;
     const double lineAfterEdit = bench::MedianMs(runs, [&] {
         const int r = (i * 37) % rows;
@@ -127,14 +127,14 @@ int main(int argc, char** argv)
         << " ms\n";
     StaffingCounts counts;
     const double recount = bench::MedianMs(runs, [&] {
-        counts.reset(*w.doc->snapshot(), w.v.Startnum, w.v.MaxCols, QStringLiteral("D"));
+        counts.reset(*w.doc->snapshot(), w.v.firstDay, w.v.maxColumns, QStringLiteral("D"));
     });
     out << "staffing line for a new window (every row counted): " << recount << " ms\n";
 
     // A 28-day pattern in row 0 repeated over five years, and its undo.
     RepeatRequest r;
     r.row = 0;
-    const int first = w.v.Startnum + 1;
+    const int first = w.v.firstDay + 1;
     for (int d = first; d < first + 28; ++d)
         r.cells.emplace_back(d, QStringLiteral("R%1").arg(d % 4));
     r.firstDay = first;

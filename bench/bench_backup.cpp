@@ -12,7 +12,7 @@
 #include <QTimer>
 
 #include "BenchSupport.h"
-#include "app/Fm1.h"
+#include "app/MainWindow.h"
 #include "app/RosterBackups.h"
 #include "app/StartUp.h"
 #include "store/Backups.h"
@@ -49,10 +49,10 @@ struct StartTimes {
     double shown = 0, firstEvent = 0, backupDone = 0;
 };
 
-StartTimes timeStart(Module1& m, bool withBackup)
+StartTimes timeStart(Session& m, bool withBackup)
 {
     StartTimes t;
-    Fm1 w(m);
+    MainWindow w(m);
     w.resize(1280, 800);
     w.backups->enabled = withBackup;
     QElapsedTimer clock;
@@ -112,7 +112,7 @@ int main(int argc, char** argv)
     out << "listing " << ListBackups(file).size() << " backups with their row counts, median: " << list << " ms\n";
 
     today = today.addDays(1000);   // no backup of these days yet
-    Module1 m;
+    Session m;
     m.AppPath = dir.path() + QLatin1Char('/');
     std::vector<double> shownOff, shownOn, firstOff, firstOn, done;
     for (int i = 0; i < runs; ++i) {

@@ -1,4 +1,4 @@
-// Times the roster window on a large synthetic roster: LoadCells, a whole Loadgrids and
+// Times the roster window on a large synthetic roster: LoadCells, a whole LoadWindow and
 // one week's scroll, each with the grid painted, beside the literal per-day lookup of the
 // window's cells; one typed cell; start-up and the memory it leaves.
 //   bench_view [rows] [years] [runs]
@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "BenchSupport.h"
-#include "app/Fm1.h"
+#include "app/MainWindow.h"
 #include "app/StartUp.h"
 #include "edit/BlockCommands.h"
 #include "edit/EditHistory.h"
@@ -60,7 +60,7 @@ template <class F> double timeMs(F&& f)
 
 // The pause after a command, in which the window folds the roster's log into its file.
 std::vector<double> pauses;
-void pause(Module1& m)
+void pause(Session& m)
 {
     pauses.push_back(timeMs([&] { m.RosterDb->checkpointLog(); }));
 }
@@ -112,9 +112,9 @@ int main(int argc, char** argv)
     }
     out << "roster: " << rows << " rows, " << years << " years, " << QFileInfo(file).size() / 1024 << " KB\n";
 
-    Module1 m;
+    Session m;
     m.AppPath = dir.path() + QLatin1Char('/');
-    Fm1 w(m);
+    MainWindow w(m);
     w.resize(1280, 800);
     QElapsedTimer startup;
     startup.start();
@@ -122,12 +122,12 @@ int main(int argc, char** argv)
         out << "start-up failed\n";
         return 1;
     }
-    w.DBGrid2->viewport()->repaint();
+    w.rosterGrid->viewport()->repaint();
     out << "start-up to the painted window (pinned clock, no wait): " << startup.elapsed() << " ms\n";
     out << "resident memory after start-up: " << residentMb() << " MB, "
         << residentMb() / (QFileInfo(file).size() / (1024.0 * 1024.0)) << " times the roster file\n";
-    out << "window: MaxCols " << w.v.MaxCols << ", rows " << w.rowCount() << "\n";
-    const auto paint = [&] { w.DBGrid2->viewport()->repaint(); };
+    out << "window: maxColumns " << w.v.maxColumns << ", rows " << w.rowCount() << "\n";
+    const auto paint = [&] { w.rosterGrid->viewport()->repaint(); };
 
     std::vector<double> load, loadgrids, scroll, literal;
     for (int i = 0; i < runs; ++i) {
@@ -138,13 +138,13 @@ int main(int argc, char** argv)
         }));
         w.v.ReloadCells = true;
         loadgrids.push_back(timeMs([&] {
-            w.Loadgrids();
+            w.LoadWindow();
             paint();
         }));
-        const int value = w.HScroll1->value();
-        const int next = value + 7 <= w.HScroll1->maximum() ? value + 7 : value - 7;
+        const int value = w.dayScroll->value();
+        const int next = value + 7 <= w.dayScroll->maximum() ? value + 7 : value - 7;
         scroll.push_back(timeMs([&] {
-            w.HScroll1->setValue(next);
+            w.dayScroll->setValue(next);
             paint();
         }));
         // The literal reading: one search of the cell string per window column and row.
@@ -154,8 +154,8 @@ int main(int argc, char** argv)
             int found = 0;
             for (int r = 0; r < w.rowCount(); ++r) {
                 const QString s = w.doc->cells(r);
-                for (int k = 1; k <= w.v.MaxCols; ++k) {
-                    if (!IsSeparator(k, w.v.NarrowView) && FindDayText(s, ColumnDay(w.v.Startnum, k, w.v.NarrowView)))
+                for (int k = 1; k <= w.v.maxColumns; ++k) {
+                    if (!IsSeparator(k, w.v.narrowView) && FindDayText(s, ColumnDay(w.v.firstDay, k, w.v.narrowView)))
                         ++found;
                 }
             }
@@ -164,7 +164,7 @@ int main(int argc, char** argv)
         }));
     }
     out << "LoadCells and paint, median: " << median(load) << " ms\n";
-    out << "full window refresh (Loadgrids) and paint, median: " << median(loadgrids) << " ms (target < 4 ms)\n";
+    out << "full window refresh (LoadWindow) and paint, median: " << median(loadgrids) << " ms (target < 4 ms)\n";
     if (!literal.empty())
         out << "literal per-day lookup of the window's cells, median: " << median(literal) << " ms\n";
     out << "one week's scroll, notification to painted grid, median: " << median(scroll) << " ms (target < 4 ms)\n";
@@ -186,7 +186,7 @@ int main(int argc, char** argv)
 
     // Commands: one cell typed, committed and shown; one day set in every row; each undone.
     std::vector<double> edit, editUndo, all, allUndo;
-    DataGrid* g = w.DBGrid2;
+    DataGrid* g = w.rosterGrid;
     for (int i = 0; i < runs; ++i) {
         const int r = (i * 37) % w.rowCount();
         const int col = 2 + i % 5;
@@ -201,7 +201,7 @@ int main(int argc, char** argv)
         pause(w.m);
         editUndo.push_back(timeMs([&] { w.history->Undo(); }));
         pause(w.m);
-        const int day = ColumnDay(w.v.Startnum, col, w.v.NarrowView);
+        const int day = ColumnDay(w.v.firstDay, col, w.v.narrowView);
         all.push_back(timeMs([&] {
             w.RunCommand(QStringLiteral("Mark Public Hols"), [&] { return w.doc->setDayInEveryRow(day, QStringLiteral("P")); });
         }));
@@ -211,7 +211,7 @@ int main(int argc, char** argv)
     }
     std::vector<double> bare, bareAll;
     for (int i = 0; i < runs; ++i) {
-        const int day = ColumnDay(w.v.Startnum, 3, w.v.NarrowView);
+        const int day = ColumnDay(w.v.firstDay, 3, w.v.narrowView);
         bare.push_back(timeMs([&] { w.doc->run(QStringLiteral("x"), [&] { return w.doc->setDayText(i, day, QStringLiteral("Z%1").arg(i)); }); }));
         bareAll.push_back(timeMs([&] { w.doc->run(QStringLiteral("x"), [&] { return w.doc->setDayInEveryRow(day, QStringLiteral("Z%1").arg(i)); }); }));
     }
@@ -223,7 +223,7 @@ int main(int argc, char** argv)
 
     // Row commands and the holiday column, and the literal rewrite: one commit per record.
     std::vector<double> insert, insertUndo, down, downUndo, mark, markUndo;
-    const int markDay = ColumnDay(w.v.Startnum, 3, w.v.NarrowView);
+    const int markDay = ColumnDay(w.v.firstDay, 3, w.v.narrowView);
     for (int i = 0; i < std::max(3, runs / 3); ++i) {
         g->setBookmark(QStringLiteral("0"));
         fake->msgAnswers.enqueue(IdYes);
@@ -280,11 +280,11 @@ int main(int argc, char** argv)
     // path, and its undo.
     {
         std::vector<double> fill, fillUndo;
-        const int lastCol = w.gridModel->columnOfDay(w.v.Startnum + 31);
+        const int lastCol = w.gridModel->columnOfDay(w.v.firstDay + 31);
         int stored = 0;
         for (int k = 2; k <= lastCol; ++k)
-            stored += ColumnStorable(k, w.v.NarrowView, w.DBGrid1->columnVisible(k), w.DBGrid1->columnVisible(k - 1),
-                                     w.DBGrid1->columnWidth(k));
+            stored += ColumnStorable(k, w.v.narrowView, w.headerGrid->columnVisible(k), w.headerGrid->columnVisible(k - 1),
+                                     w.headerGrid->columnWidth(k));
         if (lastCol < 0) {
             out << "block fill: the window holds fewer than 31 days\n";
         } else {
@@ -293,7 +293,7 @@ int main(int argc, char** argv)
                 w.v.BlockCol1 = 2;
                 w.v.BlockCol2 = lastCol;
                 w.v.FillMode = true;
-                w.Text2->setText(QStringLiteral("F%1").arg(i));
+                w.contentsBox->setText(QStringLiteral("F%1").arg(i));
                 fill.push_back(timeMs([&] { w.blockCommands->PlainFill(); }));
                 fillUndo.push_back(timeMs([&] { w.history->Undo(); }));
             }
@@ -307,7 +307,7 @@ int main(int argc, char** argv)
     // What a full history costs: 100 steps, each a day set in every row.
     const double before = residentMb();
     for (int i = 0; i < RosterDoc::kHistoryLimit; ++i) {
-        const int day = ColumnDay(w.v.Startnum, 2 + i % 5, w.v.NarrowView);
+        const int day = ColumnDay(w.v.firstDay, 2 + i % 5, w.v.narrowView);
         w.RunCommand(QStringLiteral("Mark Public Hols"),
                      [&] { return w.doc->setDayInEveryRow(day, QStringLiteral("H%1").arg(i)); });
     }

@@ -5,7 +5,7 @@
 #include <QMouseEvent>
 #include <QLineEdit>
 
-#include "app/Fm1.h"
+#include "app/MainWindow.h"
 #include "edit/BlockSelection.h"
 #include "edit/CellEditing.h"
 #include "platform/GridKeys.h"
@@ -16,12 +16,12 @@
 
 namespace qv {
 
-BodyGridEvents::BodyGridEvents(Fm1& window) : w(window)
+BodyGridEvents::BodyGridEvents(MainWindow& window) : w(window)
 {
-    w.Text2->installEventFilter(this);
-    for (QLabel* bar : w.Pic2)
+    w.contentsBox->installEventFilter(this);
+    for (QLabel* bar : w.blueFrame)
         bar->installEventFilter(this);
-    connect(w.Text2, &QLineEdit::textChanged, this, [this] { w.editing->BoxChange(); });
+    connect(w.contentsBox, &QLineEdit::textChanged, this, [this] { w.editing->BoxChange(); });
 }
 
 void BodyGridEvents::unboundWriteData(RowBuffer&, const QString& location)
@@ -39,7 +39,7 @@ void BodyGridEvents::rowColChange(const std::optional<QString>& lastBookmark, in
     w.navigation->RowColChange(lastBookmark, lastCol);
 }
 
-void BodyGridEvents::colResize(int col, bool& cancel) { w.sizing->ColResize(w.DBGrid2, col, cancel); }
+void BodyGridEvents::colResize(int col, bool& cancel) { w.sizing->ColResize(w.rosterGrid, col, cancel); }
 
 void BodyGridEvents::rowResize(bool& cancel) { w.sizing->RowResize(cancel); }
 
@@ -82,11 +82,11 @@ void BodyGridEvents::mouseUp(int button, int shift, double xTwips, double yTwips
 
 bool BodyGridEvents::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::MouseButtonPress && std::find(std::begin(w.Pic2), std::end(w.Pic2), watched) != std::end(w.Pic2)) {
+    if (event->type() == QEvent::MouseButtonPress && std::find(std::begin(w.blueFrame), std::end(w.blueFrame), watched) != std::end(w.blueFrame)) {
         w.blockSelection->BlueBarDown(static_cast<QMouseEvent*>(event)->globalPosition().toPoint());
         return true;
     }
-    if (watched != w.Text2)
+    if (watched != w.contentsBox)
         return QObject::eventFilter(watched, event);
     switch (event->type()) {
     case QEvent::FocusIn: w.editing->BoxGotFocus(); break;

@@ -7,11 +7,11 @@
 
 namespace qv {
 
-class Fm1;
+class MainWindow;
 
 class BodyGridEvents : public QObject, public DataGridHandler {
 public:
-    explicit BodyGridEvents(Fm1& w);
+    explicit BodyGridEvents(MainWindow& w);
 
     void unboundWriteData(RowBuffer& changed, const QString& writeLocation) override;
     void unboundAddData(RowBuffer& values, QVariant& newRowBookmark) override;
@@ -36,7 +36,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    Fm1& w;
+    MainWindow& w;
 };
 
 } // namespace qv

@@ -15,8 +15,8 @@
 
 #include "app/BodyGridEvents.h"
 #include "app/HeaderGridEvents.h"
-#include "app/Fm1.h"
-#include "app/FrmSplash.h"
+#include "app/MainWindow.h"
+#include "app/SplashWindow.h"
 #include "app/PlanningAids.h"
 #include "app/RosterFiles.h"
 #include "app/RecentRosters.h"
@@ -45,7 +45,7 @@
 
 namespace qv {
 
-void Fm1::wireCommands()
+void MainWindow::wireCommands()
 {
     viewLayout = std::make_unique<ViewLayout>(*this);
     headerRows = std::make_unique<HeaderRows>(*this);
@@ -78,13 +78,13 @@ void Fm1::wireCommands()
         if (m.RosterDb)
             m.RosterDb->checkpointLog();
     });
-    DBGrid1->setHandler(headerEvents.get());
-    DBGrid2->setHandler(bodyEvents.get());
-    DBGrid1->setSource(headerRows.get());
-    DBGrid2->setSource(gridModel.get());
+    headerGrid->setHandler(headerEvents.get());
+    rosterGrid->setHandler(bodyEvents.get());
+    headerGrid->setSource(headerRows.get());
+    rosterGrid->setSource(gridModel.get());
     // One way back for every change of the roster: document, model, the rows repainted.
-    connect(gridModel.get(), &RosterGridModel::rowsChanged, DBGrid2, [this] { DBGrid2->viewport()->update(); });
-    connect(gridModel.get(), &RosterGridModel::reset, DBGrid2, [this] { DBGrid2->rowsChanged(); });
+    connect(gridModel.get(), &RosterGridModel::rowsChanged, rosterGrid, [this] { rosterGrid->viewport()->update(); });
+    connect(gridModel.get(), &RosterGridModel::reset, rosterGrid, [this] { rosterGrid->rowsChanged(); });
 
     // The one table: what each menu item (popups included), button, window-wide key and Ctrl
     // key of the body grid runs. Items whose commands are not built yet stay disabled.
@@ -113,17 +113,17 @@ void Fm1::wireCommands()
          [this] {
              viewLayout->ResetStatusLine();
              CommitOpenEdit();
-             const QString current = DBGrid2->bookmark();
-             if (DBGrid2->addNewMode() == 0)
+             const QString current = rosterGrid->bookmark();
+             if (rosterGrid->addNewMode() == 0)
                  DeleteRow(current);
-             DBGrid2->rebind();
+             rosterGrid->rebind();
          },
          [this] {
              CommitOpenEdit();
-             const QString current = DBGrid2->bookmark();
-             if (DBGrid2->addNewMode() == 0)
+             const QString current = rosterGrid->bookmark();
+             if (rosterGrid->addNewMode() == 0)
                  DeleteRow(current);
-             DBGrid2->rebind();
+             rosterGrid->rebind();
          }},
         {mnuEditCopyRow, nullptr, {}, 'R', [this] { RunRowCommand(RowCommand::Copy); }, {}},
         {mnuEditPasteRow, nullptr, {}, 'V', [this] { RunRowCommand(RowCommand::Paste); }, {}},
@@ -167,9 +167,9 @@ void Fm1::wireCommands()
         {mnuEditFind, nullptr, {ctrl(Qt::Key_F)}, 0, [this] { aids->OpenFind(); }, {}},
         {mnuEditFindNext, nullptr, {QKeySequence(Qt::Key_F3)}, 0, [this] { aids->FindNext(); }, {}},
         {mnuEditFindPrevious, nullptr, {QKeySequence(Qt::SHIFT | Qt::Key_F3)}, 0, [this] { aids->FindPrevious(); }, {}},
-        {nullptr, cmdOKtoFill, {}, 0, [this] { RunBlockFill(); }, {}},
+        {nullptr, fillButton, {}, 0, [this] { RunBlockFill(); }, {}},
         {nullptr, SplitFill, {}, 0, [this] { blockCommands->SplitFill(); }, {}},
-        {nullptr, cmdCancelFill, {}, 0, [this] { blockCommands->CancelFill(); }, {}},
+        {nullptr, cancelFillButton, {}, 0, [this] { blockCommands->CancelFill(); }, {}},
     };
     for (const Entry& e : table) {
         if (e.item)
@@ -193,10 +193,10 @@ void Fm1::wireCommands()
     f1->setContext(Qt::WindowShortcut);
     connect(f1, &QShortcut::activated, this, [this] { platform().showHelp(helpContext); });
 
-    connect(HScroll1, &QScrollBar::valueChanged, this, [this] { navigation->ScrollChange(); });
+    connect(dayScroll, &QScrollBar::valueChanged, this, [this] { navigation->ScrollChange(); });
 }
 
-void Fm1::AttachDoc(std::unique_ptr<RosterDoc> d)
+void MainWindow::AttachDoc(std::unique_ptr<RosterDoc> d)
 {
     DetachDoc();
     doc = std::move(d);
@@ -211,7 +211,7 @@ void Fm1::AttachDoc(std::unique_ptr<RosterDoc> d)
     aids->RosterOpened();
 }
 
-void Fm1::DetachDoc()
+void MainWindow::DetachDoc()
 {
     gridModel->setDocument(nullptr);
     doc.reset();
@@ -220,7 +220,7 @@ void Fm1::DetachDoc()
 }
 
 
-bool Fm1::eventFilter(QObject* watched, QEvent* event)
+bool MainWindow::eventFilter(QObject* watched, QEvent* event)
 {
     const auto* widget = qobject_cast<QWidget*>(watched);
     if (event->type() == QEvent::ShortcutOverride && widget && widget->window() == this) {
@@ -236,12 +236,12 @@ bool Fm1::eventFilter(QObject* watched, QEvent* event)
 
 
 
-void Fm1::SaveRosterAs() { files->SaveRosterAs(); }
+void MainWindow::SaveRosterAs() { files->SaveRosterAs(); }
 
-void Fm1::DeleteRow(const QString& bookmark) { rowCommands->DeleteRow(bookmark); }
-void Fm1::MarkPubHols() { holidays->MarkPubHols(); }
+void MainWindow::DeleteRow(const QString& bookmark) { rowCommands->DeleteRow(bookmark); }
+void MainWindow::MarkPubHols() { holidays->MarkPubHols(); }
 
-void Fm1::RunRowCommand(RowCommand command)
+void MainWindow::RunRowCommand(RowCommand command)
 {
     switch (command) {
     case RowCommand::Insert: rowCommands->InsertRow(); break;
@@ -252,34 +252,34 @@ void Fm1::RunRowCommand(RowCommand command)
     }
 }
 
-void Fm1::RunBlockFill() { blockCommands->PlainFill(); }
+void MainWindow::RunBlockFill() { blockCommands->PlainFill(); }
 
-void Fm1::HelpContents()
+void MainWindow::HelpContents()
 {
     helpContext = 0;
     platform().showHelp(0);
 }
 
-void Fm1::About() { FrmSplash::ShowAbout(this); }
+void MainWindow::About() { SplashWindow::ShowAbout(this); }
 
-CurrentSettings Fm1::currentSettings() const
+CurrentSettings MainWindow::currentSettings() const
 {
     CurrentSettings s;
     s.weekLength = m.WeekLength;
     s.title = m.RosterTitle;
     s.dayWidth = m.DayWidth;
     s.namesWidth = m.NamesWidth;
-    s.rosterFont = DBGrid1->fontSpec();
+    s.rosterFont = headerGrid->fontSpec();
     s.titleFont = SpecFromFont(Title->font());
     return s;
 }
 
-void Fm1::applySettings(const StartupSettings& s)
+void MainWindow::applySettings(const StartupSettings& s)
 {
-    DBGrid1->setFontSpec(s.grid1Font);
-    DBGrid2->setFontSpec(s.grid2Font);
+    headerGrid->setFontSpec(s.grid1Font);
+    rosterGrid->setFontSpec(s.grid2Font);
     for (int i = 0; i < 7; ++i)
-        Mnth[i]->setFont(FontFromSpec(s.monthFonts[i]));
+        monthBands[i]->setFont(FontFromSpec(s.monthFonts[i]));
     Title->setFont(FontFromSpec(s.titleFont));
     Title->setText(s.title);
     showWeekLength();

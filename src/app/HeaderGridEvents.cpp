@@ -1,12 +1,12 @@
 #include "app/HeaderGridEvents.h"
 
-#include "app/Fm1.h"
+#include "app/MainWindow.h"
 #include "view/Sizing.h"
 #include "view/ViewLayout.h"
 
 namespace qv {
 
-void HeaderGridEvents::colResize(int col, bool& cancel) { w.sizing->ColResize(w.DBGrid1, col, cancel); }
+void HeaderGridEvents::colResize(int col, bool& cancel) { w.sizing->ColResize(w.headerGrid, col, cancel); }
 
 void HeaderGridEvents::mouseDown(int button, int shift, double x, double y)
 {

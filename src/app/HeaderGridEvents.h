@@ -5,11 +5,11 @@
 
 namespace qv {
 
-class Fm1;
+class MainWindow;
 
 class HeaderGridEvents : public DataGridHandler {
 public:
-    explicit HeaderGridEvents(Fm1& w) : w(w) {}
+    explicit HeaderGridEvents(MainWindow& w) : w(w) {}
 
     void colResize(int col, bool& cancel) override;
     void mouseDown(int button, int shift, double xTwips, double yTwips) override;
@@ -17,7 +17,7 @@ public:
     void mouseUp(int button, int shift, double xTwips, double yTwips) override;
 
 private:
-    Fm1& w;
+    MainWindow& w;
 };
 
 } // namespace qv

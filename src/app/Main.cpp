@@ -4,7 +4,7 @@
 #include <QDir>
 #include <QFile>
 
-#include "app/Fm1.h"
+#include "app/MainWindow.h"
 #include "app/StartUp.h"
 #include "export/core/CommandLine.h"
 #include "platform/QtPlatform.h"
@@ -18,7 +18,7 @@ int Main(int argc, char** argv, const WindowStart& start)
     QtPlatform qtPlatform;
     setPlatform(&qtPlatform);
 
-    Module1 m;
+    Session m;
     m.AppPath = QDir::currentPath() + QLatin1Char('/');
     if (!start.roster.isEmpty()) {
         // As Open Roster: the roster named becomes the one QUAR.CFG remembers.
@@ -38,7 +38,7 @@ int Main(int argc, char** argv, const WindowStart& start)
     }
     int result = 1;
     {
-        Fm1 w(m);
+        MainWindow w(m);
         if (StartUp(w))
             result = app.exec();
     }

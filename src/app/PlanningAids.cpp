@@ -44,7 +44,7 @@ int RosterRowAt(const MainContext& w, const QString& bookmark)
 PlanningAids::PlanningAids(MainContext& w, QAction* colours, QAction* staffingAction)
     : w(w), coloursItem(colours), staffingItem(staffingAction)
 {
-    QWidget* parent = w.DBGrid2->parentWidget();
+    QWidget* parent = w.rosterGrid->parentWidget();
     staffingLine = new StaffingLine(w, parent);
     staffingLine->hide();
     staffingLine->countOf = [this](int day) { return StaffCount(day); };
@@ -61,7 +61,7 @@ PlanningAids::PlanningAids(MainContext& w, QAction* colours, QAction* staffingAc
     coloursItem->setChecked(coloursOn);
     staffingItem->setChecked(staffingOn);
 
-    w.DBGrid2->setCellColours([this](int col, const QString& text, QColor* background, QColor* textColour) {
+    w.rosterGrid->setCellColours([this](int col, const QString& text, QColor* background, QColor* textColour) {
         if (!coloursOn || col <= 0)
             return false;
         const CodeColour* c = lookup.colours(text);
@@ -71,8 +71,8 @@ PlanningAids::PlanningAids(MainContext& w, QAction* colours, QAction* staffingAc
         *textColour = QColor::fromRgb(QRgb(c->text));
         return true;
     });
-    w.DBGrid2->installEventFilter(this);
-    w.DBGrid2->viewport()->installEventFilter(this);
+    w.rosterGrid->installEventFilter(this);
+    w.rosterGrid->viewport()->installEventFilter(this);
 }
 
 PlanningAids::~PlanningAids() = default;
@@ -103,7 +103,7 @@ void PlanningAids::DocumentChanged(const RosterChange& change)
     if (change.tables) {
         ReadTables();
         ShowLines();
-        w.DBGrid2->viewport()->update();
+        w.rosterGrid->viewport()->update();
     } else if (countsValid && w.doc) {
         counts.update(*w.doc->snapshot(), change);
     }
@@ -116,12 +116,12 @@ void PlanningAids::ShowLines()
     const bool showLegend = coloursOn && !rosterCodes.empty();
     staffingLine->setVisible(staffingOn);
     legend->setVisible(showLegend);
-    const int line = w.DBGrid2->rowHeight();
+    const int line = w.rosterGrid->rowHeight();
     const int below = (staffingOn ? line + 10 : 0) + (showLegend ? line + 10 : 0);
     if (below != w.belowGrid) {
         w.belowGrid = below;
         // The grid gives up whole rows for the lines, as when its row height changes.
-        if (w.DBGrid2->isVisible() && w.sizing) {
+        if (w.rosterGrid->isVisible() && w.sizing) {
             bool cancel = false;
             w.sizing->RowResize(cancel);
         }
@@ -131,7 +131,7 @@ void PlanningAids::ShowLines()
 
 void PlanningAids::PlaceLines()
 {
-    const DataGrid* g = w.DBGrid2;
+    const DataGrid* g = w.rosterGrid;
     const int line = g->rowHeight();
     double top = g->topTwips() + g->heightTwips() + 10;
     if (staffingLine->isVisible()) {
@@ -145,9 +145,9 @@ void PlanningAids::PlaceLines()
 
 bool PlanningAids::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == w.DBGrid2 && (event->type() == QEvent::Move || event->type() == QEvent::Resize))
+    if (watched == w.rosterGrid && (event->type() == QEvent::Move || event->type() == QEvent::Resize))
         PlaceLines();
-    else if (watched == w.DBGrid2->viewport() && event->type() == QEvent::Paint && staffingOn)
+    else if (watched == w.rosterGrid->viewport() && event->type() == QEvent::Paint && staffingOn)
         staffingLine->update();  // the window may have moved to other days or columns
     return QObject::eventFilter(watched, event);
 }
@@ -157,8 +157,8 @@ int PlanningAids::StaffCount(int day)
     if (!w.doc)
         return 0;
     const ViewState& v = w.v;
-    const int first = ColumnDay(v.Startnum, 1, v.NarrowView);
-    const int last = ColumnDay(v.Startnum, std::max(1, v.MaxCols), v.NarrowView);
+    const int first = ColumnDay(v.firstDay, 1, v.narrowView);
+    const int last = ColumnDay(v.firstDay, std::max(1, v.maxColumns), v.narrowView);
     const int n = last - first + 1;
     if (!countsValid || counts.firstDay() != first || counts.dayCount() != n || counts.code() != staffSettings.code) {
         counts.reset(*w.doc->snapshot(), first, n, staffSettings.code);
@@ -172,7 +172,7 @@ void PlanningAids::ShowColours(bool on)
     coloursOn = on;
     userSettings().setValue(kColoursKey, on);
     ShowLines();
-    w.DBGrid2->viewport()->update();
+    w.rosterGrid->viewport()->update();
 }
 
 void PlanningAids::ShowStaffing(bool on)
@@ -217,16 +217,16 @@ void PlanningAids::OpenCodes()
 void PlanningAids::RepeatPattern()
 {
     ViewState& v = w.v;
-    DataGrid* g = w.DBGrid2;
+    DataGrid* g = w.rosterGrid;
     const int row = RosterRowAt(w, g->rowBookmark(v.BlockRow));
     std::vector<std::pair<int, QString>> cells;
     if (row >= 0 && v.BlockCol1 > 0) {
         const int lastCol = std::min(v.BlockCol2, g->columnCount() - 1);
         for (int k = v.BlockCol1; k <= lastCol; ++k) {
             // As Copy Block: only columns that hold a day cell are part of the pattern.
-            if (!g->columnVisible(k) || g->columnWidth(k) < 60 || IsSeparator(k, v.NarrowView))
+            if (!g->columnVisible(k) || g->columnWidth(k) < 60 || IsSeparator(k, v.narrowView))
                 continue;
-            const int day = ColumnDay(v.Startnum, k, v.NarrowView);
+            const int day = ColumnDay(v.firstDay, k, v.narrowView);
             cells.emplace_back(day, w.doc->dayTexts(row, day, 1).front().value_or(QString()));
         }
     }
@@ -261,7 +261,7 @@ void PlanningAids::BackToRoster()
 {
     // Also where no window manager hands the keys back when a dialog closes.
     w.mainWindow()->activateWindow();
-    w.DBGrid2->setFocus();
+    w.rosterGrid->setFocus();
 }
 
 void PlanningAids::OpenFind()
@@ -285,7 +285,7 @@ void PlanningAids::Find(bool backwards)
     }
     if (!w.doc)
         return;
-    DataGrid* g = w.DBGrid2;
+    DataGrid* g = w.rosterGrid;
     const ViewState& v = w.v;
     FindRequest r = findBox->request(backwards);
     r.firstDay = FindFirstDay();
@@ -294,11 +294,11 @@ void PlanningAids::Find(bool backwards)
     r.fromRow = row >= 0 ? row : (backwards ? w.doc->rowCount() : -1);
     if (r.what == FindWhat::CellText) {
         const int col = g->col();
-        if (col > 0 && !IsSeparator(col, v.NarrowView)) {
-            r.fromDay = ColumnDay(v.Startnum, col, v.NarrowView);
+        if (col > 0 && !IsSeparator(col, v.narrowView)) {
+            r.fromDay = ColumnDay(v.firstDay, col, v.narrowView);
         } else {
             // From the names column: the window's first day is the first looked at.
-            r.fromDay = ColumnDay(v.Startnum, 1, v.NarrowView) - (backwards ? 0 : 1);
+            r.fromDay = ColumnDay(v.firstDay, 1, v.narrowView) - (backwards ? 0 : 1);
             r.fromRow = backwards ? -1 : w.doc->rowCount();
         }
     }

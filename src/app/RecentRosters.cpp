@@ -5,7 +5,7 @@
 #include <QMenu>
 #include <QSettings>
 
-#include "app/Fm1.h"
+#include "app/MainWindow.h"
 #include "app/RosterFiles.h"
 
 namespace qv {
@@ -23,7 +23,7 @@ QSettings userSettings()
 QString absolute(const QString& path) { return path.isEmpty() ? path : QFileInfo(path).absoluteFilePath(); }
 } // namespace
 
-RecentRosters::RecentRosters(Fm1& window) : w(window)
+RecentRosters::RecentRosters(MainWindow& window) : w(window)
 {
     for (int i = 0; i < kShown; ++i) {
         items[i] = new QAction(w.mnuFile);

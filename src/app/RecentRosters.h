@@ -9,14 +9,14 @@ class QAction;
 
 namespace qv {
 
-class Fm1;
+class MainWindow;
 
 class RecentRosters {
 public:
     static constexpr int kShown = 4;
 
     // Adds its items to the File menu, above Exit.
-    explicit RecentRosters(Fm1& w);
+    explicit RecentRosters(MainWindow& w);
 
     // After a roster opened: it goes first in the list.
     void Remember(const QString& rosterPath);
@@ -31,7 +31,7 @@ public:
 private:
     void Store(const QStringList& paths);
     void Refresh();
-    Fm1& w;
+    MainWindow& w;
     QAction* items[kShown] = {};
     QAction* separator = nullptr;
 };

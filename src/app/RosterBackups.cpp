@@ -8,14 +8,14 @@
 #include <memory>
 
 #include "app/BackupChooser.h"
-#include "app/Fm1.h"
+#include "app/MainWindow.h"
 #include "app/RosterFiles.h"
 #include "store/Backups.h"
 #include "store/RosterFile.h"
 
 namespace qv {
 
-RosterBackups::RosterBackups(Fm1& w) : w(w) {}
+RosterBackups::RosterBackups(MainWindow& w) : w(w) {}
 
 RosterBackups::~RosterBackups()
 {
@@ -48,7 +48,7 @@ void RosterBackups::Start(const QString& rosterPath, const QDate& today)
         // A line for the roster on screen only, and never over a block fill's instructions.
         if (result->error.isEmpty() || rosterPath != w.m.RosterPath || w.v.FillMode)
             return;
-        w.Label1->setText((result->outcome == BackupResult::Failed ? QStringLiteral("No backup today: ")
+        w.statusCaption->setText((result->outcome == BackupResult::Failed ? QStringLiteral("No backup today: ")
                                                                    : QStringLiteral("Backup made, but "))
                           + result->error);
     });
@@ -65,7 +65,7 @@ void RosterBackups::RestoreFromBackup()
 {
     w.CommitOpenEdit();
     WaitForBackup();
-    Module1& m = w.m;
+    Session& m = w.m;
     const QList<RosterBackup> backups = ListBackups(m.RosterPath);
     if (backups.isEmpty()) {
         platform().msgBox(QStringLiteral("There are no backups of ") + m.RosterPath +

@@ -9,12 +9,12 @@ class QThread;
 
 namespace qv {
 
-class Fm1;
+class MainWindow;
 
 class RosterBackups : public QObject {
     Q_OBJECT
 public:
-    explicit RosterBackups(Fm1& w);
+    explicit RosterBackups(MainWindow& w);
     ~RosterBackups() override;
 
     // After a roster is shown: its backup of today, made on a thread of its own once the
@@ -29,7 +29,7 @@ public:
 
 private:
     void Start(const QString& rosterPath, const QDate& today);
-    Fm1& w;
+    MainWindow& w;
     QThread* worker = nullptr;
 };
 

@@ -4,10 +4,10 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include "app/Fm1.h"
+#include "app/MainWindow.h"
 #include "app/StartUp.h"
 #include "app/RosterBackups.h"
-#include "app/core/Clock.h"
+#include "config/Clock.h"
 
 namespace qv {
 
@@ -33,7 +33,7 @@ bool RosterFiles::Cancelled(const QString& name) { return name.isEmpty() || name
 
 bool RosterFiles::ReopenRoster()
 {
-    Module1& m = w.m;
+    Session& m = w.m;
     QString error;
     m.RosterDb = Database::open(m.RosterPath, &error);
     // The same roster taken up again keeps its history.
@@ -71,7 +71,7 @@ void RosterFiles::SwitchTo(const QString& chosen, const QString& previous)
 void RosterFiles::NewRoster()
 {
     w.CommitOpenEdit();
-    Module1& m = w.m;
+    Session& m = w.m;
     const QString ini = m.AppPath + QStringLiteral("QUAR.INI");
     if (!QFile(ini).open(QIODevice::ReadOnly)) {
         platform().msgBox(kIniMissing);
@@ -102,7 +102,7 @@ void RosterFiles::NewRoster()
 void RosterFiles::OpenRoster()
 {
     w.CommitOpenEdit();
-    Module1& m = w.m;
+    Session& m = w.m;
     const QString previous = m.RosterPath;
     const QString chosen = askFile(false, QStringLiteral("OPEN a Roster File..."), 2052);
     if (Cancelled(chosen)) {
@@ -123,7 +123,7 @@ void RosterFiles::OpenNamed(const QString& path)
 void RosterFiles::SaveRosterAs()
 {
     w.CommitOpenEdit();
-    Module1& m = w.m;
+    Session& m = w.m;
     // The file must be complete and free while it is copied: no backup reading it either.
     w.backups->WaitForBackup();
     if (w.doc)

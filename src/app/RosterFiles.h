@@ -5,11 +5,11 @@
 
 namespace qv {
 
-class Fm1;
+class MainWindow;
 
 class RosterFiles {
 public:
-    explicit RosterFiles(Fm1& w) : w(w) {}
+    explicit RosterFiles(MainWindow& w) : w(w) {}
     void NewRoster();
     void OpenRoster();
     void SaveRoster();
@@ -27,7 +27,7 @@ private:
     void SwitchTo(const QString& chosen, const QString& previous);
     // Puts back the roster that was open before a failed copy.
     void RestoreRoster(const QString& previous);
-    Fm1& w;
+    MainWindow& w;
 };
 
 } // namespace qv

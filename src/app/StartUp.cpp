@@ -7,11 +7,11 @@
 #include <QLineEdit>
 #include <QScrollBar>
 
-#include "app/Fm1.h"
-#include "app/FrmSplash.h"
+#include "app/MainWindow.h"
+#include "app/SplashWindow.h"
 #include "app/RecentRosters.h"
 #include "app/RosterBackups.h"
-#include "app/core/Clock.h"
+#include "config/Clock.h"
 #include "platform/DataGrid.h"
 #include "platform/Twips.h"
 #include "store/DayNumber.h"
@@ -57,12 +57,12 @@ private:
 };
 } // namespace
 
-bool StartUp(Fm1& w)
+bool StartUp(MainWindow& w)
 {
     InputBlock block(&w);
     // The roster before may be closed now: its backup must not hold its log open.
     w.backups->WaitForBackup();
-    Module1& m = w.m;
+    Session& m = w.m;
     Platform& p = platform();
     m.StartTick = WholeSeconds(p.secondsSinceMidnight());
 
@@ -73,31 +73,31 @@ bool StartUp(Fm1& w)
     w.applySettings(settings);
     p.setPrintFolder(QFileInfo(m.RosterPath).absolutePath());
 
-    FrmSplash::ShowStartup(&w);
-    if (FrmSplash* s = FrmSplash::Instance()) {
+    SplashWindow::ShowStartup(&w);
+    if (SplashWindow* s = SplashWindow::Instance()) {
         s->setProgress(0, 21, 0);
         s->showProgress(true);
     }
     p.doEvents();
 
     LoadStep(w);
-    w.Loadgrids();
-    w.PositionOnToday();
+    w.LoadWindow();
+    w.GoToToday();
     w.recentRosters->Remember(m.RosterPath);
     w.backups->Schedule();
     return true;
 }
 
-void LoadStep(Fm1& w)
+void LoadStep(MainWindow& w)
 {
-    Module1& m = w.m;
+    Session& m = w.m;
     ViewState& v = w.v;
     Platform& p = platform();
 
     // The splash stays up until about four seconds after start-up began.
     // Its bar fills its 21 steps over the wait, so that the wait shows as progress.
     WaitSince(p, m.StartTick, 4, [](double done) {
-        if (FrmSplash* s = FrmSplash::Instance(); s && s->isVisible())
+        if (SplashWindow* s = SplashWindow::Instance(); s && s->isVisible())
             s->setProgress(0, 21, int(done * 21));
     });
     m.StartTick = WholeSeconds(p.secondsSinceMidnight());
@@ -107,9 +107,9 @@ void LoadStep(Fm1& w)
     v.BlockDrag = false;
     v.FillMode = false;
 
-    v.DayHead.reset(3, v.MaxCols + 1);
-    v.BlockBuf.reset(2, v.MaxCols + 1);
-    v.BlockBuf.set(0, 0, QStringLiteral(" "));
+    v.dayHeader.reset(3, v.maxColumns + 1);
+    v.copiedBlock.reset(2, v.maxColumns + 1);
+    v.copiedBlock.set(0, 0, QStringLiteral(" "));
 
     // ReadConfig left the roster open; the cursor is made anew over it.
     QString error;
@@ -126,34 +126,34 @@ void LoadStep(Fm1& w)
     w.helpContext = 0;
 
     if (w.viewLayout->MeasureFitCols()) {
-        v.NarrowView = true;
-        v.Startnum = DayNumber(v.Jdate) - 1;
+        v.narrowView = true;
+        v.firstDay = DayNumber(v.anchorDate) - 1;
     }
 }
 
-void InitLayout(Fm1& w)
+void InitLayout(MainWindow& w)
 {
     ViewState& v = w.v;
     Platform& p = platform();
     const QDate today = p.today();
-    v.Jdate = today;
+    v.anchorDate = today;
     // With a 7-day week a Sunday is shown in its own week, not left off before the window.
-    const JumpTarget anchor = JumpToJdate(today, false, w.m.WeekLength == 7);
+    const JumpTarget anchor = JumpToAnchorDate(today, false, w.m.WeekLength == 7);
     v.PastePending = false;
     // A blue frame left from the last roster would otherwise stay: no press ends it now.
-    for (QLabel* bar : w.Pic2)
+    for (QLabel* bar : w.blueFrame)
         bar->hide();
-    v.InitStartnum = v.Startnum = anchor.initStartnum;
+    v.initialFirstDay = v.firstDay = anchor.initStartnum;
     v.InitScroll = anchor.initScroll;
-    v.MaxCols = 31;
+    v.maxColumns = 31;
 
-    w.HScroll1->setRange(0, 549);
-    w.HScroll1->setPageStep(21);
-    w.HScroll1->setSingleStep(7);
-    v.SepWidth = 12;
+    w.dayScroll->setRange(0, 549);
+    w.dayScroll->setPageStep(21);
+    w.dayScroll->setSingleStep(7);
+    v.separatorWidth = 12;
 
-    DataGrid* g1 = w.DBGrid1;
-    DataGrid* g2 = w.DBGrid2;
+    DataGrid* g1 = w.headerGrid;
+    DataGrid* g2 = w.rosterGrid;
     const int left = 240;
     const int width = p.screenWidthTwips() - 2 * left;
 
@@ -171,23 +171,23 @@ void InitLayout(Fm1& w)
     while (p.screenHeightTwips() - 3200 - w.belowGrid > h + rowHeight)
         h = RoundTwips(h + rowHeight);
 
-    const QRectF frame = twipsGeometry(w.Frame1);
+    const QRectF frame = twipsGeometry(w.toolbarFrame);
     const double titleTop = frame.top() + frame.height() + 30;
     const double titleHeight = toTwips(QFontMetricsF(w.Title->font()).height() + 8, w.Title);
     setTwipsGeometry(w.Title, left, titleTop, width, titleHeight);
-    for (QLabel* label : w.Mnth)
+    for (QLabel* label : w.monthBands)
         setTwipsGeometry(label, left, titleTop + titleHeight, width, 260);
     const double headerTop = titleTop + titleHeight + 260 + 30;
     g1->setGeometryTwips(left, int(headerTop), width, 2 * rowHeight);
     g2->setGeometryTwips(left, int(headerTop) + 2 * rowHeight + 30, width, int(h));
     setTwipsGeometry(w.Masker, left + width, titleTop, left, headerTop + 2 * rowHeight + 30 + h - titleTop);
 
-    v.NarrowView = false;
+    v.narrowView = false;
     // A restart re-anchors on today: the scroll bar goes back to the value that stands for it.
     w.navigation->SetScrollByCode(100 - anchor.weekBack);
-    v.LastScroll = w.HScroll1->value();
+    v.LastScroll = w.dayScroll->value();
     g2->setFirstRow(QStringLiteral(" 0"));
-    v.Col0Left = g2->recordSelectorWidth();
+    v.firstColumnLeft = g2->recordSelectorWidth();
 }
 
 } // namespace qv

@@ -10,8 +10,8 @@
 #include <algorithm>
 #include <climits>
 
-#include "count/FmCount.h"
-#include "count/FmResult.h"
+#include "count/CountDialog.h"
+#include "count/CountResultWindow.h"
 #include "platform/DataGrid.h"
 #include "platform/Platform.h"
 #include "store/DayNumber.h"
@@ -28,18 +28,18 @@ MarkedCells::~MarkedCells()
     delete result_.data();
 }
 
-FmCount* MarkedCells::dialog() const { return count_; }
-FmResult* MarkedCells::result() const { return result_; }
+CountDialog* MarkedCells::dialog() const { return count_; }
+CountResultWindow* MarkedCells::result() const { return result_; }
 
-FmCount* MarkedCells::LoadDialog()
+CountDialog* MarkedCells::LoadDialog()
 {
     // A dialog closed but not yet gone is not reused: it is loaded afresh.
     if (count_ && (count_->isVisible() || count_->running()))
         return count_;
-    auto* d = new FmCount(w.mainWindow());
+    auto* d = new CountDialog(w.mainWindow());
     count_ = d;
-    QObject::connect(d, &FmCount::proceedClicked, d, [this] { Proceed(); });
-    QObject::connect(d, &FmCount::closed, d, [d] {
+    QObject::connect(d, &CountDialog::proceedClicked, d, [this] { Proceed(); });
+    QObject::connect(d, &CountDialog::closed, d, [d] {
         // A run in progress still reads the dialog; it lets it go when it ends.
         if (!d->running())
             d->deleteLater();
@@ -47,25 +47,25 @@ FmCount* MarkedCells::LoadDialog()
     return d;
 }
 
-void MarkedCells::SetDates(FmCount* d)
+void MarkedCells::SetDates(CountDialog* d)
 {
-    const int year = w.v.Jdate.isValid() ? w.v.Jdate.year() : platform().today().year();
-    d->OldFromDate = QDate(year, 1, 1);
-    d->OldToDate = QDate(year, 12, 31);
-    d->FromBox->setText(FmCount::DateText(d->OldFromDate));
-    d->ToBox->setText(FmCount::DateText(d->OldToDate));
+    const int year = w.v.anchorDate.isValid() ? w.v.anchorDate.year() : platform().today().year();
+    d->oldFromDate = QDate(year, 1, 1);
+    d->oldToDate = QDate(year, 12, 31);
+    d->fromBox->setText(CountDialog::DateText(d->oldFromDate));
+    d->toBox->setText(CountDialog::DateText(d->oldToDate));
 }
 
 void MarkedCells::CountMarkedCells()
 {
-    FmCount* d = LoadDialog();
-    d->SelectBox->setText(w.DBGrid2->columnText(w.v.CurrCol).left(1));
-    d->Option1[0]->setChecked(true);
+    CountDialog* d = LoadDialog();
+    d->flagBox->setText(w.rosterGrid->columnText(w.v.CurrCol).left(1));
+    d->matchOption[0]->setChecked(true);
     d->IgnoreCase->setChecked(false);
-    d->RowOption[0]->setChecked(true);
+    d->rowOption[0]->setChecked(true);
     d->PrintOption->hide();
     d->PrintOption->setChecked(false);
-    d->Label2->hide();
+    d->addNote->hide();
     SetDates(d);
     d->show();
     d->raise();
@@ -75,17 +75,17 @@ void MarkedCells::CountMarkedCells()
 
 void MarkedCells::AddMarkedCells()
 {
-    FmCount* d = LoadDialog();
+    CountDialog* d = LoadDialog();
     d->setWindowTitle(QStringLiteral("Add Marked Cells..."));
-    d->Label1->setText(QStringLiteral("(Example: Add-up Holiday hours...H 7.5 + H 2.5 etc)"));
-    d->Option1[0]->setText(QStringLiteral("Add cells that BEGIN WITH the character(s)..."));
-    d->Option1[1]->setText(QStringLiteral("Add cells that CONTAIN the character(s)..."));
-    d->Option1[0]->setChecked(true);
-    d->Label2->show();
-    d->SelectBox->setText(w.DBGrid2->columnText(w.v.CurrCol).left(1));
-    d->RowOption[0]->setText(QStringLiteral("Add only cells in the...     Current Row..."));
+    d->exampleNote->setText(QStringLiteral("(Example: Add-up Holiday hours...H 7.5 + H 2.5 etc)"));
+    d->matchOption[0]->setText(QStringLiteral("Add cells that BEGIN WITH the character(s)..."));
+    d->matchOption[1]->setText(QStringLiteral("Add cells that CONTAIN the character(s)..."));
+    d->matchOption[0]->setChecked(true);
+    d->addNote->show();
+    d->flagBox->setText(w.rosterGrid->columnText(w.v.CurrCol).left(1));
+    d->rowOption[0]->setText(QStringLiteral("Add only cells in the...     Current Row..."));
     d->IgnoreCase->setChecked(false);
-    d->RowOption[0]->setChecked(true);
+    d->rowOption[0]->setChecked(true);
     d->PrintOption->hide();
     d->PrintOption->setChecked(false);
     SetDates(d);
@@ -113,26 +113,26 @@ QString MarkedCells::ReportLine(const CountRowResult& row)
 
 void MarkedCells::Proceed()
 {
-    QPointer<FmCount> d = count_;
+    QPointer<CountDialog> d = count_;
     if (!d || d->running() || !w.doc)
         return;
     // A box left holding no date is refused here as leaving it would refuse it.
-    for (QLineEdit* box : {d->FromBox, d->ToBox})
-        if (!FmCount::ReadDate(box->text()) && !d->ValidateBox(box))
+    for (QLineEdit* box : {d->fromBox, d->toBox})
+        if (!CountDialog::ReadDate(box->text()) && !d->ValidateBox(box))
             return;
-    const QDate from = *FmCount::ReadDate(d->FromBox->text());
-    const QDate to = *FmCount::ReadDate(d->ToBox->text());
+    const QDate from = *CountDialog::ReadDate(d->fromBox->text());
+    const QDate to = *CountDialog::ReadDate(d->toBox->text());
 
     CountRequest req;
     req.mode = d->addMode() ? CountMode::Add : CountMode::Count;
-    req.flag = d->SelectBox->text();
-    req.match = d->Option1[1]->isChecked() ? FlagMatch::Contains : FlagMatch::BeginsWith;
+    req.flag = d->flagBox->text();
+    req.match = d->matchOption[1]->isChecked() ? FlagMatch::Contains : FlagMatch::BeginsWith;
     req.ignoreCase = d->IgnoreCase->isChecked();
-    req.allRows = d->RowOption[1]->isChecked();
-    req.currentRow = ParseBookmark(w.DBGrid2->bookmark()).value_or(0);
+    req.allRows = d->rowOption[1]->isChecked();
+    req.currentRow = ParseBookmark(w.rosterGrid->bookmark()).value_or(0);
     req.firstDay = DayNumber(from);
     req.lastDay = DayNumber(to);
-    const bool onNewRowLine = w.DBGrid2->addNewMode() > 0;
+    const bool onNewRowLine = w.rosterGrid->addNewMode() > 0;
     const bool report = req.allRows && d->PrintOption->isChecked();
 
     auto refuse = [](const QString& text, const QString& title) {
@@ -149,11 +149,11 @@ void MarkedCells::Proceed()
     // The bar counts in whole units; a very long run is shown in proportion.
     const qint64 unit = std::max<qint64>(1, max / INT_MAX + 1);
     platform().setPointer(Pointer::ArrowHourglass);
-    d->ProgressBar1->setRange(0, int(max / unit));
-    d->ProgressBar1->setValue(0);
-    d->ProgressBar1->show();
+    d->progress->setRange(0, int(max / unit));
+    d->progress->setValue(0);
+    d->progress->show();
     if (refusal != CountRefusal::None) {
-        d->ProgressBar1->hide();
+        d->progress->hide();
         if (refusal == CountRefusal::NoSelection) {
             refuse(QStringLiteral("You haven't entered anything to count."), QStringLiteral("NO SELECTION..."));
             platform().setPointer(Pointer::Normal);
@@ -165,13 +165,13 @@ void MarkedCells::Proceed()
         return;
     }
 
-    const QString rowName = w.DBGrid2->columnText(0);
+    const QString rowName = w.rosterGrid->columnText(0);
     const RosterSnapshot rows = w.doc->snapshot();
     if (report) {
         platform().printText(QStringLiteral("QUARTIVO - ALL ROWS REPORT     Dated: ") +
-                             FmCount::DateText(platform().today()) + QLatin1Char('\n'));
+                             CountDialog::DateText(platform().today()) + QLatin1Char('\n'));
         platform().printText(QStringLiteral("FLAG USED = ") + req.flag.trimmed() + QStringLiteral("   DATE RANGE = ") +
-                             d->FromBox->text() + QStringLiteral(" to ") + d->ToBox->text() +
+                             d->fromBox->text() + QStringLiteral(" to ") + d->toBox->text() +
                              QStringLiteral(" (Incl)") + QLatin1Char('\n'));
         platform().printText(QStringLiteral("NAME") + QString(20, QLatin1Char(' ')) +
                              QStringLiteral("FLAGS COUNTED      TOTALS"));
@@ -183,20 +183,20 @@ void MarkedCells::Proceed()
     int lastDay = req.lastDay, firstDay = req.firstDay;
     hooks.progress = [d, max, unit](qint64 steps) {
         if (d && steps < max)
-            d->ProgressBar1->setValue(int(steps / unit));
+            d->progress->setValue(int(steps / unit));
         platform().doEvents();
         return d && !d->closedDuringRun();
     };
     // The boxes may change during the run; a text that is no date leaves the last one read.
     hooks.lastDay = [d, &lastDay] {
         if (d)
-            if (const auto date = FmCount::ReadDate(d->ToBox->text()))
+            if (const auto date = CountDialog::ReadDate(d->toBox->text()))
                 lastDay = DayNumber(*date);
         return lastDay;
     };
     hooks.firstDay = [d, &firstDay] {
         if (d)
-            if (const auto date = FmCount::ReadDate(d->FromBox->text()))
+            if (const auto date = CountDialog::ReadDate(d->fromBox->text()))
                 firstDay = DayNumber(*date);
         return firstDay;
     };
@@ -207,7 +207,7 @@ void MarkedCells::Proceed()
     const CountResult result = CountEngine().run(rows, req, hooks);
     if (d) {
         d->setRunning(false);
-        d->ProgressBar1->hide();
+        d->progress->hide();
     }
     platform().setPointer(Pointer::Normal);
 
@@ -220,10 +220,10 @@ void MarkedCells::Proceed()
     }
     if (report)
         platform().endDoc();
-    const QString range = d->FromBox->text() + QStringLiteral(" to ") + d->ToBox->text();
+    const QString range = d->fromBox->text() + QStringLiteral(" to ") + d->toBox->text();
     d->close();
 
-    FmResult* r = result_ && result_->isVisible() ? result_.data() : (result_ = new FmResult(w.mainWindow())).data();
+    CountResultWindow* r = result_ && result_->isVisible() ? result_.data() : (result_ = new CountResultWindow(w.mainWindow())).data();
     const bool add = req.mode == CountMode::Add;
     r->setWindowTitle(add ? QStringLiteral("Add Marked Cells  -  RESULT...")
                           : QStringLiteral("Count Marked Cells  -  RESULT..."));
@@ -231,24 +231,24 @@ void MarkedCells::Proceed()
     r->Heading->setText(QStringLiteral("RESULT OF %1 CELLS IN %2")
                             .arg(verb, req.allRows ? QStringLiteral("ALL ROWS") : QStringLiteral("CURRENT ROW")));
     if (req.allRows) {
-        r->Label2->setText(QStringLiteral("Total Rows . . . . . . . "));
-        r->Rname->setText(QString::number(result.rows.size()));
+        r->rowNameLabel->setText(QStringLiteral("Total Rows . . . . . . . "));
+        r->rowName->setText(QString::number(result.rows.size()));
     } else {
-        r->Label2->setText(QStringLiteral("Row Name . . . . . . . . . . . .  "));
-        r->Rname->setText(rowName);
+        r->rowNameLabel->setText(QStringLiteral("Row Name . . . . . . . . . . . .  "));
+        r->rowName->setText(rowName);
     }
-    r->FlagUsed->setText(result.flagUsed);
-    r->DRange->setText(range);
-    r->Ccounted->setText(QString::number(result.cellCount));
+    r->flagUsed->setText(result.flagUsed);
+    r->dateRange->setText(range);
+    r->cellsCounted->setText(QString::number(result.cellCount));
     if (add) {
-        r->Label5->setText(QStringLiteral("Total Accumulation . . . . . ."));
-        r->Totaccum->setText(FormatFixed4(result.total));
+        r->totalLabel->setText(QStringLiteral("Total Accumulation . . . . . ."));
+        r->total->setText(FormatFixed4(result.total));
     } else {
-        r->Label5->clear();
-        r->Totaccum->clear();
+        r->totalLabel->clear();
+        r->total->clear();
     }
     r->WarningLabel->setVisible(add && !result.accurate);
-    r->Label6->setText(req.match == FlagMatch::BeginsWith ? QStringLiteral("Cells beginning with Flag...")
+    r->countedLabel->setText(req.match == FlagMatch::BeginsWith ? QStringLiteral("Cells beginning with Flag...")
                                                           : QStringLiteral("Cells containing the Flag..."));
     r->show();
     r->raise();

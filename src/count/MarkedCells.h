@@ -10,8 +10,8 @@
 namespace qv {
 
 class MainContext;
-class FmCount;
-class FmResult;
+class CountDialog;
+class CountResultWindow;
 
 class MarkedCells {
 public:
@@ -23,8 +23,8 @@ public:
     void PrintReportHowTo();
 
     // The windows while they are open; null otherwise.
-    FmCount* dialog() const;
-    FmResult* result() const;
+    CountDialog* dialog() const;
+    CountResultWindow* result() const;
 
     // How often a run lets pending events through; zero: after every day.
     std::chrono::milliseconds slice{30};
@@ -33,14 +33,14 @@ public:
     static QString ReportLine(const CountRowResult& row);
 
 private:
-    FmCount* LoadDialog();
-    void SetDates(FmCount* d);
+    CountDialog* LoadDialog();
+    void SetDates(CountDialog* d);
     void Proceed();
     void ShowResult(const CountRequest& request, const CountResult& r, const QString& rowName);
 
     MainContext& w;
-    QPointer<FmCount> count_;
-    QPointer<FmResult> result_;
+    QPointer<CountDialog> count_;
+    QPointer<CountResultWindow> result_;
 };
 
 } // namespace qv

@@ -32,38 +32,38 @@ bool HoldsDayCell(const DataGrid* g, int col)
 
 int BlockCommands::RosterRowAt(int visibleRow) const
 {
-    const std::optional<int> r = ParseBookmark(w.DBGrid2->rowBookmark(visibleRow));
+    const std::optional<int> r = ParseBookmark(w.rosterGrid->rowBookmark(visibleRow));
     return r && *r >= 0 && *r < w.rowCount() ? *r : -1;
 }
 
 void BlockCommands::FillBlock()
 {
     // The hint's five short lines, in the font the window has now; the drag placed it.
-    if (QLabel* hint = w.Frame3->findChild<QLabel*>()) {
+    if (QLabel* hint = w.fillHint->findChild<QLabel*>()) {
         const QFontMetrics fm(hint->font());
         const int wPx = fm.horizontalAdvance(QStringLiteral(" paste into ALL      ")) + 8;
         const int hPx = std::max(hint->heightForWidth(wPx), 5 * fm.lineSpacing()) + 8;
-        const QRectF at = twipsGeometry(w.Frame3);
-        setTwipsGeometry(w.Frame3, at.left(), at.top(), toTwips(wPx, w.Frame3), toTwips(hPx, w.Frame3));
+        const QRectF at = twipsGeometry(w.fillHint);
+        setTwipsGeometry(w.fillHint, at.left(), at.top(), toTwips(wPx, w.fillHint), toTwips(hPx, w.fillHint));
         hint->setGeometry(0, 0, wPx, hPx);
     }
-    w.Frame3->show();
-    w.Frame3->raise();
-    QPalette lp = w.Label1->palette();
+    w.fillHint->show();
+    w.fillHint->raise();
+    QPalette lp = w.statusCaption->palette();
     lp.setColor(QPalette::WindowText, Qt::white);
     lp.setColor(QPalette::Window, Qt::red);
-    w.Label1->setPalette(lp);
-    w.Label1->setText(QStringLiteral("Fill each cell in the Red block with the following text..."));
-    QPalette sp = w.Shape2->palette();
+    w.statusCaption->setPalette(lp);
+    w.statusCaption->setText(QStringLiteral("Fill each cell in the Red block with the following text..."));
+    QPalette sp = w.statusPanel->palette();
     sp.setColor(QPalette::Window, Qt::red);
-    w.Shape2->setPalette(sp);
-    w.Label2->hide();
-    for (QPushButton* b : {w.cmdOKtoFill, w.SplitFill, w.cmdCancelFill}) {
+    w.statusPanel->setPalette(sp);
+    w.dateLine->hide();
+    for (QPushButton* b : {w.fillButton, w.SplitFill, w.cancelFillButton}) {
         b->show();
         b->raise();
     }
     w.v.FillMode = true;
-    w.Text2->setFocus();
+    w.contentsBox->setFocus();
 }
 
 void BlockCommands::PlainFill()
@@ -87,7 +87,7 @@ void BlockCommands::SplitFill()
 void BlockCommands::CancelFill()
 {
     w.viewLayout->ResetStatusLine();
-    w.DBGrid2->setFocus();
+    w.rosterGrid->setFocus();
 }
 
 void BlockCommands::DeleteBlock()
@@ -102,7 +102,7 @@ void BlockCommands::DeleteBlock()
 void BlockCommands::FillBlockCells(const QString& label)
 {
     ViewState& v = w.v;
-    DataGrid* g = w.DBGrid2;
+    DataGrid* g = w.rosterGrid;
     if (RosterRowAt(v.BlockRow) >= 0) {
         // An edit left open is a change of its own, stored before the block's.
         w.CommitOpenEdit();
@@ -110,14 +110,14 @@ void BlockCommands::FillBlockCells(const QString& label)
         const int first = v.BlockCol1;
         const int last = std::min(v.BlockCol2, g->columnCount() - 1);
         // The box never holds "~" for long, but pasted text could still bring one in.
-        const QString text = CleanCellText(w.Text2->text());
+        const QString text = CleanCellText(w.contentsBox->text());
         std::vector<std::optional<QString>> texts;
         if (v.ClearMode) {
             texts.assign(size_t(std::max(0, last - first + 1)), QString(QLatin1String("")));
         } else if (v.SplitMode) {
             std::vector<QString> heads;
             for (int k = first; k <= last; ++k)
-                heads.push_back(v.DayHead.has(0, k) ? v.DayHead.at(0, k) : QString());
+                heads.push_back(v.dayHeader.has(0, k) ? v.dayHeader.at(0, k) : QString());
             texts = SplitFillTexts(text, heads, w.m.WeekLength);
         } else {
             texts.assign(size_t(std::max(0, last - first + 1)), text);
@@ -137,7 +137,7 @@ void BlockCommands::FillBlockCells(const QString& label)
             g->commitRow();
             return w.doc->lastError().isEmpty();
         });
-        w.Frame3->hide();
+        w.fillHint->hide();
     }
     v.ClearMode = false;
 }
@@ -145,18 +145,18 @@ void BlockCommands::FillBlockCells(const QString& label)
 void BlockCommands::CopyBlock()
 {
     ViewState& v = w.v;
-    DataGrid* g = w.DBGrid2;
+    DataGrid* g = w.rosterGrid;
     v.PastePending = true;
     // Slots 1..; the first cell stays empty: no row's name is held after a block copy.
-    v.BlockBuf.reset(2, v.MaxCols + 2);
+    v.copiedBlock.reset(2, v.maxColumns + 2);
     g->setRow(v.BlockRow);
     const int r = RosterRowAt(v.BlockRow);
     const int n = v.BlockCol2 - v.BlockCol1 + 1;
-    for (int i = 1; i <= n && i < v.BlockBuf.cols(); ++i) {
+    for (int i = 1; i <= n && i < v.copiedBlock.cols(); ++i) {
         const int k = v.BlockCol1 + i - 1;
-        v.BlockBuf.set(0, i, HoldsDayCell(g, k) ? w.gridModel->cellText(r, k) : NoDayCell());
+        v.copiedBlock.set(0, i, HoldsDayCell(g, k) ? w.gridModel->cellText(r, k) : NoDayCell());
     }
-    v.BlockSlots = std::clamp(n, 0, v.BlockBuf.cols() - 1);
+    v.BlockSlots = std::clamp(n, 0, v.copiedBlock.cols() - 1);
 }
 
 void BlockCommands::Paste() { PasteBlockCells(QStringLiteral("Paste Block")); }
@@ -174,14 +174,14 @@ void BlockCommands::PasteAgain()
 void BlockCommands::PasteBlockCells(const QString& label)
 {
     ViewState& v = w.v;
-    DataGrid* g = w.DBGrid2;
+    DataGrid* g = w.rosterGrid;
     if (RosterRowAt(v.DropRow) < 0)
         return;
     // A row move discards the buffer: then no slot is left to paste.
     std::vector<QString> copied;
-    for (int i = 1; i <= v.BlockSlots && i < v.BlockBuf.cols(); ++i)
-        copied.push_back(v.BlockBuf.get(0, i));
-    std::vector<bool> usable(size_t(std::min(v.MaxCols, g->columnCount() - 1) + 1), false);
+    for (int i = 1; i <= v.BlockSlots && i < v.copiedBlock.cols(); ++i)
+        copied.push_back(v.copiedBlock.get(0, i));
+    std::vector<bool> usable(size_t(std::min(v.maxColumns, g->columnCount() - 1) + 1), false);
     for (int k = 1; k < int(usable.size()); ++k)
         usable[size_t(k)] = HoldsDayCell(g, k);
     const PastePlan plan = PlanPaste(copied, v.DropCol1, v.DropCol2, usable);
@@ -206,7 +206,7 @@ void BlockCommands::PasteBlockCells(const QString& label)
     });
     g->setFirstRow(firstShown);
     g->setRow(v.DropRow);
-    w.Frame3->hide();
+    w.fillHint->hide();
     // A paste the store refused placed nothing to paste again.
     w.mnuPasteBlock->setEnabled(ok);
 }

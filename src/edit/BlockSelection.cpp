@@ -22,19 +22,19 @@ constexpr double kStartWidth = 10;     // top and bottom bars before the drag wi
 
 bool BlockSelection::RedFrameWide() const
 {
-    return twipsGeometry(w.Pic1[TopBar]).width() >= w.m.DayWidth + 70;
+    return twipsGeometry(w.redFrame[TopBar]).width() >= w.m.DayWidth + 70;
 }
 
 QPoint BlockSelection::GlobalAt(double x, double y) const
 {
-    QWidget* port = w.DBGrid2->viewport();
+    QWidget* port = w.rosterGrid->viewport();
     return port->mapToGlobal(QPoint(toPixels(x, port), toPixels(y, port)));
 }
 
 void BlockSelection::MouseDown(int button, int shift, double x, double y)
 {
     ViewState& v = w.v;
-    DataGrid* g = w.DBGrid2;
+    DataGrid* g = w.rosterGrid;
     const QPoint at = GlobalAt(x, y);
     if (button == RightButton)
         w.PopUp(w.mnuEdit, at);
@@ -60,10 +60,10 @@ void BlockSelection::MouseDown(int button, int shift, double x, double y)
             const double top = g->topTwips() + g->rowTop(v.BlockRow);
             const double rowH = g->rowHeight();
             v.BlockLeft = g->leftTwips() + g->columnLeft(v.BlockCol1);
-            setTwipsGeometry(w.Pic1[TopBar], v.BlockLeft, top, kStartWidth, kBarHeight);
-            setTwipsGeometry(w.Pic1[BottomBar], v.BlockLeft, top + rowH - kBottomInset, kStartWidth, kBarHeight);
-            setTwipsGeometry(w.Pic1[LeftBar], v.BlockLeft, top, kSideWidth, rowH);
-            setTwipsGeometry(w.Pic1[RightBar], v.BlockLeft, top, kSideWidth, rowH);
+            setTwipsGeometry(w.redFrame[TopBar], v.BlockLeft, top, kStartWidth, kBarHeight);
+            setTwipsGeometry(w.redFrame[BottomBar], v.BlockLeft, top + rowH - kBottomInset, kStartWidth, kBarHeight);
+            setTwipsGeometry(w.redFrame[LeftBar], v.BlockLeft, top, kSideWidth, rowH);
+            setTwipsGeometry(w.redFrame[RightBar], v.BlockLeft, top, kSideWidth, rowH);
         }
         if ((shift == CtrlMask || shift == AltMask) && w.resizeAll.start)
             w.resizeAll.start(x);
@@ -74,7 +74,7 @@ void BlockSelection::MouseDown(int button, int shift, double x, double y)
 void BlockSelection::MouseMove(int, int, double x, double y)
 {
     ViewState& v = w.v;
-    DataGrid* g = w.DBGrid2;
+    DataGrid* g = w.rosterGrid;
     if (v.PastePending) {
         v.DropRow = g->rowContaining(y);
         if (v.DropRow < 0)
@@ -84,18 +84,18 @@ void BlockSelection::MouseMove(int, int, double x, double y)
         const int under = g->colContaining(x);
         v.DropCol1 = under > 0 ? under : 1;
         const double left = g->leftTwips() + g->columnLeft(v.DropCol1);
-        const QRectF bottom = twipsGeometry(w.Pic2[BottomBar]);
+        const QRectF bottom = twipsGeometry(w.blueFrame[BottomBar]);
         const double width = bottom.width();
-        setTwipsGeometry(w.Pic2[TopBar], left, top, twipsGeometry(w.Pic2[TopBar]).width(), kBarHeight);
-        setTwipsGeometry(w.Pic2[BottomBar], left, top + rowH - kBottomInset, width, bottom.height());
-        setTwipsGeometry(w.Pic2[LeftBar], left, top, kSideWidth, twipsGeometry(w.Pic2[LeftBar]).height());
+        setTwipsGeometry(w.blueFrame[TopBar], left, top, twipsGeometry(w.blueFrame[TopBar]).width(), kBarHeight);
+        setTwipsGeometry(w.blueFrame[BottomBar], left, top + rowH - kBottomInset, width, bottom.height());
+        setTwipsGeometry(w.blueFrame[LeftBar], left, top, kSideWidth, twipsGeometry(w.blueFrame[LeftBar]).height());
         const double rightBar = left + width - kSideWidth;
-        setTwipsGeometry(w.Pic2[RightBar], rightBar, top, kSideWidth, twipsGeometry(w.Pic2[RightBar]).height());
+        setTwipsGeometry(w.blueFrame[RightBar], rightBar, top, kSideWidth, twipsGeometry(w.blueFrame[RightBar]).height());
         // The grid is asked at the right bar's left as the window measures it, so the point
         // tested lies the grid's own left offset further on: with the grid 240 from the
         // window's edge and day columns wider than 212, that is the column after the frame.
         const int past = g->colContaining(rightBar);
-        for (QLabel* bar : w.Pic2) {
+        for (QLabel* bar : w.blueFrame) {
             bar->setVisible(past >= 0);
             bar->raise();
         }
@@ -110,27 +110,27 @@ void BlockSelection::MouseMove(int, int, double x, double y)
             // Off the grid's columns (held past its edge) the block keeps its last extent.
             if (c >= 0) {
                 const double right = g->leftTwips() + g->columnLeft(c);
-                const QRectF rightBar = twipsGeometry(w.Pic1[RightBar]);
+                const QRectF rightBar = twipsGeometry(w.redFrame[RightBar]);
                 if (right > v.BlockLeft) {
                     for (const Bar b : {TopBar, BottomBar}) {
-                        const QRectF r = twipsGeometry(w.Pic1[b]);
-                        setTwipsGeometry(w.Pic1[b], r.left(), r.top(), right - v.BlockLeft, r.height());
+                        const QRectF r = twipsGeometry(w.redFrame[b]);
+                        setTwipsGeometry(w.redFrame[b], r.left(), r.top(), right - v.BlockLeft, r.height());
                     }
-                    setTwipsGeometry(w.Pic1[RightBar], right - kSideWidth, rightBar.top(), rightBar.width(),
+                    setTwipsGeometry(w.redFrame[RightBar], right - kSideWidth, rightBar.top(), rightBar.width(),
                                      rightBar.height());
                     if (RedFrameWide()) {
-                        for (QLabel* bar : w.Pic1) {
+                        for (QLabel* bar : w.redFrame) {
                             bar->show();
                             bar->raise();
                         }
                     }
                 }
-                const QRectF hint = twipsGeometry(w.Frame3);
-                setTwipsGeometry(w.Frame3, right, rightBar.top() + rightBar.height(), hint.width(), hint.height());
+                const QRectF hint = twipsGeometry(w.fillHint);
+                setTwipsGeometry(w.fillHint, right, rightBar.top() + rightBar.height(), hint.width(), hint.height());
                 v.BlockCol2 = c - 1;
             }
         }
-        if (v.CurrCol >= 0 && v.CurrCol <= v.MaxCols && !v.FillMode)
+        if (v.CurrCol >= 0 && v.CurrCol <= v.maxColumns && !v.FillMode)
             w.ShowInBox(g->columnText(v.CurrCol));
     }
     v.DragStartX = x;
@@ -139,7 +139,7 @@ void BlockSelection::MouseMove(int, int, double x, double y)
 void BlockSelection::MouseUp(int button, int, double x, double y)
 {
     ViewState& v = w.v;
-    DataGrid* g = w.DBGrid2;
+    DataGrid* g = w.rosterGrid;
     if (v.BlockDrag && RedFrameWide()) {
         g->setCol(v.BlockCol1);
         g->setRow(v.BlockRow);
@@ -154,10 +154,10 @@ void BlockSelection::MouseUp(int button, int, double x, double y)
     if (v.PastePending) {
         // The blue frame starts exactly over the red one.
         for (int i = 0; i < 4; ++i) {
-            const QRectF r = twipsGeometry(w.Pic1[i]);
-            setTwipsGeometry(w.Pic2[i], r.left(), r.top(), r.width(), r.height());
-            w.Pic2[i]->show();
-            w.Pic2[i]->raise();
+            const QRectF r = twipsGeometry(w.redFrame[i]);
+            setTwipsGeometry(w.blueFrame[i], r.left(), r.top(), r.width(), r.height());
+            w.blueFrame[i]->show();
+            w.blueFrame[i]->raise();
         }
     }
     if (v.ResizingAll && w.resizeAll.end)
@@ -176,14 +176,14 @@ void BlockSelection::BlueBarDown(const QPoint& globalPos)
 
 void BlockSelection::HideRedFrame()
 {
-    for (QLabel* bar : w.Pic1)
+    for (QLabel* bar : w.redFrame)
         bar->hide();
 }
 
 void BlockSelection::HideAllMarkers()
 {
     HideRedFrame();
-    for (QLabel* bar : w.Pic2)
+    for (QLabel* bar : w.blueFrame)
         bar->hide();
 }
 

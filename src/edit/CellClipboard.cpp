@@ -15,14 +15,14 @@ void CellClipboard::CopyCell()
     Platform& p = platform();
     p.clipboardClear();
     if (w.v.BoxEditing) {
-        p.clipboardSetText(w.Text2->selectedText());
+        p.clipboardSetText(w.contentsBox->selectedText());
         return;
     }
     if (w.v.CurrCol < 0) {
         p.beep();
         return;
     }
-    p.clipboardSetText(w.DBGrid2->columnText(w.v.CurrCol));
+    p.clipboardSetText(w.rosterGrid->columnText(w.v.CurrCol));
 }
 
 void CellClipboard::PasteCell()
@@ -34,12 +34,12 @@ void CellClipboard::PasteCell()
         platform().beep();
     w.cellWriter->NameNextWrite(QStringLiteral("Paste Cell"));
     if (w.v.BoxEditing) {
-        w.Text2->setText(text);
+        w.contentsBox->setText(text);
     } else if (w.v.CurrCol < 0) {
         platform().beep();
         return;
     } else {
-        w.DBGrid2->setColumnText(w.v.CurrCol, text);
+        w.rosterGrid->setColumnText(w.v.CurrCol, text);
     }
     w.editing->CommitRow();
     ShowCellInBox();
@@ -48,7 +48,7 @@ void CellClipboard::PasteCell()
 void CellClipboard::DeleteCellContents()
 {
     platform().doEvents();
-    if (w.DBGrid2->addNewMode() > 0 || w.v.CurrCol < 0)
+    if (w.rosterGrid->addNewMode() > 0 || w.v.CurrCol < 0)
         return;
     w.editing->CommitRow();
     const int answer = platform().msgBox(QStringLiteral("Do you wish to Delete this CELL's Contents ?"),
@@ -56,7 +56,7 @@ void CellClipboard::DeleteCellContents()
     if (answer != IdYes)
         return;
     w.cellWriter->NameNextWrite(QStringLiteral("Delete Cell"));
-    w.DBGrid2->setColumnText(w.v.CurrCol, QStringLiteral(" "));
+    w.rosterGrid->setColumnText(w.v.CurrCol, QStringLiteral(" "));
     w.editing->CommitRow();
     ShowCellInBox();
 }
@@ -66,7 +66,7 @@ void CellClipboard::ShowCellInBox()
     // From a menu or button no key-up follows; a stale box would write its old text back
     // into the cell at the next keystroke there.
     if (!w.v.FillMode && w.v.CurrCol >= 0)
-        w.ShowInBox(w.DBGrid2->columnText(w.v.CurrCol));
+        w.ShowInBox(w.rosterGrid->columnText(w.v.CurrCol));
 }
 
 } // namespace qv

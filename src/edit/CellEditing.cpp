@@ -15,21 +15,21 @@
 
 namespace qv {
 
-bool CellEditing::OnNewRowLine() const { return w.DBGrid2->addNewMode() > 0; }
+bool CellEditing::OnNewRowLine() const { return w.rosterGrid->addNewMode() > 0; }
 
-void CellEditing::CommitRow() { w.DBGrid2->commitRow(); }
+void CellEditing::CommitRow() { w.rosterGrid->commitRow(); }
 
 void CellEditing::BeforeColEdit(int colIndex, int, bool& cancel)
 {
     ViewState& v = w.v;
     // A week separator carries no day.
-    if (!v.NarrowView && colIndex >= 1 && (colIndex - 1) % 8 == 0) {
+    if (!v.narrowView && colIndex >= 1 && (colIndex - 1) % 8 == 0) {
         platform().beep();
         SayNoDayHere();
         cancel = true;
         return;
     }
-    v.SavedCellText = w.DBGrid2->columnText(colIndex);
+    v.SavedCellText = w.rosterGrid->columnText(colIndex);
     v.NoAppend = false;
     // An edit begun in the grid takes the cell back from the contents box.
     v.BoxEditing = false;
@@ -40,7 +40,7 @@ QString NoDayCaption() { return QStringLiteral("This column holds no day: a week
 void CellEditing::SayNoDayHere()
 {
     // Not every machine plays the beep: the caption says it too, for a moment.
-    QLabel* caption = w.Label1;
+    QLabel* caption = w.statusCaption;
     caption->setText(NoDayCaption());
     QTimer::singleShot(3000, caption, [caption] {
         if (caption->text() == NoDayCaption())
@@ -59,12 +59,12 @@ void CellEditing::KeyPress(int& keyAscii)
     }
     // Keys typed into an edit already open (begun with the mouse or F2) are plain typing,
     // also those that raise no key-down of their own.
-    if (v.NoAppend || v.SavedCellText.size() < 2 || keyAscii < 32 || w.DBGrid2->editActive())
+    if (v.NoAppend || v.SavedCellText.size() < 2 || keyAscii < 32 || w.rosterGrid->editActive())
         return;
     // The first key typed into a cell of two or more characters is appended, not replacing it.
     platform().beep();
-    v.CurrCol = w.DBGrid2->col();
-    w.DBGrid2->setColumnText(v.CurrCol, v.SavedCellText + QChar(keyAscii));
+    v.CurrCol = w.rosterGrid->col();
+    w.rosterGrid->setColumnText(v.CurrCol, v.SavedCellText + QChar(keyAscii));
     keyAscii = 0;
     CommitRow();
     v.NoAppend = true;
@@ -74,7 +74,7 @@ void CellEditing::BeforeColUpdate(int colIndex, bool& cancel)
 {
     ViewState& v = w.v;
     v.CurrCol = colIndex;
-    if (colIndex == 0 && w.DBGrid2->columnText(0).size() > 50)
+    if (colIndex == 0 && w.rosterGrid->columnText(0).size() > 50)
         cancel = true;
     v.NoAppend = true;
 }
@@ -91,20 +91,20 @@ void CellEditing::KeyUp(int, int)
     const ViewState& v = w.v;
     if (v.FillMode)
         return;
-    if (v.CurrCol >= 0 && v.CurrCol <= v.MaxCols)
-        w.ShowInBox(w.DBGrid2->columnText(v.CurrCol));
+    if (v.CurrCol >= 0 && v.CurrCol <= v.maxColumns)
+        w.ShowInBox(w.rosterGrid->columnText(v.CurrCol));
 }
 
 void CellEditing::SelChange()
 {
-    if (w.DBGrid2->addNewMode() == 1)
+    if (w.rosterGrid->addNewMode() == 1)
         w.v.RowPicked = false;
 }
 
 void CellEditing::KeyDown(int& keyCode, int shift)
 {
     ViewState& v = w.v;
-    DataGrid* g = w.DBGrid2;
+    DataGrid* g = w.rosterGrid;
     v.NoAppend = true;
     const int r = g->row();
 
@@ -119,10 +119,10 @@ void CellEditing::KeyDown(int& keyCode, int shift)
     }
 
     if (keyCode == VK_Right || keyCode == VK_Return || keyCode == VK_Tab) {
-        if (AtRightEdge(v.CurrCol, v.MaxCols)) {
+        if (AtRightEdge(v.CurrCol, v.maxColumns)) {
             platform().beep();
-            w.HScroll1->setValue(StepForward(w.HScroll1->value(), w.HScroll1->singleStep(), w.HScroll1->maximum()));
-            g->setCol(RightEdgeColumn(v.MaxCols));
+            w.dayScroll->setValue(StepForward(w.dayScroll->value(), w.dayScroll->singleStep(), w.dayScroll->maximum()));
+            g->setCol(RightEdgeColumn(v.maxColumns));
             if (r >= 0)
                 g->setRow(r);
             return;
@@ -137,7 +137,7 @@ void CellEditing::KeyDown(int& keyCode, int shift)
 
     if (keyCode == VK_Left && v.CurrCol <= 0 && !g->editActive()) {
         platform().beep();
-        w.HScroll1->setValue(StepBack(w.HScroll1->value(), w.HScroll1->singleStep(), w.HScroll1->minimum()));
+        w.dayScroll->setValue(StepBack(w.dayScroll->value(), w.dayScroll->singleStep(), w.dayScroll->minimum()));
         if (r >= 0)
             g->setRow(r);
         return;
@@ -187,23 +187,23 @@ void CellEditing::BoxGotFocus() { w.v.BoxEditing = true; }
 void CellEditing::BoxClick()
 {
     if (OnNewRowLine())
-        w.DBGrid2->setFocus();
+        w.rosterGrid->setFocus();
 }
 
 void CellEditing::BoxChange()
 {
     ViewState& v = w.v;
-    const QString text = w.Text2->text();
+    const QString text = w.contentsBox->text();
     const QString clean = CleanCellText(text);
     if (clean != text) {
         // Pasted or dropped text: no "~" and no line break ever reaches a cell.
         platform().beep();
-        w.Text2->setText(clean);
+        w.contentsBox->setText(clean);
         return;
     }
     if (!v.BoxEditing || v.FillMode || v.CurrCol < 0 || OnNewRowLine())
         return;
-    w.DBGrid2->setColumnText(v.CurrCol, text);
+    w.rosterGrid->setColumnText(v.CurrCol, text);
     CommitRow();
 }
 

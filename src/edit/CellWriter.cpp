@@ -48,7 +48,7 @@ QString CellWriter::MergeKey(int r) const
     if (next.named)
         return next.mergeKey;
     const ViewState& v = w.v;
-    return QStringLiteral("typing %1 %2 %3 %4").arg(v.TypingRun).arg(r).arg(v.CurrCol).arg(v.Startnum);
+    return QStringLiteral("typing %1 %2 %3 %4").arg(v.TypingRun).arg(r).arg(v.CurrCol).arg(v.firstDay);
 }
 
 bool CellWriter::StoreCell(int r)
@@ -60,11 +60,11 @@ bool CellWriter::StoreCell(int r)
         return false;
     // A column without a day of its own stores nothing.
     if (col < 1 || r < 0 || r >= doc->rowCount() ||
-        !ColumnStorable(col, v.NarrowView, w.DBGrid1->columnVisible(col), w.DBGrid1->columnVisible(col - 1),
-                        w.DBGrid1->columnWidth(col)))
+        !ColumnStorable(col, v.narrowView, w.headerGrid->columnVisible(col), w.headerGrid->columnVisible(col - 1),
+                        w.headerGrid->columnWidth(col)))
         return false;
-    const int day = ColumnDay(v.Startnum, col, v.NarrowView);
-    const QString text = gridText(w.DBGrid2, col);
+    const int day = ColumnDay(v.firstDay, col, v.narrowView);
+    const QString text = gridText(w.rosterGrid, col);
     return w.RunCommand(Label(), [&] { return doc->setDayText(r, day, text, EmptyText::Trimmed); }, MergeKey(r));
 }
 
@@ -75,7 +75,7 @@ bool CellWriter::StoreName(int r)
         return false;
     if (r < 0 || r >= doc->rowCount())
         return false;
-    QString name = gridText(w.DBGrid2, 0);
+    QString name = gridText(w.rosterGrid, 0);
     const QString label = Label(), key = MergeKey(r);
     // The store refuses names over 50 characters: then their first 50 are stored.
     if (name.size() > 50) {
@@ -104,12 +104,12 @@ bool CellWriter::StoreNewRow()
     // A separator or hidden column has no day of its own: the row then keeps what its
     // names cell holds (the blank name of "add a BLANK row") instead of a stray entry.
     const int col = v.CurrCol;
-    const bool dayCell = col > 0 && ColumnStorable(col, v.NarrowView, w.DBGrid1->columnVisible(col),
-                                                   w.DBGrid1->columnVisible(col - 1), w.DBGrid1->columnWidth(col));
+    const bool dayCell = col > 0 && ColumnStorable(col, v.narrowView, w.headerGrid->columnVisible(col),
+                                                   w.headerGrid->columnVisible(col - 1), w.headerGrid->columnWidth(col));
     if (dayCell)
-        cells = SetDayText(cells, ColumnDay(v.Startnum, col, v.NarrowView), gridText(w.DBGrid2, col));
+        cells = SetDayText(cells, ColumnDay(v.firstDay, col, v.narrowView), gridText(w.rosterGrid, col));
     else
-        name = gridText(w.DBGrid2, 0);
+        name = gridText(w.rosterGrid, 0);
     const bool ok = w.RunCommand(next.named ? next.label : QStringLiteral("New Row"),
                                  [&] { return doc->addRow(name, cells); });
     platform().setPointer(Pointer::Normal);

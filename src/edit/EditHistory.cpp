@@ -54,11 +54,11 @@ void EditHistory::Step(bool back)
 void EditHistory::FocusOn(const RosterChange& change)
 {
     ViewState& v = w.v;
-    DataGrid* g = w.DBGrid2;
+    DataGrid* g = w.rosterGrid;
     if (change.focusDay > 0 && w.gridModel->columnOfDay(change.focusDay) < 0) {
         // As a jump to that date does.
-        v.Jdate = DateOfDayNumber(change.focusDay);
-        w.navigation->JumpToJdate();
+        v.anchorDate = DateOfDayNumber(change.focusDay);
+        w.navigation->JumpToAnchorDate();
     }
     const int row = std::min(change.focusRow, w.rowCount() - 1);
     if (row >= 0)

@@ -2,7 +2,7 @@
 
 #include <QMainWindow>
 
-#include "edit/FrmMarkHols.h"
+#include "edit/HolidayDialog.h"
 #include "platform/DataGrid.h"
 #include "store/RosterDoc.h"
 #include "view/MainContext.h"
@@ -23,10 +23,10 @@ QString Holidays::Proposal(const QString& s)
 void Holidays::MarkPubHols()
 {
     ViewState& v = w.v;
-    DataGrid* g = w.DBGrid2;
+    DataGrid* g = w.rosterGrid;
     w.viewLayout->ResetStatusLine();
     const int c = g->col();
-    if (v.CurrCol <= 0 || c <= 0 || IsSeparator(c, v.NarrowView)) {
+    if (v.CurrCol <= 0 || c <= 0 || IsSeparator(c, v.narrowView)) {
         platform().beep();
         platform().beep();
         platform().msgBox(QStringLiteral("USER ERROR...\r\rBEFORE you can Mark a Public Holiday...\r"
@@ -42,11 +42,11 @@ void Holidays::MarkPubHols()
     w.CommitOpenEdit();
     platform().beep();
 
-    Module1& m = w.m;
+    Session& m = w.m;
     m.PubHolConfirmed = false;
     m.PubHolText = Proposal(g->columnText(v.CurrCol));
     {
-        FrmMarkHols dialog(m, w.mainWindow());
+        HolidayDialog dialog(m, w.mainWindow());
         dialog.exec();
     }
     // Keys go back to the roster, also where no window manager hands the focus back.
@@ -56,7 +56,7 @@ void Holidays::MarkPubHols()
         return;
 
     const BusyPointer busy;
-    const int day = ColumnDay(v.Startnum, v.CurrCol, v.NarrowView);
+    const int day = ColumnDay(v.firstDay, v.CurrCol, v.narrowView);
     const std::optional<int> row = ParseBookmark(current);
     RosterDoc& doc = *w.doc;
     const QString text = m.PubHolText;

@@ -144,7 +144,7 @@ void ImportPublicHolidays(MainContext& w)
         text = dialog.text();
     }
     w.mainWindow()->activateWindow();
-    DataGrid* g = w.DBGrid2;
+    DataGrid* g = w.rosterGrid;
     g->setFocus();
     const QString first = g->firstRow();
     const QString current = g->bookmark();

@@ -20,7 +20,7 @@ bool ask(const QString& title, const QString& first, const QString& second)
 
 int RowCommands::CurrentRow() const
 {
-    const DataGrid* g = w.DBGrid2;
+    const DataGrid* g = w.rosterGrid;
     if (g->addNewMode() > 0)
         return -1;
     const std::optional<int> r = ParseBookmark(g->bookmark());
@@ -29,7 +29,7 @@ int RowCommands::CurrentRow() const
 
 void RowCommands::Rebind(const QString& firstRow, const QString& current)
 {
-    DataGrid* g = w.DBGrid2;
+    DataGrid* g = w.rosterGrid;
     g->rebind();
     if (!firstRow.isEmpty())
         g->setFirstRow(firstRow);
@@ -50,8 +50,8 @@ void RowCommands::InsertRow()
         return;
     const BusyPointer busy;
     w.viewLayout->ResetStatusLine();
-    const QString current = w.DBGrid2->bookmark();
-    const QString first = w.DBGrid2->firstRow();
+    const QString current = w.rosterGrid->bookmark();
+    const QString first = w.rosterGrid->firstRow();
     RosterDoc& doc = *w.doc;
     // A new record at the end, every row from c on one record down, and c made blank.
     w.RunCommand(QStringLiteral("Insert Row"), [&] {
@@ -93,18 +93,18 @@ void RowCommands::CopyRow()
     }
     ViewState& v = w.v;
     v.CopiedRowCells = w.doc->cells(c);
-    v.BlockBuf.reset(2, v.MaxCols + 1);
+    v.copiedBlock.reset(2, v.maxColumns + 1);
     QString name = w.gridModel->cellText(c, 0);
     if (name.isNull())
         name = QString(QLatin1String(""));
-    v.BlockBuf.set(0, 0, name);
+    v.copiedBlock.set(0, 0, name);
 }
 
 void RowCommands::PasteRow()
 {
     w.viewLayout->ResetStatusLine();
     ViewState& v = w.v;
-    const QString name = v.BlockBuf.get(0, 0);
+    const QString name = v.copiedBlock.get(0, 0);
     const int c = CurrentRow();
     // No row copied: a blank first cell, or none after a block copy or a row move.
     if (name.isNull() || name == QLatin1String(" ") || c < 0 || !w.doc) {
@@ -115,8 +115,8 @@ void RowCommands::PasteRow()
              QStringLiteral("Paste a Row OVER the existing row ?")))
         return;
     const BusyPointer busy;
-    const QString current = w.DBGrid2->bookmark();
-    const QString first = w.DBGrid2->firstRow();
+    const QString current = w.rosterGrid->bookmark();
+    const QString first = w.rosterGrid->firstRow();
     RosterDoc& doc = *w.doc;
     const QString cells = v.CopiedRowCells.isEmpty() ? QStringLiteral("~") : v.CopiedRowCells;
     w.RunCommand(QStringLiteral("Paste Row"), [&] {
@@ -139,8 +139,8 @@ void RowCommands::MoveRow(int step)
         return;
     }
     const BusyPointer busy;
-    const QString current = w.DBGrid2->bookmark();
-    const QString first = w.DBGrid2->firstRow();
+    const QString current = w.rosterGrid->bookmark();
+    const QString first = w.rosterGrid->firstRow();
     const int other = c + step;
     if (other >= 0 && other < w.rowCount()) {
         RosterDoc& doc = *w.doc;
@@ -150,8 +150,8 @@ void RowCommands::MoveRow(int step)
         });
     }
     Rebind(first, current);
-    // The moves use BlockBuf as working space and leave nothing of it.
-    w.v.BlockBuf.reset(0, 0);
+    // The moves use copiedBlock as working space and leave nothing of it.
+    w.v.copiedBlock.reset(0, 0);
 }
 
 void RowCommands::MoveRowUp() { MoveRow(-1); }

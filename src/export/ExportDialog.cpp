@@ -304,16 +304,16 @@ void ExportRosterData(MainContext& w)
     ViewState& v = w.v;
     ExportSetup setup;
     setup.rows = w.doc->snapshot();
-    setup.currentRow = ParseBookmark(w.DBGrid2->bookmark()).value_or(0);
-    setup.onNewRowLine = w.DBGrid2->addNewMode() > 0;
+    setup.currentRow = ParseBookmark(w.rosterGrid->bookmark()).value_or(0);
+    setup.onNewRowLine = w.rosterGrid->addNewMode() > 0;
     setup.rosterPath = w.m.RosterPath;
     setup.title = w.m.RosterTitle;
     // The days on screen: every date column of the window.
-    setup.firstDay = setup.lastDay = ColumnDay(v.Startnum, v.NarrowView ? 1 : 2, v.NarrowView);
-    for (int k = 1; k <= v.MaxCols; ++k) {
-        if (IsSeparator(k, v.NarrowView))
+    setup.firstDay = setup.lastDay = ColumnDay(v.firstDay, v.narrowView ? 1 : 2, v.narrowView);
+    for (int k = 1; k <= v.maxColumns; ++k) {
+        if (IsSeparator(k, v.narrowView))
             continue;
-        const int day = ColumnDay(v.Startnum, k, v.NarrowView);
+        const int day = ColumnDay(v.firstDay, k, v.narrowView);
         setup.firstDay = std::min(setup.firstDay, day);
         setup.lastDay = std::max(setup.lastDay, day);
     }
@@ -323,7 +323,7 @@ void ExportRosterData(MainContext& w)
     ExportDialog dialog(setup, w.mainWindow());
     dialog.exec();
     w.mainWindow()->activateWindow();
-    w.DBGrid2->setFocus();
+    w.rosterGrid->setFocus();
 }
 
 } // namespace qv

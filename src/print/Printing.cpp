@@ -35,18 +35,18 @@ std::vector<int> PageStarts(int pageCount, int rowsPerPage)
 int Printing::CutHeight(int height) const
 {
     // A roster shorter than the grid ends on its last row.
-    return std::min(height, w.DBGrid2->rowHeight() * w.rowCount() + 20);
+    return std::min(height, w.rosterGrid->rowHeight() * w.rowCount() + 20);
 }
 
 void Printing::SetGridHeight(int twips)
 {
-    DataGrid* g = w.DBGrid2;
+    DataGrid* g = w.rosterGrid;
     g->setGeometryTwips(g->leftTwips(), g->topTwips(), g->widthTwips(), twips);
 }
 
 void Printing::Measure()
 {
-    DataGrid* g = w.DBGrid2;
+    DataGrid* g = w.rosterGrid;
     const int height = g->heightTwips();
     SetGridHeight(CutHeight(height));
     noteFirstRow = g->firstRow();
@@ -70,13 +70,13 @@ void Printing::EnterPrintLayout()
     const int height = int(std::lround(p.screenHeightTwips() / p.twipsPerPixelY()));
     window->resize(width, height);
     window->move(window->x(), top);
-    layoutHeight = w.DBGrid2->heightTwips();
+    layoutHeight = w.rosterGrid->heightTwips();
     printHeight = CutHeight(layoutHeight);
 
-    for (QWidget* widget : std::initializer_list<QWidget*>{w.Text1, w.Text2, w.Label1, w.Label2, w.Shape2, w.Frame1,
-                                                           w.HScroll1})
+    for (QWidget* widget : std::initializer_list<QWidget*>{w.widthFeedback, w.contentsBox, w.statusCaption, w.dateLine, w.statusPanel, w.toolbarFrame,
+                                                           w.dayScroll})
         widget->hide();
-    w.DBGrid2->setScrollBars(0);
+    w.rosterGrid->setScrollBars(0);
 }
 
 void Printing::LeavePrintLayout()
@@ -89,18 +89,18 @@ void Printing::LeavePrintLayout()
         window->showNormal();
         window->setGeometry(normalGeometry);
     }
-    w.DBGrid2->setScrollBars(2);
+    w.rosterGrid->setScrollBars(2);
     SetGridHeight(layoutHeight);
-    for (QWidget* widget : std::initializer_list<QWidget*>{w.HScroll1, w.Text2, w.Label1, w.Label2, w.Shape2, w.Frame1})
+    for (QWidget* widget : std::initializer_list<QWidget*>{w.dayScroll, w.contentsBox, w.statusCaption, w.dateLine, w.statusPanel, w.toolbarFrame})
         widget->show();
-    w.DBGrid2->setFirstRow(noteFirstRow);
+    w.rosterGrid->setFirstRow(noteFirstRow);
     platform().doEvents();
     window->setProperty(kKeepLayoutProperty, false);
 }
 
 void Printing::PrintPages(int first, int last)
 {
-    DataGrid* g = w.DBGrid2;
+    DataGrid* g = w.rosterGrid;
     // Every copy starts from the printing height: the last page of the one before cut it.
     SetGridHeight(printHeight);
     const int perPage = std::max(1, g->visibleRows());
@@ -137,7 +137,7 @@ void Printing::PrintRoster()
         if (answer == DialogResult::Failed)
             platform().msgBox(QStringLiteral("ERROR...\r\rThe printer dialog could not be shown, so nothing was printed."),
                               MbStop, QStringLiteral("PRINT A ROSTER..."));
-        w.DBGrid2->setFirstRow(noteFirstRow);
+        w.rosterGrid->setFirstRow(noteFirstRow);
         return;
     }
     const int first = std::clamp(request.fromPage, 1, pageCount);
@@ -176,57 +176,57 @@ void Printing::PrintCellContents()
         return;
 
     // Noted to be put back exactly; the labels too, which the panel's own layout placed.
-    const QRectF shape = twipsGeometry(w.Shape2);
-    const QRectF label1 = twipsGeometry(w.Label1);
-    const QRectF label2 = twipsGeometry(w.Label2);
+    const QRectF shape = twipsGeometry(w.statusPanel);
+    const QRectF label1 = twipsGeometry(w.statusCaption);
+    const QRectF label2 = twipsGeometry(w.dateLine);
     bool bandShown[7];
     for (int i = 0; i < 7; ++i)
-        bandShown[i] = w.Mnth[i]->isVisible();
+        bandShown[i] = w.monthBands[i]->isVisible();
 
-    w.Frame1->hide();
+    w.toolbarFrame->hide();
     w.Title->hide();
-    for (QLabel* band : w.Mnth)
+    for (QLabel* band : w.monthBands)
         band->hide();
-    w.Text1->hide();
-    w.HScroll1->hide();
-    w.DBGrid2->setScrollBars(0);
-    w.DBGrid1->hide();
-    w.DBGrid2->hide();
+    w.widthFeedback->hide();
+    w.dayScroll->hide();
+    w.rosterGrid->setScrollBars(0);
+    w.headerGrid->hide();
+    w.rosterGrid->hide();
 
-    const QRectF box = twipsGeometry(w.Text2);
-    const double top = w.DBGrid1->topTwips();
-    setTwipsGeometry(w.Shape2, 40, top, shape.width() - 3000, shape.height() * 7 + 80);
+    const QRectF box = twipsGeometry(w.contentsBox);
+    const double top = w.headerGrid->topTwips();
+    setTwipsGeometry(w.statusPanel, 40, top, shape.width() - 3000, shape.height() * 7 + 80);
     const QRectF cell(40 + 200, top + label1.height() + 30, box.width() - 3000, box.height() * 12);
-    setTwipsGeometry(w.Label6, cell.left(), cell.top(), cell.width(), cell.height());
-    w.Label6->setText(w.Text2->text());
-    w.Label6->show();
-    w.Label6->raise();
-    w.Text2->hide();
-    setTwipsGeometry(w.Label2, cell.left() + cell.width() - label2.width(), top + 30, label2.width(), label2.height());
-    setTwipsGeometry(w.Label1, cell.left(), top + 30, label1.width(), label1.height());
-    w.Label1->raise();
-    w.Label2->raise();
+    setTwipsGeometry(w.printedCellText, cell.left(), cell.top(), cell.width(), cell.height());
+    w.printedCellText->setText(w.contentsBox->text());
+    w.printedCellText->show();
+    w.printedCellText->raise();
+    w.contentsBox->hide();
+    setTwipsGeometry(w.dateLine, cell.left() + cell.width() - label2.width(), top + 30, label2.width(), label2.height());
+    setTwipsGeometry(w.statusCaption, cell.left(), top + 30, label1.width(), label1.height());
+    w.statusCaption->raise();
+    w.dateLine->raise();
 
     platform().printWidgetPage(w.mainWindow()->centralWidget());
     platform().endDoc();
 
-    w.Shape2->hide();
-    setTwipsGeometry(w.Shape2, shape.left(), shape.top(), shape.width(), shape.height());
-    setTwipsGeometry(w.Label1, label1.left(), label1.top(), label1.width(), label1.height());
-    setTwipsGeometry(w.Label2, label2.left(), label2.top(), label2.width(), label2.height());
-    w.HScroll1->show();
-    w.DBGrid2->setScrollBars(2);
-    w.Frame1->show();
+    w.statusPanel->hide();
+    setTwipsGeometry(w.statusPanel, shape.left(), shape.top(), shape.width(), shape.height());
+    setTwipsGeometry(w.statusCaption, label1.left(), label1.top(), label1.width(), label1.height());
+    setTwipsGeometry(w.dateLine, label2.left(), label2.top(), label2.width(), label2.height());
+    w.dayScroll->show();
+    w.rosterGrid->setScrollBars(2);
+    w.toolbarFrame->show();
     w.Title->show();
     for (int i = 0; i < 7; ++i)
-        w.Mnth[i]->setVisible(bandShown[i]);
-    w.DBGrid1->show();
-    w.DBGrid2->show();
-    w.Label6->hide();
-    w.Text2->show();
-    w.Label1->show();
-    w.Label2->show();
-    w.Shape2->show();
+        w.monthBands[i]->setVisible(bandShown[i]);
+    w.headerGrid->show();
+    w.rosterGrid->show();
+    w.printedCellText->hide();
+    w.contentsBox->show();
+    w.statusCaption->show();
+    w.dateLine->show();
+    w.statusPanel->show();
 }
 
 } // namespace qv

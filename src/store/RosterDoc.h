@@ -138,7 +138,7 @@ private:
     bool storeInsert(int i, const RosterRow& r);
     void touch(int i, int day);
 
-    std::unique_ptr<Dynaset> dn;   // Dn2: the cursor over Roster
+    std::unique_ptr<Dynaset> dn;   // the cursor over the Roster table
     std::shared_ptr<RosterRows> rows;
     std::shared_ptr<RosterRows> before;  // the rows as the running command found them
     std::vector<Step> steps;

@@ -12,7 +12,7 @@ void MarkColumnKinds(DataGrid& grid, const ViewState& v, int weekLength)
 {
     const int today = DayNumber(platform().today());
     for (int c = 0; c < grid.columnCount(); ++c) {
-        const int kinds = ColumnKindOf(c, v.Startnum, v.NarrowView, weekLength, today);
+        const int kinds = ColumnKindOf(c, v.firstDay, v.narrowView, weekLength, today);
         int bits = 0;
         if (kinds & KindSeparator)
             bits |= DataGrid::ColumnSeparator;

@@ -40,21 +40,21 @@ void FontsAndTitle::SetTitleFont()
 
 void FontsAndTitle::SetRosterFont()
 {
-    const FontSpec before = w.DBGrid1->fontSpec();
+    const FontSpec before = w.headerGrid->fontSpec();
     FontSpec font = before;
     if (!platform().fontDialog(font) || font == before)
         return;
     w.CommitOpenEdit();
-    w.DBGrid1->setFontSpec(font);
-    w.DBGrid2->setFontSpec(font);
-    for (QLabel* band : w.Mnth)
+    w.headerGrid->setFontSpec(font);
+    w.rosterGrid->setFontSpec(font);
+    for (QLabel* band : w.monthBands)
         band->setFont(FontFromSpec(font));
     const BusyPointer busy;
     WriteSettings(w.m, w.currentSettings());
     // A new font resets the row height, also one made taller by hand.
-    const QString first = w.DBGrid2->firstRow();
-    w.DBGrid2->setFirstRow(QStringLiteral("0"));
-    w.DBGrid2->setRowHeight(w.viewLayout->RosterRowHeight());
+    const QString first = w.rosterGrid->firstRow();
+    w.rosterGrid->setFirstRow(QStringLiteral("0"));
+    w.rosterGrid->setRowHeight(w.viewLayout->RosterRowHeight());
     w.v.ReloadCells = true;
     w.viewLayout->RebuildWindow(first);
 }

@@ -15,14 +15,14 @@ namespace qv {
 
 void MainContext::CommitOpenEdit()
 {
-    if (DBGrid2->editActive())
-        DBGrid2->setEditActive(false);
+    if (rosterGrid->editActive())
+        rosterGrid->setEditActive(false);
 }
 
 void MainContext::ShowInBox(const QString& text)
 {
-    const QSignalBlocker quiet(Text2);
-    Text2->setText(text);
+    const QSignalBlocker quiet(contentsBox);
+    contentsBox->setText(text);
 }
 
 bool MainContext::RunCommand(const QString& label, const std::function<bool()>& body, const QString& mergeKey)
@@ -50,9 +50,9 @@ void MainContext::PopUp(QMenu* menu, const QPoint& globalPos)
         chosen->trigger();
 }
 
-void MainContext::Loadgrids() { viewLayout->Loadgrids(); }
-void MainContext::CalcMaxCols() { viewLayout->CalcMaxCols(); }
-void MainContext::WriteCurrDate() { navigation->WriteCurrDate(); }
-void MainContext::PositionOnToday() { navigation->PositionOnToday(); }
+void MainContext::LoadWindow() { viewLayout->LoadWindow(); }
+void MainContext::ComputeColumns() { viewLayout->ComputeColumns(); }
+void MainContext::ShowCurrentDate() { navigation->ShowCurrentDate(); }
+void MainContext::GoToToday() { navigation->GoToToday(); }
 
 } // namespace qv

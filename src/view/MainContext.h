@@ -8,7 +8,7 @@
 #include <map>
 #include <memory>
 
-#include "app/core/Module1.h"
+#include "config/Session.h"
 #include "store/RosterDoc.h"
 #include "view/core/ViewState.h"
 
@@ -48,36 +48,36 @@ enum class RowCommand { Insert, Copy, Paste, MoveUp, MoveDown };
 class MainContext {
 public:
     // Made and destroyed with the window, where every handler's type is known.
-    explicit MainContext(Module1& module);
+    explicit MainContext(Session& module);
     virtual ~MainContext();
     MainContext(const MainContext&) = delete;
     MainContext& operator=(const MainContext&) = delete;
 
-    Module1& m;                      // module-level state
+    Session& m;                      // module-level state
     ViewState v;                     // the window of days, buffers, flags
-    std::unique_ptr<RosterDoc> doc;  // the open roster's rows, through the cursor Dn2
+    std::unique_ptr<RosterDoc> doc;  // the open roster's rows
     std::unique_ptr<RosterGridModel> gridModel;  // what the body grid shows, read from doc
     RosterChange lastChange;         // what the last command, undo or redo changed
     int helpContext = 0;             // context F1 opens
     int belowGrid = 0;               // twips of lines shown under the body grid (staffing, legend)
 
     // The roster's part of the window.
-    QFrame* Frame1 = nullptr;        // toolbar
+    QFrame* toolbarFrame = nullptr;        // toolbar
     QLineEdit* Title = nullptr;
-    QLabel* Mnth[7] = {};
-    DataGrid* DBGrid1 = nullptr;     // date header
-    DataGrid* DBGrid2 = nullptr;     // roster body
-    QScrollBar* HScroll1 = nullptr;
-    QFrame* Shape2 = nullptr;        // status panel
-    QLabel* Label1 = nullptr;        // status caption
-    QLabel* Label2 = nullptr;        // date line
-    QLineEdit* Text2 = nullptr;      // contents box
-    QLabel* Label6 = nullptr;        // the current cell's text on a printed page
-    QPushButton *cmdOKtoFill = nullptr, *SplitFill = nullptr, *cmdCancelFill = nullptr;
-    QFrame* Frame3 = nullptr;        // block-fill hint panel
-    QLabel* Pic1[4] = {};            // red block markers
-    QLabel* Pic2[4] = {};            // blue block markers
-    QTextEdit* Text1 = nullptr;      // feedback box of the all-columns resize
+    QLabel* monthBands[7] = {};
+    DataGrid* headerGrid = nullptr;     // date header
+    DataGrid* rosterGrid = nullptr;     // roster body
+    QScrollBar* dayScroll = nullptr;
+    QFrame* statusPanel = nullptr;        // status panel
+    QLabel* statusCaption = nullptr;        // status caption
+    QLabel* dateLine = nullptr;        // date line
+    QLineEdit* contentsBox = nullptr;      // contents box
+    QLabel* printedCellText = nullptr;        // the current cell's text on a printed page
+    QPushButton *fillButton = nullptr, *SplitFill = nullptr, *cancelFillButton = nullptr;
+    QFrame* fillHint = nullptr;        // block-fill hint panel
+    QLabel* redFrame[4] = {};            // red block markers
+    QLabel* blueFrame[4] = {};            // blue block markers
+    QTextEdit* widthFeedback = nullptr;      // feedback box of the all-columns resize
     QFrame* Masker = nullptr;        // masks what lies right of the header grid
     QAction *mnuEditUndo = nullptr, *mnuEditRedo = nullptr;
     QMenu* mnuEdit = nullptr;
@@ -134,10 +134,10 @@ public:
     void PopUp(QMenu* menu, const QPoint& globalPos);
 
     // Public procedures of the main window.
-    void Loadgrids();
-    void CalcMaxCols();
-    void WriteCurrDate();
-    void PositionOnToday();
+    void LoadWindow();
+    void ComputeColumns();
+    void ShowCurrentDate();
+    void GoToToday();
     virtual void DeleteRow(const QString& bookmark) = 0;
     virtual void MarkPubHols() = 0;
 

@@ -23,77 +23,77 @@ void Navigation::ScrollChange()
     w.viewLayout->ResetStatusLine();
     platform().setPointer(Pointer::ArrowHourglass);
 
-    const int col = w.DBGrid2->col();
+    const int col = w.rosterGrid->col();
     // The open edit is stored here; no detour of the focus through the contents box, where
     // a key typed meanwhile would be written into the cell being left.
     w.CommitOpenEdit();
-    const QString first = w.DBGrid2->firstRow();
+    const QString first = w.rosterGrid->firstRow();
 
-    const int value = w.HScroll1->value();
+    const int value = w.dayScroll->value();
     const bool narrow = w.viewLayout->MeasureFitCols();
-    v.NarrowView = narrow;
-    v.Startnum = ScrollStartnum(v.Jdate, value, v.LastScroll, narrow);
+    v.narrowView = narrow;
+    v.firstDay = ScrollStartnum(v.anchorDate, value, v.LastScroll, narrow);
 
     v.ReloadCells = true;
-    w.Loadgrids();
+    w.LoadWindow();
 
     if (!first.isEmpty())
-        w.DBGrid2->setFirstRow(first);
+        w.rosterGrid->setFirstRow(first);
     if (col >= 0)
-        w.DBGrid2->setCol(col);
-    w.DBGrid2->setFocus();
+        w.rosterGrid->setCol(col);
+    w.rosterGrid->setFocus();
     // The grid reports no cell change when only the cells under its cursor were reloaded,
     // and the contents box, which had the focus meanwhile, is no longer in use.
-    RowColChange(std::nullopt, w.DBGrid2->col());
-    v.LastScroll = w.HScroll1->value();
+    RowColChange(std::nullopt, w.rosterGrid->col());
+    v.LastScroll = w.dayScroll->value();
     platform().setPointer(Pointer::Normal);
 }
 
 void Navigation::SetScrollByCode(int value)
 {
-    if (w.HScroll1->value() == value) {
+    if (w.dayScroll->value() == value) {
         w.v.ScrollByCode = false;  // no notification will follow
         return;
     }
     w.v.ScrollByCode = true;
-    w.HScroll1->setValue(value);
+    w.dayScroll->setValue(value);
 }
 
-void Navigation::JumpToJdate(bool todaysWeek)
+void Navigation::JumpToAnchorDate(bool todaysWeek)
 {
     ViewState& v = w.v;
     w.CommitOpenEdit();
-    v.NarrowView = w.viewLayout->MeasureFitCols();
-    const JumpTarget t = qv::JumpToJdate(v.Jdate, v.NarrowView, todaysWeek && w.m.WeekLength == 7);
-    v.InitStartnum = t.initStartnum;
+    v.narrowView = w.viewLayout->MeasureFitCols();
+    const JumpTarget t = qv::JumpToAnchorDate(v.anchorDate, v.narrowView, todaysWeek && w.m.WeekLength == 7);
+    v.initialFirstDay = t.initStartnum;
     v.InitScroll = t.initScroll;
-    v.Startnum = t.startnum;
+    v.firstDay = t.startnum;
     SetScrollByCode(t.scrollValue);
     v.ReloadCells = true;
-    w.Loadgrids();
-    v.LastScroll = w.HScroll1->value();
-    PositionOnToday();
+    w.LoadWindow();
+    v.LastScroll = w.dayScroll->value();
+    GoToToday();
 }
 
 void Navigation::JumpToToday()
 {
-    w.v.Jdate = platform().today();
-    JumpToJdate(true);
+    w.v.anchorDate = platform().today();
+    JumpToAnchorDate(true);
 }
 
 void Navigation::JumpToDate()
 {
-    const std::optional<QDate> date = AskJumpDate(w.v.Jdate);
+    const std::optional<QDate> date = AskJumpDate(w.v.anchorDate);
     if (!date)
         return;
-    w.v.Jdate = *date;
-    JumpToJdate();
+    w.v.anchorDate = *date;
+    JumpToAnchorDate();
 }
 
-void Navigation::PositionOnToday()
+void Navigation::GoToToday()
 {
     ViewState& v = w.v;
-    DataGrid* g = w.DBGrid2;
+    DataGrid* g = w.rosterGrid;
     g->setFocus();
     // After a reload the cell under an unmoved cursor is new, and the focus has left the box.
     RowColChange(std::nullopt, g->col());
@@ -101,11 +101,11 @@ void Navigation::PositionOnToday()
     if (g->columnText(0).isEmpty() && w.rowCount() < 2) {
         g->setCol(0);
         v.CurrCol = 0;
-    } else if (v.NowColumn > 0 && v.NowColumn < g->columnCount()) {
-        // Today a hidden weekend day, or a Sunday of a 7-day week whose NowColumn is the
+    } else if (v.todayColumn > 0 && v.todayColumn < g->columnCount()) {
+        // Today a hidden weekend day, or a Sunday of a 7-day week whose todayColumn is the
         // separator after it: the cursor goes where MarkToday marked it.
         const int target =
-            MarkTodayColumn(v.NowColumn, v.NarrowView, w.m.WeekLength, WeekdayOfDate(platform().today()));
+            MarkTodayColumn(v.todayColumn, v.narrowView, w.m.WeekLength, WeekdayOfDate(platform().today()));
         if (target > 0 && target < g->columnCount()) {
             g->setCol(target);
             v.CurrCol = g->col();
@@ -119,11 +119,11 @@ void Navigation::PositionOnToday()
         w.ShowInBox(g->columnText(v.CurrCol));
 }
 
-void Navigation::WriteCurrDate()
+void Navigation::ShowCurrentDate()
 {
     const ViewState& v = w.v;
-    w.Label1->setText(QStringLiteral("Contents of Current Cell..."));
-    w.Label2->setText(DateLine(v.Startnum, w.DBGrid2->col(), v.NarrowView));
+    w.statusCaption->setText(QStringLiteral("Contents of Current Cell..."));
+    w.dateLine->setText(DateLine(v.firstDay, w.rosterGrid->col(), v.narrowView));
 }
 
 void Navigation::RowColChange(const std::optional<QString>&, int)
@@ -132,18 +132,18 @@ void Navigation::RowColChange(const std::optional<QString>&, int)
     if (v.FillMode) {
         // The box keeps the fill text, but the cell commands (Delete, Paste Cell, Copy Cell)
         // act on CurrCol: it follows the cursor still, or they would hit the block's last cell.
-        v.CurrCol = w.DBGrid2->col();
+        v.CurrCol = w.rosterGrid->col();
         return;
     }
     v.BoxEditing = false;
     ++v.TypingRun;
-    DataGrid* g = w.DBGrid2;
+    DataGrid* g = w.rosterGrid;
     v.CurrCol = g->col();
     // The last window column, partly shown, is a cell like the others (the literal rule left
     // it out of the box, which then wrote another cell's text into it).
-    if (v.CurrCol >= 0 && v.CurrCol <= v.MaxCols && g->addNewMode() == 0)
+    if (v.CurrCol >= 0 && v.CurrCol <= v.maxColumns && g->addNewMode() == 0)
         w.ShowInBox(g->columnText(v.CurrCol));
-    WriteCurrDate();
+    ShowCurrentDate();
     v.NoAppend = false;
 }
 

@@ -12,13 +12,13 @@ class Navigation {
 public:
     explicit Navigation(MainContext& w) : w(w) {}
 
-    void ScrollChange();                  // HScroll1's change notification
+    void ScrollChange();                  // dayScroll's change notification
     // todaysWeek: Jump to Today, which shows a Sunday in its own week with a 7-day week.
-    void JumpToJdate(bool todaysWeek = false);
+    void JumpToAnchorDate(bool todaysWeek = false);
     void JumpToToday();
     void JumpToDate();
-    void PositionOnToday();
-    void WriteCurrDate();
+    void GoToToday();
+    void ShowCurrentDate();
     void RowColChange(const std::optional<QString>& lastRow, int lastCol);
     void GridScroll();                    // the body grid's Scroll event
 

@@ -23,7 +23,7 @@ StaffingLine::StaffingLine(MainContext& w, QWidget* parent) : QWidget(parent), w
 
 void StaffingLine::placeBox()
 {
-    const DataGrid* g = w.DBGrid2;
+    const DataGrid* g = w.rosterGrid;
     const int left = toPixels(g->columnLeft(0), g);
     const int width = toPixels(g->columnWidth(0), g);
     box->setGeometry(left + width / 2, 0, std::max(20, width / 2 - 2), height());
@@ -32,7 +32,7 @@ void StaffingLine::placeBox()
 void StaffingLine::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
-    const DataGrid* g = w.DBGrid2;
+    const DataGrid* g = w.rosterGrid;
     const ViewState& v = w.v;
     p.fillRect(rect(), palette().color(QPalette::Base));
     p.setPen(palette().color(QPalette::Text));
@@ -43,12 +43,12 @@ void StaffingLine::paintEvent(QPaintEvent*)
         return;
     QFont bold = font();
     bold.setBold(true);
-    const int last = std::min(v.MaxCols, g->columnCount() - 1);
+    const int last = std::min(v.maxColumns, g->columnCount() - 1);
     bool boldNow = false;
     for (int k = 1; k <= last; ++k) {
-        if (!g->columnVisible(k) || g->columnWidth(k) < 60 || IsSeparator(k, v.NarrowView))
+        if (!g->columnVisible(k) || g->columnWidth(k) < 60 || IsSeparator(k, v.narrowView))
             continue;
-        const int day = ColumnDay(v.Startnum, k, v.NarrowView);
+        const int day = ColumnDay(v.firstDay, k, v.narrowView);
         const int n = countOf(day);
         const QRect cell(toPixels(g->columnLeft(k), g), 0, toPixels(g->columnWidth(k), g), height());
         // Only the days the grid shows: not under its scroll bar.

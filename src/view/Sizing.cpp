@@ -33,8 +33,8 @@ Sizing::Sizing(MainContext& context) : w(context)
 void Sizing::ColResize(DataGrid* grid, int col, bool& cancel)
 {
     ViewState& v = w.v;
-    DataGrid* header = w.DBGrid1;
-    DataGrid* body = w.DBGrid2;
+    DataGrid* header = w.headerGrid;
+    DataGrid* body = w.rosterGrid;
     const bool fromHeader = grid == header;
     w.viewLayout->ResetStatusLine();
     // The new-row line has no roster row behind it; the drag is undone so that both grids
@@ -57,12 +57,12 @@ void Sizing::ColResize(DataGrid* grid, int col, bool& cancel)
 
     w.m.NamesWidth = body->columnWidth(0);
     WriteSettings(w.m, w.currentSettings());
-    header->setColumnWidth(0, v.Col0Left + w.m.NamesWidth);
+    header->setColumnWidth(0, v.firstColumnLeft + w.m.NamesWidth);
 
-    w.viewLayout->CalcMaxCols();
+    w.viewLayout->ComputeColumns();
     w.viewLayout->PlaceMonthBands();
 
-    const ColumnAfterResize rule = ColumnRuleAfterResize(col, width, v.NarrowView, w.m.WeekLength, v.SepWidth);
+    const ColumnAfterResize rule = ColumnRuleAfterResize(col, width, v.narrowView, w.m.WeekLength, v.separatorWidth);
     for (DataGrid* g : {header, body}) {
         if (col >= g->columnCount())
             continue;
@@ -72,14 +72,14 @@ void Sizing::ColResize(DataGrid* grid, int col, bool& cancel)
             g->setColumnVisible(col, rule.visible);
     }
     if (fromHeader) {
-        w.Text2->setFocus();
+        w.contentsBox->setFocus();
         body->setFocus();
     }
 }
 
 void Sizing::RowResize(bool&)
 {
-    DataGrid* g = w.DBGrid2;
+    DataGrid* g = w.rosterGrid;
     w.viewLayout->ResetStatusLine();
     const int least = w.viewLayout->RosterRowHeight();
     if (least > g->rowHeight())
@@ -87,7 +87,7 @@ void Sizing::RowResize(bool&)
     const double h = BodyHeightFor(g->rowHeight(), platform().screenHeightTwips() - w.belowGrid);
     g->setGeometryTwips(g->leftTwips(), g->topTwips(), g->widthTwips(), int(h));
     // What lies below the body grid follows its new height.
-    setTwipsGeometry(w.HScroll1, g->leftTwips(), g->topTwips() + g->heightTwips() + 10 + w.belowGrid,
+    setTwipsGeometry(w.dayScroll, g->leftTwips(), g->topTwips() + g->heightTwips() + 10 + w.belowGrid,
                      g->widthTwips(), 200);
     w.viewLayout->LayoutStatusPanel();
 }
@@ -123,29 +123,29 @@ void Sizing::StartResizeAll(double x)
 void Sizing::TrackResizeAll(double x, double y, bool overHeader)
 {
     ViewState& v = w.v;
-    DataGrid* body = w.DBGrid2;
+    DataGrid* body = w.rosterGrid;
     if (overHeader)
         platform().setPointer(Pointer::ArrowHourglass);
     const int row = body->rowContaining(y);
     const double rowTop = row >= 0 ? body->rowTop(row) : 0;
-    w.m.DayWidth = ResizeAllStep(w.m.DayWidth, x - v.DragStartX, w.DBGrid1->widthTwips(), w.m.NamesWidth);
+    w.m.DayWidth = ResizeAllStep(w.m.DayWidth, x - v.DragStartX, w.headerGrid->widthTwips(), w.m.NamesWidth);
     const QString text = ResizeAllText(w.m.DayWidth);
-    w.Text1->setPlainText(text);
+    w.widthFeedback->setPlainText(text);
     // Room for the text on one line, whatever the font.
-    const QFontMetricsF fm(w.Text1->font());
-    const double width = toTwips(std::ceil(fm.horizontalAdvance(text)) + 16, w.Text1);
-    const double height = toTwips(std::ceil(fm.height()) + 10, w.Text1);
-    setTwipsGeometry(w.Text1, x + body->leftTwips() + 1, body->topTwips() + rowTop, width, height);
-    w.Text1->show();
-    w.Text1->raise();
+    const QFontMetricsF fm(w.widthFeedback->font());
+    const double width = toTwips(std::ceil(fm.horizontalAdvance(text)) + 16, w.widthFeedback);
+    const double height = toTwips(std::ceil(fm.height()) + 10, w.widthFeedback);
+    setTwipsGeometry(w.widthFeedback, x + body->leftTwips() + 1, body->topTwips() + rowTop, width, height);
+    w.widthFeedback->show();
+    w.widthFeedback->raise();
 }
 
 void Sizing::EndResizeAll()
 {
     ViewState& v = w.v;
-    DataGrid* body = w.DBGrid2;
+    DataGrid* body = w.rosterGrid;
     v.NoAppend = true;
-    w.Text1->show();
+    w.widthFeedback->show();
     platform().setPointer(Pointer::ArrowHourglass);
     w.CommitOpenEdit();
     WriteSettings(w.m, w.currentSettings());
@@ -153,23 +153,23 @@ void Sizing::EndResizeAll()
     const QString first = body->firstRow();
     v.ReloadCells = true;
     body->hide();
-    v.FitCols = FitCols(body->widthTwips(), w.m.NamesWidth, w.m.DayWidth);
+    v.fitColumns = fitColumns(body->widthTwips(), w.m.NamesWidth, w.m.DayWidth);
     int value;
-    if (v.FitCols > 6) {
-        v.Startnum = v.InitStartnum;
+    if (v.fitColumns > 6) {
+        v.firstDay = v.initialFirstDay;
         value = v.InitScroll;
     } else {
-        v.Startnum = DayNumber(v.Jdate) - 1;
-        value = v.InitScroll + v.Startnum - v.InitStartnum;
+        v.firstDay = DayNumber(v.anchorDate) - 1;
+        value = v.InitScroll + v.firstDay - v.initialFirstDay;
     }
     w.navigation->SetScrollByCode(value);
-    w.Loadgrids();
-    w.PositionOnToday();
+    w.LoadWindow();
+    w.GoToToday();
 
     body->show();
     if (!first.isEmpty())
         body->setFirstRow(first);
-    w.Text1->hide();
+    w.widthFeedback->hide();
     platform().setPointer(Pointer::Normal);
     v.ResizingAll = false;
 }

@@ -33,23 +33,23 @@ double bottomOf(const QWidget* widget)
 
 bool ViewLayout::MeasureFitCols()
 {
-    w.v.FitCols = FitCols(w.DBGrid2->widthTwips(), w.m.NamesWidth, w.m.DayWidth);
-    return IsNarrow(w.v.FitCols);
+    w.v.fitColumns = fitColumns(w.rosterGrid->widthTwips(), w.m.NamesWidth, w.m.DayWidth);
+    return IsNarrow(w.v.fitColumns);
 }
 
 void ViewLayout::ComputeFitCols()
 {
     ViewState& v = w.v;
-    v.NarrowView = MeasureFitCols();
-    w.HScroll1->setSingleStep(SmallScrollStep(v.NarrowView));
-    w.HScroll1->setPageStep(LargeScrollStep(v.NarrowView));
+    v.narrowView = MeasureFitCols();
+    w.dayScroll->setSingleStep(SmallScrollStep(v.narrowView));
+    w.dayScroll->setPageStep(LargeScrollStep(v.narrowView));
 }
 
-void ViewLayout::Loadgrids()
+void ViewLayout::LoadWindow()
 {
     platform().setPointer(Pointer::ArrowHourglass);
     ComputeFitCols();
-    CalcMaxCols();
+    ComputeColumns();
     BuildHeader();
     MarkToday();
     LoadCells();
@@ -69,21 +69,21 @@ void ViewLayout::Loadgrids()
     platform().setPointer(Pointer::Normal);
 }
 
-void ViewLayout::CalcMaxCols()
+void ViewLayout::ComputeColumns()
 {
-    w.v.MaxCols = qv::CalcMaxCols(w.DBGrid1->widthTwips(), w.m.NamesWidth, w.m.DayWidth, w.v.SepWidth,
+    w.v.maxColumns = qv::ComputeColumns(w.headerGrid->widthTwips(), w.m.NamesWidth, w.m.DayWidth, w.v.separatorWidth,
                                   w.m.WeekLength);
 }
 
 void ViewLayout::BuildHeader()
 {
     ViewState& v = w.v;
-    const int lastCol = v.MaxCols + 7;
-    v.DayHead.reset(3, lastCol + 1);
+    const int lastCol = v.maxColumns + 7;
+    v.dayHeader.reset(3, lastCol + 1);
 
-    DataGrid* g1 = w.DBGrid1;
-    DataGrid* g2 = w.DBGrid2;
-    const int headerTop = int(std::lround(bottomOf(w.Mnth[0]))) + 30;
+    DataGrid* g1 = w.headerGrid;
+    DataGrid* g2 = w.rosterGrid;
+    const int headerTop = int(std::lround(bottomOf(w.monthBands[0]))) + 30;
     g1->setGeometryTwips(g1->leftTwips(), headerTop, g1->widthTwips(), 2 * g1->rowHeight());
     g2->setGeometryTwips(g1->leftTwips(), headerTop + 2 * g1->rowHeight() + 30, g1->widthTwips(),
                          g2->heightTwips());
@@ -94,12 +94,12 @@ void ViewLayout::BuildHeader()
     setTwipsGeometry(w.Title, g1->leftTwips(), t.top(), t.width(), t.height());
 
     const HeaderTexts texts =
-        BuildHeaderTexts(v.Startnum, v.MaxCols, v.NarrowView, DayNumber(platform().today()));
+        BuildHeaderTexts(v.firstDay, v.maxColumns, v.narrowView, DayNumber(platform().today()));
     for (int c = 0; c <= lastCol && c < int(texts.row0.size()); ++c) {
-        v.DayHead.set(0, c, texts.row0[c]);
-        v.DayHead.set(1, c, texts.row1[c]);
+        v.dayHeader.set(0, c, texts.row0[c]);
+        v.dayHeader.set(1, c, texts.row1[c]);
     }
-    v.NowColumn = texts.nowColumn;
+    v.todayColumn = texts.nowColumn;
 
     RebuildColumns(g1, true);
     g1->rebind();
@@ -107,7 +107,7 @@ void ViewLayout::BuildHeader()
     ResetStatusLine();
 
     const double bodyBottom = g2->topTwips() + g2->heightTwips();
-    setTwipsGeometry(w.HScroll1, g2->leftTwips(), bodyBottom + 10 + w.belowGrid, g2->widthTwips(), 200);
+    setTwipsGeometry(w.dayScroll, g2->leftTwips(), bodyBottom + 10 + w.belowGrid, g2->widthTwips(), 200);
 }
 
 void ViewLayout::RebuildColumns(DataGrid* grid, bool header)
@@ -118,17 +118,17 @@ void ViewLayout::RebuildColumns(DataGrid* grid, bool header)
         grid->removeColumn(c);
 
     LayoutParams p;
-    p.maxCols = v.MaxCols;
-    p.narrow = v.NarrowView;
+    p.maxCols = v.maxColumns;
+    p.narrow = v.narrowView;
     p.weekLength = w.m.WeekLength;
-    p.startnum = v.Startnum;
+    p.startnum = v.firstDay;
     p.namesWidth = w.m.NamesWidth;
     p.dayWidth = w.m.DayWidth;
-    p.sepWidth = v.SepWidth;
+    p.sepWidth = v.separatorWidth;
     p.header = header;
-    p.col0Left = v.Col0Left;
+    p.col0Left = v.firstColumnLeft;
 
-    MaxColsCutter cutter(v.MaxCols);
+    MaxColsCutter cutter(v.maxColumns);
     for (const ColumnOp& op : ColumnBuildOps(p)) {
         switch (op.kind) {
         case ColumnOp::Add:
@@ -138,7 +138,7 @@ void ViewLayout::RebuildColumns(DataGrid* grid, bool header)
             // Date columns are sized in the header only; the names column in either grid.
             grid->setColumnAllowSizing(op.column, header || op.column == 0);
             // A week whose Sunday falls beyond the cut would keep a thin separator line.
-            if (IsSeparator(op.column, v.NarrowView))
+            if (IsSeparator(op.column, v.narrowView))
                 grid->setColumnDividerStyle(op.column, DividerWeek);
             break;
         case ColumnOp::SetWidth: grid->setColumnWidth(op.column, op.value); break;
@@ -150,7 +150,7 @@ void ViewLayout::RebuildColumns(DataGrid* grid, bool header)
             break;
     }
     if (header)
-        v.MaxCols = cutter.maxCols();
+        v.maxColumns = cutter.maxCols();
     MarkColumnKinds(*grid, v, w.m.WeekLength);
     grid->setRedraw(true);
 }
@@ -158,22 +158,22 @@ void ViewLayout::RebuildColumns(DataGrid* grid, bool header)
 void ViewLayout::MarkToday()
 {
     const ViewState& v = w.v;
-    w.DBGrid1->setSelStartCol(-1);
-    w.DBGrid1->setSelEndCol(-1);
-    if (v.NowColumn <= 0)
+    w.headerGrid->setSelStartCol(-1);
+    w.headerGrid->setSelEndCol(-1);
+    if (v.todayColumn <= 0)
         return;
-    const int col = MarkTodayColumn(v.NowColumn, v.NarrowView, w.m.WeekLength,
+    const int col = MarkTodayColumn(v.todayColumn, v.narrowView, w.m.WeekLength,
                                     WeekdayOfDate(platform().today()));
-    if (col > 0 && col < w.DBGrid1->columnCount()) {
-        w.DBGrid1->setSelStartCol(col);
-        w.DBGrid1->setSelEndCol(col);
+    if (col > 0 && col < w.headerGrid->columnCount()) {
+        w.headerGrid->setSelStartCol(col);
+        w.headerGrid->setSelEndCol(col);
     }
 }
 
 void ViewLayout::LoadCells()
 {
     const ViewState& v = w.v;
-    DataGrid* g2 = w.DBGrid2;
+    DataGrid* g2 = w.rosterGrid;
     RosterDoc* doc = w.doc.get();
     g2->setAllowAddNew(true);
     g2->setAllowDelete(true);
@@ -214,7 +214,7 @@ void ViewLayout::LoadCells()
         g2->setApproxCount(doc->rowCount() - 1);
 
     // The grid reads the rows it shows from the model, which reads the document.
-    w.gridModel->setWindow(v.Startnum, v.MaxCols, v.NarrowView);
+    w.gridModel->setWindow(v.firstDay, v.maxColumns, v.narrowView);
     RebuildColumns(g2, false);
     g2->rebind();
     LayoutStatusPanel();
@@ -224,15 +224,15 @@ void ViewLayout::LoadCells()
 int ViewLayout::RosterRowHeight() const
 {
     QFont measure = w.mainWindow()->font();
-    const double size = w.DBGrid1->fontSpec().size;
+    const double size = w.headerGrid->fontSpec().size;
     if (size > 0)
         measure.setPointSizeF(size);
-    return RoundTwips(toTwips(std::ceil(QFontMetricsF(measure).height()), w.DBGrid2)) + 8;
+    return RoundTwips(toTwips(std::ceil(QFontMetricsF(measure).height()), w.rosterGrid)) + 8;
 }
 
 void ViewLayout::RebuildWindow(const QString& keepFirstRow)
 {
-    DataGrid* g = w.DBGrid2;
+    DataGrid* g = w.rosterGrid;
     g->setFirstRow(QStringLiteral("0"));
     BuildHeader();
     MarkToday();
@@ -245,60 +245,60 @@ void ViewLayout::RebuildWindow(const QString& keepFirstRow)
 
 void ViewLayout::LayoutStatusPanel()
 {
-    const DataGrid* g1 = w.DBGrid1;
-    const double panelTop = bottomOf(w.HScroll1) + 30;
+    const DataGrid* g1 = w.headerGrid;
+    const double panelTop = bottomOf(w.dayScroll) + 30;
     const double left = g1->leftTwips();
     const double width = g1->widthTwips();
-    const double labelH = toTwips(w.Label1->fontMetrics().height() + 4, w.Label1);
-    const double boxH = toTwips(w.Text2->fontMetrics().height() + 10, w.Text2);
-    setTwipsGeometry(w.Shape2, left, panelTop, width, labelH + boxH + 60);
+    const double labelH = toTwips(w.statusCaption->fontMetrics().height() + 4, w.statusCaption);
+    const double boxH = toTwips(w.contentsBox->fontMetrics().height() + 10, w.contentsBox);
+    setTwipsGeometry(w.statusPanel, left, panelTop, width, labelH + boxH + 60);
     const double boxLeft = left + 200;
     const double boxWidth = width - 400;
     // The box overlaps the caption's lower margin, as designed; it lies above it.
-    setTwipsGeometry(w.Text2, boxLeft, panelTop + labelH, boxWidth, boxH);
-    setTwipsGeometry(w.Label1, boxLeft, panelTop + 30, boxWidth / 2, labelH);
-    setTwipsGeometry(w.Label2, boxLeft + boxWidth / 2, panelTop + 30, boxWidth / 2, labelH);
-    w.Label1->raise();
-    w.Label2->raise();
-    w.Text2->raise();
+    setTwipsGeometry(w.contentsBox, boxLeft, panelTop + labelH, boxWidth, boxH);
+    setTwipsGeometry(w.statusCaption, boxLeft, panelTop + 30, boxWidth / 2, labelH);
+    setTwipsGeometry(w.dateLine, boxLeft + boxWidth / 2, panelTop + 30, boxWidth / 2, labelH);
+    w.statusCaption->raise();
+    w.dateLine->raise();
+    w.contentsBox->raise();
 
     const double r = boxLeft + boxWidth;
     // b: one button's width, room for the widest caption.
     double b = 900;
-    for (const QPushButton* button : {w.cmdOKtoFill, w.SplitFill, w.cmdCancelFill})
+    for (const QPushButton* button : {w.fillButton, w.SplitFill, w.cancelFillButton})
         b = std::max(b, std::ceil(toTwips(button->sizeHint().width(), button)));
     const double top = panelTop + 30 + 10;
-    setTwipsGeometry(w.cmdOKtoFill, r - 3 * b - 50, top, b, labelH);
+    setTwipsGeometry(w.fillButton, r - 3 * b - 50, top, b, labelH);
     setTwipsGeometry(w.SplitFill, r - 2 * b - 18, top, b, labelH);
-    setTwipsGeometry(w.cmdCancelFill, r - b, top, b, labelH);
+    setTwipsGeometry(w.cancelFillButton, r - b, top, b, labelH);
 }
 
 void ViewLayout::PlaceMonthBands()
 {
     ViewState& v = w.v;
-    DataGrid* g1 = w.DBGrid1;
+    DataGrid* g1 = w.headerGrid;
     const double top = RoundTwips(bottomOf(w.Title));
     for (int i = 0; i < 7; ++i) {
-        const QRectF r = twipsGeometry(w.Mnth[i]);
-        setTwipsGeometry(w.Mnth[i], r.left(), top, r.width(), 260);
+        const QRectF r = twipsGeometry(w.monthBands[i]);
+        setTwipsGeometry(w.monthBands[i], r.left(), top, r.width(), 260);
         if (i > 0)
-            w.Mnth[i]->hide();
+            w.monthBands[i]->hide();
     }
     g1->refresh();
     ResetStatusLine();  // the header shown again puts the status line at rest
 
     MonthBandInput in;
-    in.startnum = v.Startnum;
-    in.maxCols = v.MaxCols;
-    in.narrow = v.NarrowView;
-    for (int c = 0; c < v.DayHead.cols(); ++c)
-        in.row1.push_back(v.DayHead.get(1, c));
+    in.startnum = v.firstDay;
+    in.maxCols = v.maxColumns;
+    in.narrow = v.narrowView;
+    for (int c = 0; c < v.dayHeader.cols(); ++c)
+        in.row1.push_back(v.dayHeader.get(1, c));
     for (int c = 0; c < g1->columnCount(); ++c) {
         in.visible.push_back(g1->columnVisible(c));
         in.left.push_back(g1->columnLeft(c));
     }
     in.namesWidth = w.m.NamesWidth;
-    in.col0Left = v.Col0Left;
+    in.col0Left = v.firstColumnLeft;
     in.headerLeft = g1->leftTwips();
     in.headerWidth = g1->widthTwips();
 
@@ -307,7 +307,7 @@ void ViewLayout::PlaceMonthBands()
     for (const MonthBand& band : qv::PlaceMonthBands(in)) {
         if (!band.used || band.label < 0 || band.label > 6)
             continue;
-        QLabel* label = w.Mnth[band.label];
+        QLabel* label = w.monthBands[band.label];
         setTwipsGeometry(label, band.left, top, band.width, 260);
         label->setText(band.caption);
         QPalette pal = label->palette();
@@ -318,35 +318,35 @@ void ViewLayout::PlaceMonthBands()
 
     const int headerTop = int(std::lround(top + 260)) + 30;
     g1->setGeometryTwips(g1->leftTwips(), headerTop, g1->widthTwips(), 2 * g1->rowHeight());
-    w.DBGrid2->setGeometryTwips(g1->leftTwips(), headerTop + 2 * g1->rowHeight() + 30, g1->widthTwips(),
-                                w.DBGrid2->heightTwips());
+    w.rosterGrid->setGeometryTwips(g1->leftTwips(), headerTop + 2 * g1->rowHeight() + 30, g1->widthTwips(),
+                                w.rosterGrid->heightTwips());
     g1->show();
-    w.DBGrid2->show();
+    w.rosterGrid->show();
 }
 
 void ViewLayout::ResetStatusLine()
 {
     ViewState& v = w.v;
-    w.Frame3->hide();
+    w.fillHint->hide();
     v.BlockDrag = false;
     v.FillMode = false;
     const QColor tip = QApplication::palette().color(QPalette::ToolTipBase);
-    QPalette lp = w.Label1->palette();
+    QPalette lp = w.statusCaption->palette();
     lp.setColor(QPalette::WindowText, QColor(0, 0, 128));
     lp.setColor(QPalette::Window, tip);
-    w.Label1->setPalette(lp);
-    QPalette sp = w.Shape2->palette();
+    w.statusCaption->setPalette(lp);
+    QPalette sp = w.statusPanel->palette();
     sp.setColor(QPalette::Window, tip);
-    w.Shape2->setPalette(sp);
-    w.Label1->setText(QStringLiteral("Contents of Current Cell..."));
-    w.Label2->show();
-    for (QLabel* p : w.Pic1)
+    w.statusPanel->setPalette(sp);
+    w.statusCaption->setText(QStringLiteral("Contents of Current Cell..."));
+    w.dateLine->show();
+    for (QLabel* p : w.redFrame)
         p->hide();
     w.SplitFill->hide();
-    w.cmdOKtoFill->hide();
-    w.cmdCancelFill->hide();
+    w.fillButton->hide();
+    w.cancelFillButton->hide();
 }
 
-QString HeaderRows::cellText(int row, int col) const { return w.v.DayHead.get(row, col); }
+QString HeaderRows::cellText(int row, int col) const { return w.v.dayHeader.get(row, col); }
 
 } // namespace qv

@@ -13,8 +13,8 @@ class ViewLayout {
 public:
     explicit ViewLayout(MainContext& w) : w(w) {}
 
-    void Loadgrids();
-    void CalcMaxCols();
+    void LoadWindow();
+    void ComputeColumns();
     void BuildHeader();
     void MarkToday();
     void LoadCells();
@@ -27,9 +27,9 @@ public:
     // and a margin of 8 twips.
     int RosterRowHeight() const;
 
-    // FitCols from the body grid's width; true when that gives the narrow layout.
+    // fitColumns from the body grid's width; true when that gives the narrow layout.
     bool MeasureFitCols();
-    // FitCols, and the layout and scroll steps that follow.
+    // fitColumns, and the layout and scroll steps that follow.
     void ComputeFitCols();
     // The status panel below the scroll bar.
     void LayoutStatusPanel();

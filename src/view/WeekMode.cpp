@@ -25,8 +25,8 @@ void WeekMode::Switch(int length)
     const bool five = length == 5;
     w.v.ReloadCells = five;
     if (five)
-        w.viewLayout->CalcMaxCols();
-    w.viewLayout->RebuildWindow(five ? w.DBGrid2->firstRow() : QString());
+        w.viewLayout->ComputeColumns();
+    w.viewLayout->RebuildWindow(five ? w.rosterGrid->firstRow() : QString());
     w.v.ReloadCells = true;
 }
 

@@ -45,8 +45,8 @@ void WindowFit::FitToWindow()
 {
     QMainWindow* window = w.mainWindow();
     ViewState& v = w.v;
-    DataGrid* g1 = w.DBGrid1;
-    DataGrid* g2 = w.DBGrid2;
+    DataGrid* g1 = w.headerGrid;
+    DataGrid* g2 = w.rosterGrid;
     // Not before the first layout, nor while the program sizes the window itself.
     if (!window->isVisible() || !g2->isVisible() || window->property(kKeepLayoutProperty).toBool()
         || w.splashShown())
@@ -65,7 +65,7 @@ void WindowFit::FitToWindow()
     const int width = std::max(RoundTwips(areaWidth - 2 * left), w.m.NamesWidth + w.m.DayWidth);
     const QRectF title = twipsGeometry(w.Title);
     setTwipsGeometry(w.Title, left, title.top(), width, title.height());
-    for (QLabel* band : w.Mnth) {
+    for (QLabel* band : w.monthBands) {
         const QRectF r = twipsGeometry(band);
         setTwipsGeometry(band, left, r.top(), width, r.height());
     }
@@ -73,7 +73,7 @@ void WindowFit::FitToWindow()
 
     // Down: the most whole rows that leave room for the scroll bar and the status panel.
     const int rowHeight = g2->rowHeight();
-    const double panel = twipsGeometry(w.Shape2).height();
+    const double panel = twipsGeometry(w.statusPanel).height();
     const double below = 10 + 200 + 30 + panel + 60;
     const int rows = std::max(1, int(std::floor((areaHeight - g2->topTwips() - below) / rowHeight)));
     g2->setGeometryTwips(left, g2->topTwips(), width, rows * rowHeight);
@@ -85,21 +85,21 @@ void WindowFit::FitToWindow()
     const QString firstRow = g2->firstRow();
     const QString currentRow = g2->bookmark();
     const int col = g2->col();
-    const int day = col > 0 ? ColumnDay(v.Startnum, col, v.NarrowView) : 0;
-    const bool separator = col > 0 && IsSeparator(col, v.NarrowView);
+    const int day = col > 0 ? ColumnDay(v.firstDay, col, v.narrowView) : 0;
+    const bool separator = col > 0 && IsSeparator(col, v.narrowView);
     const bool narrow = w.viewLayout->MeasureFitCols();
-    if (v.NarrowView && !narrow)
-        v.Startnum = SnapToSunday(v.Startnum);
+    if (v.narrowView && !narrow)
+        v.firstDay = SnapToSunday(v.firstDay);
     v.ReloadCells = true;
-    w.viewLayout->Loadgrids();
+    w.viewLayout->LoadWindow();
 
     g2->setFirstRow(firstRow);
     if (!currentRow.isEmpty())
         g2->setBookmark(currentRow);
     int target = col;
     if (col > 0 && !separator)
-        target = v.NarrowView ? day - v.Startnum : ColumnOfDay(v.Startnum, day);
-    if (target >= 0 && target < g2->columnCount() && target <= v.MaxCols)
+        target = v.narrowView ? day - v.firstDay : ColumnOfDay(v.firstDay, day);
+    if (target >= 0 && target < g2->columnCount() && target <= v.maxColumns)
         g2->setCol(target);
 }
 

@@ -1,7 +1,7 @@
 // The windows show the program's own icon, the one installed for the launcher.
 #include <QtTest>
 
-#include "app/FrmSplash.h"
+#include "app/SplashWindow.h"
 #include "support/RosterFixture.h"
 
 using namespace qv;
@@ -33,7 +33,7 @@ void TestAppIcon::windowsShowTheInstalledIcon()
         QImage(QStringLiteral(":/icons/quartivo-%1.png").arg(size)).convertToFormat(QImage::Format_ARGB32_Premultiplied);
     QCOMPARE(installed.size(), QSize(size, size));
 
-    FrmSplash* about = FrmSplash::ShowAbout(f.w.get());
+    SplashWindow* about = SplashWindow::ShowAbout(f.w.get());
     for (QWidget* window : {static_cast<QWidget*>(f.w.get()), static_cast<QWidget*>(about)}) {
         const QIcon icon = window->windowIcon();
         QVERIFY2(icon.availableSizes().contains(QSize(size, size)), qPrintable(window->objectName()));

@@ -7,7 +7,7 @@
 
 #include <map>
 
-#include "app/core/Module1.h"
+#include "config/Session.h"
 #include "support/FakePlatform.h"
 #include "store/Database.h"
 #include "support/ReadOnlyLock.h"
@@ -156,14 +156,14 @@ private:
         const QString path = dir + "/" + name;
         return putTemplate(path) ? path : QString();
     }
-    Module1 module() const
+    Session module() const
     {
-        Module1 m;
+        Session m;
         m.AppPath = appPath();
         return m;
     }
     // Starts on a roster that opens as it is: no box, no replacement.
-    bool readRoster(const QString& path, Module1& m, StartupSettings& out, ScopedFakePlatform& fake)
+    bool readRoster(const QString& path, Session& m, StartupSettings& out, ScopedFakePlatform& fake)
     {
         if (path.isEmpty() || !writeBytes(cfgPath(), cfgLine(path)))
             return false;
@@ -311,7 +311,7 @@ void TestConfig::writeConfigBytes()
 {
     ScopedFakePlatform fake;
     QVERIFY(writeBytes(cfgPath(), QByteArray(500, 'x')));
-    Module1 m = module();
+    Session m = module();
     m.RosterPath = QString::fromUtf8("/r/Smith, J\xc3\xbcrgen/Roster.MDB");
     m.CfgField2 = "two";
     m.CfgField3 = "";
@@ -329,7 +329,7 @@ void TestConfig::writeConfigBytes()
 void TestConfig::writeConfigFailure()
 {
     ScopedFakePlatform fake;
-    Module1 m = module();
+    Session m = module();
     m.AppPath = dir + "/no such folder/";
     m.RosterPath = "/r/R.MDB";
     QVERIFY(!WriteConfig(m));
@@ -344,7 +344,7 @@ void TestConfig::writeConfigInAClosedFolder()
     // The folder takes no new file, but QUAR.CFG itself may still be written.
     ScopedFakePlatform fake;
     QVERIFY(writeBytes(cfgPath(), cfgLine("old")));
-    Module1 m = module();
+    Session m = module();
     m.RosterPath = dir + "/R.MDB";
     if (!test::SetImmutable(dir, true))
         QSKIP("this file system cannot close a folder for root");
@@ -359,7 +359,7 @@ void TestConfig::writeConfigInAClosedFolder()
 void TestConfig::cfgMissing()
 {
     ScopedFakePlatform fake;
-    Module1 m = module();
+    Session m = module();
     StartupSettings out;
     QCOMPARE(ReadConfig(m, out), ConfigOutcome::EndProgram);
     QCOMPARE(fake->boxTexts(), QStringList{kCfgMissing});
@@ -374,7 +374,7 @@ void TestConfig::cfgEmptyIsRewritten()
 {
     ScopedFakePlatform fake;
     QVERIFY(writeBytes(cfgPath(), QByteArray()));
-    Module1 m = module();
+    Session m = module();
     StartupSettings out;
     QCOMPARE(ReadConfig(m, out), ConfigOutcome::Ok);
     QCOMPARE(fake->boxTexts(), QStringList{kCfgUnreadable});
@@ -393,7 +393,7 @@ void TestConfig::cfgThreeFields()
     ScopedFakePlatform fake;
     QVERIFY(QFile::remove(dir + "/QUAR.INI"));
     QVERIFY(writeBytes(cfgPath(), "\"/r/Old.MDB\",\"x\",\"y\"\r\n"));
-    Module1 m = module();
+    Session m = module();
     StartupSettings out;
     QCOMPARE(ReadConfig(m, out), ConfigOutcome::EndProgram);
     QCOMPARE(fake->boxTexts(), (QStringList{kCfgUnreadable, kIniMissing}));
@@ -408,7 +408,7 @@ void TestConfig::iniMissing()
     QVERIFY(!roster.isEmpty());
     QVERIFY(QFile::remove(dir + "/QUAR.INI"));
     QVERIFY(writeBytes(cfgPath(), cfgLine(roster, "a", "b", "c")));
-    Module1 m = module();
+    Session m = module();
     StartupSettings out;
     QCOMPARE(ReadConfig(m, out), ConfigOutcome::EndProgram);
     QCOMPARE(fake->boxTexts(), QStringList{kIniMissing});
@@ -483,7 +483,7 @@ void TestConfig::replacementRoster()
         QVERIFY(writeBytes(old, content));
     QVERIFY(writeBytes(cfgPath(), cfgLine(old, "f2", "f3", "f4")));
 
-    Module1 m = module();
+    Session m = module();
     StartupSettings out;
     QCOMPARE(ReadConfig(m, out), ConfigOutcome::Ok);
     const QString roster0 = dir + "/Roster0.MDB";
@@ -536,7 +536,7 @@ void TestConfig::occupiedRoster0GivesRoster1()
     const QString old = name.isEmpty() ? QString() : dir + "/" + name;
     QVERIFY(writeBytes(cfgPath(), cfgLine(old)));
 
-    Module1 m = module();
+    Session m = module();
     StartupSettings out;
     QCOMPARE(ReadConfig(m, out), ConfigOutcome::Ok);
     const QString roster1 = dir + "/Roster1.MDB";
@@ -564,7 +564,7 @@ void TestConfig::replacementGivesUp()
     const QByteArray cfg = cfgLine(dir + "/Gone.MDB");
     QVERIFY(writeBytes(cfgPath(), cfg));
 
-    Module1 m = module();
+    Session m = module();
     StartupSettings out;
     QCOMPARE(ReadConfig(m, out), ConfigOutcome::EndProgram);
     QCOMPARE(fake->boxes.size(), 1);
@@ -581,7 +581,7 @@ void TestConfig::existingRosterCaption()
 {
     ScopedFakePlatform fake;
     const QString path = makeRoster("Ward B ROSTER.MDB");
-    Module1 m;
+    Session m;
     StartupSettings out;
     QVERIFY(readRoster(path, m, out, fake));
     QCOMPARE(m.FormCaption, "QUARTIVO - " + path.toLower());
@@ -599,7 +599,7 @@ void TestConfig::settingsWithoutRecord()
     const QString path = makeRoster("R.MDB");
     QVERIFY(!path.isEmpty());
     QVERIFY(deleteSettingsRecord(path));
-    Module1 m;
+    Session m;
     StartupSettings out;
     QVERIFY(readRoster(path, m, out, fake));
 
@@ -632,7 +632,7 @@ void TestConfig::settingsWithoutRecordReadOnly()
     QVERIFY(deleteSettingsRecord(path));
     QVERIFY(refuseSettingsRecords(path));
     QVERIFY(writeBytes(cfgPath(), cfgLine(path)));
-    Module1 m = module();
+    Session m = module();
     StartupSettings out;
     QCOMPARE(ReadConfig(m, out), ConfigOutcome::Ok);
     QCOMPARE(fake->boxes.size(), 1);
@@ -667,7 +667,7 @@ void TestConfig::weekLength()
     const QString path = makeRoster("R.MDB");
     QVERIFY(!path.isEmpty());
     QVERIFY(editSettings(path, {{0, field0}}));
-    Module1 m;
+    Session m;
     m.WeekLength = weekLength == 5 ? 7 : 5;   // what an earlier roster left
     StartupSettings out;
     out.weekLength = m.WeekLength;
@@ -720,7 +720,7 @@ void TestConfig::titleAndWidths()
     const QString path = makeRoster("R.MDB");
     QVERIFY(!path.isEmpty());
     QVERIFY(editSettings(path, {{1, title}, {2, dayWidth}, {3, namesWidth}}));
-    Module1 m;
+    Session m;
     m.DayWidth = 999;      // left by an earlier roster: must not survive
     m.NamesWidth = 999;
     StartupSettings out;
@@ -787,7 +787,7 @@ void TestConfig::rosterFont()
     QVERIFY(!path.isEmpty());
     QVERIFY(editSettings(path, {{4, name}, {5, size}, {6, bold}, {7, italic},
                                 {8, "Times"}, {9, 20.0}, {10, false}, {11, true}}));
-    Module1 m;
+    Session m;
     StartupSettings out;
     QVERIFY(readRoster(path, m, out, fake));
     QCOMPARE(out.grid1Font, grids);
@@ -834,7 +834,7 @@ void TestConfig::titleFont()
     const FontSpec roster{"Verdana", 8.25, false, false};
     QVERIFY(editSettings(path, {{4, roster.name}, {5, roster.size}, {6, roster.bold}, {7, roster.italic},
                                 {8, name}, {9, size}, {10, bold}, {11, italic}}));
-    Module1 m;
+    Session m;
     StartupSettings out;
     QVERIFY(readRoster(path, m, out, fake));
     QCOMPARE(out.titleFont, title);
@@ -873,7 +873,7 @@ void TestConfig::writeSettingsRoundTrip()
     ScopedFakePlatform fake;
     const QString path = makeRoster("R.MDB");
     QVERIFY(!path.isEmpty());
-    Module1 m;
+    Session m;
     StartupSettings out;
     QVERIFY(readRoster(path, m, out, fake));
 
@@ -898,7 +898,7 @@ void TestConfig::writeSettingsRoundTrip()
     QCOMPARE(rec[11].toBool(), s.titleFont.italic);
 
     // The next start reads back exactly what was written.
-    Module1 again;
+    Session again;
     StartupSettings back;
     QVERIFY(readRoster(path, again, back, fake));
     QCOMPARE(back.weekLength, s.weekLength);
@@ -916,7 +916,7 @@ void TestConfig::writeSettingsReusesConnection()
     ScopedFakePlatform fake;
     const QString path = makeRoster("R.MDB");
     QVERIFY(!path.isEmpty());
-    Module1 m;
+    Session m;
     StartupSettings out;
     QVERIFY(readRoster(path, m, out, fake));
     Database* db = m.RosterDb.get();
@@ -940,7 +940,7 @@ void TestConfig::writeSettingsReadOnlyRoster()
     ScopedFakePlatform fake;
     const QString path = makeRoster("R.MDB");
     QVERIFY(!path.isEmpty());
-    Module1 m;
+    Session m;
     StartupSettings out;
     QVERIFY(readRoster(path, m, out, fake));
     const QList<QVariant> before = settingsOnDisk(path);
@@ -968,7 +968,7 @@ void TestConfig::writeSettingsReadOnlyRoster()
 void TestConfig::writeSettingsWithoutRecordOrDatabase()
 {
     ScopedFakePlatform fake;
-    Module1 none = module();
+    Session none = module();
     QVERIFY(!WriteSettings(none, CurrentSettings{}));
     QCOMPARE(fake->boxes.size(), 1);
     QVERIFY(fake->boxes[0].text.startsWith("ERROR: "));
@@ -976,7 +976,7 @@ void TestConfig::writeSettingsWithoutRecordOrDatabase()
 
     const QString path = makeRoster("R.MDB");
     QVERIFY(!path.isEmpty());
-    Module1 m;
+    Session m;
     StartupSettings out;
     fake->boxes.clear();
     QVERIFY(readRoster(path, m, out, fake));

@@ -10,7 +10,7 @@
 #include <QtTest>
 #include <functional>
 
-#include "app/FrmSplash.h"
+#include "app/SplashWindow.h"
 #include "support/RosterFixture.h"
 
 using namespace qv;
@@ -33,17 +33,17 @@ public:
     QList<ProgressStep> steps;
     bool sawSplash = false;
     std::optional<bool> splashUpWhenWindowShown;
-    std::function<void(FrmSplash*)> onSplash;  // run once, when the splash is first seen
+    std::function<void(SplashWindow*)> onSplash;  // run once, when the splash is first seen
 
     bool start(RosterFixture& f)
     {
-        f.w = std::make_unique<Fm1>(f.m);
+        f.w = std::make_unique<MainWindow>(f.m);
         f.w->resize(f.fake->screenW / 15, f.fake->screenH / 15);
         f.w->installEventFilter(this);
         QTimer poll;
         poll.setInterval(0);
         QObject::connect(&poll, &QTimer::timeout, this, [this, &poll] {
-            FrmSplash* s = FrmSplash::Instance();
+            SplashWindow* s = SplashWindow::Instance();
             if (!s || sawSplash)
                 return;
             sawSplash = true;
@@ -64,14 +64,14 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         if (event->type() == QEvent::Show && !splashUpWhenWindowShown) {
-            const FrmSplash* s = FrmSplash::Instance();
+            const SplashWindow* s = SplashWindow::Instance();
             splashUpWhenWindowShown = s && s->isVisible();
         }
         return QObject::eventFilter(watched, event);
     }
 
 private:
-    void record(FrmSplash* s)
+    void record(SplashWindow* s)
     {
         const QProgressBar* bar = s->progressBar();
         steps.append({bar->minimum(), bar->maximum(), bar->value(), bar->isVisible(), s->isVisible()});
@@ -111,7 +111,7 @@ private slots:
 
 void TestHelpAbout::cleanup()
 {
-    if (FrmSplash* s = FrmSplash::Instance())
+    if (SplashWindow* s = SplashWindow::Instance())
         delete s;
 }
 
@@ -152,7 +152,7 @@ void TestHelpAbout::splashReportsTheRowsThenCloses()
     QVERIFY(*watch.splashUpWhenWindowShown);
     QVERIFY(f.w->isVisible());
     QVERIFY(!f.w->splashShown());
-    QVERIFY(!FrmSplash::Instance());
+    QVERIFY(!SplashWindow::Instance());
     QCOMPARE(f.shownRows(), rows);
 }
 
@@ -161,10 +161,10 @@ void TestHelpAbout::splashClosedEarlyLetsStartUpGoOn()
     RosterFixture f(kWed16Dec);
     f.writeConfig(f.makeRoster(QStringLiteral("A.MDB"), namedRows(5)));
     StartWatch watch;
-    watch.onSplash = [](FrmSplash* s) { QTest::keyClick(s, Qt::Key_Space); };
+    watch.onSplash = [](SplashWindow* s) { QTest::keyClick(s, Qt::Key_Space); };
     QVERIFY(watch.start(f));
     QVERIFY(watch.sawSplash);
-    QVERIFY(!FrmSplash::Instance());
+    QVERIFY(!SplashWindow::Instance());
     QVERIFY(f.w->isVisible());
     QCOMPARE(f.shownRows(), 5);
     QCOMPARE(f.shown(4, 0), QStringLiteral("Person 5"));
@@ -175,10 +175,10 @@ void TestHelpAbout::aboutFromTheHelpMenu()
 {
     RosterFixture f(kWed16Dec);
     QVERIFY(startPlain(f));
-    QVERIFY(!FrmSplash::Instance());
+    QVERIFY(!SplashWindow::Instance());
 
     f.w->mnuHelpAbout->trigger();
-    FrmSplash* about = FrmSplash::Instance();
+    SplashWindow* about = SplashWindow::Instance();
     QVERIFY(about);
     QVERIFY(about->isVisible());
     QVERIFY(!about->isModal());
@@ -194,7 +194,7 @@ void TestHelpAbout::aboutFromTheHelpMenu()
 
     // A key closes it; the main window carries on.
     QTest::keyClick(about, Qt::Key_Escape);
-    QVERIFY(!FrmSplash::Instance());
+    QVERIFY(!SplashWindow::Instance());
     QVERIFY(f.w->isVisible());
 }
 
@@ -217,7 +217,7 @@ void TestHelpAbout::helpContents()
     QFETCH(int, contextBefore);
     RosterFixture f(kWed16Dec);
     QVERIFY(startPlain(f));
-    Fm1& w = *f.w;
+    MainWindow& w = *f.w;
     QCOMPARE(w.helpContext, 0);
     w.helpContext = contextBefore;
 
@@ -227,21 +227,21 @@ void TestHelpAbout::helpContents()
         QVERIFY(w.HelpButton->isVisible() && w.HelpButton->isEnabled());
         QTest::mouseClick(w.HelpButton, Qt::LeftButton);
     } else if (way == QLatin1String("F1 grid")) {
-        w.DBGrid2->setFocus();
-        QTRY_VERIFY(w.DBGrid2->hasFocus());
-        QTest::keyClick(w.DBGrid2, Qt::Key_F1);
+        w.rosterGrid->setFocus();
+        QTRY_VERIFY(w.rosterGrid->hasFocus());
+        QTest::keyClick(w.rosterGrid, Qt::Key_F1);
     } else if (way == QLatin1String("F1 editing")) {
-        w.DBGrid2->setFocus();
-        w.DBGrid2->setCol(3);
-        w.DBGrid2->setEditActive(true);
-        QVERIFY(w.DBGrid2->editActive());
+        w.rosterGrid->setFocus();
+        w.rosterGrid->setCol(3);
+        w.rosterGrid->setEditActive(true);
+        QVERIFY(w.rosterGrid->editActive());
         QWidget* editor = QApplication::focusWidget();
         QVERIFY(editor);
         QTest::keyClick(editor, Qt::Key_F1);
     } else {
-        w.Text2->setFocus();
-        QTRY_VERIFY(w.Text2->hasFocus());
-        QTest::keyClick(w.Text2, Qt::Key_F1);
+        w.contentsBox->setFocus();
+        QTRY_VERIFY(w.contentsBox->hasFocus());
+        QTest::keyClick(w.contentsBox, Qt::Key_F1);
     }
     QCOMPARE(f.fake->helpShown, QList<int>{0});
     QCOMPARE(w.helpContext, 0);

@@ -51,7 +51,7 @@ std::vector<Row> fourRows()
 // The colour most of a cell shows on screen (its text and frame take less room).
 QColor shownColour(RosterFixture& f, int row, int day)
 {
-    const DataGrid* g = f.w->DBGrid2;
+    const DataGrid* g = f.w->rosterGrid;
     const int col = f.w->gridModel->columnOfDay(day);
     const QImage shot = g->viewport()->grab().toImage();
     const double k = g->logicalDpiX() / 1440.0;
@@ -117,8 +117,8 @@ void TestPlanningAidsWindow::codeColoursAndLegend()
     QCOMPARE(legend->codes().size(), size_t(2));
     QCOMPARE(legend->codes()[1].description, QStringLiteral("Night shift"));
     // The legend lies under the grid, above the scroll bar.
-    QVERIFY(legend->geometry().top() >= f.w->DBGrid2->geometry().bottom());
-    QVERIFY(legend->geometry().bottom() <= f.w->HScroll1->geometry().top());
+    QVERIFY(legend->geometry().top() >= f.w->rosterGrid->geometry().bottom());
+    QVERIFY(legend->geometry().bottom() <= f.w->dayScroll->geometry().top());
 
     QCOMPARE(shownColour(f, 0, kMon), QColor(0x2e, 0x7d, 0x32));
     QCOMPARE(shownColour(f, 0, kMon + 1), QColor(0x15, 0x65, 0xc0));
@@ -176,15 +176,15 @@ void TestPlanningAidsWindow::staffingLineFollowsAnEdit()
     const QString file = f.makeRoster(QStringLiteral("r.MDB"), fourRows());
     f.writeConfig(file);
     QVERIFY(f.start());
-    const int gridRows = f.w->DBGrid2->visibleRows();
+    const int gridRows = f.w->rosterGrid->visibleRows();
     f.w->mnuViewStaffing->trigger();
     auto* line = f.w->findChild<StaffingLine*>();
     QVERIFY(line && line->isVisible());
     QCOMPARE(line->codeBox()->text(), QStringLiteral("D"));
     // The grid gave up a row for the line, and the line lies under it.
-    QVERIFY(f.w->DBGrid2->visibleRows() < gridRows);
-    QVERIFY(line->geometry().top() >= f.w->DBGrid2->geometry().bottom());
-    QVERIFY(line->geometry().bottom() <= f.w->HScroll1->geometry().top());
+    QVERIFY(f.w->rosterGrid->visibleRows() < gridRows);
+    QVERIFY(line->geometry().top() >= f.w->rosterGrid->geometry().bottom());
+    QVERIFY(line->geometry().bottom() <= f.w->dayScroll->geometry().top());
 
     QCOMPARE(f.w->aids->StaffCount(kMon), 2);
     QCOMPARE(f.w->aids->StaffCount(kMon + 1), 0);
@@ -233,7 +233,7 @@ void TestPlanningAidsWindow::repeatPatternKeepsCellsAndUndoes()
     QCOMPARE(FindDayText(stored, kMon + 15), std::optional<QString>(QStringLiteral("H")));  // kept
     QVERIFY(!FindDayText(stored, kMon + 28));
     QCOMPARE(f.w->mnuEditUndo->text().remove(QLatin1Char('&')), QStringLiteral("Undo Repeat Pattern"));
-    QTest::keyClick(f.w->DBGrid2, Qt::Key_Z, Qt::ControlModifier);
+    QTest::keyClick(f.w->rosterGrid, Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(f.storedRecords(), before);
 }
 
@@ -255,29 +255,29 @@ void TestPlanningAidsWindow::findGoesToTheNextEntry()
     f.writeConfig(f.makeRoster(QStringLiteral("r.MDB"), fourRows()));
     QVERIFY(f.start());
     f.goTo(QStringLiteral("0"), f.w->gridModel->columnOfDay(kMon));
-    QTest::keyClick(f.w->DBGrid2, Qt::Key_F, Qt::ControlModifier);
+    QTest::keyClick(f.w->rosterGrid, Qt::Key_F, Qt::ControlModifier);
     auto* box = waitFor<FindBox>(f.w.get());
     QVERIFY(box && box->isVisible());
     QTest::keyClicks(box->textBox(), QStringLiteral("h"));
     QTest::keyClick(box->textBox(), Qt::Key_Return);
     // Ann's "H" on Wednesday: the date line names that day.
-    QCOMPARE(f.w->DBGrid2->bookmark().trimmed(), QStringLiteral("0"));
-    QCOMPARE(f.w->DBGrid2->col(), f.w->gridModel->columnOfDay(kMon + 2));
-    QVERIFY(f.w->Label2->text().contains(QStringLiteral("16")));
+    QCOMPARE(f.w->rosterGrid->bookmark().trimmed(), QStringLiteral("0"));
+    QCOMPARE(f.w->rosterGrid->col(), f.w->gridModel->columnOfDay(kMon + 2));
+    QVERIFY(f.w->dateLine->text().contains(QStringLiteral("16")));
     // F3 goes on to Bob's "H 7.5" the week after, the window following it.
-    QTest::keyClick(f.w->DBGrid2, Qt::Key_F3);
-    QCOMPARE(f.w->DBGrid2->bookmark().trimmed(), QStringLiteral("1"));
-    QCOMPARE(f.w->DBGrid2->col(), f.w->gridModel->columnOfDay(kMon + 9));
-    QTest::keyClick(f.w->DBGrid2, Qt::Key_F3);
+    QTest::keyClick(f.w->rosterGrid, Qt::Key_F3);
+    QCOMPARE(f.w->rosterGrid->bookmark().trimmed(), QStringLiteral("1"));
+    QCOMPARE(f.w->rosterGrid->col(), f.w->gridModel->columnOfDay(kMon + 9));
+    QTest::keyClick(f.w->rosterGrid, Qt::Key_F3);
     QCOMPARE(f.fake->boxTexts(), QStringList{QStringLiteral("Nothing more was found.")});
-    QTest::keyClick(f.w->DBGrid2, Qt::Key_F3, Qt::ShiftModifier);
-    QCOMPARE(f.w->DBGrid2->col(), f.w->gridModel->columnOfDay(kMon + 2));
+    QTest::keyClick(f.w->rosterGrid, Qt::Key_F3, Qt::ShiftModifier);
+    QCOMPARE(f.w->rosterGrid->col(), f.w->gridModel->columnOfDay(kMon + 2));
     // A name goes to its row.
     box->findChild<QRadioButton*>(QStringLiteral("findNames"))->setChecked(true);
     box->textBox()->setText(QStringLiteral("smi"));
     box->findChild<QPushButton*>(QStringLiteral("findNext"))->click();
-    QCOMPARE(f.w->DBGrid2->bookmark().trimmed(), QStringLiteral("3"));
-    QCOMPARE(f.w->DBGrid2->col(), 0);
+    QCOMPARE(f.w->rosterGrid->bookmark().trimmed(), QStringLiteral("3"));
+    QCOMPARE(f.w->rosterGrid->col(), 0);
     QTest::keyClick(box, Qt::Key_Escape);
     QVERIFY(!box->isVisible());
 }

@@ -20,7 +20,7 @@ QByteArray fileBytes(const QString& path)
 }
 
 // The File menu's recent items as they show: visible ones only.
-QStringList shownItems(Fm1& w)
+QStringList shownItems(MainWindow& w)
 {
     QStringList out;
     for (int i = 0; i < RecentRosters::kShown; ++i)
@@ -92,7 +92,7 @@ void TestRecentRosters::keptForTheNextStart()
     f.w.reset();
 
     // A window of a later run shows the list before any roster opens.
-    Fm1 later(f.m);
+    MainWindow later(f.m);
     QCOMPARE(shownItems(later), QStringList({item(1, b), item(2, a)}));
     // Kept per user, not in the roster folder.
     QVERIFY(QFileInfo::exists(f.settingsDir.filePath(QStringLiteral("Quartivo/Quartivo.ini"))));
@@ -177,7 +177,7 @@ void TestRecentRosters::rosterThatWillNotOpenIsDropped()
     QCOMPARE(f.storedCells(0), Cells({{DayNumber(QDate(2026, 12, 14)), QStringLiteral("D")}}));
     // The next start shows the list without it.
     f.w.reset();
-    Fm1 later(f.m);
+    MainWindow later(f.m);
     QCOMPARE(shownItems(later), QStringList{item(1, b)});
 }
 

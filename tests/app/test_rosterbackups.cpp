@@ -82,7 +82,7 @@ void TestRosterBackups::madeAfterTheWindowIsShown()
     RosterFixture f(kToday);
     const QString file = f.makeRoster(QStringLiteral("Ward B.MDB"), rowsNamed({"Ann", "Bob"}));
     f.writeConfig(file);
-    f.w = std::make_unique<Fm1>(f.m);
+    f.w = std::make_unique<MainWindow>(f.m);
     QVERIFY(StartUp(*f.w));
     // Start-up does not wait for it: the window is up and the copy not yet begun.
     QVERIFY(f.w->isVisible());
@@ -168,7 +168,7 @@ void TestRosterBackups::failureIsOneLineInTheStatusCaption()
         }
     } undo{folder, immutable};
 
-    f.w = std::make_unique<Fm1>(f.m);
+    f.w = std::make_unique<MainWindow>(f.m);
     QVERIFY(StartUp(*f.w));
     if (how == "full") {
         // From the window shown on, files cannot grow past a few bytes, as on a full disk.
@@ -176,12 +176,12 @@ void TestRosterBackups::failureIsOneLineInTheStatusCaption()
         tiny.rlim_cur = 2048;
         QCOMPARE(setrlimit(RLIMIT_FSIZE, &tiny), 0);
     }
-    QTRY_VERIFY(f.w->Label1->text().startsWith(QStringLiteral("No backup today: ")));
+    QTRY_VERIFY(f.w->statusCaption->text().startsWith(QStringLiteral("No backup today: ")));
     if (how == "full")
         QCOMPARE(setrlimit(RLIMIT_FSIZE, &oldLimit), 0);
 
-    QVERIFY(f.w->Label1->text().contains(folder));
-    QVERIFY(!f.w->Label1->text().contains(u'\n'));
+    QVERIFY(f.w->statusCaption->text().contains(folder));
+    QVERIFY(!f.w->statusCaption->text().contains(u'\n'));
     QCOMPARE(f.fake->boxes.size(), 0);
     QVERIFY(f.w->isVisible());
     QCOMPARE(ListBackups(file).size(), 0);
@@ -190,7 +190,7 @@ void TestRosterBackups::failureIsOneLineInTheStatusCaption()
     QCOMPARE(f.storedCells(0), Cells({{DayNumber(QDate(2026, 12, 14)), "D"}}));
     // The next command's reset of the status line takes the line away.
     f.w->viewLayout->ResetStatusLine();
-    QCOMPARE(f.w->Label1->text(), QStringLiteral("Contents of Current Cell..."));
+    QCOMPARE(f.w->statusCaption->text(), QStringLiteral("Contents of Current Cell..."));
 }
 
 void TestRosterBackups::restoreOpensTheChosenBackupAsANewRoster()
@@ -305,7 +305,7 @@ void TestRosterBackups::restoreWithNoBackups()
     RosterFixture f(kToday);
     const QString file = f.makeRoster(QStringLiteral("A.MDB"), rowsNamed({"Ann"}));
     f.writeConfig(file);
-    f.w = std::make_unique<Fm1>(f.m);
+    f.w = std::make_unique<MainWindow>(f.m);
     f.w->backups->enabled = false;
     QVERIFY(StartUp(*f.w));
 

@@ -237,8 +237,8 @@ void TestRosterFiles::exitClosesEveryWindow()
     QWidget other;
     other.show();
     QVERIFY(f.w->splashShown());
-    f.w->DBGrid2->setFocus();
-    QTest::keyClick(f.w->DBGrid2, Qt::Key_Q, Qt::ControlModifier);
+    f.w->rosterGrid->setFocus();
+    QTest::keyClick(f.w->rosterGrid, Qt::Key_Q, Qt::ControlModifier);
     QTRY_VERIFY(!f.w->isVisible());
     QVERIFY(!f.w->splashShown());
     QVERIFY(!other.isVisible());
@@ -264,8 +264,8 @@ void TestRosterFiles::openEditIsStoredFirst()
     f.writeConfig(file);
     QVERIFY(f.start());
     f.goTo(QStringLiteral("0"), 2);
-    QTest::keyClicks(f.w->DBGrid2, QStringLiteral("xy"));
-    QVERIFY(f.w->DBGrid2->editActive());
+    QTest::keyClicks(f.w->rosterGrid, QStringLiteral("xy"));
+    QVERIFY(f.w->rosterGrid->editActive());
     if (command == 0) {
         f.fake->fileAnswers.enqueue(f.path(QStringLiteral("C.MDB")));
         f.w->files->SaveRosterAs();
@@ -296,9 +296,9 @@ void TestRosterFiles::keysWhileTheNextRosterLoadsAreHeldBack()
         if (typed || !f.w->doc || !f.w->splashShown())
             return;
         typed = true;
-        QTest::keyClicks(f.w->DBGrid2, QStringLiteral("q"));
-        QTest::keyClick(f.w->DBGrid2, Qt::Key_Return);
-        QTest::keyClick(f.w->DBGrid2, Qt::Key_T, Qt::ControlModifier);
+        QTest::keyClicks(f.w->rosterGrid, QStringLiteral("q"));
+        QTest::keyClick(f.w->rosterGrid, Qt::Key_Return);
+        QTest::keyClick(f.w->rosterGrid, Qt::Key_T, Qt::ControlModifier);
     };
     f.fake->fileAnswers.enqueue(other);
     f.w->files->OpenRoster();
@@ -317,15 +317,15 @@ void TestRosterFiles::scrollBarStartsAfreshOnTheNextRoster()
     const QString other = f.makeRoster(QStringLiteral("B.MDB"), {{QStringLiteral("Bob"), QStringLiteral("~")}});
     f.writeConfig(file);
     QVERIFY(f.start());
-    f.w->HScroll1->setValue(170);  // ten weeks on
-    QCOMPARE(f.w->v.Startnum, day(13) + 70);
+    f.w->dayScroll->setValue(170);  // ten weeks on
+    QCOMPARE(f.w->v.firstDay, day(13) + 70);
     f.fake->fileAnswers.enqueue(other);
     f.w->files->OpenRoster();
-    QCOMPARE(f.w->v.Startnum, day(13));
-    QCOMPARE(f.w->HScroll1->value(), 100);
+    QCOMPARE(f.w->v.firstDay, day(13));
+    QCOMPARE(f.w->dayScroll->value(), 100);
     // One step on moves the window by one week, not by the old scroll distance.
-    f.w->HScroll1->setValue(f.w->HScroll1->value() + f.w->HScroll1->singleStep());
-    QCOMPARE(f.w->v.Startnum, day(13) + 7);
+    f.w->dayScroll->setValue(f.w->dayScroll->value() + f.w->dayScroll->singleStep());
+    QCOMPARE(f.w->v.firstDay, day(13) + 7);
 }
 
 QTEST_MAIN(TestRosterFiles)

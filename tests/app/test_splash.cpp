@@ -7,7 +7,7 @@
 #include <QWindow>
 #include <QtTest>
 
-#include "app/FrmSplash.h"
+#include "app/SplashWindow.h"
 
 using namespace qv;
 
@@ -33,7 +33,7 @@ namespace {
 
 // Clicks at the middle of a control the way a user does: through the window, so that
 // the click lands on whatever lies on top at that point.
-void clickOn(FrmSplash* splash, QWidget* control, QPoint local = QPoint(-1, -1))
+void clickOn(SplashWindow* splash, QWidget* control, QPoint local = QPoint(-1, -1))
 {
     if (local.x() < 0)
         local = control->rect().center();
@@ -45,17 +45,17 @@ void clickOn(FrmSplash* splash, QWidget* control, QPoint local = QPoint(-1, -1))
 
 void TestSplash::cleanup()
 {
-    if (FrmSplash* s = FrmSplash::Instance())
+    if (SplashWindow* s = SplashWindow::Instance())
         delete s;
 }
 
 void TestSplash::aboutShowsWithProgressHidden()
 {
-    FrmSplash* s = FrmSplash::ShowAbout(nullptr);
+    SplashWindow* s = SplashWindow::ShowAbout(nullptr);
     QVERIFY(s);
     QVERIFY(s->isVisible());
     QVERIFY(!s->isModal());
-    QCOMPARE(FrmSplash::Instance(), s);
+    QCOMPARE(SplashWindow::Instance(), s);
     QVERIFY(!s->progressBar()->isVisible());
     QVERIFY(s->windowFlags() & Qt::FramelessWindowHint);
     QCOMPARE((s->windowFlags() & Qt::WindowType_Mask), Qt::Tool);   // no task bar entry
@@ -64,18 +64,18 @@ void TestSplash::aboutShowsWithProgressHidden()
     QCOMPARE(s->width(), qRound(6936 * dpiX / 1440));
     QCOMPARE(s->height(), qRound(3948 * dpiY / 1440));
 
-    for (const char* name : {"Frame1", "imgLogo", "lblProductName", "lblPlatform", "lblVersion", "lblCopyright",
+    for (const char* name : {"frame", "imgLogo", "lblProductName", "lblPlatform", "lblVersion", "lblCopyright",
                              "lblCompanyProduct", "lblRevise", "Line1", "Line2", "Line3", "ProgressBar1"})
         QVERIFY2(s->findChild<QWidget*>(QString::fromLatin1(name)), name);
 
     const auto* logo = s->findChild<QLabel*>(QStringLiteral("imgLogo"));
     QVERIFY(!logo->pixmap().isNull());
-    QCOMPARE(FrmSplash::DrawSplashPicture().size(), QSize(999, 558));
+    QCOMPARE(SplashWindow::DrawSplashPicture().size(), QSize(999, 558));
 }
 
 void TestSplash::startupShowsProgress()
 {
-    FrmSplash* s = FrmSplash::ShowStartup(nullptr);
+    SplashWindow* s = SplashWindow::ShowStartup(nullptr);
     QVERIFY(s->progressBar()->isVisible());
     QCOMPARE(s->progressBar()->minimum(), 0);
     QCOMPARE(s->progressBar()->maximum(), 21);
@@ -87,26 +87,26 @@ void TestSplash::startupShowsProgress()
 
 void TestSplash::aboutWhileOpenKeepsOneWindow()
 {
-    FrmSplash* first = FrmSplash::ShowAbout(nullptr);
-    FrmSplash* second = FrmSplash::ShowAbout(nullptr);
+    SplashWindow* first = SplashWindow::ShowAbout(nullptr);
+    SplashWindow* second = SplashWindow::ShowAbout(nullptr);
     QCOMPARE(second, first);
 
-    QPointer<FrmSplash> gone = first;
-    FrmSplash::CloseSplash();
+    QPointer<SplashWindow> gone = first;
+    SplashWindow::CloseSplash();
     QVERIFY(!first->isVisible());
-    QVERIFY(!FrmSplash::Instance());
+    QVERIFY(!SplashWindow::Instance());
 
     // About again before the closed window is freed: a fresh window, which outlives the old one.
-    QPointer<FrmSplash> third = FrmSplash::ShowAbout(nullptr);
+    QPointer<SplashWindow> third = SplashWindow::ShowAbout(nullptr);
     QVERIFY(third && third != gone);
     QTRY_VERIFY(gone.isNull());
     QVERIFY(third && third->isVisible());
-    QCOMPARE(FrmSplash::Instance(), third.data());
+    QCOMPARE(SplashWindow::Instance(), third.data());
 }
 
 void TestSplash::texts()
 {
-    FrmSplash* s = FrmSplash::ShowAbout(nullptr);
+    SplashWindow* s = SplashWindow::ShowAbout(nullptr);
     auto text = [s](const char* name) { return s->findChild<QLabel*>(QString::fromLatin1(name))->text(); };
     QCOMPARE(text("lblProductName"), QStringLiteral("Quartivo"));
     QCOMPARE(text("lblVersion"),
@@ -161,8 +161,8 @@ void TestSplash::keyPressCloses()
 {
     QFETCH(int, key);
     QFETCH(bool, closes);
-    FrmSplash* s = FrmSplash::ShowAbout(nullptr);
-    QSignalSpy spy(s, &FrmSplash::closed);
+    SplashWindow* s = SplashWindow::ShowAbout(nullptr);
+    QSignalSpy spy(s, &SplashWindow::closed);
     QTest::keyClick(s, Qt::Key(key));
     QCOMPARE(!s->isVisible(), closes);
     QCOMPARE(spy.count(), closes ? 1 : 0);
@@ -173,7 +173,7 @@ void TestSplash::click_data()
     QTest::addColumn<QString>("control");
     QTest::addColumn<bool>("closes");
     QTest::newRow("picture") << "imgLogo" << true;
-    QTest::newRow("frame edge") << "Frame1" << true;
+    QTest::newRow("frame edge") << "frame" << true;
     QTest::newRow("platform") << "lblPlatform" << true;
     QTest::newRow("version") << "lblVersion" << true;
     QTest::newRow("notice") << "lblCopyright" << true;
@@ -187,14 +187,14 @@ void TestSplash::click()
 {
     QFETCH(QString, control);
     QFETCH(bool, closes);
-    FrmSplash* s = FrmSplash::ShowAbout(nullptr);
+    SplashWindow* s = SplashWindow::ShowAbout(nullptr);
     s->showProgress(true);
     QVERIFY(QTest::qWaitForWindowExposed(s));
-    QSignalSpy spy(s, &FrmSplash::closed);
+    QSignalSpy spy(s, &SplashWindow::closed);
     QWidget* w = s->findChild<QWidget*>(control);
     QVERIFY(w);
     // The frame shows only above the picture.
-    clickOn(s, w, control == QLatin1String("Frame1") ? QPoint(w->width() / 2, 2) : QPoint(-1, -1));
+    clickOn(s, w, control == QLatin1String("frame") ? QPoint(w->width() / 2, 2) : QPoint(-1, -1));
     QCOMPARE(!s->isVisible(), closes);
     QCOMPARE(spy.count(), closes ? 1 : 0);
 }

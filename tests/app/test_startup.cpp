@@ -154,12 +154,12 @@ void TestStartup::settingsReachTheWindow()
     // Every failed name puts both grids back to Arial 7.8 bold, the month labels' last one
     // included; the labels keep the other fields (size 9).
     const FontSpec fallback{QStringLiteral("Arial"), 7.8, true, false};
-    QCOMPARE(f.w->DBGrid1->fontSpec(), fallback);
-    QCOMPARE(f.w->DBGrid2->fontSpec(), fallback);
-    QCOMPARE(f.w->Mnth[3]->font().pointSizeF(), 9.0);
+    QCOMPARE(f.w->headerGrid->fontSpec(), fallback);
+    QCOMPARE(f.w->rosterGrid->fontSpec(), fallback);
+    QCOMPARE(f.w->monthBands[3]->font().pointSizeF(), 9.0);
     // Every day column is shown in a 7-day week.
-    for (int c = 1; c <= f.w->v.MaxCols && c < f.w->DBGrid1->columnCount(); ++c)
-        QVERIFY2(f.w->DBGrid1->columnVisible(c), qPrintable(QString::number(c)));
+    for (int c = 1; c <= f.w->v.maxColumns && c < f.w->headerGrid->columnCount(); ++c)
+        QVERIFY2(f.w->headerGrid->columnVisible(c), qPrintable(QString::number(c)));
 }
 
 // Settings another program wrote, beyond what the window can show: each such value keeps
@@ -195,15 +195,15 @@ void TestStartup::unusableSettingsKeepTheDefaults()
     QCOMPARE(f.m.DayWidth, 286);
     QCOMPARE(f.m.NamesWidth, 2010);
     const FontSpec gridDefault{QStringLiteral("Arial"), 7.8, true, false};
-    QCOMPARE(f.w->DBGrid1->fontSpec(), gridDefault);
-    QCOMPARE(f.w->DBGrid2->fontSpec(), gridDefault);
+    QCOMPARE(f.w->headerGrid->fontSpec(), gridDefault);
+    QCOMPARE(f.w->rosterGrid->fontSpec(), gridDefault);
     // The title's size failed; the italic field after it still applies.
     QCOMPARE(f.w->Title->font().pointSizeF(), 16.0);
     QVERIFY(f.w->Title->font().italic());
     // The month labels keep the size they had and take the name.
-    QCOMPARE(f.w->Mnth[0]->font().pointSizeF(), 7.8);
-    QVERIFY(!f.w->v.NarrowView);
-    QVERIFY(f.w->v.FitCols > 6);
+    QCOMPARE(f.w->monthBands[0]->font().pointSizeF(), 7.8);
+    QVERIFY(!f.w->v.narrowView);
+    QVERIFY(f.w->v.fitColumns > 6);
 }
 
 void TestStartup::opensOnTodaysWeek()
@@ -215,18 +215,18 @@ void TestStartup::opensOnTodaysWeek()
                                 {QStringLiteral("Bob"), QStringLiteral("~")}}));
     QVERIFY(f.start());
     const ViewState& v = f.w->v;
-    QCOMPARE(v.Startnum, DayNumber(QDate(2026, 12, 13)));
+    QCOMPARE(v.firstDay, DayNumber(QDate(2026, 12, 13)));
     QCOMPARE(v.InitScroll, 102 - 4);
-    QVERIFY(!v.NarrowView);
+    QVERIFY(!v.narrowView);
     // Wednesday is column 4 of the first week; the cursor stands there and the status line shows it.
-    QCOMPARE(v.NowColumn, 4);
-    QCOMPARE(f.w->DBGrid1->selStartCol(), 4);
-    QCOMPARE(f.w->DBGrid2->col(), 4);
-    QCOMPARE(f.w->Text2->text(), QStringLiteral("D"));
-    QCOMPARE(f.w->Label2->text(), QStringLiteral("December   16   2026"));
-    QCOMPARE(f.w->Mnth[0]->text(), QStringLiteral("December  2026"));
-    QVERIFY(f.w->Mnth[1]->isVisible());
-    QCOMPARE(f.w->Mnth[1]->text(), QStringLiteral("January  2027"));
+    QCOMPARE(v.todayColumn, 4);
+    QCOMPARE(f.w->headerGrid->selStartCol(), 4);
+    QCOMPARE(f.w->rosterGrid->col(), 4);
+    QCOMPARE(f.w->contentsBox->text(), QStringLiteral("D"));
+    QCOMPARE(f.w->dateLine->text(), QStringLiteral("December   16   2026"));
+    QCOMPARE(f.w->monthBands[0]->text(), QStringLiteral("December  2026"));
+    QVERIFY(f.w->monthBands[1]->isVisible());
+    QCOMPARE(f.w->monthBands[1]->text(), QStringLiteral("January  2027"));
 }
 
 void TestStartup::narrowScreenStartsOnTheDayBeforeToday()
@@ -236,11 +236,11 @@ void TestStartup::narrowScreenStartsOnTheDayBeforeToday()
     f.fake->screenW = 480 + 2010 + 6 * 286 + 100;
     f.writeConfig(f.makeRoster(QStringLiteral("A.MDB"), {{QStringLiteral("Ann"), QStringLiteral("~")}}));
     QVERIFY(f.start());
-    QVERIFY(f.w->v.NarrowView);
-    QCOMPARE(f.w->v.FitCols, 6);
-    QCOMPARE(f.w->v.Startnum, DayNumber(QDate(2026, 12, 16)) - 1);
-    QCOMPARE(f.w->HScroll1->singleStep(), 1);
-    QCOMPARE(f.w->HScroll1->pageStep(), 8);
+    QVERIFY(f.w->v.narrowView);
+    QCOMPARE(f.w->v.fitColumns, 6);
+    QCOMPARE(f.w->v.firstDay, DayNumber(QDate(2026, 12, 16)) - 1);
+    QCOMPARE(f.w->dayScroll->singleStep(), 1);
+    QCOMPARE(f.w->dayScroll->pageStep(), 8);
 }
 
 QTEST_MAIN(TestStartup)

@@ -15,8 +15,8 @@
 #include <QPointer>
 #include <QtTest>
 
-#include "count/FmCount.h"
-#include "count/FmResult.h"
+#include "count/CountDialog.h"
+#include "count/CountResultWindow.h"
 #include "count/MarkedCells.h"
 #include "platform/Twips.h"
 #include "support/RosterFixture.h"
@@ -27,7 +27,7 @@ using namespace qv::test;
 namespace {
 const QDate kToday(2026, 12, 16);  // the window starts on Sunday 13 December
 int day(int y, int m, int d) { return DayNumber(QDate(y, m, d)); }
-QString dateText(int y, int m, int d) { return FmCount::DateText(QDate(y, m, d)); }
+QString dateText(int y, int m, int d) { return CountDialog::DateText(QDate(y, m, d)); }
 
 std::vector<Row> rows()
 {
@@ -40,8 +40,8 @@ std::vector<Row> rows()
             {QStringLiteral("Cy"), QStringLiteral("~")}};
 }
 
-FmCount* dialogOf(RosterFixture& f) { return f.w->counting->dialog(); }
-FmResult* resultOf(RosterFixture& f) { return f.w->counting->result(); }
+CountDialog* dialogOf(RosterFixture& f) { return f.w->counting->dialog(); }
+CountResultWindow* resultOf(RosterFixture& f) { return f.w->counting->result(); }
 
 template <class T>
 T* topLevel(const QString& name)
@@ -131,32 +131,32 @@ void TestCountDialog::commandsSetTheDialogUp()
     QFETCH(QString, rowOption0);
     RosterFixture f(kToday);
     start(f);
-    f.w->v.Jdate = QDate(1999, 6, 10);
+    f.w->v.anchorDate = QDate(1999, 6, 10);
     (add ? f.w->mnuToolsAdd : f.w->mnuToolsCount)->trigger();
-    FmCount* d = topLevel<FmCount>(QStringLiteral("FmCount"));
+    CountDialog* d = topLevel<CountDialog>(QStringLiteral("CountDialog"));
     QVERIFY(d);
     QVERIFY(!d->isModal());
     QCOMPARE(d->windowTitle(), title);
-    QCOMPARE(d->Label1->text(), label1);
-    QCOMPARE(d->Option1[0]->text(), option0);
-    QCOMPARE(d->RowOption[0]->text(), rowOption0);
-    QCOMPARE(d->SelectBox->text(), QStringLiteral("H"));
-    QVERIFY(d->Option1[0]->isChecked());
-    QVERIFY(d->RowOption[0]->isChecked());
+    QCOMPARE(d->exampleNote->text(), label1);
+    QCOMPARE(d->matchOption[0]->text(), option0);
+    QCOMPARE(d->rowOption[0]->text(), rowOption0);
+    QCOMPARE(d->flagBox->text(), QStringLiteral("H"));
+    QVERIFY(d->matchOption[0]->isChecked());
+    QVERIFY(d->rowOption[0]->isChecked());
     QVERIFY(!d->IgnoreCase->isChecked());
     QVERIFY(!d->PrintOption->isVisible());
-    QCOMPARE(d->Label2->isVisible(), add);
-    QCOMPARE(d->FromBox->text(), dateText(1999, 1, 1));
-    QCOMPARE(d->ToBox->text(), dateText(1999, 12, 31));
+    QCOMPARE(d->addNote->isVisible(), add);
+    QCOMPARE(d->fromBox->text(), dateText(1999, 1, 1));
+    QCOMPARE(d->toBox->text(), dateText(1999, 12, 31));
     // Four-digit years: the first and the last year of the range never look alike.
     QVERIFY(dateText(1928, 1, 1) != dateText(2028, 1, 1));
     QVERIFY(dateText(1928, 1, 1).contains(QStringLiteral("1928")));
     QCOMPARE(d->size(), QSize(409, 240));   // 6132 x 3600 twips at 15 twips a pixel
     QCOMPARE(twipsGeometry(d->ProceedButton), QRectF(3960, 3240, 972, 252));
-    QCOMPARE(twipsGeometry(d->ToBox), QRectF(3480, 1320, 1332, 324));
-    QCOMPARE(d->ToBox->parentWidget(), d->Frame2);
-    QCOMPARE(d->FromBox->font().pointSizeF(), 10.2);
-    QVERIFY(d->FromBox->font().bold());
+    QCOMPARE(twipsGeometry(d->toBox), QRectF(3480, 1320, 1332, 324));
+    QCOMPARE(d->toBox->parentWidget(), d->rangeGroup);
+    QCOMPARE(d->fromBox->font().pointSizeF(), 10.2);
+    QVERIFY(d->fromBox->font().bold());
 }
 
 void TestCountDialog::addModeStaysAddMode()
@@ -164,17 +164,17 @@ void TestCountDialog::addModeStaysAddMode()
     RosterFixture f(kToday);
     start(f);
     f.w->mnuToolsAdd->trigger();
-    FmCount* d = dialogOf(f);
+    CountDialog* d = dialogOf(f);
     QVERIFY(d && d->isVisible());
     f.w->mnuToolsCount->trigger();
     QCOMPARE(dialogOf(f), d);
     QCOMPARE(d->windowTitle(), QStringLiteral("Add Marked Cells..."));
-    QCOMPARE(d->Option1[0]->text(), QStringLiteral("Add cells that BEGIN WITH the character(s)..."));
-    QVERIFY(!d->Label2->isVisible());
-    d->SelectBox->setText(QStringLiteral("H"));
+    QCOMPARE(d->matchOption[0]->text(), QStringLiteral("Add cells that BEGIN WITH the character(s)..."));
+    QVERIFY(!d->addNote->isVisible());
+    d->flagBox->setText(QStringLiteral("H"));
     d->ProceedButton->click();
     QTRY_VERIFY(resultOf(f) && resultOf(f)->isVisible());
-    QCOMPARE(resultOf(f)->Totaccum->text(), QStringLiteral("17.5"));
+    QCOMPARE(resultOf(f)->total->text(), QStringLiteral("17.5"));
     // Closed, the dialog is loaded afresh in count mode.
     QTRY_VERIFY(!dialogOf(f));
     f.w->mnuToolsCount->trigger();
@@ -218,15 +218,15 @@ void TestCountDialog::refusals()
     RosterFixture f(kToday);
     start(f);
     if (newRowLine)
-        f.w->DBGrid2->setRow(3);   // below the three rows
+        f.w->rosterGrid->setRow(3);   // below the three rows
     f.w->mnuToolsCount->trigger();
-    QPointer<FmCount> d = dialogOf(f);
+    QPointer<CountDialog> d = dialogOf(f);
     QVERIFY(d);
-    QCOMPARE(f.w->DBGrid2->addNewMode() > 0, newRowLine);
-    d->SelectBox->setText(flag);
-    d->FromBox->setText(from);
-    d->ToBox->setText(to);
-    (allRows ? d->RowOption[1] : d->RowOption[0])->click();
+    QCOMPARE(f.w->rosterGrid->addNewMode() > 0, newRowLine);
+    d->flagBox->setText(flag);
+    d->fromBox->setText(from);
+    d->toBox->setText(to);
+    (allRows ? d->rowOption[1] : d->rowOption[0])->click();
     const int beeps = f.fake->beeps;
     QTest::mouseClick(d->ProceedButton, Qt::LeftButton);
     QCOMPARE(f.fake->boxes.size(), 1);
@@ -237,8 +237,8 @@ void TestCountDialog::refusals()
     QCOMPARE(d && d->isVisible(), staysOpen);
     QVERIFY(!resultOf(f));
     if (staysOpen) {
-        QCOMPARE(d->SelectBox->text(), flag);
-        QCOMPARE(d->FromBox->text(), from);
+        QCOMPARE(d->flagBox->text(), flag);
+        QCOMPARE(d->fromBox->text(), from);
     }
     QCOMPARE(f.fake->pointers.isEmpty() ? Pointer::Normal : f.fake->pointers.last(), Pointer::Normal);
 }
@@ -294,30 +294,30 @@ void TestCountDialog::results()
     RosterFixture f(kToday);
     start(f);
     (add ? f.w->mnuToolsAdd : f.w->mnuToolsCount)->trigger();
-    FmCount* d = dialogOf(f);
+    CountDialog* d = dialogOf(f);
     QVERIFY(d);
-    d->SelectBox->setText(flag);
+    d->flagBox->setText(flag);
     if (contains)
-        d->Option1[1]->click();
+        d->matchOption[1]->click();
     if (ignoreCase)
         d->IgnoreCase->click();
     if (allRows)
-        d->RowOption[1]->click();
+        d->rowOption[1]->click();
     QTest::mouseClick(d->ProceedButton, Qt::LeftButton);
-    QTRY_VERIFY(topLevel<FmResult>(QStringLiteral("FmResult")));
-    FmResult* r = resultOf(f);
+    QTRY_VERIFY(topLevel<CountResultWindow>(QStringLiteral("CountResultWindow")));
+    CountResultWindow* r = resultOf(f);
     QVERIFY(!dialogOf(f) || !dialogOf(f)->isVisible());
     QVERIFY(f.fake->boxes.isEmpty());
     QTEST(r->windowTitle(), "title");
     QTEST(r->Heading->text(), "heading");
-    QTEST(r->Label2->text(), "label2");
-    QTEST(r->Rname->text(), "rname");
-    QTEST(r->FlagUsed->text(), "flagUsed");
-    QCOMPARE(r->DRange->text(), dateText(2026, 1, 1) + QStringLiteral(" to ") + dateText(2026, 12, 31));
-    QTEST(r->Label6->text(), "label6");
-    QTEST(r->Ccounted->text(), "counted");
-    QTEST(r->Label5->text(), "label5");
-    QTEST(r->Totaccum->text(), "total");
+    QTEST(r->rowNameLabel->text(), "label2");
+    QTEST(r->rowName->text(), "rname");
+    QTEST(r->flagUsed->text(), "flagUsed");
+    QCOMPARE(r->dateRange->text(), dateText(2026, 1, 1) + QStringLiteral(" to ") + dateText(2026, 12, 31));
+    QTEST(r->countedLabel->text(), "label6");
+    QTEST(r->cellsCounted->text(), "counted");
+    QTEST(r->totalLabel->text(), "label5");
+    QTEST(r->total->text(), "total");
     QTEST(r->WarningLabel->isVisible(), "note");
     QCOMPARE(r->size(), QSize(419, 192));   // 6288 x 2880 twips
     QVERIFY(f.fake->printedLines.isEmpty());
@@ -330,19 +330,19 @@ void TestCountDialog::resultWindowRefilled()
     RosterFixture f(kToday);
     start(f);
     f.w->mnuToolsAdd->trigger();
-    dialogOf(f)->RowOption[1]->click();
+    dialogOf(f)->rowOption[1]->click();
     dialogOf(f)->ProceedButton->click();
     QTRY_VERIFY(resultOf(f) && resultOf(f)->isVisible());
-    FmResult* r = resultOf(f);
+    CountResultWindow* r = resultOf(f);
     QVERIFY(r->WarningLabel->isVisible());
     f.w->mnuToolsCount->trigger();
     dialogOf(f)->ProceedButton->click();
     QTRY_COMPARE(r->windowTitle(), QStringLiteral("Count Marked Cells  -  RESULT..."));
     QCOMPARE(resultOf(f), r);
-    QCOMPARE(r->Label2->text(), QStringLiteral("Row Name . . . . . . . . . . . .  "));
-    QCOMPARE(r->Rname->text(), QStringLiteral("Ann"));
-    QCOMPARE(r->Ccounted->text(), QStringLiteral("3"));
-    QCOMPARE(r->Totaccum->text(), QString());
+    QCOMPARE(r->rowNameLabel->text(), QStringLiteral("Row Name . . . . . . . . . . . .  "));
+    QCOMPARE(r->rowName->text(), QStringLiteral("Ann"));
+    QCOMPARE(r->cellsCounted->text(), QStringLiteral("3"));
+    QCOMPARE(r->total->text(), QString());
     QVERIFY(!r->WarningLabel->isVisible());
 }
 
@@ -351,8 +351,8 @@ void TestCountDialog::reportQuestion()
     RosterFixture f(kToday);
     start(f);
     f.w->mnuToolsCount->trigger();
-    FmCount* d = dialogOf(f);
-    d->RowOption[1]->click();
+    CountDialog* d = dialogOf(f);
+    d->rowOption[1]->click();
     QVERIFY(d->PrintOption->isVisible());
     QVERIFY(!d->PrintOption->isChecked());
     f.fake->msgAnswers.enqueue(IdNo);
@@ -373,10 +373,10 @@ void TestCountDialog::reportQuestion()
     QCOMPARE(f.fake->boxes.size(), 2);
     d->PrintOption->click();
     QVERIFY(d->PrintOption->isChecked());
-    d->RowOption[0]->click();
+    d->rowOption[0]->click();
     QVERIFY(!d->PrintOption->isVisible());
     QVERIFY(!d->PrintOption->isChecked());
-    d->RowOption[1]->click();
+    d->rowOption[1]->click();
     QVERIFY(d->PrintOption->isVisible());
     QVERIFY(!d->PrintOption->isChecked());
 }
@@ -390,11 +390,11 @@ void TestCountDialog::allRowsReport()
     r.push_back({QString(), QVariant()});   // no name, no cell string
     start(f, r);
     f.w->mnuToolsAdd->trigger();
-    FmCount* d = dialogOf(f);
-    d->SelectBox->setText(QStringLiteral(" H "));
-    d->FromBox->setText(QStringLiteral("1-3-2026"));
-    d->ToBox->setText(QStringLiteral("31-3-2026"));
-    d->RowOption[1]->click();
+    CountDialog* d = dialogOf(f);
+    d->flagBox->setText(QStringLiteral(" H "));
+    d->fromBox->setText(QStringLiteral("1-3-2026"));
+    d->toBox->setText(QStringLiteral("31-3-2026"));
+    d->rowOption[1]->click();
     f.fake->msgAnswers.enqueue(IdYes);
     d->PrintOption->click();
     QTest::mouseClick(d->ProceedButton, Qt::LeftButton);
@@ -413,8 +413,8 @@ void TestCountDialog::allRowsReport()
     QCOMPARE(f.fake->printedLines, want);
     QCOMPARE(f.fake->endDocs, 1);
     QCOMPARE(f.fake->killDocs, 0);
-    QCOMPARE(resultOf(f)->Rname->text(), QStringLiteral("5"));
-    QCOMPARE(resultOf(f)->Totaccum->text(), QStringLiteral("13.75"));
+    QCOMPARE(resultOf(f)->rowName->text(), QStringLiteral("5"));
+    QCOMPARE(resultOf(f)->total->text(), QStringLiteral("13.75"));
 }
 
 void TestCountDialog::dateValidation_data()
@@ -443,20 +443,20 @@ void TestCountDialog::dateValidation()
     RosterFixture f(kToday);
     start(f);
     f.w->mnuToolsCount->trigger();
-    FmCount* d = dialogOf(f);
+    CountDialog* d = dialogOf(f);
     QVERIFY(activate(d));
-    QLineEdit* box = fromBox ? d->FromBox : d->ToBox;
+    QLineEdit* box = fromBox ? d->fromBox : d->toBox;
     const QString before = box->text();
     box->setFocus(Qt::MouseFocusReason);
     QTRY_VERIFY(box->hasFocus());
     box->selectAll();
     QTest::keyClicks(box, typed);
     // Leaving the box by a click elsewhere in the dialog.
-    QTest::mouseClick(d->SelectBox, Qt::LeftButton);
+    QTest::mouseClick(d->flagBox, Qt::LeftButton);
     if (message.isEmpty()) {
         QVERIFY(f.fake->boxes.isEmpty());
         QCOMPARE(box->text(), typed);
-        QCOMPARE(fromBox ? d->OldFromDate : d->OldToDate, *FmCount::ReadDate(typed));
+        QCOMPARE(fromBox ? d->oldFromDate : d->oldToDate, *CountDialog::ReadDate(typed));
         return;
     }
     QCOMPARE(f.fake->boxes.size(), 1);
@@ -467,7 +467,7 @@ void TestCountDialog::dateValidation()
     QCOMPARE(box->text(), before);
     QTRY_VERIFY(box->hasFocus());
     // The date given back passes when the box is left again.
-    d->SelectBox->setFocus(Qt::MouseFocusReason);
+    d->flagBox->setFocus(Qt::MouseFocusReason);
     QCOMPARE(f.fake->boxes.size(), 1);
 }
 
@@ -476,17 +476,17 @@ void TestCountDialog::keys()
     RosterFixture f(kToday);
     start(f);
     f.w->mnuToolsCount->trigger();
-    FmCount* d = dialogOf(f);
+    CountDialog* d = dialogOf(f);
     QVERIFY(activate(d));
-    d->SelectBox->setFocus();
-    QTest::keyClick(d->SelectBox, Qt::Key_Return);
-    QTRY_VERIFY(d->FromBox->hasFocus());
-    QTest::keyClick(d->FromBox, Qt::Key_Return);
-    QTRY_VERIFY(d->ToBox->hasFocus());
-    d->FromBox->setFocus();
-    QTest::keyClick(d->FromBox, Qt::Key_Tab);
-    QTRY_VERIFY(d->ToBox->hasFocus());
-    QTest::keyClick(d->ToBox, Qt::Key_Return);
+    d->flagBox->setFocus();
+    QTest::keyClick(d->flagBox, Qt::Key_Return);
+    QTRY_VERIFY(d->fromBox->hasFocus());
+    QTest::keyClick(d->fromBox, Qt::Key_Return);
+    QTRY_VERIFY(d->toBox->hasFocus());
+    d->fromBox->setFocus();
+    QTest::keyClick(d->fromBox, Qt::Key_Tab);
+    QTRY_VERIFY(d->toBox->hasFocus());
+    QTest::keyClick(d->toBox, Qt::Key_Return);
     QTRY_VERIFY(d->ProceedButton->hasFocus());
     QVERIFY(!resultOf(f));     // Enter moves the focus; it presses nothing
     QVERIFY(f.fake->boxes.isEmpty());
@@ -514,15 +514,15 @@ void TestCountDialog::opensWithTheFlagSelected()
     RosterFixture f(kToday);
     start(f);
     (add ? f.w->mnuToolsAdd : f.w->mnuToolsCount)->trigger();
-    FmCount* d = dialogOf(f);
+    CountDialog* d = dialogOf(f);
     QVERIFY(d);
     QTRY_VERIFY(d->isActiveWindow());
-    QTRY_VERIFY(d->SelectBox->hasFocus());
-    QCOMPARE(d->SelectBox->text(), QStringLiteral("H"));
-    QCOMPARE(d->SelectBox->selectedText(), QStringLiteral("H"));
+    QTRY_VERIFY(d->flagBox->hasFocus());
+    QCOMPARE(d->flagBox->text(), QStringLiteral("H"));
+    QCOMPARE(d->flagBox->selectedText(), QStringLiteral("H"));
     // A typed flag replaces the proposal.
     QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("RD"));
-    QCOMPARE(d->SelectBox->text(), QStringLiteral("RD"));
+    QCOMPARE(d->flagBox->text(), QStringLiteral("RD"));
 }
 
 void TestCountDialog::enterPressesTheFocusedButton()
@@ -530,8 +530,8 @@ void TestCountDialog::enterPressesTheFocusedButton()
     RosterFixture f(kToday);
     start(f);
     f.w->mnuToolsCount->trigger();
-    FmCount* d = dialogOf(f);
-    QTRY_VERIFY(d && d->SelectBox->hasFocus());
+    CountDialog* d = dialogOf(f);
+    QTRY_VERIFY(d && d->flagBox->hasFocus());
     QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("H"));
     // Flag, first day, last day, then Proceed.
     for (int i = 0; i < 3; ++i)
@@ -539,7 +539,7 @@ void TestCountDialog::enterPressesTheFocusedButton()
     QTRY_VERIFY(d->ProceedButton->hasFocus());
     press(Qt::Key_Return);
     QTRY_VERIFY(resultOf(f) && resultOf(f)->isVisible());
-    QCOMPARE(resultOf(f)->Ccounted->text(), QStringLiteral("3"));   // Ann's "H" cells of 2026; "h 1" differs in case
+    QCOMPARE(resultOf(f)->cellsCounted->text(), QStringLiteral("3"));   // Ann's "H" cells of 2026; "h 1" differs in case
     QVERIFY(f.fake->boxes.isEmpty());
 }
 
@@ -560,12 +560,12 @@ void TestCountDialog::resultWindowClosesFromTheKeyboard()
     RosterFixture f(kToday);
     start(f);
     f.w->mnuToolsCount->trigger();
-    FmCount* d = dialogOf(f);
+    CountDialog* d = dialogOf(f);
     QVERIFY(d);
     d->ProceedButton->click();
-    QPointer<FmResult> r = resultOf(f);
+    QPointer<CountResultWindow> r = resultOf(f);
     QTRY_VERIFY(r && r->isActiveWindow());
-    QTRY_VERIFY(r->OKbutton->hasFocus());   // OK is where Enter goes
+    QTRY_VERIFY(r->okButton->hasFocus());   // OK is where Enter goes
     if (focus != QLatin1String("OKbutton")) {
         r->findChild<QPushButton*>(focus)->setFocus();
         QTRY_VERIFY(r->findChild<QPushButton*>(focus)->hasFocus());
@@ -579,12 +579,12 @@ void TestCountDialog::escapeCloses_data()
 {
     QTest::addColumn<QString>("box");
     QTest::addColumn<QString>("typed");
-    QTest::newRow("SelectBox") << "SelectBox" << "H";
-    QTest::newRow("FromBox") << "FromBox" << "";
-    QTest::newRow("ToBox") << "ToBox" << "";
+    QTest::newRow("flag box") << "flagBox" << "H";
+    QTest::newRow("from box") << "fromBox" << "";
+    QTest::newRow("to box") << "toBox" << "";
     // Closing is no leaving of the box: a date half typed is not refused.
-    QTest::newRow("FromBox holding no date") << "FromBox" << "abc";
-    QTest::newRow("ToBox holding no date") << "ToBox" << "1-1-";
+    QTest::newRow("from box holding no date") << "fromBox" << "abc";
+    QTest::newRow("to box holding no date") << "toBox" << "1-1-";
 }
 
 void TestCountDialog::escapeCloses()
@@ -594,7 +594,7 @@ void TestCountDialog::escapeCloses()
     RosterFixture f(kToday);
     start(f);
     f.w->mnuToolsCount->trigger();
-    FmCount* d = dialogOf(f);
+    CountDialog* d = dialogOf(f);
     QVERIFY(activate(d));
     auto* edit = d->findChild<QLineEdit*>(box);
     QVERIFY(edit);
@@ -614,10 +614,10 @@ void TestCountDialog::helpContexts()
     RosterFixture f(kToday);
     start(f);
     f.w->mnuToolsCount->trigger();
-    FmCount* d = dialogOf(f);
+    CountDialog* d = dialogOf(f);
     QVERIFY(activate(d));
     d->HelpButton->click();
-    QTest::keyClick(d->SelectBox, Qt::Key_F1);
+    QTest::keyClick(d->flagBox, Qt::Key_F1);
     QCOMPARE(f.fake->helpShown, QList<int>({27, 27}));
     d->close();
     QTRY_VERIFY(!dialogOf(f));
@@ -625,10 +625,10 @@ void TestCountDialog::helpContexts()
     f.w->mnuToolsAdd->trigger();
     d = dialogOf(f);
     QVERIFY(activate(d));
-    d->SelectBox->setFocus();
-    QTest::keyClick(d->SelectBox, Qt::Key_F1);   // 27 until Help is pressed in add mode
+    d->flagBox->setFocus();
+    QTest::keyClick(d->flagBox, Qt::Key_F1);   // 27 until Help is pressed in add mode
     d->HelpButton->click();
-    QTest::keyClick(d->SelectBox, Qt::Key_F1);
+    QTest::keyClick(d->flagBox, Qt::Key_F1);
     QCOMPARE(f.fake->helpShown, QList<int>({27, 27, 27, 28, 28}));
 
     // The result window: 28 for an addition, 27 for a count.
@@ -660,8 +660,8 @@ void TestCountDialog::closingAbandonsTheRun()
     start(f);
     f.w->counting->slice = std::chrono::milliseconds(0);
     f.w->mnuToolsAdd->trigger();
-    FmCount* d = dialogOf(f);
-    d->RowOption[1]->click();
+    CountDialog* d = dialogOf(f);
+    d->rowOption[1]->click();
     f.fake->msgAnswers.enqueue(IdYes);
     d->PrintOption->click();
     // Outside a run, Escape on a button leaves the dialog open.
@@ -670,10 +670,10 @@ void TestCountDialog::closingAbandonsTheRun()
     int slices = 0;
     bool barShown = false;
     f.fake->onDoEvents = [&] {
-        FmCount* open = dialogOf(f);
+        CountDialog* open = dialogOf(f);
         if (++slices != 5 || !open)
             return;
-        barShown = open->ProgressBar1->isVisible() && open->ProgressBar1->value() > 0;
+        barShown = open->progress->isVisible() && open->progress->value() > 0;
         if (how == 0)
             open->CancelButton->click();
         else if (how == 1)
@@ -701,22 +701,22 @@ void TestCountDialog::lastDayReadDuringTheRun()
     start(f);
     f.w->counting->slice = std::chrono::milliseconds(0);
     f.w->mnuToolsAdd->trigger();
-    FmCount* d = dialogOf(f);
-    d->FromBox->setText(QStringLiteral("1-3-2026"));
-    d->ToBox->setText(QStringLiteral("2-3-2026"));
+    CountDialog* d = dialogOf(f);
+    d->fromBox->setText(QStringLiteral("1-3-2026"));
+    d->toBox->setText(QStringLiteral("2-3-2026"));
     bool widened = false;
     f.fake->onDoEvents = [&] {
         if (!widened && dialogOf(f)) {
             widened = true;
-            dialogOf(f)->ToBox->setText(QStringLiteral("31-12-2026"));
+            dialogOf(f)->toBox->setText(QStringLiteral("31-12-2026"));
         }
     };
     d->ProceedButton->click();
     f.fake->onDoEvents = nullptr;
     QTRY_VERIFY(resultOf(f) && resultOf(f)->isVisible());
-    QCOMPARE(resultOf(f)->Ccounted->text(), QStringLiteral("3"));
-    QCOMPARE(resultOf(f)->Totaccum->text(), QStringLiteral("17.5"));
-    QCOMPARE(resultOf(f)->DRange->text(), QStringLiteral("1-3-2026 to 31-12-2026"));
+    QCOMPARE(resultOf(f)->cellsCounted->text(), QStringLiteral("3"));
+    QCOMPARE(resultOf(f)->total->text(), QStringLiteral("17.5"));
+    QCOMPARE(resultOf(f)->dateRange->text(), QStringLiteral("1-3-2026 to 31-12-2026"));
 }
 
 // Both boxes reading the first day of the range is a one-day count like any other.
@@ -726,14 +726,14 @@ void TestCountDialog::singleFirstDayIsCounted()
     start(f, {{QStringLiteral("Old"), Cells({{day(1928, 1, 1), QStringLiteral("H 4")}})}});
     f.goTo(QStringLiteral("0"), 3);
     f.w->mnuToolsAdd->trigger();
-    FmCount* d = dialogOf(f);
-    d->SelectBox->setText(QStringLiteral("H"));
-    d->FromBox->setText(QStringLiteral("1-1-1928"));
-    d->ToBox->setText(QStringLiteral("1-1-1928"));
+    CountDialog* d = dialogOf(f);
+    d->flagBox->setText(QStringLiteral("H"));
+    d->fromBox->setText(QStringLiteral("1-1-1928"));
+    d->toBox->setText(QStringLiteral("1-1-1928"));
     d->ProceedButton->click();
     QTRY_VERIFY(resultOf(f) && resultOf(f)->isVisible());
-    QCOMPARE(resultOf(f)->Ccounted->text(), QStringLiteral("1"));
-    QCOMPARE(resultOf(f)->Totaccum->text(), QStringLiteral("4"));
+    QCOMPARE(resultOf(f)->cellsCounted->text(), QStringLiteral("1"));
+    QCOMPARE(resultOf(f)->total->text(), QStringLiteral("4"));
 }
 
 // An edit made in the main window during a run is stored and does not change the run.
@@ -743,7 +743,7 @@ void TestCountDialog::editsDuringARunLeaveItAlone()
     start(f);
     f.w->counting->slice = std::chrono::milliseconds(0);
     f.w->mnuToolsAdd->trigger();
-    FmCount* d = dialogOf(f);
+    CountDialog* d = dialogOf(f);
     bool edited = false;
     f.fake->onDoEvents = [&] {
         if (!edited) {
@@ -755,7 +755,7 @@ void TestCountDialog::editsDuringARunLeaveItAlone()
     f.fake->onDoEvents = nullptr;
     QVERIFY(edited);
     QTRY_VERIFY(resultOf(f) && resultOf(f)->isVisible());
-    QCOMPARE(resultOf(f)->Totaccum->text(), QStringLiteral("17.5"));
+    QCOMPARE(resultOf(f)->total->text(), QStringLiteral("17.5"));
     QCOMPARE(FindDayText(f.storedCells(0), day(2026, 12, 14)), std::optional<QString>(QStringLiteral("H 100")));
 }
 
@@ -774,11 +774,11 @@ void TestCountDialog::printLeavesOutButtonsAndNote()
     RosterFixture f(kToday);
     start(f);
     f.w->mnuToolsAdd->trigger();
-    dialogOf(f)->SelectBox->setText(flag);
-    dialogOf(f)->RowOption[1]->click();
+    dialogOf(f)->flagBox->setText(flag);
+    dialogOf(f)->rowOption[1]->click();
     dialogOf(f)->ProceedButton->click();
     QTRY_VERIFY(resultOf(f) && resultOf(f)->isVisible());
-    FmResult* r = resultOf(f);
+    CountResultWindow* r = resultOf(f);
     QVERIFY(QTest::qWaitForWindowExposed(r));
     QCOMPARE(r->WarningLabel->isVisible(), note);
     const QImage shown = r->grab().toImage();
@@ -795,16 +795,16 @@ void TestCountDialog::printLeavesOutButtonsAndNote()
                     return false;
         return true;
     };
-    for (QWidget* w : {static_cast<QWidget*>(r->PrintButton), static_cast<QWidget*>(r->OKbutton),
+    for (QWidget* w : {static_cast<QWidget*>(r->PrintButton), static_cast<QWidget*>(r->okButton),
                        static_cast<QWidget*>(r->HelpButton), static_cast<QWidget*>(r->WarningLabel)})
         QVERIFY2(blank(w), qPrintable(w->objectName()));
     QVERIFY(!blank(r->Heading));
-    QVERIFY(!blank(r->Totaccum));
+    QVERIFY(!blank(r->total));
     // Shown again as it was.
-    QVERIFY(r->PrintButton->isVisible() && r->OKbutton->isVisible() && r->HelpButton->isVisible());
+    QVERIFY(r->PrintButton->isVisible() && r->okButton->isVisible() && r->HelpButton->isVisible());
     QCOMPARE(r->WarningLabel->isVisible(), note);
     QCOMPARE(r->grab().toImage(), shown);
-    r->OKbutton->click();
+    r->okButton->click();
     QTRY_VERIFY(!resultOf(f));
 }
 

@@ -25,7 +25,7 @@ const QDate kToday(2026, 12, 16);  // Wednesday; the window starts on Sunday 13 
 int day(int d) { return DayNumber(QDate(2026, 12, d)); }
 
 // The window's column of a December day (a 5-day week keeps the weekend's columns).
-int col(RosterFixture& f, int d) { return qv::ColumnOfDay(f.w->v.Startnum, day(d)); }
+int col(RosterFixture& f, int d) { return qv::ColumnOfDay(f.w->v.firstDay, day(d)); }
 
 // The stored texts of days from..to of December in a row: "-" for a day without entry.
 QStringList stored(RosterFixture& f, int row, int from, int to)
@@ -63,7 +63,7 @@ bool startOn(RosterFixture& f, int weekLength, const QString& file = QString())
     if (!f.start())
         return false;
     f.w->activateWindow();
-    f.w->DBGrid2->setFocus();
+    f.w->rosterGrid->setFocus();
     return true;
 }
 
@@ -115,7 +115,7 @@ void TestBlocks::dragGivesFrameFromTwoColumns()
     QFETCH(bool, frame);
     RosterFixture f(kToday);
     QVERIFY(startOn(f, 7));
-    const DataGrid* g = f.w->DBGrid2;
+    const DataGrid* g = f.w->rosterGrid;
     const ViewState& v = f.w->v;
     const int from = col(f, 14), to = from + span;
     DragAlong(f, 1, from, to);
@@ -124,21 +124,21 @@ void TestBlocks::dragGivesFrameFromTwoColumns()
     QCOMPARE(v.BlockCol2, to - 1);
     QCOMPARE(v.BlockRow, 1);
     QVERIFY(!v.BlockDrag);
-    QCOMPARE(anyShown(f.w->Pic1), frame);
+    QCOMPARE(anyShown(f.w->redFrame), frame);
     QCOMPARE(f.fake->popups, frame ? QStringList{QStringLiteral("mnuEditBlock")} : QStringList());
-    QVERIFY(f.w->Frame3->isHidden());
+    QVERIFY(f.w->fillHint->isHidden());
 
     // The frame's bars: top and bottom across the block, the sides 28 wide, one row high.
     const double left = g->leftTwips() + g->columnLeft(from);
     const double right = g->leftTwips() + g->columnLeft(to);
     const double top = g->topTwips() + g->rowTop(1);
     QCOMPARE(v.BlockLeft, left);
-    QCOMPARE(twipsGeometry(f.w->Pic1[0]), QRectF(left, top, right - left, 30));
-    QCOMPARE(twipsGeometry(f.w->Pic1[1]), QRectF(left, top + g->rowHeight() - 12, right - left, 30));
-    QCOMPARE(twipsGeometry(f.w->Pic1[2]), QRectF(left, top, 28, g->rowHeight()));
-    QCOMPARE(twipsGeometry(f.w->Pic1[3]), QRectF(right - 28, top, 28, g->rowHeight()));
+    QCOMPARE(twipsGeometry(f.w->redFrame[0]), QRectF(left, top, right - left, 30));
+    QCOMPARE(twipsGeometry(f.w->redFrame[1]), QRectF(left, top + g->rowHeight() - 12, right - left, 30));
+    QCOMPARE(twipsGeometry(f.w->redFrame[2]), QRectF(left, top, 28, g->rowHeight()));
+    QCOMPARE(twipsGeometry(f.w->redFrame[3]), QRectF(right - 28, top, 28, g->rowHeight()));
     // The hint waits under the frame's right end.
-    QCOMPARE(twipsGeometry(f.w->Frame3).topLeft(), QPointF(right, top + g->rowHeight()));
+    QCOMPARE(twipsGeometry(f.w->fillHint).topLeft(), QPointF(right, top + g->rowHeight()));
     if (frame) {
         // The block's first cell is the current one.
         QCOMPARE(g->col(), from);
@@ -163,10 +163,10 @@ void TestBlocks::pressesThatStartNoBlock()
     const QStringList before = f.storedRecords();
     f.fake->popupAnswers.enqueue(IndexIn(f.w->mnuEditBlock, f.w->mnuFillBlock));
     const int from = namesColumn ? 0 : col(f, 14);
-    QVERIFY(f.w->DBGrid2->rowContaining(toTwips(f.cellPoint(visibleRow, from).y(), f.w->DBGrid2)) == (namesColumn ? 0 : -1));
+    QVERIFY(f.w->rosterGrid->rowContaining(toTwips(f.cellPoint(visibleRow, from).y(), f.w->rosterGrid)) == (namesColumn ? 0 : -1));
     DragAlong(f, visibleRow, from, col(f, 18));
     QVERIFY(!f.w->v.BlockDrag);
-    QVERIFY(!anyShown(f.w->Pic1));
+    QVERIFY(!anyShown(f.w->redFrame));
     QVERIFY(f.fake->popups.isEmpty());
     QVERIFY(!f.w->v.FillMode);
     QCOMPARE(f.storedRecords(), before);
@@ -177,16 +177,16 @@ void TestBlocks::dragOffTheColumnsKeepsTheBlock()
 {
     RosterFixture f(kToday);
     QVERIFY(startOn(f, 7));
-    const DataGrid* g = f.w->DBGrid2;
+    const DataGrid* g = f.w->rosterGrid;
     const int from = col(f, 14);
-    QTest::mousePress(f.w->DBGrid2->viewport(), Qt::LeftButton, {}, f.cellPoint(0, from));
-    QTest::mouseMove(f.w->DBGrid2->viewport(), f.cellPoint(0, from + 3));
-    const QRectF top = twipsGeometry(f.w->Pic1[0]);
-    QTest::mouseMove(f.w->DBGrid2->viewport(), QPoint(g->viewport()->width() + 40, f.cellPoint(0, from).y()));
+    QTest::mousePress(f.w->rosterGrid->viewport(), Qt::LeftButton, {}, f.cellPoint(0, from));
+    QTest::mouseMove(f.w->rosterGrid->viewport(), f.cellPoint(0, from + 3));
+    const QRectF top = twipsGeometry(f.w->redFrame[0]);
+    QTest::mouseMove(f.w->rosterGrid->viewport(), QPoint(g->viewport()->width() + 40, f.cellPoint(0, from).y()));
     QCOMPARE(f.w->v.BlockCol2, from + 2);
-    QCOMPARE(twipsGeometry(f.w->Pic1[0]), top);
+    QCOMPARE(twipsGeometry(f.w->redFrame[0]), top);
     f.fake->popupAnswers.enqueue(-1);
-    QTest::mouseRelease(f.w->DBGrid2->viewport(), Qt::LeftButton, {}, QPoint(g->viewport()->width() + 40, f.cellPoint(0, from).y()));
+    QTest::mouseRelease(f.w->rosterGrid->viewport(), Qt::LeftButton, {}, QPoint(g->viewport()->width() + 40, f.cellPoint(0, from).y()));
     QCOMPARE(f.fake->popups, QStringList{QStringLiteral("mnuEditBlock")});
     QCOMPARE(f.w->v.BlockCol2, from + 2);
 }
@@ -199,15 +199,15 @@ void TestBlocks::blockPopupCancelAndNoChoice()
     QVERIFY(startOn(f, 7));
     f.fake->popupAnswers.enqueue(-1);
     DragAlong(f, 0, col(f, 14), col(f, 17));
-    QVERIFY(anyShown(f.w->Pic1));
+    QVERIFY(anyShown(f.w->redFrame));
     // "Paste Again " is offered only after a paste.
     QVERIFY(!f.w->mnuPasteBlock->isEnabled());
     QCOMPARE(f.w->mnuPasteBlock->text(), QStringLiteral("Paste Again "));
     // A disabled item cannot be chosen.
     ChooseForBlock(f, 0, col(f, 14), col(f, 17), f.w->mnuPasteBlock);
-    QVERIFY(anyShown(f.w->Pic1));
+    QVERIFY(anyShown(f.w->redFrame));
     ChooseForBlock(f, 0, col(f, 14), col(f, 17), f.w->mnuEditBlockCancel);
-    QVERIFY(!anyShown(f.w->Pic1));
+    QVERIFY(!anyShown(f.w->redFrame));
     QCOMPARE(f.fake->popups.size(), 3);
     QStringList captions;
     for (const QAction* a : f.w->mnuEditBlock->actions())
@@ -228,20 +228,20 @@ void TestBlocks::rightPressShowsEditMenu()
     QVERIFY(startOn(f, 7));
     f.goTo(QStringLiteral("0"), col(f, 15));
     f.fake->popupAnswers.enqueue(IndexIn(f.w->mnuEdit, f.w->mnuEditCopyCell));
-    QTest::mouseClick(f.w->DBGrid2->viewport(), Qt::RightButton, {}, f.cellPoint(1, col(f, 16)));
+    QTest::mouseClick(f.w->rosterGrid->viewport(), Qt::RightButton, {}, f.cellPoint(1, col(f, 16)));
     QCOMPARE(f.fake->popups, QStringList{QStringLiteral("mnuEdit")});
     QCOMPARE(f.fake->clipboard, QStringLiteral("AB"));
 
     ChooseForBlock(f, 0, col(f, 14), col(f, 16), f.w->mnuCopyBlock);
     QVERIFY(f.w->v.PastePending);
-    QVERIFY(anyShown(f.w->Pic2));
+    QVERIFY(anyShown(f.w->blueFrame));
     f.fake->popups.clear();
     const QStringList before = f.storedRecords();
-    QTest::mouseClick(f.w->DBGrid2->viewport(), Qt::RightButton, {}, f.cellPoint(2, col(f, 14)));
+    QTest::mouseClick(f.w->rosterGrid->viewport(), Qt::RightButton, {}, f.cellPoint(2, col(f, 14)));
     QCOMPARE(f.fake->popups, QStringList({"mnuEdit", "mnuPasteOK"}));
     QVERIFY(!f.w->v.PastePending);
-    QVERIFY(!anyShown(f.w->Pic1));
-    QVERIFY(!anyShown(f.w->Pic2));
+    QVERIFY(!anyShown(f.w->redFrame));
+    QVERIFY(!anyShown(f.w->blueFrame));
     QCOMPARE(f.storedRecords(), before);
 }
 
@@ -267,44 +267,44 @@ void TestBlocks::fillFiveWeekdays()
 
     // Fill mode: the red panel, its caption, the hint and the three buttons.
     QVERIFY(f.w->v.FillMode);
-    QCOMPARE(f.w->Label1->text(), QStringLiteral("Fill each cell in the Red block with the following text..."));
-    QCOMPARE(f.w->Label1->palette().color(QPalette::WindowText), QColor(Qt::white));
-    QCOMPARE(f.w->Label1->palette().color(QPalette::Window), QColor(Qt::red));
-    QCOMPARE(f.w->Shape2->palette().color(QPalette::Window), QColor(Qt::red));
-    QVERIFY(f.w->Label2->isHidden());
-    QVERIFY(f.w->Frame3->isVisible());
-    QVERIFY(f.w->findChild<QLabel*>(QStringLiteral("Label7"))->text().startsWith(QStringLiteral(" Into the red box")));
+    QCOMPARE(f.w->statusCaption->text(), QStringLiteral("Fill each cell in the Red block with the following text..."));
+    QCOMPARE(f.w->statusCaption->palette().color(QPalette::WindowText), QColor(Qt::white));
+    QCOMPARE(f.w->statusCaption->palette().color(QPalette::Window), QColor(Qt::red));
+    QCOMPARE(f.w->statusPanel->palette().color(QPalette::Window), QColor(Qt::red));
+    QVERIFY(f.w->dateLine->isHidden());
+    QVERIFY(f.w->fillHint->isVisible());
+    QVERIFY(f.w->findChild<QLabel*>(QStringLiteral("fillHintText"))->text().startsWith(QStringLiteral(" Into the red box")));
     const QList<std::pair<QPushButton*, QStringList>> buttons = {
-        {f.w->cmdOKtoFill, {"OK... Fill Block", "Fills each cell in the red block with ALL the text seen here."}},
+        {f.w->fillButton, {"OK... Fill Block", "Fills each cell in the red block with ALL the text seen here."}},
         {f.w->SplitFill, {"OK ...Split-Fill", "Fills by Splitting the text across the Red Block  - One letter per cell."}},
-        {f.w->cmdCancelFill, {"Cancel Fill", "Cancels the Fill."}}};
+        {f.w->cancelFillButton, {"Cancel Fill", "Cancels the Fill."}}};
     for (const auto& [b, texts] : buttons) {
         QVERIFY(b->isVisible());
         QCOMPARE(b->text(), texts[0]);
         QCOMPARE(b->toolTip(), texts[1]);
     }
     // The box starts with the block's first cell; its changes write no cell.
-    QCOMPARE(f.w->Text2->text(), QStringLiteral("N"));
-    f.w->Text2->selectAll();
+    QCOMPARE(f.w->contentsBox->text(), QStringLiteral("N"));
+    f.w->contentsBox->selectAll();
     if (typed.contains(QLatin1Char('~')))
-        f.w->Text2->insert(typed);   // as a paste or a drop brings it
+        f.w->contentsBox->insert(typed);   // as a paste or a drop brings it
     else
-        QTest::keyClicks(f.w->Text2, typed);
+        QTest::keyClicks(f.w->contentsBox, typed);
     QCOMPARE(f.storedRecords(), before);
 
     if (byButton)
-        QTest::mouseClick(f.w->cmdOKtoFill, Qt::LeftButton);
+        QTest::mouseClick(f.w->fillButton, Qt::LeftButton);
     else
-        QTest::keyClick(f.w->Text2, Qt::Key_Return);
+        QTest::keyClick(f.w->contentsBox, Qt::Key_Return);
     QCOMPARE(stored(f, 0, 13, 21), QStringList({"-", text, text, text, text, text, "X", "-", "M"}));
     QCOMPARE(f.storedRecords().mid(1), before.mid(1));
     for (int d = 14; d <= 18; ++d)
         QCOMPARE(f.shown(0, col(f, d)), text);
     // Fill mode stays open; only the hint goes.
     QVERIFY(f.w->v.FillMode);
-    QVERIFY(f.w->cmdOKtoFill->isVisible());
-    QVERIFY(anyShown(f.w->Pic1));
-    QVERIFY(f.w->Frame3->isHidden());
+    QVERIFY(f.w->fillButton->isVisible());
+    QVERIFY(anyShown(f.w->redFrame));
+    QVERIFY(f.w->fillHint->isHidden());
     QCOMPARE(undoCaption(f), QStringLiteral("Undo Fill Block"));
     for (const auto& box : f.fake->boxes)
         QVERIFY2(!box.text.startsWith(QLatin1String("ERROR")), qPrintable(box.text));
@@ -316,24 +316,24 @@ void TestBlocks::fillModeStaysOpenUntilCancel()
     RosterFixture f(kToday);
     QVERIFY(startOn(f, 7));
     OpenFill(f, 2, col(f, 14), col(f, 17), QStringLiteral("E"));
-    QTest::keyClick(f.w->Text2, Qt::Key_Return);
+    QTest::keyClick(f.w->contentsBox, Qt::Key_Return);
     QCOMPARE(stored(f, 2, 14, 17), QStringList({"E", "E", "E", "-"}));
-    f.w->Text2->selectAll();
-    QTest::keyClicks(f.w->Text2, QStringLiteral("LN"));
+    f.w->contentsBox->selectAll();
+    QTest::keyClicks(f.w->contentsBox, QStringLiteral("LN"));
     QTest::mouseClick(f.w->SplitFill, Qt::LeftButton);
     // Past the text's end a day is emptied: its entry goes.
     QCOMPARE(stored(f, 2, 14, 17), QStringList({"L", "N", "-", "-"}));
     QCOMPARE(undoCaption(f), QStringLiteral("Undo Split Fill"));
     QVERIFY(f.w->v.FillMode);
 
-    QTest::mouseClick(f.w->cmdCancelFill, Qt::LeftButton);
+    QTest::mouseClick(f.w->cancelFillButton, Qt::LeftButton);
     QVERIFY(!f.w->v.FillMode);
-    QVERIFY(!anyShown(f.w->Pic1));
-    QVERIFY(f.w->cmdOKtoFill->isHidden());
-    QCOMPARE(f.w->Label1->text(), QStringLiteral("Contents of Current Cell..."));
+    QVERIFY(!anyShown(f.w->redFrame));
+    QVERIFY(f.w->fillButton->isHidden());
+    QCOMPARE(f.w->statusCaption->text(), QStringLiteral("Contents of Current Cell..."));
     // The box edits the current cell again, not the block.
     const QStringList before = f.storedRecords();
-    QTest::keyClick(f.w->Text2, Qt::Key_Return);
+    QTest::keyClick(f.w->contentsBox, Qt::Key_Return);
     QCOMPARE(f.storedRecords(), before);
     CtrlKey(f, Qt::Key_Z);
     QCOMPARE(stored(f, 2, 14, 17), QStringList({"E", "E", "E", "-"}));
@@ -378,7 +378,7 @@ void TestBlocks::splitFillBegunOnSeparator()
     QVERIFY(startOn(f, 7));
     // A separator narrower than a pixel cannot be pressed: take one that has a pixel.
     int sep = -1;
-    for (int k = 9; k < f.w->v.MaxCols - 4 && sep < 0; k += 8)
+    for (int k = 9; k < f.w->v.maxColumns - 4 && sep < 0; k += 8)
         if (!PointIn(f, 0, k).isNull())
             sep = k;
     if (sep < 0)
@@ -388,7 +388,7 @@ void TestBlocks::splitFillBegunOnSeparator()
     OpenFill(f, 0, sep, sep + 3, QStringLiteral("PQ"));
     QCOMPARE(f.w->v.BlockCol1, sep);
     QTest::mouseClick(f.w->SplitFill, Qt::LeftButton);
-    const int monday = ColumnDay(f.w->v.Startnum, sep + 1, false);
+    const int monday = ColumnDay(f.w->v.firstDay, sep + 1, false);
     const QString cells = f.storedCells(0);
     QCOMPARE(FindDayText(cells, monday), std::optional<QString>(QStringLiteral("P")));
     QCOMPARE(FindDayText(cells, monday + 1), std::optional<QString>(QStringLiteral("Q")));
@@ -428,14 +428,14 @@ void TestBlocks::copyFridayToMondayPastedAtTuesday()
     QCOMPARE(v.BlockSlots, 5);
     QStringList held;
     for (int i = 1; i <= 5; ++i)
-        held << v.BlockBuf.get(0, i);
+        held << v.copiedBlock.get(0, i);
     QCOMPARE(held, QStringList({"F", "!*!", "!*!", "!*!", "M"}));
     // No row's name is held after a block copy: Paste Row has nothing to paste.
-    QVERIFY(v.BlockBuf.get(0, 0).isNull());
+    QVERIFY(v.copiedBlock.get(0, 0).isNull());
     // The blue frame starts over the red one.
     for (int i = 0; i < 4; ++i) {
-        QVERIFY(f.w->Pic2[i]->isVisible());
-        QCOMPARE(twipsGeometry(f.w->Pic2[i]), twipsGeometry(f.w->Pic1[i]));
+        QVERIFY(f.w->blueFrame[i]->isVisible());
+        QCOMPARE(twipsGeometry(f.w->blueFrame[i]), twipsGeometry(f.w->redFrame[i]));
     }
     QCOMPARE(f.storedRecords(), before);
 
@@ -447,8 +447,8 @@ void TestBlocks::copyFridayToMondayPastedAtTuesday()
     QCOMPARE(f.storedRecords()[2], before[2]);
     QCOMPARE(f.shown(1, col(f, 15)), QStringLiteral("F"));
     QVERIFY(!v.PastePending);
-    QVERIFY(!anyShown(f.w->Pic1));
-    QVERIFY(!anyShown(f.w->Pic2));
+    QVERIFY(!anyShown(f.w->redFrame));
+    QVERIFY(!anyShown(f.w->blueFrame));
     QVERIFY(f.w->mnuPasteBlock->isEnabled());
     QCOMPARE(undoCaption(f), QStringLiteral("Undo Paste Block"));
     const int beeps = f.fake->beeps;
@@ -467,25 +467,25 @@ void TestBlocks::pressOnBlueBarAsksToPaste()
     QVERIFY(startOn(f, 7));
     ChooseForBlock(f, 0, col(f, 14), col(f, 16), f.w->mnuCopyBlock);
     const QStringList before = f.storedRecords();
-    QTest::mouseMove(f.w->DBGrid2->viewport(), f.cellPoint(2, col(f, 17)));
+    QTest::mouseMove(f.w->rosterGrid->viewport(), f.cellPoint(2, col(f, 17)));
     QCOMPARE(f.w->v.DropRow, 2);
     QCOMPARE(f.w->v.DropCol1, col(f, 17));
     QCOMPARE(f.w->v.DropCol2, col(f, 18));
-    const DataGrid* g = f.w->DBGrid2;
-    QCOMPARE(twipsGeometry(f.w->Pic2[0]).topLeft(),
+    const DataGrid* g = f.w->rosterGrid;
+    QCOMPARE(twipsGeometry(f.w->blueFrame[0]).topLeft(),
              QPointF(g->leftTwips() + g->columnLeft(col(f, 17)), g->topTwips() + g->rowTop(2)));
     f.fake->popupAnswers.enqueue(IndexIn(f.w->mnuPasteOK, f.w->mnuCanPaste));
-    QTest::mouseClick(f.w->Pic2[0], Qt::LeftButton);
+    QTest::mouseClick(f.w->blueFrame[0], Qt::LeftButton);
     QCOMPARE(f.fake->popups.last(), QStringLiteral("mnuPasteOK"));
     QVERIFY(!f.w->v.PastePending);
-    QVERIFY(!anyShown(f.w->Pic2));
+    QVERIFY(!anyShown(f.w->blueFrame));
     QCOMPARE(f.storedRecords(), before);
 
     // Chosen "Paste" there, the block lands where the blue frame was.
     ChooseForBlock(f, 0, col(f, 14), col(f, 16), f.w->mnuCopyBlock);
-    QTest::mouseMove(f.w->DBGrid2->viewport(), f.cellPoint(2, col(f, 17)));
+    QTest::mouseMove(f.w->rosterGrid->viewport(), f.cellPoint(2, col(f, 17)));
     f.fake->popupAnswers.enqueue(IndexIn(f.w->mnuPasteOK, f.w->mnuPasteIT));
-    QTest::mouseClick(f.w->Pic2[2], Qt::LeftButton);
+    QTest::mouseClick(f.w->blueFrame[2], Qt::LeftButton);
     QCOMPARE(stored(f, 2, 16, 19), QStringList({"-", "N", "AB", "-"}));
 }
 
@@ -551,16 +551,16 @@ void TestBlocks::pastePastRightEdgePastesNothing()
     // part of it, so the two are made to fit.
     f.fake->screenW = 760 * 15;
     QVERIFY(startOn(f, 7));
-    QVERIFY(f.w->DBGrid2->mapTo(f.w.get(), QPoint(f.w->DBGrid2->width(), 0)).x() <= f.w->width());
+    QVERIFY(f.w->rosterGrid->mapTo(f.w.get(), QPoint(f.w->rosterGrid->width(), 0)).x() <= f.w->width());
     ChooseForBlock(f, 0, col(f, 14), col(f, 18), f.w->mnuCopyBlock);
     const QStringList before = f.storedRecords();
     const ViewState& v = f.w->v;
-    int last = v.MaxCols;
-    while (last > 0 && f.w->DBGrid2->columnLeft(last) == 0)
+    int last = v.maxColumns;
+    while (last > 0 && f.w->rosterGrid->columnLeft(last) == 0)
         --last;
     PasteAt(f, 1, last, f.w->mnuPasteIT);
     QVERIFY(v.DropCol2 < v.DropCol1);
-    QVERIFY(!anyShown(f.w->Pic2));
+    QVERIFY(!anyShown(f.w->blueFrame));
     QCOMPARE(f.storedRecords(), before);
     QVERIFY(!f.w->mnuPasteBlock->isEnabled());
 }
@@ -573,12 +573,12 @@ void TestBlocks::cellCommandsAfterBlockFollowTheCursor()
     QVERIFY(startOn(f, 7));
     ChooseForBlock(f, 0, col(f, 14), col(f, 16), f.w->mnuDelBlock);
     QCOMPARE(stored(f, 0, 14, 18), QStringList({"-", "-", "-", "-", "F"}));
-    QCOMPARE(f.w->DBGrid2->col(), col(f, 15));
+    QCOMPARE(f.w->rosterGrid->col(), col(f, 15));
     for (int i = 0; i < 3; ++i)
-        QTest::keyClick(f.w->DBGrid2, Qt::Key_Right);
-    QCOMPARE(f.w->DBGrid2->col(), col(f, 18));
+        QTest::keyClick(f.w->rosterGrid, Qt::Key_Right);
+    QCOMPARE(f.w->rosterGrid->col(), col(f, 18));
     f.fake->msgAnswers.enqueue(IdYes);
-    QTest::keyClick(f.w->DBGrid2, Qt::Key_Delete);
+    QTest::keyClick(f.w->rosterGrid, Qt::Key_Delete);
     QCOMPARE(f.fake->boxes.size(), 1);
     QCOMPARE(stored(f, 0, 14, 18), QStringList({"-", "-", "-", "-", "-"}));
 }
@@ -590,13 +590,13 @@ void TestBlocks::anotherRosterDropsTheBlueFrame()
     const QString other = f.makeRoster(QStringLiteral("B.MDB"), {{QStringLiteral("Bob"), QStringLiteral("~")}});
     QVERIFY(startOn(f, 7));
     ChooseForBlock(f, 0, col(f, 14), col(f, 16), f.w->mnuCopyBlock);
-    QVERIFY(anyShown(f.w->Pic2));
+    QVERIFY(anyShown(f.w->blueFrame));
     f.fake->fileAnswers.enqueue(other);
     f.w->mnuOpen->trigger();
     QTRY_COMPARE(f.m.RosterPath, other);
     QVERIFY(!f.w->v.PastePending);
-    QVERIFY(!anyShown(f.w->Pic2));
-    QVERIFY(!anyShown(f.w->Pic1));
+    QVERIFY(!anyShown(f.w->blueFrame));
+    QVERIFY(!anyShown(f.w->redFrame));
 }
 
 // The engine refuses the write of the third day: the two before it go back as well, and

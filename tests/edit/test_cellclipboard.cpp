@@ -23,7 +23,7 @@ enum Via { ViaKey, ViaMenu, ViaButton };
 void copyCell(RosterFixture& f, Via via)
 {
     if (via == ViaKey)
-        QTest::keyClick(f.w->DBGrid2, Qt::Key_C, Qt::ControlModifier);
+        QTest::keyClick(f.w->rosterGrid, Qt::Key_C, Qt::ControlModifier);
     else if (via == ViaMenu)
         f.w->mnuEditCopyCell->trigger();
     else
@@ -33,7 +33,7 @@ void copyCell(RosterFixture& f, Via via)
 void pasteCell(RosterFixture& f, Via via)
 {
     if (via == ViaKey)
-        QTest::keyClick(f.w->DBGrid2, Qt::Key_Insert, Qt::ShiftModifier);
+        QTest::keyClick(f.w->rosterGrid, Qt::Key_Insert, Qt::ShiftModifier);
     else if (via == ViaMenu)
         f.w->mnuEditPasteCell->trigger();
     else
@@ -43,7 +43,7 @@ void pasteCell(RosterFixture& f, Via via)
 void deleteCellBy(RosterFixture& f, Via via)
 {
     if (via == ViaKey)
-        QTest::keyClick(f.w->DBGrid2, Qt::Key_Delete);
+        QTest::keyClick(f.w->rosterGrid, Qt::Key_Delete);
     else
         f.w->mnuEditDeleteCell->trigger();
 }
@@ -97,7 +97,7 @@ void TestCellClipboard::copyPutsTheCellText()
     QVERIFY(f.fake->clipboardHasText);
     QCOMPARE(f.fake->clipboard, kHol);
     QCOMPARE(f.fake->beeps, 0);
-    QVERIFY(!f.w->DBGrid2->editActive());
+    QVERIFY(!f.w->rosterGrid->editActive());
 }
 
 void TestCellClipboard::pasteStoresAtOnce_data()
@@ -116,14 +116,14 @@ void TestCellClipboard::pasteStoresAtOnce()
                                                          {QStringLiteral("Bob"), QStringLiteral("~")}}));
     QVERIFY(f.start());
     f.goTo(QStringLiteral("0"), 2);
-    QTest::keyClick(f.w->DBGrid2, Qt::Key_C, Qt::ControlModifier);
+    QTest::keyClick(f.w->rosterGrid, Qt::Key_C, Qt::ControlModifier);
     f.goTo(QStringLiteral("1"), 5);
     pasteCell(f, Via(via));
     QCOMPARE(f.storedCells(1), Cells({{day(17), kHol}}));
     QCOMPARE(f.storedCells(0), Cells({{day(14), kHol}}));
-    QCOMPARE(f.w->DBGrid2->columnText(5), kHol);
+    QCOMPARE(f.w->rosterGrid->columnText(5), kHol);
     QCOMPARE(f.shown(1, 5), kHol);
-    QCOMPARE(f.w->Text2->text(), kHol);
+    QCOMPARE(f.w->contentsBox->text(), kHol);
     QCOMPARE(f.fake->beeps, 0);
     QCOMPARE(f.fake->boxes.size(), 0);
 }
@@ -134,7 +134,7 @@ void TestCellClipboard::copyAndPasteWorkOnTheBoxInUse()
     f.writeConfig(f.makeRoster(QStringLiteral("A.MDB"), {{kAnn, Cells({{day(14), kHol}})}}));
     QVERIFY(f.start());
     f.goTo(QStringLiteral("0"), 2);
-    QLineEdit* box = f.w->Text2;
+    QLineEdit* box = f.w->contentsBox;
     QTest::mouseClick(box, Qt::LeftButton);
     QVERIFY(f.w->v.BoxEditing);
     // Select "7.5" with the keyboard.
@@ -153,7 +153,7 @@ void TestCellClipboard::copyAndPasteWorkOnTheBoxInUse()
     pasteCell(f, ViaMenu);
     QCOMPARE(box->text(), QStringLiteral("7.5"));
     QCOMPARE(f.storedCells(0), Cells({{day(14), QStringLiteral("7.5")}}));
-    QCOMPARE(f.w->DBGrid2->columnText(2), QStringLiteral("7.5"));
+    QCOMPARE(f.w->rosterGrid->columnText(2), QStringLiteral("7.5"));
 
     // An empty selection copies the empty text.
     QTest::keyClick(box, Qt::Key_End);
@@ -169,7 +169,7 @@ void TestCellClipboard::deleteWhileTheBoxIsInUse()
     f.writeConfig(f.makeRoster(QStringLiteral("A.MDB"), {{kAnn, Cells({{day(14), QStringLiteral("AB")}})}}));
     QVERIFY(f.start());
     f.goTo(QStringLiteral("0"), 2);
-    QLineEdit* box = f.w->Text2;
+    QLineEdit* box = f.w->contentsBox;
     QTest::mouseClick(box, Qt::LeftButton);
     QVERIFY(f.w->v.BoxEditing);
     f.fake->msgAnswers.enqueue(IdYes);
@@ -220,12 +220,12 @@ void TestCellClipboard::pastedReservedCharacterIsDropped()
     QVERIFY(f.start());
     f.goTo(QStringLiteral("0"), 3);
     if (boxInUse)
-        QTest::mouseClick(f.w->Text2, Qt::LeftButton);
+        QTest::mouseClick(f.w->contentsBox, Qt::LeftButton);
     putOnClipboard(f, clip);
     pasteCell(f, ViaMenu);
     QCOMPARE(f.storedCells(0), Cells({{day(14), kHol}, {day(15), stored}}));
-    QCOMPARE(f.w->DBGrid2->columnText(3), stored);
-    QCOMPARE(f.w->Text2->text(), stored);
+    QCOMPARE(f.w->rosterGrid->columnText(3), stored);
+    QCOMPARE(f.w->contentsBox->text(), stored);
     QVERIFY(f.fake->beeps >= 1);
     QCOMPARE(f.fake->boxes.size(), 0);
 }
@@ -272,7 +272,7 @@ void TestCellClipboard::deleteCell()
     f.writeConfig(f.makeRoster(QStringLiteral("A.MDB"), {{kAnn, before}}));
     QVERIFY(f.start());
     f.goTo(QStringLiteral("0"), col);
-    const QString shown = f.w->DBGrid2->columnText(col);
+    const QString shown = f.w->rosterGrid->columnText(col);
     f.fake->msgAnswers.enqueue(answer);
     deleteCellBy(f, Via(via));
     QCOMPARE(f.fake->boxes.size(), 1);
@@ -282,17 +282,17 @@ void TestCellClipboard::deleteCell()
     QCOMPARE(f.storedCells(0), after);
     QCOMPARE(f.storedName(0), kAnn);
     if (answer == IdYes)
-        QCOMPARE(f.w->DBGrid2->columnText(col).trimmed(), QString());
+        QCOMPARE(f.w->rosterGrid->columnText(col).trimmed(), QString());
     else
-        QCOMPARE(f.w->DBGrid2->columnText(col), shown);
-    QCOMPARE(f.w->Text2->text(), f.w->DBGrid2->columnText(col));
+        QCOMPARE(f.w->rosterGrid->columnText(col), shown);
+    QCOMPARE(f.w->contentsBox->text(), f.w->rosterGrid->columnText(col));
 
     // The box shows the cell: clicking into it and typing edits what the cell now holds.
-    QTest::mouseClick(f.w->Text2, Qt::LeftButton);
-    QTest::keyClick(f.w->Text2, Qt::Key_End);
-    QTest::keyClick(f.w->Text2, Qt::Key_Z);
+    QTest::mouseClick(f.w->contentsBox, Qt::LeftButton);
+    QTest::keyClick(f.w->contentsBox, Qt::Key_End);
+    QTest::keyClick(f.w->contentsBox, Qt::Key_Z);
     QCOMPARE(f.storedCells(0), SetDayText(after, day(12 + col), typed));
-    QVERIFY(!f.w->DBGrid2->editActive());
+    QVERIFY(!f.w->rosterGrid->editActive());
 }
 
 void TestCellClipboard::deleteOnNewRowLineAsksNothing()
@@ -301,14 +301,14 @@ void TestCellClipboard::deleteOnNewRowLineAsksNothing()
     f.writeConfig(f.makeRoster(QStringLiteral("A.MDB"), {{kAnn, Cells({{day(14), kHol}})}}));
     QVERIFY(f.start());
     f.goTo(QStringLiteral("0"), 2);
-    QTest::keyClick(f.w->DBGrid2, Qt::Key_Down);
-    QVERIFY(f.w->DBGrid2->addNewMode() > 0);
+    QTest::keyClick(f.w->rosterGrid, Qt::Key_Down);
+    QVERIFY(f.w->rosterGrid->addNewMode() > 0);
     f.fake->msgAnswers.enqueue(IdYes);
     deleteCellBy(f, ViaKey);
     deleteCellBy(f, ViaMenu);
     QCOMPARE(f.fake->boxes.size(), 0);
     QCOMPARE(f.storedRowCount(), 1);
-    QCOMPARE(f.w->DBGrid2->addNewMode(), 1);
+    QCOMPARE(f.w->rosterGrid->addNewMode(), 1);
 }
 
 void TestCellClipboard::separatorIsNeverStored_data()
@@ -331,7 +331,7 @@ void TestCellClipboard::separatorIsNeverStored()
     f.writeConfig(f.makeRoster(QStringLiteral("A.MDB"), {{kAnn, cells}}, weekLength));
     QVERIFY(f.start());
     f.goTo(QStringLiteral("0"), 9);
-    QCOMPARE(f.w->DBGrid2->col(), 9);
+    QCOMPARE(f.w->rosterGrid->col(), 9);
     if (paste) {
         putOnClipboard(f, QStringLiteral("P"));
         pasteCell(f, ViaKey);
@@ -375,11 +375,11 @@ void TestCellClipboard::copyAfterScrollingCopiesTheCell()
     f.writeConfig(f.makeRoster(QStringLiteral("A.MDB"), {{kAnn, Cells({{day(21), kHol}})}}));
     QVERIFY(f.start());
     f.goTo(QStringLiteral("0"), 2);
-    f.w->HScroll1->triggerAction(QAbstractSlider::SliderSingleStepAdd);  // one week on
-    QCOMPARE(f.w->v.Startnum, day(20));
-    QVERIFY(f.w->DBGrid2->hasFocus());
-    QCOMPARE(f.w->DBGrid2->col(), 2);
-    QTest::keyClick(f.w->DBGrid2, Qt::Key_C, Qt::ControlModifier);
+    f.w->dayScroll->triggerAction(QAbstractSlider::SliderSingleStepAdd);  // one week on
+    QCOMPARE(f.w->v.firstDay, day(20));
+    QVERIFY(f.w->rosterGrid->hasFocus());
+    QCOMPARE(f.w->rosterGrid->col(), 2);
+    QTest::keyClick(f.w->rosterGrid, Qt::Key_C, Qt::ControlModifier);
     QCOMPARE(f.fake->clipboard, kHol);
 }
 

@@ -27,9 +27,9 @@ enum Begin { ByTyping, ByClick, ByF2 };
 void begin(RosterFixture& f, Begin how, int col)
 {
     if (how == ByClick)
-        f.clickCell(f.w->DBGrid2->row(), col);
+        f.clickCell(f.w->rosterGrid->row(), col);
     else if (how == ByF2)
-        QTest::keyClick(f.w->DBGrid2, Qt::Key_F2);
+        QTest::keyClick(f.w->rosterGrid, Qt::Key_F2);
 }
 } // namespace
 
@@ -76,7 +76,7 @@ void TestCellEditing::typedCharacterIsAppendedToLongerText()
     f.writeConfig(f.makeRoster(QStringLiteral("A.MDB"), {{kAnn, Cells({{day(14), QStringLiteral("AB")}})}}));
     QVERIFY(f.start());
     f.goTo(QStringLiteral("0"), 2);
-    DataGrid* g = f.w->DBGrid2;
+    DataGrid* g = f.w->rosterGrid;
 
     QTest::keyClick(g, Qt::Key_X);
     QCOMPARE(f.fake->beeps, 1);
@@ -88,7 +88,7 @@ void TestCellEditing::typedCharacterIsAppendedToLongerText()
     QCOMPARE(f.fake->beeps, 2);
     QCOMPARE(g->columnText(2), QStringLiteral("ABxy"));
     QCOMPARE(f.storedCells(0), Cells({{day(14), QStringLiteral("ABxy")}}));
-    QCOMPARE(f.w->Text2->text(), QStringLiteral("ABxy"));
+    QCOMPARE(f.w->contentsBox->text(), QStringLiteral("ABxy"));
     QCOMPARE(f.fake->boxes.size(), 0);
 }
 
@@ -107,7 +107,7 @@ void TestCellEditing::typingReplacesShortText()
     f.writeConfig(f.makeRoster(QStringLiteral("A.MDB"), {{kAnn, before}}));
     QVERIFY(f.start());
     f.goTo(QStringLiteral("0"), 2);
-    DataGrid* g = f.w->DBGrid2;
+    DataGrid* g = f.w->rosterGrid;
 
     QTest::keyClicks(g, QStringLiteral("xz"));
     QVERIFY(g->editActive());
@@ -132,7 +132,7 @@ void TestCellEditing::editBegunByMouseOrF2HasNoBeeps()
     f.writeConfig(f.makeRoster(QStringLiteral("A.MDB"), {{kAnn, Cells({{day(14), QStringLiteral("AB")}})}}));
     QVERIFY(f.start());
     f.goTo(QStringLiteral("0"), 2);
-    DataGrid* g = f.w->DBGrid2;
+    DataGrid* g = f.w->rosterGrid;
 
     begin(f, Begin(how), 2);
     QVERIFY(g->editActive());
@@ -158,10 +158,10 @@ void TestCellEditing::gridTypingAfterTheBoxWasUsed()
     f.writeConfig(f.makeRoster(QStringLiteral("A.MDB"), {{kAnn, QStringLiteral("~")}}));
     QVERIFY(f.start());
     f.goTo(QStringLiteral("0"), 2);
-    QTest::mouseClick(f.w->Text2, Qt::LeftButton);
+    QTest::mouseClick(f.w->contentsBox, Qt::LeftButton);
     QVERIFY(f.w->v.BoxEditing);
-    f.clickCell(f.w->DBGrid2->row(), 2);
-    DataGrid* g = f.w->DBGrid2;
+    f.clickCell(f.w->rosterGrid->row(), 2);
+    DataGrid* g = f.w->rosterGrid;
     g->setFocus();
     QTest::keyClicks(g, QStringLiteral("xyz"));
     QTest::keyClick(g, Qt::Key_Return);
@@ -175,7 +175,7 @@ void TestCellEditing::ctrlDeleteKeepsTheOpenEdit()
     f.writeConfig(f.makeRoster(QStringLiteral("A.MDB"), {{kAnn, QStringLiteral("~")}}));
     QVERIFY(f.start());
     f.goTo(QStringLiteral("0"), 2);
-    DataGrid* g = f.w->DBGrid2;
+    DataGrid* g = f.w->rosterGrid;
     QTest::keyClicks(g, QStringLiteral("xyz"));
     QVERIFY(g->editActive());
     QTest::keyClick(g, Qt::Key_Delete, Qt::ControlModifier);
@@ -202,7 +202,7 @@ void TestCellEditing::tildeInGridIsRefused()
     f.writeConfig(f.makeRoster(QStringLiteral("A.MDB"), {{kAnn, cells}}));
     QVERIFY(f.start());
     f.goTo(QStringLiteral("0"), 2);
-    DataGrid* g = f.w->DBGrid2;
+    DataGrid* g = f.w->rosterGrid;
 
     begin(f, Begin(how), 2);
     QTest::keyClicks(g, QStringLiteral("~"));
@@ -224,7 +224,7 @@ void TestCellEditing::tildeTypedIntoContentsBox()
     f.writeConfig(f.makeRoster(QStringLiteral("A.MDB"), {{kAnn, cells}}));
     QVERIFY(f.start());
     f.goTo(QStringLiteral("0"), 2);
-    QLineEdit* box = f.w->Text2;
+    QLineEdit* box = f.w->contentsBox;
     QTest::mouseClick(box, Qt::LeftButton);
     QVERIFY(box->hasFocus());
 
@@ -254,7 +254,7 @@ void TestCellEditing::reservedTextReachingTheBoxIsCleaned()
     f.writeConfig(f.makeRoster(QStringLiteral("A.MDB"), {{kAnn, Cells({{day(14), QStringLiteral("AB")}})}}));
     QVERIFY(f.start());
     f.goTo(QStringLiteral("0"), 2);
-    QLineEdit* box = f.w->Text2;
+    QLineEdit* box = f.w->contentsBox;
     QTest::mouseClick(box, Qt::LeftButton);
     QVERIFY(box->hasFocus());
     if (paste) {
@@ -268,7 +268,7 @@ void TestCellEditing::reservedTextReachingTheBoxIsCleaned()
     }
     QCOMPARE(box->text(), QStringLiteral("CD"));
     QCOMPARE(f.storedCells(0), Cells({{day(14), QStringLiteral("CD")}}));
-    QCOMPARE(f.w->DBGrid2->columnText(2), QStringLiteral("CD"));
+    QCOMPARE(f.w->rosterGrid->columnText(2), QStringLiteral("CD"));
     QVERIFY(f.fake->beeps >= 1);
     QCOMPARE(f.fake->boxes.size(), 0);
 }
@@ -291,7 +291,7 @@ void TestCellEditing::separatorIsNotEditable()
     f.writeConfig(f.makeRoster(QStringLiteral("A.MDB"), {{kAnn, cells}}, weekLength));
     QVERIFY(f.start());
     f.goTo(QStringLiteral("0"), 9);
-    DataGrid* g = f.w->DBGrid2;
+    DataGrid* g = f.w->rosterGrid;
     QCOMPARE(g->col(), 9);
 
     begin(f, Begin(how), 9);
@@ -300,13 +300,13 @@ void TestCellEditing::separatorIsNotEditable()
     QCOMPARE(f.fake->beeps, 1);
     QVERIFY(!g->editActive());
     // Seen as well as heard: the caption says the column holds no day, for a moment.
-    QCOMPARE(f.w->Label1->text(), NoDayCaption());
+    QCOMPARE(f.w->statusCaption->text(), NoDayCaption());
     QTest::keyClicks(g, QStringLiteral("y"));
     QCOMPARE(f.fake->beeps, 2);
     QCOMPARE(g->columnText(9), QStringLiteral(" "));
     QCOMPARE(f.storedCells(0), cells);
     QCOMPARE(f.fake->boxes.size(), 0);
-    QTRY_COMPARE_WITH_TIMEOUT(f.w->Label1->text(), QStringLiteral("Contents of Current Cell..."), 6000);
+    QTRY_COMPARE_WITH_TIMEOUT(f.w->statusCaption->text(), QStringLiteral("Contents of Current Cell..."), 6000);
 }
 
 void TestCellEditing::nameLength_data()
@@ -325,7 +325,7 @@ void TestCellEditing::nameLength()
     f.writeConfig(f.makeRoster(QStringLiteral("A.MDB"), {{kAnn, QStringLiteral("~")}}));
     QVERIFY(f.start());
     f.goTo(QStringLiteral("0"), 0);
-    DataGrid* g = f.w->DBGrid2;
+    DataGrid* g = f.w->rosterGrid;
 
     QTest::keyClick(g, Qt::Key_F2);
     for (int i = 0; i < kAnn.size(); ++i)
@@ -356,7 +356,7 @@ void TestCellEditing::blankRowQuestion()
     RosterFixture f(kToday);
     f.writeConfig(f.makeRoster(QStringLiteral("A.MDB"), {{kAnn, QStringLiteral("~")}}));
     QVERIFY(f.start());
-    DataGrid* g = f.w->DBGrid2;
+    DataGrid* g = f.w->rosterGrid;
     f.goTo(QStringLiteral("0"), 0);
     QTest::keyClick(g, Qt::Key_Down);  // onto the new-row line
     QVERIFY(g->addNewMode() > 0);
@@ -412,8 +412,8 @@ void TestCellEditing::keyTypedWhileTheWindowScrollsLeavesTheCellBehind()
     f.fake->screenW = 10600;
     f.writeConfig(f.makeRoster(QStringLiteral("A.MDB"), {{kAnn, QStringLiteral("~")}}, 7));
     QVERIFY(f.start());
-    const int last = f.w->v.MaxCols - 1;
-    const int leftDay = ColumnDay(f.w->v.Startnum, last, false);
+    const int last = f.w->v.maxColumns - 1;
+    const int leftDay = ColumnDay(f.w->v.firstDay, last, false);
     f.goTo(QStringLiteral("0"), last);
     bool sent = false;
     f.fake->onDoEvents = [&] {
@@ -422,11 +422,11 @@ void TestCellEditing::keyTypedWhileTheWindowScrollsLeavesTheCellBehind()
         sent = true;
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_D);
     };
-    DataGrid* g = f.w->DBGrid2;
+    DataGrid* g = f.w->rosterGrid;
     QTest::keyClicks(g, QStringLiteral("A"));
     QTest::keyClick(g, Qt::Key_Return);
     f.fake->onDoEvents = nullptr;
-    QCOMPARE(f.w->v.Startnum, DayNumber(QDate(2026, 12, 20)));
+    QCOMPARE(f.w->v.firstDay, DayNumber(QDate(2026, 12, 20)));
     QVERIFY(!f.w->v.BoxEditing);
     QVERIFY(g->hasFocus());
     QCOMPARE(FindDayText(f.storedCells(0), leftDay).value_or(QString()), QStringLiteral("A"));
@@ -444,20 +444,20 @@ void TestCellEditing::rightEdgeScrollsAWeek()
     f.writeConfig(f.makeRoster(QStringLiteral("A.MDB"), {{kAnn, QStringLiteral("~")}, {QStringLiteral("Bob"), QStringLiteral("~")}},
                                weekLength));
     QVERIFY(f.start());
-    const int maxCols = f.w->v.MaxCols;
+    const int maxCols = f.w->v.maxColumns;
     if (screenW == 10600) {
         QCOMPARE(maxCols, 31);
         QCOMPARE(RightEdgeColumn(maxCols), 25);
     }
-    QCOMPARE(f.w->v.NarrowView, step == 1);
+    QCOMPARE(f.w->v.narrowView, step == 1);
     if (step == 0)
-        f.w->HScroll1->setValue(f.w->HScroll1->maximum());
+        f.w->dayScroll->setValue(f.w->dayScroll->maximum());
     f.goTo(QStringLiteral("1"), maxCols - 1);
-    DataGrid* g = f.w->DBGrid2;
+    DataGrid* g = f.w->rosterGrid;
     QCOMPARE(f.w->v.CurrCol, maxCols - 1);
-    const int startnum = f.w->v.Startnum;
-    const int value = f.w->HScroll1->value();
-    const int edgeDay = ColumnDay(startnum, maxCols - 1, f.w->v.NarrowView);
+    const int startnum = f.w->v.firstDay;
+    const int value = f.w->dayScroll->value();
+    const int edgeDay = ColumnDay(startnum, maxCols - 1, f.w->v.narrowView);
     const int row = g->row();
     if (!typed.isEmpty()) {
         QTest::keyClicks(g, typed);
@@ -466,8 +466,8 @@ void TestCellEditing::rightEdgeScrollsAWeek()
 
     QTest::keyClick(g, Qt::Key(key));
     QCOMPARE(f.fake->beeps, 1);
-    QCOMPARE(f.w->v.Startnum, startnum + step);
-    QCOMPARE(f.w->HScroll1->value(), value + step);
+    QCOMPARE(f.w->v.firstDay, startnum + step);
+    QCOMPARE(f.w->dayScroll->value(), value + step);
     // Column e + 1 became current, then the key moved one column on.
     QCOMPARE(g->col(), RightEdgeColumn(maxCols) + 1);
     QCOMPARE(f.w->v.CurrCol, g->col());
@@ -494,14 +494,14 @@ void TestCellEditing::leftInsideANameEditMovesTheCaret()
     f.writeConfig(f.makeRoster(QStringLiteral("A.MDB"), {{kAnn, QStringLiteral("~")}}));
     QVERIFY(f.start());
     f.goTo(QStringLiteral("0"), 0);
-    DataGrid* g = f.w->DBGrid2;
-    const int startnum = f.w->v.Startnum;
+    DataGrid* g = f.w->rosterGrid;
+    const int startnum = f.w->v.firstDay;
     QTest::keyClick(g, Qt::Key_F2);
     QTest::keyClick(g, Qt::Key_Left);
     QTest::keyClick(g, Qt::Key_Left);
     QTest::keyClicks(g, QStringLiteral("x"));
     QCOMPARE(f.fake->beeps, 0);
-    QCOMPARE(f.w->v.Startnum, startnum);
+    QCOMPARE(f.w->v.firstDay, startnum);
     QVERIFY(g->editActive());
     QTest::keyClick(g, Qt::Key_Return);
     QCOMPARE(f.storedName(0), QStringLiteral("Axnn"));
@@ -513,7 +513,7 @@ void TestCellEditing::deleteKeyInsideAnEditDeletesACharacter()
     f.writeConfig(f.makeRoster(QStringLiteral("A.MDB"), {{kAnn, Cells({{day(14), QStringLiteral("H 7.5")}})}}));
     QVERIFY(f.start());
     f.goTo(QStringLiteral("0"), 2);
-    DataGrid* g = f.w->DBGrid2;
+    DataGrid* g = f.w->rosterGrid;
     f.fake->msgAnswers.enqueue(IdYes);
     QTest::keyClick(g, Qt::Key_F2);
     QTest::keyClick(g, Qt::Key_Home);
@@ -531,17 +531,17 @@ void TestCellEditing::leftFromNamesScrollsBack()
     f.writeConfig(f.makeRoster(QStringLiteral("A.MDB"), {{kAnn, QStringLiteral("~")}, {QStringLiteral("Bob"), QStringLiteral("~")}}));
     QVERIFY(f.start());
     if (atMinimum)
-        f.w->HScroll1->setValue(f.w->HScroll1->minimum());
+        f.w->dayScroll->setValue(f.w->dayScroll->minimum());
     f.goTo(QStringLiteral("1"), 0);
-    DataGrid* g = f.w->DBGrid2;
-    const int startnum = f.w->v.Startnum;
-    const int value = f.w->HScroll1->value();
+    DataGrid* g = f.w->rosterGrid;
+    const int startnum = f.w->v.firstDay;
+    const int value = f.w->dayScroll->value();
     const int beeps = f.fake->beeps;
 
     QTest::keyClick(g, Qt::Key_Left);
     QCOMPARE(f.fake->beeps, beeps + 1);
-    QCOMPARE(f.w->HScroll1->value(), atMinimum ? value : value - 7);
-    QCOMPARE(f.w->v.Startnum, atMinimum ? startnum : startnum - 7);
+    QCOMPARE(f.w->dayScroll->value(), atMinimum ? value : value - 7);
+    QCOMPARE(f.w->v.firstDay, atMinimum ? startnum : startnum - 7);
     QCOMPARE(g->col(), 0);
     QCOMPARE(g->bookmark(), QStringLiteral("1"));
     QVERIFY(g->hasFocus());
@@ -553,7 +553,7 @@ void TestCellEditing::contentsBoxStoresEveryKeystroke()
     f.writeConfig(f.makeRoster(QStringLiteral("A.MDB"), {{kAnn, Cells({{day(14), QStringLiteral("AB")}})}}));
     QVERIFY(f.start());
     f.goTo(QStringLiteral("0"), 2);
-    QLineEdit* box = f.w->Text2;
+    QLineEdit* box = f.w->contentsBox;
     QCOMPARE(box->text(), QStringLiteral("AB"));
     QTest::mouseClick(box, Qt::LeftButton);
     QVERIFY(box->hasFocus());
@@ -563,7 +563,7 @@ void TestCellEditing::contentsBoxStoresEveryKeystroke()
     QCOMPARE(f.storedCells(0), Cells({{day(14), QStringLiteral("ABc")}}));
     QTest::keyClick(box, Qt::Key_D);
     QCOMPARE(f.storedCells(0), Cells({{day(14), QStringLiteral("ABcd")}}));
-    QCOMPARE(f.w->DBGrid2->columnText(2), QStringLiteral("ABcd"));
+    QCOMPARE(f.w->rosterGrid->columnText(2), QStringLiteral("ABcd"));
     QCOMPARE(f.shown(0, 2), QStringLiteral("ABcd"));
     // Emptying the box removes the entry.
     for (int i = 0; i < 4; ++i)
@@ -573,7 +573,7 @@ void TestCellEditing::contentsBoxStoresEveryKeystroke()
 
     // Another cell of the grid: the box follows it and no longer writes the first one.
     f.clickCell(0, 3);
-    QVERIFY(f.w->DBGrid2->hasFocus());
+    QVERIFY(f.w->rosterGrid->hasFocus());
     QCOMPARE(f.w->v.CurrCol, 3);
     QVERIFY(!f.w->v.BoxEditing);
     QCOMPARE(f.storedCells(0), QStringLiteral("~"));
@@ -586,13 +586,13 @@ void TestCellEditing::contentsBoxOnNewRowLine()
     f.writeConfig(f.makeRoster(QStringLiteral("A.MDB"), {{kAnn, cells}}));
     QVERIFY(f.start());
     f.goTo(QStringLiteral("0"), 2);
-    DataGrid* g = f.w->DBGrid2;
+    DataGrid* g = f.w->rosterGrid;
     QTest::keyClick(g, Qt::Key_Down);
     QVERIFY(g->addNewMode() > 0);
 
-    QTest::mouseClick(f.w->Text2, Qt::LeftButton);
+    QTest::mouseClick(f.w->contentsBox, Qt::LeftButton);
     QVERIFY(g->hasFocus());
-    f.w->Text2->setText(QStringLiteral("Q"));
+    f.w->contentsBox->setText(QStringLiteral("Q"));
     QCOMPARE(g->columnText(2), QString());
     QCOMPARE(g->addNewMode(), 1);
     QTest::keyClick(g, Qt::Key_Up);
@@ -620,7 +620,7 @@ void TestCellEditing::captionOnlyCtrlKeysDoNothing()
     const QString roster = f.m.RosterPath;
     const int startTick = f.m.StartTick;
     f.goTo(QStringLiteral("0"), 2);
-    DataGrid* g = f.w->DBGrid2;
+    DataGrid* g = f.w->rosterGrid;
 
     QTest::keyClick(g, Qt::Key(key), Qt::ControlModifier);
     QCoreApplication::processEvents();
@@ -651,19 +651,19 @@ void TestCellEditing::jumpKeysWorkFromAnywhere()
     RosterFixture f(kToday);
     f.writeConfig(f.makeRoster(QStringLiteral("A.MDB"), {{kAnn, Cells({{day(14), QStringLiteral("AB")}})}}));
     QVERIFY(f.start());
-    const int home = f.w->v.Startnum;
-    f.w->HScroll1->setValue(f.w->HScroll1->value() + 21);  // three weeks on
-    QCOMPARE(f.w->v.Startnum, home + 21);
+    const int home = f.w->v.firstDay;
+    f.w->dayScroll->setValue(f.w->dayScroll->value() + 21);  // three weeks on
+    QCOMPARE(f.w->v.firstDay, home + 21);
     f.goTo(QStringLiteral("0"), 2);
-    QWidget* target = f.w->DBGrid2;
+    QWidget* target = f.w->rosterGrid;
     if (focus == 1) {
         QTest::keyClick(target, Qt::Key_F2);
-        QVERIFY(f.w->DBGrid2->editActive());
+        QVERIFY(f.w->rosterGrid->editActive());
         target = QApplication::focusWidget();
         QTest::keyClicks(target, QStringLiteral("Q"));
     } else if (focus == 2) {
-        QTest::mouseClick(f.w->Text2, Qt::LeftButton);
-        target = f.w->Text2;
+        QTest::mouseClick(f.w->contentsBox, Qt::LeftButton);
+        target = f.w->contentsBox;
     }
     QVERIFY(target->hasFocus());
 
@@ -671,14 +671,14 @@ void TestCellEditing::jumpKeysWorkFromAnywhere()
     QTest::keyClick(target, Qt::Key_J, Qt::ControlModifier);
     QCOMPARE(f.fake->inputs.size(), 1);
     QCOMPARE(f.fake->inputs[0].title, QStringLiteral("Jump to Date..."));
-    QCOMPARE(f.w->v.Startnum, home + 21);
+    QCOMPARE(f.w->v.firstDay, home + 21);
 
     // Ctrl+T jumps back to today's week.
     target = QApplication::focusWidget();
     QVERIFY(target);
     QTest::keyClick(target, Qt::Key_T, Qt::ControlModifier);
-    QCOMPARE(f.w->v.Startnum, home);
-    QCOMPARE(f.w->v.Jdate, kToday);
+    QCOMPARE(f.w->v.firstDay, home);
+    QCOMPARE(f.w->v.anchorDate, kToday);
     // A text typed into the open edit is stored under its own day, not dropped by the reload.
     QCOMPARE(f.storedCells(0), focus == 1 ? Cells({{day(14), QStringLiteral("AB")}, {day(14) + 21, QStringLiteral("Q")}})
                                           : Cells({{day(14), QStringLiteral("AB")}}));
@@ -692,11 +692,11 @@ void TestCellEditing::ctrlHomeGoesToFirstRow()
                                                          {QStringLiteral("Cy"), QStringLiteral("~")}}));
     QVERIFY(f.start());
     f.goTo(QStringLiteral("2"), 3);
-    DataGrid* g = f.w->DBGrid2;
+    DataGrid* g = f.w->rosterGrid;
     QTest::keyClick(g, Qt::Key_Home, Qt::ControlModifier);
     QCOMPARE(g->bookmark(), QStringLiteral("0"));
     QCOMPARE(g->col(), 3);
-    QCOMPARE(f.w->Text2->text(), QString());
+    QCOMPARE(f.w->contentsBox->text(), QString());
     QCOMPARE(f.fake->boxes.size(), 0);
 }
 

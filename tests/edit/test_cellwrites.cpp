@@ -79,10 +79,10 @@ void TestCellWrites::narrowWeekendColumnIsNotStored()
     f.fake->screenW = 480 + 2010 + 6 * 286 + 100;  // six columns fit: the narrow layout
     f.writeConfig(f.makeRoster(QStringLiteral("A.MDB"), {{QStringLiteral("Ann"), QStringLiteral("~")}}, 5));
     QVERIFY(f.start());
-    QVERIFY(f.w->v.NarrowView);
-    const int startnum = f.w->v.Startnum;  // Tuesday 15 December: column 4 is Saturday 19th
+    QVERIFY(f.w->v.narrowView);
+    const int startnum = f.w->v.firstDay;  // Tuesday 15 December: column 4 is Saturday 19th
     QCOMPARE(startnum, day(15));
-    QCOMPARE(f.w->DBGrid1->columnWidth(4), 12);
+    QCOMPARE(f.w->headerGrid->columnWidth(4), 12);
     f.storeText(QStringLiteral("0"), 4, QStringLiteral("W"));
     QCOMPARE(f.storedCells(0), QStringLiteral("~"));
     // Monday 21 December, column 6, is stored.
@@ -96,7 +96,7 @@ void TestCellWrites::typedTextReachesTheDiskAtOnce()
     f.writeConfig(f.makeRoster(QStringLiteral("A.MDB"), {{QStringLiteral("Ann"), QStringLiteral("~")},
                                                          {QStringLiteral("Bob"), QStringLiteral("~")}}));
     QVERIFY(f.start());
-    DataGrid* g = f.w->DBGrid2;
+    DataGrid* g = f.w->rosterGrid;
     g->setFocus();
     g->setBookmark(QStringLiteral("1"));
     g->setCol(4);
@@ -123,7 +123,7 @@ void TestCellWrites::newRowByName()
     RosterFixture f(kToday);
     f.writeConfig(f.makeRoster(QStringLiteral("A.MDB"), {{QStringLiteral("Ann"), QStringLiteral("~")}}));
     QVERIFY(f.start());
-    DataGrid* g = f.w->DBGrid2;
+    DataGrid* g = f.w->rosterGrid;
     g->setFocus();
     g->setRow(1);  // the new-row line below Ann
     QVERIFY(g->addNewMode() > 0);
@@ -141,7 +141,7 @@ void TestCellWrites::newRowByDayCell()
     RosterFixture f(kToday);
     f.writeConfig(f.makeRoster(QStringLiteral("A.MDB"), {{QStringLiteral("Ann"), QStringLiteral("~")}}, 7));
     QVERIFY(f.start());
-    DataGrid* g = f.w->DBGrid2;
+    DataGrid* g = f.w->rosterGrid;
     g->setFocus();
     g->setRow(1);
     g->setCol(8);  // the Sunday column
@@ -157,7 +157,7 @@ void TestCellWrites::newRowLeftFromASeparatorKeepsItsName()
     RosterFixture f(kToday);
     f.writeConfig(f.makeRoster(QStringLiteral("A.MDB"), {{QStringLiteral("Ann"), QStringLiteral("~")}}, 7));
     QVERIFY(f.start());
-    DataGrid* g = f.w->DBGrid2;
+    DataGrid* g = f.w->rosterGrid;
     g->setRow(1);  // the new-row line
     QVERIFY(g->addNewMode() > 0);
     g->setColumnText(0, QStringLiteral(" "));  // as "add a BLANK row" leaves it
@@ -181,7 +181,7 @@ void TestCellWrites::failedStoreShowsWhatIsStored()
     QCOMPARE(f.fake->boxes.size(), 1);
     QVERIFY(f.fake->boxes.first().text.startsWith(QStringLiteral("ERROR")));
     QCOMPARE(f.shown(0, 2), QStringLiteral("D"));
-    QCOMPARE(f.w->DBGrid2->columnText(2), QStringLiteral("D"));
+    QCOMPARE(f.w->rosterGrid->columnText(2), QStringLiteral("D"));
 }
 
 void TestCellWrites::lastWindowColumnIsACellLikeTheOthers()
@@ -189,16 +189,16 @@ void TestCellWrites::lastWindowColumnIsACellLikeTheOthers()
     RosterFixture f(kToday);
     f.writeConfig(f.makeRoster(QStringLiteral("A.MDB"), {{QStringLiteral("Ann"), QStringLiteral("~")}}, 7));
     QVERIFY(f.start());
-    const int last = f.w->v.MaxCols;
-    const int lastDay = ColumnDay(f.w->v.Startnum, last, false);
+    const int last = f.w->v.maxColumns;
+    const int lastDay = ColumnDay(f.w->v.firstDay, last, false);
     QVERIFY(f.w->doc->run(QStringLiteral("t"), [&] { return f.w->doc->setCells(0, Cells({{lastDay, QStringLiteral("LATE")}})); }));
     f.w->v.ReloadCells = true;
-    f.w->Loadgrids();
+    f.w->LoadWindow();
     f.goTo(QStringLiteral("0"), last);
-    QCOMPARE(f.w->DBGrid2->col(), last);
-    QCOMPARE(f.w->Text2->text(), QStringLiteral("LATE"));
+    QCOMPARE(f.w->rosterGrid->col(), last);
+    QCOMPARE(f.w->contentsBox->text(), QStringLiteral("LATE"));
     // Typed characters are appended to its text and stored at once, as in any other cell.
-    QTest::keyClicks(f.w->DBGrid2, QStringLiteral("QQ"));
+    QTest::keyClicks(f.w->rosterGrid, QStringLiteral("QQ"));
     QCOMPARE(f.storedCells(0), Cells({{lastDay, QStringLiteral("LATEQQ")}}));
     QCOMPARE(f.shown(0, last), QStringLiteral("LATEQQ"));
 }
@@ -222,7 +222,7 @@ void TestCellWrites::draggedSizesKeepTheBodyUnderItsHeader()
     f.writeConfig(f.makeRoster(QStringLiteral("A.MDB"), {{QStringLiteral("Ann"), QStringLiteral("~")},
                                                          {QStringLiteral("Bob"), QStringLiteral("~")}}));
     QVERIFY(f.start());
-    DataGrid* g = f.w->DBGrid2;
+    DataGrid* g = f.w->rosterGrid;
     QWidget* vp = g->viewport();
     const int rowHeight = g->rowHeight();
     const int namesWidth = g->columnWidth(0);
@@ -235,7 +235,7 @@ void TestCellWrites::draggedSizesKeepTheBodyUnderItsHeader()
     QTest::mouseRelease(vp, Qt::LeftButton, {}, QPoint(divider + 60, y));
     QCOMPARE(g->columnWidth(0), namesWidth + int(std::lround(toTwips(60, g))));
     QVERIFY(g->columnLeft(2) > leftOf2);
-    QCOMPARE(g->columnLeft(2), f.w->DBGrid1->columnLeft(2));
+    QCOMPARE(g->columnLeft(2), f.w->headerGrid->columnLeft(2));
 
     const int boundary = toPixels(rowHeight, g) - 1;
     QTest::mousePress(vp, Qt::LeftButton, {}, QPoint(3, boundary));

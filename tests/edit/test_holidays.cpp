@@ -8,7 +8,7 @@
 #include <QTimer>
 #include <QtTest>
 
-#include "edit/FrmMarkHols.h"
+#include "edit/HolidayDialog.h"
 #include "support/RosterFixture.h"
 #include "view/core/WindowModel.h"
 
@@ -28,15 +28,15 @@ struct DialogAnswer {
     void arm(const QString& text, bool yes)
     {
         QTimer::singleShot(0, [this, text, yes] {
-            auto* d = qobject_cast<FrmMarkHols*>(QApplication::activeModalWidget());
+            auto* d = qobject_cast<HolidayDialog*>(QApplication::activeModalWidget());
             if (!d)
                 return;
             shown = true;
-            proposed = d->Text1->text();
+            proposed = d->holidayText->text();
             title = d->windowTitle();
             if (!text.isNull())
-                d->Text1->setText(text);
-            (yes ? d->Command1 : d->Command2)->click();
+                d->holidayText->setText(text);
+            (yes ? d->markButton : d->cancelButton)->click();
         });
     }
 };
@@ -48,7 +48,7 @@ std::vector<Row> threeRows()
             {QStringLiteral("Cy"), QStringLiteral("~")}};
 }
 
-void markAt(RosterFixture& f, int row, int col) { f.goTo(QString::number(row), col); QTest::keyClick(f.w->DBGrid2, Qt::Key_M, Qt::ControlModifier); }
+void markAt(RosterFixture& f, int row, int col) { f.goTo(QString::number(row), col); QTest::keyClick(f.w->rosterGrid, Qt::Key_M, Qt::ControlModifier); }
 } // namespace
 
 class TestHolidays : public QObject {
@@ -104,8 +104,8 @@ void TestHolidays::proposalAndMarking()
     }
     // Other days untouched, the cursor where it was.
     QCOMPARE(f.shown(0, 2), QStringLiteral("D"));
-    QCOMPARE(f.w->DBGrid2->bookmark(), QString::number(row));
-    QCOMPARE(f.w->DBGrid2->col(), 3);
+    QCOMPARE(f.w->rosterGrid->bookmark(), QString::number(row));
+    QCOMPARE(f.w->rosterGrid->col(), 3);
 }
 
 void TestHolidays::cancelChangesNothing()
@@ -139,7 +139,7 @@ void TestHolidays::columnsThatCannotBeMarked()
     f.w->v.CurrCol = col;
     DialogAnswer answer;
     answer.arm(QString(), true);
-    QTest::keyClick(f.w->DBGrid2, Qt::Key_M, Qt::ControlModifier);
+    QTest::keyClick(f.w->rosterGrid, Qt::Key_M, Qt::ControlModifier);
     QCoreApplication::processEvents();
     QVERIFY(!answer.shown);
     QCOMPARE(f.fake->beeps, 2);
@@ -160,7 +160,7 @@ void TestHolidays::sundayOfASevenDayWeek()
     RosterFixture f(kToday);
     f.writeConfig(f.makeRoster(QStringLiteral("A.MDB"), threeRows(), 7));
     QVERIFY(f.start());
-    QCOMPARE(ColumnDay(f.w->v.Startnum, 8, false), day(20));
+    QCOMPARE(ColumnDay(f.w->v.firstDay, 8, false), day(20));
     DialogAnswer answer;
     answer.arm(QString(), true);
     markAt(f, 0, 8);
@@ -176,12 +176,12 @@ void TestHolidays::narrowLayoutMarksItsFirstColumn()
     f.fake->screenW = 480 + 2010 + 6 * 286 + 100;
     f.writeConfig(f.makeRoster(QStringLiteral("A.MDB"), threeRows(), 7));
     QVERIFY(f.start());
-    QVERIFY(f.w->v.NarrowView);
+    QVERIFY(f.w->v.narrowView);
     DialogAnswer answer;
     answer.arm(QStringLiteral("B"), true);
     markAt(f, 1, 1);
     QVERIFY(answer.shown);
-    const int d = f.w->v.Startnum + 1;
+    const int d = f.w->v.firstDay + 1;
     for (int i = 0; i < 3; ++i)
         QCOMPARE(FindDayText(f.storedCells(i), d), std::optional<QString>(QStringLiteral("B")));
 }
@@ -189,21 +189,21 @@ void TestHolidays::narrowLayoutMarksItsFirstColumn()
 void TestHolidays::reservedCharacterInTheDialog()
 {
     ScopedFakePlatform fake;
-    Module1 m;
+    Session m;
     m.PubHolText = QStringLiteral("P");
-    FrmMarkHols dialog(m);
+    HolidayDialog dialog(m);
     dialog.show();
-    QTest::keyClick(dialog.Text1, Qt::Key_End);
-    QTest::keyClicks(dialog.Text1, QStringLiteral("~x"));
-    QCOMPARE(dialog.Text1->text(), QStringLiteral("Px"));
+    QTest::keyClick(dialog.holidayText, Qt::Key_End);
+    QTest::keyClicks(dialog.holidayText, QStringLiteral("~x"));
+    QCOMPARE(dialog.holidayText->text(), QStringLiteral("Px"));
     QCOMPARE(fake->boxes.size(), 1);
     QCOMPARE(fake->boxes[0].text, QStringLiteral("This Character(~)is reserved for internal use."));
     // Pasted text loses the character, with a beep.
     const int beeps = fake->beeps;
-    dialog.Text1->setText(QStringLiteral("A~B"));
-    QCOMPARE(dialog.Text1->text(), QStringLiteral("AB"));
+    dialog.holidayText->setText(QStringLiteral("A~B"));
+    QCOMPARE(dialog.holidayText->text(), QStringLiteral("AB"));
     QCOMPARE(fake->beeps, beeps + 1);
-    dialog.Command1->click();
+    dialog.markButton->click();
     QVERIFY(m.PubHolConfirmed);
     QCOMPARE(m.PubHolText, QStringLiteral("AB"));
 }
@@ -221,13 +221,13 @@ void TestHolidays::undoneInOneStep()
     // The window takes the keys again once the dialog is gone.
     QVERIFY(QTest::qWaitForWindowActive(f.w.get()));
     f.goTo(QStringLiteral("2"), 2);
-    QTest::keyClick(f.w->DBGrid2, Qt::Key_Z, Qt::ControlModifier);
+    QTest::keyClick(f.w->rosterGrid, Qt::Key_Z, Qt::ControlModifier);
     for (int i = 0; i < 3; ++i) {
         QCOMPARE(f.storedCells(i), threeRows()[size_t(i)].cells.toString());
         QVERIFY(f.shown(i, 4).isEmpty());
     }
-    QCOMPARE(f.w->DBGrid2->col(), 4);
-    QTest::keyClick(f.w->DBGrid2, Qt::Key_Y, Qt::ControlModifier);
+    QCOMPARE(f.w->rosterGrid->col(), 4);
+    QTest::keyClick(f.w->rosterGrid, Qt::Key_Y, Qt::ControlModifier);
     for (int i = 0; i < 3; ++i)
         QCOMPARE(f.shown(i, 4), QStringLiteral("P"));
 }

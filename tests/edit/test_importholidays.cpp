@@ -10,7 +10,7 @@
 #include <QtTest>
 #include <functional>
 
-#include "app/Fm1.h"
+#include "app/MainWindow.h"
 #include "edit/ImportHolidaysDialog.h"
 #include "platform/HelpWindow.h"
 #include "support/RosterFixture.h"
@@ -45,7 +45,7 @@ QString writeFile(RosterFixture& f, const QString& name, const QByteArray& bytes
 }
 
 // Opens Edit > Import Public Holidays... and hands the dialog, when one comes up, to act.
-bool withDialog(Fm1& w, const std::function<void(ImportHolidaysDialog&)>& act)
+bool withDialog(MainWindow& w, const std::function<void(ImportHolidaysDialog&)>& act)
 {
     bool shown = false;
     QTimer::singleShot(0, [&] {
@@ -120,7 +120,7 @@ private slots:
         QCOMPARE(f.w->mnuEditUndo->text(), QStringLiteral("&Undo Import Public Holidays"));
         f.goTo(QStringLiteral("0"), 2);
         QVERIFY(QTest::qWaitFor([&f] { return f.w->isActiveWindow(); }));
-        QTest::keyClick(f.w->DBGrid2, Qt::Key_Z, Qt::ControlModifier);
+        QTest::keyClick(f.w->rosterGrid, Qt::Key_Z, Qt::ControlModifier);
         QCOMPARE(dayTexts(f, day(1, 1)), QStringList({"<none>", "<none>", "H 8"}));
         QCOMPARE(dayTexts(f, day(12, 25)), QStringList({"D", "<none>", "<none>"}));
         QCOMPARE(dayTexts(f, day(12, 26)), QStringList({"<none>", "<none>", "<none>"}));

@@ -36,15 +36,15 @@ QStringList window(RosterFixture& f)
     return out;
 }
 
-void ctrlKey(RosterFixture& f, Qt::Key key) { QTest::keyClick(f.w->DBGrid2, key, Qt::ControlModifier); }
+void ctrlKey(RosterFixture& f, Qt::Key key) { QTest::keyClick(f.w->rosterGrid, key, Qt::ControlModifier); }
 
 // A press on the row selector of a visible row.
 void pickRow(RosterFixture& f, int visibleRow)
 {
-    const DataGrid* g = f.w->DBGrid2;
+    const DataGrid* g = f.w->rosterGrid;
     const double k = g->logicalDpiX() / 1440.0;
     const QPoint p(int(g->recordSelectorWidth() * k / 2), int((g->rowTop(visibleRow) + g->rowHeight() / 2.0) * k));
-    QTest::mouseClick(f.w->DBGrid2->viewport(), Qt::LeftButton, {}, p);
+    QTest::mouseClick(f.w->rosterGrid->viewport(), Qt::LeftButton, {}, p);
 }
 
 using Action = std::function<void(RosterFixture&)>;
@@ -104,7 +104,7 @@ void TestRowCommands::insertRow()
         shown << r.name + QLatin1Char('|') + FindDayText(r.cells.toString(), day(14)).value_or(QString());
     QCOMPARE(window(f), shown);
     QCOMPARE(f.shownRows(), 6);
-    QCOMPARE(f.w->DBGrid2->bookmark(), QString::number(row));
+    QCOMPARE(f.w->rosterGrid->bookmark(), QString::number(row));
     QVERIFY(!f.w->v.RowPicked);
     QCOMPARE(f.w->mnuEditUndo->text().remove(QLatin1Char('&')), QStringLiteral("Undo Insert Row"));
 }
@@ -148,10 +148,10 @@ void TestRowCommands::deleteKeyOnPickedRowAsksOnce()
     QVERIFY(f.start());
     f.goTo(QStringLiteral("0"), 2);
     pickRow(f, 1);
-    QVERIFY(f.w->DBGrid2->rowSelected());
+    QVERIFY(f.w->rosterGrid->rowSelected());
     QVERIFY(f.w->v.RowPicked);
     f.fake->msgAnswers.enqueue(IdYes);
-    QTest::keyClick(f.w->DBGrid2, Qt::Key_Delete);
+    QTest::keyClick(f.w->rosterGrid, Qt::Key_Delete);
     QCOMPARE(f.fake->boxes.size(), 1);
     QCOMPARE(f.fake->boxes[0].title, QStringLiteral("DELETE ROW ?"));
     std::vector<Row> want = fiveRows();
@@ -168,7 +168,7 @@ void TestRowCommands::copyAndPasteRow()
     f.goTo(QStringLiteral("1"), 3);
     ctrlKey(f, Qt::Key_R);
     QCOMPARE(f.fake->boxes.size(), 0);
-    QCOMPARE(f.w->v.BlockBuf.get(0, 0), QStringLiteral("R1"));
+    QCOMPARE(f.w->v.copiedBlock.get(0, 0), QStringLiteral("R1"));
 
     f.goTo(QStringLiteral("3"), 3);
     f.fake->msgAnswers.enqueue(IdYes);
@@ -234,7 +234,7 @@ void TestRowCommands::movesAndTheRowSelectorKeys()
     f.goTo(QStringLiteral("4"), 2);
     ctrlKey(f, Qt::Key_U);
     QCOMPARE(f.storedName(3), QStringLiteral("R4"));
-    QCOMPARE(f.w->DBGrid2->bookmark(), QStringLiteral("4"));
+    QCOMPARE(f.w->rosterGrid->bookmark(), QStringLiteral("4"));
     QCOMPARE(window(f).at(3), QStringLiteral("R4|c4"));
     ctrlKey(f, Qt::Key_U);
     QCOMPARE(f.storedRecords(), original);
@@ -247,17 +247,17 @@ void TestRowCommands::movesAndTheRowSelectorKeys()
     // After a press on its selector, Up carries row 3 up step by step.
     pickRow(f, 3);
     QVERIFY(f.w->v.RowPicked);
-    QTest::keyClick(f.w->DBGrid2, Qt::Key_Up);
-    QTest::keyClick(f.w->DBGrid2, Qt::Key_Up);
+    QTest::keyClick(f.w->rosterGrid, Qt::Key_Up);
+    QTest::keyClick(f.w->rosterGrid, Qt::Key_Up);
     QCOMPARE(f.storedName(1), QStringLiteral("R3"));
     QCOMPARE(f.storedName(2), QStringLiteral("R1"));
     QCOMPARE(f.storedName(3), QStringLiteral("R2"));
-    QCOMPARE(f.w->DBGrid2->bookmark(), QStringLiteral("1"));
+    QCOMPARE(f.w->rosterGrid->bookmark(), QStringLiteral("1"));
     // A press on a cell ends it: Up then only moves the cursor.
     f.clickCell(0, 2);
     QVERIFY(!f.w->v.RowPicked);
     const QStringList now = f.storedRecords();
-    QTest::keyClick(f.w->DBGrid2, Qt::Key_Down);
+    QTest::keyClick(f.w->rosterGrid, Qt::Key_Down);
     QCOMPARE(f.storedRecords(), now);
 }
 
@@ -281,8 +281,8 @@ void TestRowCommands::newRowLineChangesNothing()
     f.goTo(QStringLiteral("0"), 2);
     ctrlKey(f, Qt::Key_R);  // a row is held, so Paste Row has something to paste
     f.goTo(QStringLiteral("4"), 2);
-    QTest::keyClick(f.w->DBGrid2, Qt::Key_Down);
-    QVERIFY(f.w->DBGrid2->addNewMode() > 0);
+    QTest::keyClick(f.w->rosterGrid, Qt::Key_Down);
+    QVERIFY(f.w->rosterGrid->addNewMode() > 0);
     const QStringList before = f.storedRecords();
     ctrlKey(f, Qt::Key(key));
     QCOMPARE(f.fake->boxes.size(), 0);

@@ -10,7 +10,7 @@
 #include <functional>
 
 #include "edit/CellClipboard.h"
-#include "edit/FrmMarkHols.h"
+#include "edit/HolidayDialog.h"
 #include "support/GridActions.h"
 #include "support/ReadOnlyLock.h"
 #include "support/RosterFixture.h"
@@ -46,9 +46,9 @@ QStringList windowVersusFile(RosterFixture& f)
     for (int r = 0; r < std::min(f.shownRows(), f.storedRowCount()); ++r) {
         if (f.shown(r, 0) != f.storedName(r))
             out << QStringLiteral("row %1 name %2, stored %3").arg(r).arg(f.shown(r, 0), f.storedName(r));
-        for (int c = 1; c <= f.w->v.MaxCols; ++c) {
-            const int d = ColumnDay(f.w->v.Startnum, c, f.w->v.NarrowView);
-            if (IsSeparator(c, f.w->v.NarrowView))
+        for (int c = 1; c <= f.w->v.maxColumns; ++c) {
+            const int d = ColumnDay(f.w->v.firstDay, c, f.w->v.narrowView);
+            if (IsSeparator(c, f.w->v.narrowView))
                 continue;
             const QString stored = FindDayText(f.storedCells(r), d).value_or(QString());
             if (f.shown(r, c) != stored)
@@ -63,8 +63,8 @@ using Edit = std::function<void(RosterFixture&)>;
 void typeInto(RosterFixture& f, int col, const QString& keys)
 {
     f.goTo(QStringLiteral("0"), col);
-    QTest::keyClicks(f.w->DBGrid2, keys);
-    QTest::keyClick(f.w->DBGrid2, Qt::Key_Return);
+    QTest::keyClicks(f.w->rosterGrid, keys);
+    QTest::keyClick(f.w->rosterGrid, Qt::Key_Return);
 }
 
 void ctrl(QWidget* target, Qt::Key key, Qt::KeyboardModifiers more = {})
@@ -100,7 +100,7 @@ void TestUndo::everyCommandUndoneAndRedone_data()
     // Where the cursor stands after the undo; -1 unchecked.
     QTest::addColumn<int>("focusRow");
     QTest::addColumn<int>("focusCol");
-    const auto cell = [](RosterFixture& f, int d) { return ColumnOfDay(f.w->v.Startnum, day(d)); };
+    const auto cell = [](RosterFixture& f, int d) { return ColumnOfDay(f.w->v.firstDay, day(d)); };
 
     QTest::newRow("typing a new cell") << Edit() << Edit([](RosterFixture& f) { typeInto(f, 4, QStringLiteral("D")); })
                                        << "Undo Typing" << 0 << 4;
@@ -108,41 +108,41 @@ void TestUndo::everyCommandUndoneAndRedone_data()
                                         << "Undo Typing" << 0 << 2;
     QTest::newRow("append rule, two keys one step") << Edit() << Edit([](RosterFixture& f) {
         f.goTo(QStringLiteral("0"), 3);  // Tuesday 15th: "AB"
-        QTest::keyClicks(f.w->DBGrid2, QStringLiteral("xy"));
+        QTest::keyClicks(f.w->rosterGrid, QStringLiteral("xy"));
     }) << "Undo Typing" << 0 << 3;
     QTest::newRow("contents box burst") << Edit() << Edit([](RosterFixture& f) {
         f.goTo(QStringLiteral("0"), 5);
-        QTest::mouseClick(f.w->Text2, Qt::LeftButton);
-        QTest::keyClicks(f.w->Text2, QStringLiteral("H 7.5"));
+        QTest::mouseClick(f.w->contentsBox, Qt::LeftButton);
+        QTest::keyClicks(f.w->contentsBox, QStringLiteral("H 7.5"));
     }) << "Undo Typing" << 0 << 5;
     QTest::newRow("name") << Edit() << Edit([](RosterFixture& f) {
         f.goTo(QStringLiteral("1"), 0);
-        QTest::keyClicks(f.w->DBGrid2, QStringLiteral("Zed"));
-        QTest::keyClick(f.w->DBGrid2, Qt::Key_Return);
+        QTest::keyClicks(f.w->rosterGrid, QStringLiteral("Zed"));
+        QTest::keyClick(f.w->rosterGrid, Qt::Key_Return);
     }) << "Undo Typing" << 1 << 0;
     QTest::newRow("Paste Cell") << Edit() << Edit([](RosterFixture& f) {
         f.fake->clipboardSetText(QStringLiteral("H 7.5"));
         f.goTo(QStringLiteral("1"), 6);
-        QTest::keyClick(f.w->DBGrid2, Qt::Key_Insert, Qt::ShiftModifier);
+        QTest::keyClick(f.w->rosterGrid, Qt::Key_Insert, Qt::ShiftModifier);
     }) << "Undo Paste Cell" << 1 << 6;
     QTest::newRow("Delete Cell") << Edit() << Edit([](RosterFixture& f) {
         f.fake->msgAnswers.enqueue(IdYes);
         f.goTo(QStringLiteral("0"), 2);
-        QTest::keyClick(f.w->DBGrid2, Qt::Key_Delete);
+        QTest::keyClick(f.w->rosterGrid, Qt::Key_Delete);
     }) << "Undo Delete Cell" << 0 << 2;
     QTest::newRow("blank row") << Edit() << Edit([](RosterFixture& f) {
         f.goTo(QStringLiteral("4"), 0);
-        QTest::keyClick(f.w->DBGrid2, Qt::Key_Down);  // the new-row line
+        QTest::keyClick(f.w->rosterGrid, Qt::Key_Down);  // the new-row line
         f.fake->msgAnswers.enqueue(IdYes);
-        QTest::keyClick(f.w->DBGrid2, Qt::Key_Return);
+        QTest::keyClick(f.w->rosterGrid, Qt::Key_Return);
         QTest::qWait(0);
-        QTest::keyClick(f.w->DBGrid2, Qt::Key_Up);
+        QTest::keyClick(f.w->rosterGrid, Qt::Key_Up);
     }) << "Undo New Row" << 4 << -1;
     QTest::newRow("new row typed on the new-row line") << Edit() << Edit([](RosterFixture& f) {
         f.goTo(QStringLiteral("4"), 4);
-        QTest::keyClick(f.w->DBGrid2, Qt::Key_Down);
-        QTest::keyClicks(f.w->DBGrid2, QStringLiteral("E"));
-        QTest::keyClick(f.w->DBGrid2, Qt::Key_Up);
+        QTest::keyClick(f.w->rosterGrid, Qt::Key_Down);
+        QTest::keyClicks(f.w->rosterGrid, QStringLiteral("E"));
+        QTest::keyClick(f.w->rosterGrid, Qt::Key_Up);
     }) << "Undo New Row" << 4 << -1;
     QTest::newRow("Insert Row") << Edit() << Edit([](RosterFixture& f) {
         f.goTo(QStringLiteral("1"), 2);
@@ -172,9 +172,9 @@ void TestUndo::everyCommandUndoneAndRedone_data()
     QTest::newRow("Mark Public Hols") << Edit() << Edit([](RosterFixture& f) {
         f.goTo(QStringLiteral("2"), 4);
         QTimer::singleShot(0, [] {
-            if (auto* d = qobject_cast<FrmMarkHols*>(QApplication::activeModalWidget())) {
-                d->Text1->setText(QStringLiteral("P"));
-                d->Command1->click();
+            if (auto* d = qobject_cast<HolidayDialog*>(QApplication::activeModalWidget())) {
+                d->holidayText->setText(QStringLiteral("P"));
+                d->markButton->click();
             }
         });
         CtrlKey(f, Qt::Key_M);
@@ -183,7 +183,7 @@ void TestUndo::everyCommandUndoneAndRedone_data()
     }) << "Undo Mark Public Hols" << -1 << -1;
     QTest::newRow("Fill Block") << Edit() << Edit([cell](RosterFixture& f) {
         OpenFill(f, 0, cell(f, 14), cell(f, 18), QStringLiteral("D"));
-        QTest::keyClick(f.w->Text2, Qt::Key_Return);
+        QTest::keyClick(f.w->contentsBox, Qt::Key_Return);
     }) << "Undo Fill Block" << -1 << -1;
     QTest::newRow("Split Fill") << Edit() << Edit([cell](RosterFixture& f) {
         OpenFill(f, 1, cell(f, 14), cell(f, 21), QStringLiteral("ABC"));
@@ -230,25 +230,25 @@ void TestUndo::everyCommandUndoneAndRedone()
 
     // The cursor is elsewhere when the key comes.
     f.goTo(QStringLiteral("0"), 7);
-    ctrl(f.w->DBGrid2, Qt::Key_Z);
+    ctrl(f.w->rosterGrid, Qt::Key_Z);
     QCOMPARE(f.storedRecords(), original);
     QCOMPARE(f.w->mnuEditRedo->text().remove(QLatin1Char('&')), QString(caption).replace(0, 4, QStringLiteral("Redo")));
     QCOMPARE(f.w->mnuEditUndo->isEnabled(), bool(setup));
     if (focusRow >= 0) {
-        QCOMPARE(f.w->DBGrid2->bookmark(), QString::number(focusRow));
+        QCOMPARE(f.w->rosterGrid->bookmark(), QString::number(focusRow));
         if (focusCol >= 0)
-            QCOMPARE(f.w->DBGrid2->col(), focusCol);
+            QCOMPARE(f.w->rosterGrid->col(), focusCol);
     }
     QCOMPARE(windowVersusFile(f), QStringList());
 
-    ctrl(f.w->DBGrid2, Qt::Key_Y);
+    ctrl(f.w->rosterGrid, Qt::Key_Y);
     QCOMPARE(f.storedRecords(), changed);
     QVERIFY(!f.w->mnuEditRedo->isEnabled());
     QCOMPARE(windowVersusFile(f), QStringList());
-    ctrl(f.w->DBGrid2, Qt::Key_Z);
+    ctrl(f.w->rosterGrid, Qt::Key_Z);
     QCOMPARE(f.storedRecords(), original);
     // Shift+Ctrl+Z redoes too.
-    ctrl(f.w->DBGrid2, Qt::Key_Z, Qt::ShiftModifier);
+    ctrl(f.w->rosterGrid, Qt::Key_Z, Qt::ShiftModifier);
     QCOMPARE(f.storedRecords(), changed);
     for (const auto& box : f.fake->boxes)
         QVERIFY2(!box.text.startsWith(QLatin1String("ERROR")), qPrintable(box.text));
@@ -261,20 +261,20 @@ void TestUndo::newEditDropsRedo()
     QVERIFY(f.start());
     typeInto(f, 4, QStringLiteral("D"));
     typeInto(f, 5, QStringLiteral("E"));
-    ctrl(f.w->DBGrid2, Qt::Key_Z);
+    ctrl(f.w->rosterGrid, Qt::Key_Z);
     QVERIFY(f.w->mnuEditRedo->isEnabled());
     typeInto(f, 6, QStringLiteral("F"));
     QVERIFY(!f.w->mnuEditRedo->isEnabled());
-    ctrl(f.w->DBGrid2, Qt::Key_Y);  // nothing to redo
+    ctrl(f.w->rosterGrid, Qt::Key_Y);  // nothing to redo
     QCOMPARE(f.storedCells(0), SetDayText(SetDayText(kAnnCells, day(16), QStringLiteral("D")), day(18), QStringLiteral("F")));
-    ctrl(f.w->DBGrid2, Qt::Key_Z);
-    ctrl(f.w->DBGrid2, Qt::Key_Z);
+    ctrl(f.w->rosterGrid, Qt::Key_Z);
+    ctrl(f.w->rosterGrid, Qt::Key_Z);
     QCOMPARE(f.storedCells(0), kAnnCells);
     // Typing into the same cell again after moving away is a step of its own.
     typeInto(f, 4, QStringLiteral("D"));
     f.goTo(QStringLiteral("0"), 5);
     typeInto(f, 4, QStringLiteral("X"));
-    ctrl(f.w->DBGrid2, Qt::Key_Z);
+    ctrl(f.w->rosterGrid, Qt::Key_Z);
     QCOMPARE(f.storedCells(0), SetDayText(kAnnCells, day(16), QStringLiteral("D")));
 }
 
@@ -285,18 +285,18 @@ void TestUndo::undoWorksFromTheContentsBox()
     f.writeConfig(f.makeRoster(QStringLiteral("A.MDB"), {{QStringLiteral("Ann"), kAnnCells}}));
     QVERIFY(f.start());
     f.goTo(QStringLiteral("0"), 3);
-    QLineEdit* box = f.w->Text2;
+    QLineEdit* box = f.w->contentsBox;
     QTest::mouseClick(box, Qt::LeftButton);
     QTest::keyClick(box, Qt::Key_End);
     QTest::keyClicks(box, QStringLiteral("CD"));
     QCOMPARE(f.storedCells(0), SetDayText(kAnnCells, day(15), QStringLiteral("ABCD")));
     ctrl(box, Qt::Key_Z);
     QCOMPARE(f.storedCells(0), kAnnCells);
-    QCOMPARE(f.w->DBGrid2->columnText(3), QStringLiteral("AB"));
+    QCOMPARE(f.w->rosterGrid->columnText(3), QStringLiteral("AB"));
     QCOMPARE(box->text(), QStringLiteral("AB"));
     // The box no longer writes: it shows the cell as it is now.
     QVERIFY(!f.w->v.BoxEditing);
-    ctrl(f.w->DBGrid2, Qt::Key_Y);
+    ctrl(f.w->rosterGrid, Qt::Key_Y);
     QCOMPARE(f.storedCells(0), SetDayText(kAnnCells, day(15), QStringLiteral("ABCD")));
     QCOMPARE(box->text(), QStringLiteral("ABCD"));
 }
@@ -309,14 +309,14 @@ void TestUndo::undoMovesTheWindowToTheDay()
     typeInto(f, 4, QStringLiteral("D"));  // Wednesday 16 December
     // Weeks later, the edit's day is out of the window.
     for (int i = 0; i < 8; ++i)
-        f.w->HScroll1->setValue(f.w->HScroll1->value() + 7);
+        f.w->dayScroll->setValue(f.w->dayScroll->value() + 7);
     QCOMPARE(f.w->gridModel->columnOfDay(day(16)), -1);
-    ctrl(f.w->DBGrid2, Qt::Key_Z);
+    ctrl(f.w->rosterGrid, Qt::Key_Z);
     QCOMPARE(f.storedCells(0), kAnnCells);
-    const int col = f.w->DBGrid2->col();
+    const int col = f.w->rosterGrid->col();
     QVERIFY(col > 0);
-    QCOMPARE(ColumnDay(f.w->v.Startnum, col, f.w->v.NarrowView), day(16));
-    QVERIFY(f.w->Label2->text().contains(QLatin1String("16")));
+    QCOMPARE(ColumnDay(f.w->v.firstDay, col, f.w->v.narrowView), day(16));
+    QVERIFY(f.w->dateLine->text().contains(QLatin1String("16")));
 }
 
 void TestUndo::failedUndoIsReportedOnceAndKept()
@@ -330,13 +330,13 @@ void TestUndo::failedUndoIsReportedOnceAndKept()
     if (!lock.lock(file))
         QSKIP("this file system cannot make the roster read-only");
     f.fake->boxes.clear();
-    ctrl(f.w->DBGrid2, Qt::Key_Z);
+    ctrl(f.w->rosterGrid, Qt::Key_Z);
     QCOMPARE(f.fake->boxes.size(), 1);
     QVERIFY(f.fake->boxes.first().text.startsWith(QStringLiteral("ERROR")));
     QVERIFY(f.w->mnuEditUndo->isEnabled());
     QCOMPARE(f.shown(0, 4), QStringLiteral("D"));
     lock.unlock();
-    ctrl(f.w->DBGrid2, Qt::Key_Z);
+    ctrl(f.w->rosterGrid, Qt::Key_Z);
     QCOMPARE(f.storedCells(0), kAnnCells);
 }
 
@@ -352,10 +352,10 @@ void TestUndo::historyStartsEmptyForAnotherRoster()
     f.w->mnuFileSaveAs->trigger();
     QVERIFY(f.w->mnuEditUndo->isEnabled());
     typeInto(f, 5, QStringLiteral("E"));
-    ctrl(f.w->DBGrid2, Qt::Key_Z);
-    ctrl(f.w->DBGrid2, Qt::Key_Z);
+    ctrl(f.w->rosterGrid, Qt::Key_Z);
+    ctrl(f.w->rosterGrid, Qt::Key_Z);
     QCOMPARE(f.storedCells(0), kAnnCells);
-    ctrl(f.w->DBGrid2, Qt::Key_Y);
+    ctrl(f.w->rosterGrid, Qt::Key_Y);
     // Saved under another name, the copy starts with no history.
     const QString copy = f.path(QStringLiteral("C.MDB"));
     f.fake->fileAnswers.enqueue(copy);
@@ -367,7 +367,7 @@ void TestUndo::historyStartsEmptyForAnotherRoster()
     f.w->mnuOpen->trigger();
     QTRY_COMPARE(f.m.RosterPath, other);
     QVERIFY(!f.w->mnuEditUndo->isEnabled());
-    ctrl(f.w->DBGrid2, Qt::Key_Z);
+    ctrl(f.w->rosterGrid, Qt::Key_Z);
     QCOMPARE(f.storedCells(0), QStringLiteral("~"));
 }
 

@@ -11,7 +11,7 @@
 #include <QtTest>
 #include <functional>
 
-#include "app/Fm1.h"
+#include "app/MainWindow.h"
 #include "export/ExportDialog.h"
 #include "platform/HelpWindow.h"
 #include "support/RosterFixture.h"
@@ -45,7 +45,7 @@ QByteArray readFile(const QString& path)
 
 // Opens File > Export... and hands the dialog to act once it is up; whatever act leaves
 // open is closed afterwards.
-bool withDialog(Fm1& w, const std::function<void(ExportDialog&)>& act)
+bool withDialog(MainWindow& w, const std::function<void(ExportDialog&)>& act)
 {
     bool shown = false;
     QTimer::singleShot(0, [&] {
@@ -153,10 +153,10 @@ private slots:
             const int from = DayNumber(*ParseUserDate(d.fromBox->text(), QLocale()));
             const int to = DayNumber(*ParseUserDate(d.toBox->text(), QLocale()));
             // The window's first date column and its last one.
-            QCOMPARE(from, ColumnDay(v.Startnum, v.NarrowView ? 1 : 2, v.NarrowView));
+            QCOMPARE(from, ColumnDay(v.firstDay, v.narrowView ? 1 : 2, v.narrowView));
             QVERIFY(to > from);
-            QCOMPARE(to, ColumnDay(v.Startnum, IsSeparator(v.MaxCols, v.NarrowView) ? v.MaxCols - 1 : v.MaxCols,
-                                   v.NarrowView));
+            QCOMPARE(to, ColumnDay(v.firstDay, IsSeparator(v.maxColumns, v.narrowView) ? v.maxColumns - 1 : v.maxColumns,
+                                   v.narrowView));
         }));
     }
 

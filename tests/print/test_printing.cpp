@@ -47,7 +47,7 @@ void start(RosterFixture& f, int n, int pageRows)
 {
     f.writeConfig(f.makeRoster(QStringLiteral("A.MDB"), namedRows(n)));
     QVERIFY(f.start());
-    DataGrid* g = f.w->DBGrid2;
+    DataGrid* g = f.w->rosterGrid;
     g->setGeometryTwips(g->leftTwips(), g->topTwips(), g->widthTwips(), g->rowHeight() * pageRows + 10);
     QCOMPARE(g->visibleRows(), pageRows);
 }
@@ -66,17 +66,17 @@ struct PageSeen {
 void watchPages(RosterFixture& f, QList<PageSeen>& seen)
 {
     f.fake->onPage = [&f, &seen](QWidget*) {
-        Fm1* w = f.w.get();
+        MainWindow* w = f.w.get();
         PageSeen s;
-        s.firstRow = w->DBGrid2->firstRow();
-        s.visibleRows = w->DBGrid2->visibleRows();
-        s.gridHeight = w->DBGrid2->heightTwips();
+        s.firstRow = w->rosterGrid->firstRow();
+        s.visibleRows = w->rosterGrid->visibleRows();
+        s.gridHeight = w->rosterGrid->heightTwips();
         s.maximised = w->isMaximized();
         s.windowWidth = w->width();
-        for (QWidget* x : std::initializer_list<QWidget*>{w->Text2, w->Label1, w->Label2, w->Shape2, w->Frame1,
-                                                          w->HScroll1})
+        for (QWidget* x : std::initializer_list<QWidget*>{w->contentsBox, w->statusCaption, w->dateLine, w->statusPanel, w->toolbarFrame,
+                                                          w->dayScroll})
             s.panelShown = s.panelShown || x->isVisible();
-        s.scrollBars = w->DBGrid2->scrollBars();
+        s.scrollBars = w->rosterGrid->scrollBars();
         seen.append(s);
     };
 }
@@ -95,15 +95,15 @@ struct WindowState {
     }
 };
 
-WindowState stateOf(Fm1* w)
+WindowState stateOf(MainWindow* w)
 {
     WindowState s;
-    s.firstRow = w->DBGrid2->firstRow();
-    s.gridHeight = w->DBGrid2->heightTwips();
+    s.firstRow = w->rosterGrid->firstRow();
+    s.gridHeight = w->rosterGrid->heightTwips();
     s.maximised = w->isMaximized();
-    s.scrollBars = w->DBGrid2->scrollBars();
+    s.scrollBars = w->rosterGrid->scrollBars();
     int i = 0;
-    for (QWidget* x : std::initializer_list<QWidget*>{w->Text2, w->Label1, w->Label2, w->Shape2, w->Frame1, w->HScroll1})
+    for (QWidget* x : std::initializer_list<QWidget*>{w->contentsBox, w->statusCaption, w->dateLine, w->statusPanel, w->toolbarFrame, w->dayScroll})
         s.shown[i++] = x->isVisible();
     return s;
 }
@@ -176,7 +176,7 @@ void TestPrinting::menuAndButton()
 {
     RosterFixture f(kToday);
     start(f, 3, 20);
-    Fm1* w = f.w.get();
+    MainWindow* w = f.w.get();
     QStringList items;
     for (QAction* a : w->mnuPrint->actions())
         items << (a->isSeparator() ? QStringLiteral("-") : a->objectName());
@@ -232,7 +232,7 @@ void TestPrinting::rosterPages()
     QCOMPARE(asked.toPage, int(firstRows.size()));
     QCOMPARE(f.fake->pages.size(), firstRows.size());
     QCOMPARE(f.fake->endDocs, 1);
-    const int rowH = f.w->DBGrid2->rowHeight();
+    const int rowH = f.w->rosterGrid->rowHeight();
     for (int i = 0; i < seen.size(); ++i) {
         QCOMPARE(seen[i].firstRow, firstRows[i]);
         QCOMPARE(seen[i].visibleRows, rowsShown[i]);
@@ -295,7 +295,7 @@ void TestPrinting::cancelLeavesTheWindow()
 {
     RosterFixture f(kToday);
     start(f, 45, 20);
-    f.w->DBGrid2->setFirstRow(QStringLiteral("7"));
+    f.w->rosterGrid->setFirstRow(QStringLiteral("7"));
     QCoreApplication::processEvents();
     const WindowState before = stateOf(f.w.get());
     QVERIFY(before.maximised);
@@ -326,7 +326,7 @@ void TestPrinting::dialogFailures()
     QFETCH(int, boxes);
     RosterFixture f(kToday);
     start(f, 25, 20);
-    f.w->DBGrid2->setFirstRow(QStringLiteral("4"));
+    f.w->rosterGrid->setFirstRow(QStringLiteral("4"));
     const WindowState before = stateOf(f.w.get());
     for (int a : answers)
         f.fake->printDialogAnswers.enqueue({DialogResult(a)});
@@ -345,7 +345,7 @@ void TestPrinting::restoredAfterPrinting()
 {
     RosterFixture f(kToday);
     start(f, 45, 20);
-    f.w->DBGrid2->setFirstRow(QStringLiteral("12"));
+    f.w->rosterGrid->setFirstRow(QStringLiteral("12"));
     QCoreApplication::processEvents();
     const WindowState before = stateOf(f.w.get());
     f.fake->printDialogAnswers.enqueue({DialogResult::Ok, 0, 0, 2});
@@ -363,7 +363,7 @@ void TestPrinting::previewShowsThePages()
 {
     RosterFixture f(kToday);
     start(f, 25, 20);
-    f.w->DBGrid2->setFirstRow(QStringLiteral("3"));
+    f.w->rosterGrid->setFirstRow(QStringLiteral("3"));
     const WindowState before = stateOf(f.w.get());
     QList<PageSeen> seen;
     watchPages(f, seen);
@@ -434,10 +434,10 @@ void TestPrinting::cellPrintNo()
 {
     RosterFixture f(kToday);
     start(f, 3, 20);
-    Fm1* w = f.w.get();
-    w->Label1->setText(QStringLiteral("something else"));
+    MainWindow* w = f.w.get();
+    w->statusCaption->setText(QStringLiteral("something else"));
     const WindowState before = stateOf(w);
-    const QRectF shape = twipsGeometry(w->Shape2);
+    const QRectF shape = twipsGeometry(w->statusPanel);
     w->mnuPrintCellContents->trigger();   // unscripted: No, the default button
     QCOMPARE(f.fake->boxes.size(), 1);
     QCOMPARE(f.fake->boxes[0].text, QStringLiteral("PROCEED WITH PRINTING ?... "));
@@ -446,9 +446,9 @@ void TestPrinting::cellPrintNo()
     QCOMPARE(f.fake->boxes[0].answer, int(IdNo));
     QVERIFY(f.fake->pages.isEmpty());
     QCOMPARE(f.fake->endDocs, 0);
-    QCOMPARE(w->Label1->text(), QStringLiteral("Contents of Current Cell..."));
+    QCOMPARE(w->statusCaption->text(), QStringLiteral("Contents of Current Cell..."));
     QVERIFY(stateOf(w) == before);
-    QCOMPARE(twipsGeometry(w->Shape2), shape);
+    QCOMPARE(twipsGeometry(w->statusPanel), shape);
 }
 
 void TestPrinting::cellPrintLayoutAndRestore()
@@ -457,41 +457,41 @@ void TestPrinting::cellPrintLayoutAndRestore()
     f.writeConfig(f.makeRoster(QStringLiteral("A.MDB"),
                                {{QStringLiteral("Ann"), Cells({{day(2026, 12, 14), QStringLiteral("Early shift")}})}}));
     QVERIFY(f.start());
-    Fm1* w = f.w.get();
+    MainWindow* w = f.w.get();
     f.goTo(QStringLiteral("0"), 2);
-    QTRY_COMPARE(w->Text2->text(), QStringLiteral("Early shift"));
+    QTRY_COMPARE(w->contentsBox->text(), QStringLiteral("Early shift"));
     // A band that was hidden stays hidden, whatever its caption.
-    w->Mnth[0]->hide();
-    w->Mnth[3]->setText(QStringLiteral("March  2027"));
+    w->monthBands[0]->hide();
+    w->monthBands[3]->setText(QStringLiteral("March  2027"));
     bool bands[7];
     for (int i = 0; i < 7; ++i)
-        bands[i] = w->Mnth[i]->isVisible();
-    const QRectF shape = twipsGeometry(w->Shape2), label1 = twipsGeometry(w->Label1),
-                 label2 = twipsGeometry(w->Label2), box = twipsGeometry(w->Text2);
-    const double headerTop = w->DBGrid1->topTwips();
+        bands[i] = w->monthBands[i]->isVisible();
+    const QRectF shape = twipsGeometry(w->statusPanel), label1 = twipsGeometry(w->statusCaption),
+                 label2 = twipsGeometry(w->dateLine), box = twipsGeometry(w->contentsBox);
+    const double headerTop = w->headerGrid->topTwips();
 
     bool checked = false;
     f.fake->onPage = [&](QWidget* page) {
         QCOMPARE(page, w->centralWidget());
-        const QRectF s = twipsGeometry(w->Shape2), l6 = twipsGeometry(w->Label6);
+        const QRectF s = twipsGeometry(w->statusPanel), l6 = twipsGeometry(w->printedCellText);
         QCOMPARE(s, QRectF(40, headerTop, shape.width() - 3000, shape.height() * 7 + 80));
         QCOMPARE(l6, QRectF(240, headerTop + label1.height() + 30, box.width() - 3000, box.height() * 12));
-        QCOMPARE(w->Label6->text(), QStringLiteral("Early shift"));
-        QVERIFY(w->Label6->isVisible() && w->Label6->wordWrap());
-        QCOMPARE(w->Label6->font().family(), QStringLiteral("Arial"));
-        QCOMPARE(w->Label6->font().pointSizeF(), 10.8);
-        QVERIFY(w->Label6->font().bold());
-        QCOMPARE(twipsGeometry(w->Label1).left(), l6.left());
-        QCOMPARE(twipsGeometry(w->Label1).top(), headerTop + 30);
-        QCOMPARE(twipsGeometry(w->Label2).left() + twipsGeometry(w->Label2).width(), l6.left() + l6.width());
-        QCOMPARE(twipsGeometry(w->Label2).top(), headerTop + 30);
-        QVERIFY(w->Label1->isVisible() && w->Label2->isVisible() && w->Shape2->isVisible());
-        for (QWidget* x : std::initializer_list<QWidget*>{w->Text2, w->Frame1, w->Title, w->HScroll1, w->DBGrid1,
-                                                          w->DBGrid2, w->Text1})
+        QCOMPARE(w->printedCellText->text(), QStringLiteral("Early shift"));
+        QVERIFY(w->printedCellText->isVisible() && w->printedCellText->wordWrap());
+        QCOMPARE(w->printedCellText->font().family(), QStringLiteral("Arial"));
+        QCOMPARE(w->printedCellText->font().pointSizeF(), 10.8);
+        QVERIFY(w->printedCellText->font().bold());
+        QCOMPARE(twipsGeometry(w->statusCaption).left(), l6.left());
+        QCOMPARE(twipsGeometry(w->statusCaption).top(), headerTop + 30);
+        QCOMPARE(twipsGeometry(w->dateLine).left() + twipsGeometry(w->dateLine).width(), l6.left() + l6.width());
+        QCOMPARE(twipsGeometry(w->dateLine).top(), headerTop + 30);
+        QVERIFY(w->statusCaption->isVisible() && w->dateLine->isVisible() && w->statusPanel->isVisible());
+        for (QWidget* x : std::initializer_list<QWidget*>{w->contentsBox, w->toolbarFrame, w->Title, w->dayScroll, w->headerGrid,
+                                                          w->rosterGrid, w->widthFeedback})
             QVERIFY2(!x->isVisible(), qPrintable(x->objectName()));
-        for (QLabel* band : w->Mnth)
+        for (QLabel* band : w->monthBands)
             QVERIFY(!band->isVisible());
-        QCOMPARE(w->DBGrid2->scrollBars(), 0);
+        QCOMPARE(w->rosterGrid->scrollBars(), 0);
         checked = true;
     };
     f.fake->msgAnswers.enqueue(IdYes);
@@ -500,16 +500,16 @@ void TestPrinting::cellPrintLayoutAndRestore()
     QCOMPARE(f.fake->pages.size(), 1);
     QCOMPARE(f.fake->endDocs, 1);
 
-    QCOMPARE(twipsGeometry(w->Shape2), shape);
-    QCOMPARE(twipsGeometry(w->Label1), label1);
-    QCOMPARE(twipsGeometry(w->Label2), label2);
+    QCOMPARE(twipsGeometry(w->statusPanel), shape);
+    QCOMPARE(twipsGeometry(w->statusCaption), label1);
+    QCOMPARE(twipsGeometry(w->dateLine), label2);
     for (int i = 0; i < 7; ++i)
-        QCOMPARE(w->Mnth[i]->isVisible(), bands[i]);
-    for (QWidget* x : std::initializer_list<QWidget*>{w->Text2, w->Label1, w->Label2, w->Shape2, w->Frame1, w->Title,
-                                                      w->HScroll1, w->DBGrid1, w->DBGrid2})
+        QCOMPARE(w->monthBands[i]->isVisible(), bands[i]);
+    for (QWidget* x : std::initializer_list<QWidget*>{w->contentsBox, w->statusCaption, w->dateLine, w->statusPanel, w->toolbarFrame, w->Title,
+                                                      w->dayScroll, w->headerGrid, w->rosterGrid})
         QVERIFY2(x->isVisible(), qPrintable(x->objectName()));
-    QVERIFY(!w->Label6->isVisible());
-    QCOMPARE(w->DBGrid2->scrollBars(), 2);
+    QVERIFY(!w->printedCellText->isVisible());
+    QCOMPARE(w->rosterGrid->scrollBars(), 2);
 }
 
 void TestPrinting::cellPrintTexts_data()
@@ -533,17 +533,17 @@ void TestPrinting::cellPrintTexts()
     const QVariant cells = text.isEmpty() ? QVariant(QStringLiteral("~")) : QVariant(Cells({{day(2026, 12, 14), text}}));
     f.writeConfig(f.makeRoster(QStringLiteral("A.MDB"), {{QStringLiteral("Ann"), cells}}));
     QVERIFY(f.start());
-    Fm1* w = f.w.get();
+    MainWindow* w = f.w.get();
     f.goTo(QStringLiteral("0"), 2);
-    QTRY_COMPARE(w->Text2->text(), text);
+    QTRY_COMPARE(w->contentsBox->text(), text);
     int lines = 0;
     QString shown;
     QRect caption;
     f.fake->onPage = [&](QWidget*) {
-        shown = w->Label6->text();
-        caption = w->Label1->geometry();
-        const int width = w->Label6->contentsRect().width();
-        lines = w->Label6->heightForWidth(width) / w->Label6->fontMetrics().lineSpacing();
+        shown = w->printedCellText->text();
+        caption = w->statusCaption->geometry();
+        const int width = w->printedCellText->contentsRect().width();
+        lines = w->printedCellText->heightForWidth(width) / w->printedCellText->fontMetrics().lineSpacing();
     };
     f.fake->msgAnswers.enqueue(IdYes);
     w->mnuPrintCellContents->trigger();
@@ -648,7 +648,7 @@ void TestPrinting::realPreviewDrawsThePages()
 {
     RosterFixture f(kToday);
     start(f, 25, 20);
-    f.w->DBGrid2->setFirstRow(QStringLiteral("2"));
+    f.w->rosterGrid->setFirstRow(QStringLiteral("2"));
     const WindowState before = stateOf(f.w.get());
     QtPlatform qt;
     qt.printer().setCopyCount(3);
@@ -687,7 +687,7 @@ void TestPrinting::cellToPdf()
     f.writeConfig(f.makeRoster(QStringLiteral("A.MDB"), {{QStringLiteral("Ann"), Cells({{day(2026, 12, 14), text}})}}));
     QVERIFY(f.start());
     f.goTo(QStringLiteral("0"), 2);
-    QTRY_COMPARE(f.w->Text2->text(), text);
+    QTRY_COMPARE(f.w->contentsBox->text(), text);
     QTemporaryDir dir;
     const QString pdf = dir.filePath(QStringLiteral("cell.pdf"));
     DialoglessQtPlatform qt;

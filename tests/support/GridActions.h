@@ -15,14 +15,14 @@ inline int IndexIn(QMenu* menu, QAction* item) { return int(menu->actions().inde
 
 inline void CtrlKey(RosterFixture& f, Qt::Key key, Qt::KeyboardModifiers more = {})
 {
-    QTest::keyClick(f.w->DBGrid2, key, Qt::ControlModifier | more);
+    QTest::keyClick(f.w->rosterGrid, key, Qt::ControlModifier | more);
 }
 
 // A point inside a column in the grid's pixels, also for a column one or two pixels wide;
 // a null point when the column has no pixel of its own.
 inline QPoint PointIn(RosterFixture& f, int visibleRow, int column)
 {
-    const DataGrid* g = f.w->DBGrid2;
+    const DataGrid* g = f.w->rosterGrid;
     const QPoint centre = f.cellPoint(visibleRow, column);
     if (g->colContaining(toTwips(centre.x(), g)) == column)
         return centre;
@@ -37,8 +37,8 @@ inline QPoint PointIn(RosterFixture& f, int visibleRow, int column)
 // A left-button drag along a row, over every shown column from one to the other.
 inline void DragAlong(RosterFixture& f, int visibleRow, int fromCol, int toCol)
 {
-    const DataGrid* g = f.w->DBGrid2;
-    QWidget* port = f.w->DBGrid2->viewport();
+    const DataGrid* g = f.w->rosterGrid;
+    QWidget* port = f.w->rosterGrid->viewport();
     QPoint p = PointIn(f, visibleRow, fromCol);
     QTest::mousePress(port, Qt::LeftButton, {}, p);
     for (int c = fromCol + 1; c <= toCol; ++c) {
@@ -61,14 +61,14 @@ inline void ChooseForBlock(RosterFixture& f, int visibleRow, int fromCol, int to
 inline void OpenFill(RosterFixture& f, int visibleRow, int fromCol, int toCol, const QString& text)
 {
     ChooseForBlock(f, visibleRow, fromCol, toCol, f.w->mnuFillBlock);
-    f.w->Text2->selectAll();
-    QTest::keyClicks(f.w->Text2, text);
+    f.w->contentsBox->selectAll();
+    QTest::keyClicks(f.w->contentsBox, text);
 }
 
 // After Copy Block: the pointer moves to a cell and the press there answers the paste menu.
 inline void PasteAt(RosterFixture& f, int visibleRow, int column, QAction* answer)
 {
-    QWidget* port = f.w->DBGrid2->viewport();
+    QWidget* port = f.w->rosterGrid->viewport();
     QPoint p = f.cellPoint(visibleRow, column);
     p.setX(std::min(p.x(), port->width() - 2));   // a column cut by the grid's edge
     QTest::mouseMove(port, p);

@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/Fm1.h"
+#include "app/MainWindow.h"
 #include "app/StartUp.h"
 #include "platform/DataGrid.h"
 #include "support/FakePlatform.h"
@@ -33,8 +33,8 @@ public:
     QTemporaryDir dir;
     QTemporaryDir settingsDir;   // the user's settings (recent rosters) for this test alone
     ScopedFakePlatform fake;
-    Module1 m;
-    std::unique_ptr<Fm1> w;
+    Session m;
+    std::unique_ptr<MainWindow> w;
     QString previousCwd = QDir::currentPath();
 
     explicit RosterFixture(const QDate& today = QDate(2026, 12, 16))
@@ -57,8 +57,8 @@ public:
     QString path(const QString& name) const { return dir.filePath(name); }
 
     // What the body grid shows: a cell's text (row index, column) and its number of rows.
-    QString shown(int row, int col) const { return w->DBGrid2->shownText(row, col); }
-    int shownRows() const { return w->DBGrid2->rowCount(); }
+    QString shown(int row, int col) const { return w->rosterGrid->shownText(row, col); }
+    int shownRows() const { return w->rosterGrid->rowCount(); }
 
     // Writes QUAR.CFG naming the roster (four quoted fields).
     void writeConfig(const QString& rosterPath)
@@ -96,7 +96,7 @@ public:
     // Starts the program on the roster QUAR.CFG names; the main window is shown.
     bool start()
     {
-        w = std::make_unique<Fm1>(m);
+        w = std::make_unique<MainWindow>(m);
         w->resize(fake->screenW / 15, fake->screenH / 15);
         return StartUp(*w) && QTest::qWaitForWindowExposed(w.get());
     }
@@ -104,7 +104,7 @@ public:
     // The centre of a body-grid cell, in the pixels of the grid's viewport.
     QPoint cellPoint(int visibleRow, int col) const
     {
-        const DataGrid* g = w->DBGrid2;
+        const DataGrid* g = w->rosterGrid;
         const double k = g->logicalDpiX() / 1440.0;
         return QPoint(int(std::lround((g->columnLeft(col) + g->columnWidth(col) / 2.0) * k)),
                       int(std::lround((g->rowTop(visibleRow) + g->rowHeight() / 2.0) * k)));
@@ -113,25 +113,25 @@ public:
     // A left click on a body-grid cell.
     void clickCell(int visibleRow, int col)
     {
-        QTest::mouseClick(w->DBGrid2->viewport(), Qt::LeftButton, {}, cellPoint(visibleRow, col));
+        QTest::mouseClick(w->rosterGrid->viewport(), Qt::LeftButton, {}, cellPoint(visibleRow, col));
     }
 
     // Puts the focus in the body grid on that row and column.
     void goTo(const QString& bookmark, int col)
     {
         w->activateWindow();
-        w->DBGrid2->setFocus();
-        w->DBGrid2->setBookmark(bookmark);
-        w->DBGrid2->setCol(col);
+        w->rosterGrid->setFocus();
+        w->rosterGrid->setBookmark(bookmark);
+        w->rosterGrid->setCol(col);
     }
 
     // Puts text into a cell of the body grid and commits the row, as an edit does.
     void storeText(const QString& bookmark, int col, const QString& text)
     {
-        w->DBGrid2->setBookmark(bookmark);
+        w->rosterGrid->setBookmark(bookmark);
         w->v.CurrCol = col;
-        w->DBGrid2->setColumnText(col, text);
-        w->DBGrid2->commitRow();
+        w->rosterGrid->setColumnText(col, text);
+        w->rosterGrid->commitRow();
     }
 
     // The cell string and name of row `index` as a roster file (the open one unless named)

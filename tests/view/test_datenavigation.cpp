@@ -16,7 +16,7 @@ using namespace qv;
 using namespace qv::test;
 
 namespace {
-const QDate kToday(2026, 12, 16);  // Wednesday: InitScroll 98, InitStartnum Sunday 13 December
+const QDate kToday(2026, 12, 16);  // Wednesday: InitScroll 98, initialFirstDay Sunday 13 December
 int day(int d) { return DayNumber(QDate(2026, 12, d)); }
 const QString kAnn = QStringLiteral("Ann");
 const int kNarrowScreen = 480 + 2010 + 6 * 286 + 100;  // six date columns fit
@@ -99,14 +99,14 @@ void TestDateNavigation::scrollValueSnapsToSunday()
     f.writeConfig(f.makeRoster(QStringLiteral("A.MDB"), {{kAnn, QStringLiteral("~")}}, 7));
     QVERIFY(f.start());
     QCOMPARE(f.w->v.InitScroll, 98);
-    QCOMPARE(f.w->v.InitStartnum, day(13));
-    QCOMPARE(f.w->HScroll1->value(), 100);
-    f.w->HScroll1->setValue(value);  // as a drag of the thumb leaves it
-    QCOMPARE(f.w->v.Startnum, startnum);
+    QCOMPARE(f.w->v.initialFirstDay, day(13));
+    QCOMPARE(f.w->dayScroll->value(), 100);
+    f.w->dayScroll->setValue(value);  // as a drag of the thumb leaves it
+    QCOMPARE(f.w->v.firstDay, startnum);
     QCOMPARE(f.w->v.LastScroll, value);
-    QCOMPARE(f.w->v.DayHead.get(0, 2), QStringLiteral("Monday"));
-    QCOMPARE(f.w->v.DayHead.get(1, 2), QString::number(DateOfDayNumber(startnum + 1).day()));
-    QVERIFY(!f.w->v.NarrowView);
+    QCOMPARE(f.w->v.dayHeader.get(0, 2), QStringLiteral("Monday"));
+    QCOMPARE(f.w->v.dayHeader.get(1, 2), QString::number(DateOfDayNumber(startnum + 1).day()));
+    QVERIFY(!f.w->v.narrowView);
 }
 
 void TestDateNavigation::narrowLayoutSteps()
@@ -115,36 +115,36 @@ void TestDateNavigation::narrowLayoutSteps()
     f.fake->screenW = kNarrowScreen;
     f.writeConfig(f.makeRoster(QStringLiteral("A.MDB"), {{kAnn, QStringLiteral("~")}}, 7));
     QVERIFY(f.start());
-    QVERIFY(f.w->v.NarrowView);
-    QScrollBar* bar = f.w->HScroll1;
+    QVERIFY(f.w->v.narrowView);
+    QScrollBar* bar = f.w->dayScroll;
     QCOMPARE(bar->singleStep(), 1);
     QCOMPARE(bar->pageStep(), 8);
-    QCOMPARE(f.w->v.Startnum, day(15));
+    QCOMPARE(f.w->v.firstDay, day(15));
     QCOMPARE(bar->value(), 100);
 
     clickScrollBar(bar, QStyle::SC_ScrollBarAddLine);
     QCOMPARE(bar->value(), 101);
-    QCOMPARE(f.w->v.Startnum, day(16));
+    QCOMPARE(f.w->v.firstDay, day(16));
     clickScrollBar(bar, QStyle::SC_ScrollBarAddLine);
-    QCOMPARE(f.w->v.Startnum, day(17));
-    QCOMPARE(f.w->v.DayHead.get(1, 1), QStringLiteral("18"));
+    QCOMPARE(f.w->v.firstDay, day(17));
+    QCOMPARE(f.w->v.dayHeader.get(1, 1), QStringLiteral("18"));
 
     bar->setValue(bar->value() + 7);
-    QCOMPARE(f.w->v.Startnum, day(24));
+    QCOMPARE(f.w->v.firstDay, day(24));
     bar->setValue(bar->value() - 7);
-    QCOMPARE(f.w->v.Startnum, day(17));
+    QCOMPARE(f.w->v.firstDay, day(17));
 
     // A page step snaps: value 110 is Friday 25th, whose Sunday is the 20th.
     clickScrollBar(bar, QStyle::SC_ScrollBarAddPage);
     QCOMPARE(bar->value(), 110);
-    QCOMPARE(f.w->v.Startnum, day(20));
+    QCOMPARE(f.w->v.firstDay, day(20));
     bar->setValue(103);  // seven back: exactly Friday 18th
-    QCOMPARE(f.w->v.Startnum, day(18));
+    QCOMPARE(f.w->v.firstDay, day(18));
     // Value 111 is Saturday 26th, which moves on to Sunday 27th.
     clickScrollBar(bar, QStyle::SC_ScrollBarAddPage);
     QCOMPARE(bar->value(), 111);
-    QCOMPARE(f.w->v.Startnum, day(27));
-    QVERIFY(f.w->v.NarrowView);
+    QCOMPARE(f.w->v.firstDay, day(27));
+    QVERIFY(f.w->v.narrowView);
 }
 
 void TestDateNavigation::jumpToDateDialog_data()
@@ -179,12 +179,12 @@ void TestDateNavigation::jumpToDateDialog()
     RosterFixture f(kToday);
     f.writeConfig(f.makeRoster(QStringLiteral("A.MDB"), {{kAnn, QStringLiteral("~")}}, 7));
     QVERIFY(f.start());
-    const int startnum = f.w->v.Startnum;
+    const int startnum = f.w->v.firstDay;
     for (const QString& a : answers)
         f.fake->inputAnswers.enqueue(a);
     f.goTo(QStringLiteral("0"), 2);
 
-    QTest::keyClick(f.w->DBGrid2, Qt::Key_J, Qt::ControlModifier);
+    QTest::keyClick(f.w->rosterGrid, Qt::Key_J, Qt::ControlModifier);
 
     QCOMPARE(f.fake->inputs.size(), proposals.size());
     for (int i = 0; i < proposals.size(); ++i) {
@@ -200,14 +200,14 @@ void TestDateNavigation::jumpToDateDialog()
         QCOMPARE(b.style, 16);
     }
     QCOMPARE(f.fake->beeps, int(f.fake->boxes.size()));
-    QCOMPARE(f.w->v.Jdate, jdate);
+    QCOMPARE(f.w->v.anchorDate, jdate);
     if (jdate == kToday) {
-        QCOMPARE(f.w->v.Startnum, startnum);
+        QCOMPARE(f.w->v.firstDay, startnum);
     } else {
         const int sunday = DayNumber(jdate) - (WeekdayOfDate(jdate) - 1);
-        QCOMPARE(f.w->v.InitStartnum, sunday);
-        QCOMPARE(f.w->v.Startnum, sunday);
-        QCOMPARE(f.w->HScroll1->value(), 102 - WeekdayOfDate(jdate));
+        QCOMPARE(f.w->v.initialFirstDay, sunday);
+        QCOMPARE(f.w->v.firstDay, sunday);
+        QCOMPARE(f.w->dayScroll->value(), 102 - WeekdayOfDate(jdate));
         QVERIFY(!f.w->v.ScrollByCode);
     }
 }
@@ -222,22 +222,22 @@ void TestDateNavigation::jumpToSundayInNormalLayout()
     f.fake->inputAnswers.enqueue(QStringLiteral("20-12-2026"));
     f.w->mnuViewJumpDate->trigger();
 
-    QCOMPARE(f.w->v.InitStartnum, day(20));
-    QCOMPARE(f.w->v.Startnum, day(20));
+    QCOMPARE(f.w->v.initialFirstDay, day(20));
+    QCOMPARE(f.w->v.firstDay, day(20));
     QCOMPARE(f.w->v.InitScroll, 101);
-    QCOMPARE(f.w->HScroll1->value(), 101);
-    QCOMPARE(f.w->v.DayHead.get(0, 2), QStringLiteral("Monday"));
-    QCOMPARE(f.w->v.DayHead.get(1, 2), QStringLiteral("21"));
+    QCOMPARE(f.w->dayScroll->value(), 101);
+    QCOMPARE(f.w->v.dayHeader.get(0, 2), QStringLiteral("Monday"));
+    QCOMPARE(f.w->v.dayHeader.get(1, 2), QStringLiteral("21"));
     // Today is not in the window: the cursor stays, and the cell commands act on the cell
     // under it (Thursday 24th), not on the row's name.
-    QCOMPARE(f.w->v.NowColumn, 0);
-    QCOMPARE(f.w->DBGrid2->col(), 5);
-    QCOMPARE(f.w->DBGrid2->bookmark(), QStringLiteral("1"));
+    QCOMPARE(f.w->v.todayColumn, 0);
+    QCOMPARE(f.w->rosterGrid->col(), 5);
+    QCOMPARE(f.w->rosterGrid->bookmark(), QStringLiteral("1"));
     QCOMPARE(f.w->v.CurrCol, 5);
-    QCOMPARE(f.w->Text2->text(), QStringLiteral("X"));
-    QVERIFY(f.w->DBGrid2->hasFocus());
+    QCOMPARE(f.w->contentsBox->text(), QStringLiteral("X"));
+    QVERIFY(f.w->rosterGrid->hasFocus());
     f.fake->msgAnswers.enqueue(IdYes);
-    QTest::keyClick(f.w->DBGrid2, Qt::Key_Delete);
+    QTest::keyClick(f.w->rosterGrid, Qt::Key_Delete);
     QCOMPARE(f.storedName(1), QStringLiteral("Bob"));
     QCOMPARE(f.storedCells(1), QStringLiteral("~"));
 }
@@ -257,21 +257,21 @@ void TestDateNavigation::jumpInNarrowLayout()
     f.fake->screenW = kNarrowScreen;
     f.writeConfig(f.makeRoster(QStringLiteral("A.MDB"), {{kAnn, QStringLiteral("~")}}, 7));
     QVERIFY(f.start());
-    QVERIFY(f.w->v.NarrowView);
+    QVERIFY(f.w->v.narrowView);
     f.goTo(QStringLiteral("0"), 2);
     f.fake->inputAnswers.enqueue(date.toString(QStringLiteral("d-M-yyyy")));
-    QTest::keyClick(f.w->DBGrid2, Qt::Key_J, Qt::ControlModifier);
+    QTest::keyClick(f.w->rosterGrid, Qt::Key_J, Qt::ControlModifier);
 
-    QCOMPARE(f.w->v.Jdate, date);
-    QCOMPARE(f.w->v.Startnum, DayNumber(date) - 1);
-    QCOMPARE(f.w->HScroll1->value(), 100);
-    QCOMPARE(f.w->v.DayHead.get(1, 1), QString::number(date.day()));
-    QCOMPARE(f.w->v.DayHead.get(0, 1), WeekdayName(WeekdayOfDate(date)));
+    QCOMPARE(f.w->v.anchorDate, date);
+    QCOMPARE(f.w->v.firstDay, DayNumber(date) - 1);
+    QCOMPARE(f.w->dayScroll->value(), 100);
+    QCOMPARE(f.w->v.dayHeader.get(1, 1), QString::number(date.day()));
+    QCOMPARE(f.w->v.dayHeader.get(0, 1), WeekdayName(WeekdayOfDate(date)));
     QVERIFY(!f.w->v.ScrollByCode);
 
     // The scroll bar already stood at 100: the next click is a user scroll of one day.
-    clickScrollBar(f.w->HScroll1, QStyle::SC_ScrollBarAddLine);
-    QCOMPARE(f.w->v.Startnum, DayNumber(date));
+    clickScrollBar(f.w->dayScroll, QStyle::SC_ScrollBarAddLine);
+    QCOMPARE(f.w->v.firstDay, DayNumber(date));
 }
 
 void TestDateNavigation::jumpToTodayTwiceThenScroll()
@@ -280,16 +280,16 @@ void TestDateNavigation::jumpToTodayTwiceThenScroll()
     f.writeConfig(f.makeRoster(QStringLiteral("A.MDB"), {{kAnn, QStringLiteral("~")}}, 7));
     QVERIFY(f.start());
     f.goTo(QStringLiteral("0"), 2);
-    QTest::keyClick(f.w->DBGrid2, Qt::Key_T, Qt::ControlModifier);
-    QCOMPARE(f.w->HScroll1->value(), 98);
-    QTest::keyClick(f.w->DBGrid2, Qt::Key_T, Qt::ControlModifier);
-    QCOMPARE(f.w->HScroll1->value(), 98);
-    QCOMPARE(f.w->v.Startnum, day(13));
+    QTest::keyClick(f.w->rosterGrid, Qt::Key_T, Qt::ControlModifier);
+    QCOMPARE(f.w->dayScroll->value(), 98);
+    QTest::keyClick(f.w->rosterGrid, Qt::Key_T, Qt::ControlModifier);
+    QCOMPARE(f.w->dayScroll->value(), 98);
+    QCOMPARE(f.w->v.firstDay, day(13));
     QVERIFY(!f.w->v.ScrollByCode);
 
-    clickScrollBar(f.w->HScroll1, QStyle::SC_ScrollBarAddLine);
-    QCOMPARE(f.w->HScroll1->value(), 105);
-    QCOMPARE(f.w->v.Startnum, day(20));
+    clickScrollBar(f.w->dayScroll, QStyle::SC_ScrollBarAddLine);
+    QCOMPARE(f.w->dayScroll->value(), 105);
+    QCOMPARE(f.w->v.firstDay, day(20));
     QCOMPARE(f.w->v.LastScroll, 105);
 }
 
@@ -319,15 +319,15 @@ void TestDateNavigation::dateLine()
         f.fake->screenW = kNarrowScreen;
     f.writeConfig(f.makeRoster(QStringLiteral("A.MDB"), {{kAnn, QStringLiteral("~")}}, 7));
     QVERIFY(f.start());
-    QCOMPARE(f.w->v.NarrowView, narrow);
+    QCOMPARE(f.w->v.narrowView, narrow);
     f.goTo(QStringLiteral("0"), col == 3 ? 4 : 3);
-    if (f.w->DBGrid2->columnWidth(col) >= 100)
-        f.clickCell(f.w->DBGrid2->row(), col);
+    if (f.w->rosterGrid->columnWidth(col) >= 100)
+        f.clickCell(f.w->rosterGrid->row(), col);
     else
-        f.w->DBGrid2->setCol(col);  // a separator is too narrow to hit
-    QCOMPARE(f.w->DBGrid2->col(), col);
-    QCOMPARE(f.w->Label2->text(), line);
-    QCOMPARE(f.w->Label1->text(), QStringLiteral("Contents of Current Cell..."));
+        f.w->rosterGrid->setCol(col);  // a separator is too narrow to hit
+    QCOMPARE(f.w->rosterGrid->col(), col);
+    QCOMPARE(f.w->dateLine->text(), line);
+    QCOMPARE(f.w->statusCaption->text(), QStringLiteral("Contents of Current Cell..."));
 }
 
 void TestDateNavigation::startsOnTodaysColumn()
@@ -336,11 +336,11 @@ void TestDateNavigation::startsOnTodaysColumn()
     f.writeConfig(f.makeRoster(QStringLiteral("A.MDB"), {{kAnn, Cells({{day(16), QStringLiteral("T")}})},
                                                          {QStringLiteral("Bob"), QStringLiteral("~")}}, 7));
     QVERIFY(f.start());
-    QCOMPARE(f.w->v.NowColumn, 4);
-    QCOMPARE(f.w->DBGrid2->col(), 4);
+    QCOMPARE(f.w->v.todayColumn, 4);
+    QCOMPARE(f.w->rosterGrid->col(), 4);
     QCOMPARE(f.w->v.CurrCol, 4);
-    QCOMPARE(f.w->Text2->text(), QStringLiteral("T"));
-    QCOMPARE(f.w->Label2->text(), lineOf(kToday));
+    QCOMPARE(f.w->contentsBox->text(), QStringLiteral("T"));
+    QCOMPARE(f.w->dateLine->text(), lineOf(kToday));
 }
 
 // Today a Saturday of a 5-day week: its column is hidden, so the cursor goes where the
@@ -350,10 +350,10 @@ void TestDateNavigation::hiddenTodayPutsTheCursorOnItsMark()
     RosterFixture f(QDate(2026, 12, 19));
     f.writeConfig(f.makeRoster(QStringLiteral("A.MDB"), {{kAnn, QStringLiteral("~")}, {QStringLiteral("Bob"), QStringLiteral("~")}}, 5));
     QVERIFY(f.start());
-    DataGrid* g = f.w->DBGrid2;
-    QCOMPARE(f.w->v.NowColumn, 7);
+    DataGrid* g = f.w->rosterGrid;
+    QCOMPARE(f.w->v.todayColumn, 7);
     QVERIFY(!g->columnVisible(7));
-    QCOMPARE(g->col(), f.w->DBGrid1->selStartCol());
+    QCOMPARE(g->col(), f.w->headerGrid->selStartCol());
     QVERIFY(g->columnVisible(g->col()));
     QCOMPARE(f.w->v.CurrCol, g->col());
 }
@@ -378,19 +378,19 @@ void TestDateNavigation::statusLineFollowsTheWindow()
     f.writeConfig(f.makeRoster(QStringLiteral("A.MDB"), {{kAnn, Cells({{target, QStringLiteral("Z")}})}}, 7));
     QVERIFY(f.start());
     f.goTo(QStringLiteral("0"), col);
-    clickScrollBar(f.w->HScroll1, QStyle::SC_ScrollBarAddLine);
-    QCOMPARE(f.w->v.Startnum, day(20));
+    clickScrollBar(f.w->dayScroll, QStyle::SC_ScrollBarAddLine);
+    QCOMPARE(f.w->v.firstDay, day(20));
     if (byJump) {
-        QTest::mouseClick(f.w->Text2, Qt::LeftButton);
-        QVERIFY(f.w->Text2->hasFocus());
-        QTest::keyClick(f.w->Text2, Qt::Key_T, Qt::ControlModifier);
-        QCOMPARE(f.w->v.Startnum, day(13));
+        QTest::mouseClick(f.w->contentsBox, Qt::LeftButton);
+        QVERIFY(f.w->contentsBox->hasFocus());
+        QTest::keyClick(f.w->contentsBox, Qt::Key_T, Qt::ControlModifier);
+        QCOMPARE(f.w->v.firstDay, day(13));
     }
-    DataGrid* g = f.w->DBGrid2;
+    DataGrid* g = f.w->rosterGrid;
     QVERIFY(g->hasFocus());
     QCOMPARE(g->col(), col);
-    QCOMPARE(f.w->Text2->text(), QStringLiteral("Z"));
-    QCOMPARE(f.w->Label2->text(), lineOf(DateOfDayNumber(target)));
+    QCOMPARE(f.w->contentsBox->text(), QStringLiteral("Z"));
+    QCOMPARE(f.w->dateLine->text(), lineOf(DateOfDayNumber(target)));
 
     QTest::keyClicks(g, QStringLiteral("xy"));
     QVERIFY(g->editActive());

@@ -28,7 +28,7 @@ int day(const QDate& d) { return DayNumber(d); }
 // The pixels of a body-grid cell in the grid's viewport.
 QRect cellPixels(RosterFixture& f, int visibleRow, int col)
 {
-    const DataGrid* g = f.w->DBGrid2;
+    const DataGrid* g = f.w->rosterGrid;
     const double k = g->logicalDpiX() / 1440.0;
     const int x0 = int(std::lround(g->columnLeft(col) * k));
     const int x1 = int(std::lround((g->columnLeft(col) + g->columnWidth(col)) * k));
@@ -39,7 +39,7 @@ QRect cellPixels(RosterFixture& f, int visibleRow, int col)
 
 QImage grabBody(RosterFixture& f)
 {
-    QWidget* vp = f.w->DBGrid2->viewport();
+    QWidget* vp = f.w->rosterGrid->viewport();
     vp->repaint();
     return vp->grab().toImage().convertToFormat(QImage::Format_RGB32);
 }
@@ -107,7 +107,7 @@ void TestGridLook::clippedCellIsMarked()
                                {{QStringLiteral("Ann"), Cells({{day(QDate(2026, 12, 15)), text}})}}));
     QVERIFY(f.start());
     f.goTo(QStringLiteral("0"), 0);   // the cursor's frame away from the cells looked at
-    DataGrid* g = f.w->DBGrid2;
+    DataGrid* g = f.w->rosterGrid;
     QCOMPARE(g->columnText(3), text);
     QCOMPARE(g->textClipped(0, 3), clipped);
     QVERIFY(!g->textClipped(0, 2));
@@ -147,7 +147,7 @@ void TestGridLook::weekendsAndToday()
     f.writeConfig(f.makeRoster(QStringLiteral("A.MDB"), rows, weekLength));
     QVERIFY(f.start());
     f.goTo(QStringLiteral("0"), 0);
-    DataGrid* g = f.w->DBGrid2;
+    DataGrid* g = f.w->rosterGrid;
     // Columns of the first week: 2 Monday 14th .. 8 Sunday 20th; today Wednesday is column 4.
     const int monday = 2, today = 4, saturday = 7, sunday = 8;
     QCOMPARE(g->columnKind(1), int(DataGrid::ColumnSeparator));
@@ -156,7 +156,7 @@ void TestGridLook::weekendsAndToday()
     const int weekend = weekLength == 7 ? int(DataGrid::ColumnWeekend) : 0;
     QCOMPARE(g->columnKind(saturday), weekend);
     QCOMPARE(g->columnKind(sunday), weekend);
-    QCOMPARE(f.w->DBGrid1->columnKind(today), int(DataGrid::ColumnToday));   // the header alike
+    QCOMPARE(f.w->headerGrid->columnKind(today), int(DataGrid::ColumnToday));   // the header alike
 
     // Seen on the screen, on the last row as on the first: today's column is tinted all
     // the way down; a 7-day week's Saturday and Sunday are shaded.
@@ -182,7 +182,7 @@ void TestGridLook::cursorOnASeparatorIsNoDay()
                                {{QStringLiteral("Ann"), QStringLiteral("~")}, {QStringLiteral("Bob"), QStringLiteral("~")}}));
     QVERIFY(f.start());
     f.goTo(QStringLiteral("0"), 9);   // the separator between the two weeks
-    DataGrid* g = f.w->DBGrid2;
+    DataGrid* g = f.w->rosterGrid;
     QCOMPARE(g->col(), 9);
     QTRY_VERIFY(g->hasFocus());
     const QImage img = grabBody(f);
@@ -198,7 +198,7 @@ void TestGridLook::sundayShownInItsWeek_data()
 {
     QTest::addColumn<int>("weekLength");
     QTest::addColumn<bool>("jump");
-    QTest::addColumn<QDate>("firstSunday");   // the Sunday before the window (Startnum)
+    QTest::addColumn<QDate>("firstSunday");   // the Sunday before the window (firstDay)
     QTest::newRow("7-day, start-up") << 7 << false << QDate(2026, 12, 6);
     QTest::newRow("7-day, Jump to Today") << 7 << true << QDate(2026, 12, 6);
     // A 5-day week hides Sundays: the window starts after it, as ever.
@@ -217,24 +217,24 @@ void TestGridLook::sundayShownInItsWeek()
                                 {QStringLiteral("Bob"), QStringLiteral("~")}},
                                weekLength));
     QVERIFY(f.start());
-    Fm1& w = *f.w;
+    MainWindow& w = *f.w;
     if (jump) {
-        w.HScroll1->setValue(w.HScroll1->value() + 21);   // three weeks on
-        QTRY_VERIFY(w.v.Startnum != day(firstSunday));
+        w.dayScroll->setValue(w.dayScroll->value() + 21);   // three weeks on
+        QTRY_VERIFY(w.v.firstDay != day(firstSunday));
         w.mnuViewJumpToday->trigger();
     }
-    QCOMPARE(w.v.Startnum, day(firstSunday));
+    QCOMPARE(w.v.firstDay, day(firstSunday));
     if (weekLength == 7) {
         // Today is the first week's Sunday, on screen, with the cursor and the tint on it.
-        QCOMPARE(w.DBGrid2->col(), 8);
-        QCOMPARE(w.DBGrid2->columnText(8), QStringLiteral("S"));
-        QVERIFY(w.DBGrid2->columnKind(8) & DataGrid::ColumnToday);
-        QCOMPARE(w.DBGrid1->selStartCol(), 8);
-        QVERIFY(w.DBGrid2->columnLeft(8) > 0);
+        QCOMPARE(w.rosterGrid->col(), 8);
+        QCOMPARE(w.rosterGrid->columnText(8), QStringLiteral("S"));
+        QVERIFY(w.rosterGrid->columnKind(8) & DataGrid::ColumnToday);
+        QCOMPARE(w.headerGrid->selStartCol(), 8);
+        QVERIFY(w.rosterGrid->columnLeft(8) > 0);
     }
     // One step of the scroll bar still moves the window by one week.
-    w.HScroll1->setValue(w.HScroll1->value() + w.HScroll1->singleStep());
-    QTRY_COMPARE(w.v.Startnum, day(firstSunday) + 7);
+    w.dayScroll->setValue(w.dayScroll->value() + w.dayScroll->singleStep());
+    QTRY_COMPARE(w.v.firstDay, day(firstSunday) + 7);
 }
 
 void TestGridLook::windowFollowsItsSize_data()
@@ -257,11 +257,11 @@ void TestGridLook::windowFollowsItsSize()
         rows.push_back({QStringLiteral("Person %1").arg(i), Cells({{day(QDate(2026, 12, 17)), QStringLiteral("D")}})});
     f.writeConfig(f.makeRoster(QStringLiteral("A.MDB"), rows));
     QVERIFY(f.start());
-    Fm1& w = *f.w;
-    w.DBGrid2->setFirstRow(QStringLiteral("5"));
+    MainWindow& w = *f.w;
+    w.rosterGrid->setFirstRow(QStringLiteral("5"));
     f.goTo(QStringLiteral("7"), 5);   // Thursday 17 December
-    QCOMPARE(w.DBGrid2->columnText(5), QStringLiteral("D"));
-    const int firstDay = w.v.Startnum + 1;
+    QCOMPARE(w.rosterGrid->columnText(5), QStringLiteral("D"));
+    const int firstDay = w.v.firstDay + 1;
 
     // The user makes the window smaller: the window system resizes it (through the window,
     // not the widget, so that the widget hears of it as of a drag).
@@ -273,16 +273,16 @@ void TestGridLook::windowFollowsItsSize()
         const QRect r(x->mapTo(area, QPoint(0, 0)), x->size());
         return area->rect().contains(r);
     };
-    QTRY_VERIFY2(inside(w.Shape2) && inside(w.HScroll1) && inside(w.DBGrid2) && inside(w.Title),
+    QTRY_VERIFY2(inside(w.statusPanel) && inside(w.dayScroll) && inside(w.rosterGrid) && inside(w.Title),
                  "the status panel, scroll bar, grid or title lies outside the window");
     // As at start-up: the columns that fit, the same first day, row and current cell.
-    QCOMPARE(w.v.NarrowView, w.viewLayout->MeasureFitCols());
-    QCOMPARE(w.v.NarrowView, narrow);
-    QVERIFY(w.v.Startnum + 1 <= firstDay + 1 && w.v.Startnum + 1 >= firstDay);
-    QCOMPARE(w.DBGrid2->firstRow(), QStringLiteral("5"));
-    QCOMPARE(w.DBGrid2->bookmark(), QStringLiteral("7"));
-    QCOMPARE(w.DBGrid2->columnText(w.DBGrid2->col()), QStringLiteral("D"));
-    QVERIFY(w.DBGrid2->visibleRows() >= 1);
+    QCOMPARE(w.v.narrowView, w.viewLayout->MeasureFitCols());
+    QCOMPARE(w.v.narrowView, narrow);
+    QVERIFY(w.v.firstDay + 1 <= firstDay + 1 && w.v.firstDay + 1 >= firstDay);
+    QCOMPARE(w.rosterGrid->firstRow(), QStringLiteral("5"));
+    QCOMPARE(w.rosterGrid->bookmark(), QStringLiteral("7"));
+    QCOMPARE(w.rosterGrid->columnText(w.rosterGrid->col()), QStringLiteral("D"));
+    QVERIFY(w.rosterGrid->visibleRows() >= 1);
 }
 
 QTEST_MAIN(TestGridLook)

@@ -43,7 +43,7 @@ void TestLoadCells::cellsOfTheWindow()
                                  {day(2026, 12, 21), QStringLiteral("H 7.5")}});  // Monday, column 10
     f.writeConfig(f.makeRoster(QStringLiteral("A.MDB"), {{QStringLiteral("Ann"), cells}}, weekLength));
     QVERIFY(f.start());
-    QCOMPARE(f.w->v.Startnum, sun13);
+    QCOMPARE(f.w->v.firstDay, sun13);
     QCOMPARE(f.shown(0, 0), QStringLiteral("Ann"));
     QCOMPARE(f.shown(0, 2), QStringLiteral("D"));
     QVERIFY(!f.shown(0, 3).isNull());
@@ -56,8 +56,8 @@ void TestLoadCells::cellsOfTheWindow()
     QCOMPARE(f.shown(0, 1), QStringLiteral(" "));
     QCOMPARE(f.shown(0, 9), QStringLiteral(" "));
     // The grid shows them; weekend columns are hidden only in a 5-day week.
-    QCOMPARE(f.w->DBGrid2->columnVisible(8), weekLength == 7);
-    QCOMPARE(f.w->DBGrid1->columnVisible(7), weekLength == 7);
+    QCOMPARE(f.w->rosterGrid->columnVisible(8), weekLength == 7);
+    QCOMPARE(f.w->headerGrid->columnVisible(7), weekLength == 7);
     QCOMPARE(f.fake->boxes.size(), 0);
 }
 
@@ -91,7 +91,7 @@ void TestLoadCells::nullCellStringIsRepairedOncePerRow()
     // Repaired for good: a reload asks nothing more.
     f.fake->boxes.clear();
     f.w->v.ReloadCells = true;
-    f.w->Loadgrids();
+    f.w->LoadWindow();
     QCOMPARE(f.fake->boxes.size(), 0);
 }
 
@@ -102,10 +102,10 @@ void TestLoadCells::reloadWithoutRepairsRebuildsColumns()
                                {{QStringLiteral("Ann"), Cells({{day(2026, 12, 14), QStringLiteral("D")}})},
                                 {QStringLiteral("Bob"), QStringLiteral("~")}}));
     QVERIFY(f.start());
-    f.w->DBGrid2->removeColumn(3);
+    f.w->rosterGrid->removeColumn(3);
     f.w->v.ReloadCells = false;
     f.w->viewLayout->LoadCells();
-    QCOMPARE(f.w->DBGrid2->columnCount(), f.w->v.MaxCols + 8);
+    QCOMPARE(f.w->rosterGrid->columnCount(), f.w->v.maxColumns + 8);
     QCOMPARE(f.shown(0, 2), QStringLiteral("D"));
     QCOMPARE(f.shownRows(), 2);
     QCOMPARE(f.fake->boxes.size(), 0);

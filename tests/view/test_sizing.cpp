@@ -143,15 +143,15 @@ void TestSizing::allDateColumns()
     QFETCH(bool, narrow);
     RosterFixture f(kToday);
     QVERIFY(startOn(f, 7));
-    Fm1& w = *f.w;
-    QCOMPARE(w.DBGrid1->widthTwips(), 18720);
+    MainWindow& w = *f.w;
+    QCOMPARE(w.headerGrid->widthTwips(), 18720);
     QCOMPARE(f.m.DayWidth, 286);
     // Scrolled a week on: the end of the drag anchors the window on the jump date again.
-    w.HScroll1->setValue(w.HScroll1->value() + 7);
-    QCOMPARE(w.v.Startnum, day(20));
-    w.DBGrid2->setFirstRow(QStringLiteral("5"));
+    w.dayScroll->setValue(w.dayScroll->value() + 7);
+    QCOMPARE(w.v.firstDay, day(20));
+    w.rosterGrid->setFirstRow(QStringLiteral("5"));
 
-    DataGrid* g = onHeader ? w.DBGrid1 : w.DBGrid2;
+    DataGrid* g = onHeader ? w.headerGrid : w.rosterGrid;
     const Mouse mouse{g->viewport(), Qt::LeftButton, Qt::KeyboardModifiers(keys)};
     // On the header, the press falls on a divider: the grid's own resize of that column is
     // reported and cancelled. On the body, it falls inside a cell.
@@ -161,34 +161,34 @@ void TestSizing::allDateColumns()
     QVERIFY(w.v.ResizingAll);
     QVERIFY(f.fake->pointers.contains(Pointer::SizeWE));
     QCOMPARE(f.fake->pointers.last(), onHeader ? Pointer::ArrowHourglass : Pointer::SizeWE);
-    QVERIFY(w.Text1->isVisible());
+    QVERIFY(w.widthFeedback->isVisible());
     // Beside the pointer, on the body row found at its height (the first row here).
     const double tpp = 1440.0 / g->logicalDpiX();
-    QCOMPARE(w.Text1->x(), toPixels(end.x() * tpp + w.DBGrid2->leftTwips() + 1, w.Text1));
-    QCOMPARE(w.Text1->y(), toPixels(w.DBGrid2->topTwips() + w.DBGrid2->rowTop(0), w.Text1));
-    QCOMPARE(w.Text1->toPlainText(), QStringLiteral("Resizing ALL  Date Columns  W: %1").arg(expected));
+    QCOMPARE(w.widthFeedback->x(), toPixels(end.x() * tpp + w.rosterGrid->leftTwips() + 1, w.widthFeedback));
+    QCOMPARE(w.widthFeedback->y(), toPixels(w.rosterGrid->topTwips() + w.rosterGrid->rowTop(0), w.widthFeedback));
+    QCOMPARE(w.widthFeedback->toPlainText(), QStringLiteral("Resizing ALL  Date Columns  W: %1").arg(expected));
     QCOMPARE(f.m.DayWidth, expected);
     QCOMPARE(f.storedSetting(2).toInt(), 286);   // stored once, at the release
-    QVERIFY(!w.Pic1[0]->isVisible());              // no red block grows meanwhile
+    QVERIFY(!w.redFrame[0]->isVisible());              // no red block grows meanwhile
     mouse.release(end);
 
     QVERIFY(!w.v.ResizingAll);
-    QVERIFY(!w.Text1->isVisible());
+    QVERIFY(!w.widthFeedback->isVisible());
     QCOMPARE(f.fake->pointers.last(), Pointer::Normal);
     QCOMPARE(f.m.DayWidth, expected);
     QCOMPARE(f.storedSetting(2).toInt(), expected);
-    QCOMPARE(w.v.NarrowView, narrow);
-    QCOMPARE(w.DBGrid1->columnWidth(2), expected);
-    QCOMPARE(w.DBGrid2->columnWidth(2), expected);
+    QCOMPARE(w.v.narrowView, narrow);
+    QCOMPARE(w.headerGrid->columnWidth(2), expected);
+    QCOMPARE(w.rosterGrid->columnWidth(2), expected);
     if (narrow) {
-        QCOMPARE(w.v.Startnum, DayNumber(w.v.Jdate) - 1);
-        QCOMPARE(w.HScroll1->value(), w.v.InitScroll + w.v.Startnum - w.v.InitStartnum);
+        QCOMPARE(w.v.firstDay, DayNumber(w.v.anchorDate) - 1);
+        QCOMPARE(w.dayScroll->value(), w.v.InitScroll + w.v.firstDay - w.v.initialFirstDay);
     } else {
-        QCOMPARE(w.v.Startnum, w.v.InitStartnum);
-        QCOMPARE(w.HScroll1->value(), w.v.InitScroll);
+        QCOMPARE(w.v.firstDay, w.v.initialFirstDay);
+        QCOMPARE(w.dayScroll->value(), w.v.InitScroll);
     }
-    QCOMPARE(w.DBGrid2->firstRow(), QStringLiteral("5"));
-    QVERIFY(w.DBGrid2->isVisible());
+    QCOMPARE(w.rosterGrid->firstRow(), QStringLiteral("5"));
+    QVERIFY(w.rosterGrid->isVisible());
     // A press on a divider brought a resize notification, which took the cancel with it;
     // a press inside a cell brought none, so the cancel waits for the next one.
     QCOMPARE(w.v.CancelColResize, !onHeader);
@@ -214,18 +214,18 @@ void TestSizing::otherGesturesStartNothing()
     QFETCH(int, keys);
     RosterFixture f(kToday);
     QVERIFY(startOn(f, 7));
-    Fm1& w = *f.w;
-    DataGrid* g = onHeader ? w.DBGrid1 : w.DBGrid2;
+    MainWindow& w = *f.w;
+    DataGrid* g = onHeader ? w.headerGrid : w.rosterGrid;
     const Mouse mouse{g->viewport(), Qt::MouseButton(button), Qt::KeyboardModifiers(keys)};
     const QPointF at = onHeader ? headerCell(g, 4) : QPointF(f.cellPoint(0, 4));
     const QPointF end = mouse.pressAndMove(at, 300);
     QVERIFY(!w.v.ResizingAll);
-    QVERIFY(!w.Text1->isVisible());
+    QVERIFY(!w.widthFeedback->isVisible());
     mouse.release(end);
     QCOMPARE(f.m.DayWidth, 286);
     QCOMPARE(f.storedSetting(2).toInt(), 286);
     QVERIFY(!w.v.CancelColResize);
-    QCOMPARE(w.DBGrid1->columnWidth(4), 286);
+    QCOMPARE(w.headerGrid->columnWidth(4), 286);
 }
 
 void TestSizing::separatorWidth_data()
@@ -243,22 +243,22 @@ void TestSizing::separatorWidth()
     QFETCH(int, expected);
     RosterFixture f(kToday);
     QVERIFY(startOn(f, 7, dayWidth));
-    Fm1& w = *f.w;
-    QCOMPARE(w.v.NarrowView, dayWidth > 286);
+    MainWindow& w = *f.w;
+    QCOMPARE(w.v.narrowView, dayWidth > 286);
     // A separator a whole pixel wide, so that its divider is not also the Sunday's.
-    int col = w.v.NarrowView ? 1 : 0;
-    for (int c = 9; col == 0 && c < w.v.MaxCols; c += 8) {
-        const int left = w.DBGrid1->columnLeft(c);
-        if (toPixels(left + 12, w.DBGrid1) - toPixels(left, w.DBGrid1) == 1)
+    int col = w.v.narrowView ? 1 : 0;
+    for (int c = 9; col == 0 && c < w.v.maxColumns; c += 8) {
+        const int left = w.headerGrid->columnLeft(c);
+        if (toPixels(left + 12, w.headerGrid) - toPixels(left, w.headerGrid) == 1)
             col = c;
     }
     QVERIFY(col > 0);
-    const int before = w.DBGrid1->columnWidth(col);
-    Mouse{w.DBGrid1->viewport()}.drag(dividerOf(w.DBGrid1, col), 300);
-    QCOMPARE(before + 300 == expected, w.v.NarrowView);
-    QCOMPARE(w.DBGrid1->columnWidth(col), expected);
-    QCOMPARE(w.DBGrid2->columnWidth(col), expected);
-    QVERIFY(w.DBGrid1->columnVisible(col));
+    const int before = w.headerGrid->columnWidth(col);
+    Mouse{w.headerGrid->viewport()}.drag(dividerOf(w.headerGrid, col), 300);
+    QCOMPARE(before + 300 == expected, w.v.narrowView);
+    QCOMPARE(w.headerGrid->columnWidth(col), expected);
+    QCOMPARE(w.rosterGrid->columnWidth(col), expected);
+    QVERIFY(w.headerGrid->columnVisible(col));
     QCOMPARE(f.m.DayWidth, dayWidth);
 }
 
@@ -282,27 +282,27 @@ void TestSizing::oneDateColumn()
     QFETCH(bool, shown);
     RosterFixture f(kToday);
     QVERIFY(startOn(f, weekLength));
-    Fm1& w = *f.w;
+    MainWindow& w = *f.w;
     const int col = 3;  // Tuesday 15 December
     const int storedNames = f.storedSetting(3).toInt();
-    Mouse{w.DBGrid1->viewport()}.drag(dividerOf(w.DBGrid1, col), dx);
+    Mouse{w.headerGrid->viewport()}.drag(dividerOf(w.headerGrid, col), dx);
     const int width = 286 + int(dx);
-    QCOMPARE(w.DBGrid1->columnWidth(col), width);
-    QCOMPARE(w.DBGrid2->columnWidth(col), width);
-    QCOMPARE(w.DBGrid1->columnVisible(col), shown);
-    QCOMPARE(w.DBGrid2->columnVisible(col), shown);
-    QCOMPARE(w.DBGrid2->columnWidth(col + 1), 286);
+    QCOMPARE(w.headerGrid->columnWidth(col), width);
+    QCOMPARE(w.rosterGrid->columnWidth(col), width);
+    QCOMPARE(w.headerGrid->columnVisible(col), shown);
+    QCOMPARE(w.rosterGrid->columnVisible(col), shown);
+    QCOMPARE(w.rosterGrid->columnWidth(col + 1), 286);
     QCOMPARE(f.m.DayWidth, 286);
     QCOMPARE(f.storedSetting(2).toInt(), 286);
     QCOMPARE(f.storedSetting(3).toInt(), storedNames);
-    QVERIFY(w.DBGrid2->hasFocus());
+    QVERIFY(w.rosterGrid->hasFocus());
 
     // The next rebuild gives it the date columns' width again.
     w.mnuViewJumpToday->trigger();
-    QCOMPARE(w.DBGrid1->columnWidth(col), 286);
-    QCOMPARE(w.DBGrid2->columnWidth(col), 286);
-    QVERIFY(w.DBGrid1->columnVisible(col));
-    QVERIFY(w.DBGrid2->columnVisible(col));
+    QCOMPARE(w.headerGrid->columnWidth(col), 286);
+    QCOMPARE(w.rosterGrid->columnWidth(col), 286);
+    QVERIFY(w.headerGrid->columnVisible(col));
+    QVERIFY(w.rosterGrid->columnVisible(col));
 }
 
 void TestSizing::namesColumn_data()
@@ -325,40 +325,40 @@ void TestSizing::namesColumn()
     QFETCH(bool, shown);
     RosterFixture f(kToday);
     QVERIFY(startOn(f, weekLength));
-    Fm1& w = *f.w;
-    const int col0Left = w.v.Col0Left;
+    MainWindow& w = *f.w;
+    const int col0Left = w.v.firstColumnLeft;
     QVERIFY(col0Left > 0);
-    QCOMPARE(w.DBGrid1->columnWidth(0), 2010 + col0Left);
-    DataGrid* g = onHeader ? w.DBGrid1 : w.DBGrid2;
+    QCOMPARE(w.headerGrid->columnWidth(0), 2010 + col0Left);
+    DataGrid* g = onHeader ? w.headerGrid : w.rosterGrid;
     // Dropped in the header, the divider gives the body column the header column's width.
     const int names = g->columnWidth(0) + int(dx);
     Mouse{g->viewport()}.drag(dividerOf(g, 0), dx);
 
     QCOMPARE(f.m.NamesWidth, names);
     QCOMPARE(f.storedSetting(3).toInt(), names);
-    QCOMPARE(w.DBGrid2->columnWidth(0), names);
-    QCOMPARE(w.DBGrid1->columnWidth(0), col0Left + names);
-    QCOMPARE(w.DBGrid1->columnVisible(0), shown);
-    QCOMPARE(w.DBGrid2->columnVisible(0), shown);
+    QCOMPARE(w.rosterGrid->columnWidth(0), names);
+    QCOMPARE(w.headerGrid->columnWidth(0), col0Left + names);
+    QCOMPARE(w.headerGrid->columnVisible(0), shown);
+    QCOMPARE(w.rosterGrid->columnVisible(0), shown);
     QCOMPARE(f.m.DayWidth, 286);
     // The month band spans the date area as it now begins.
-    QCOMPARE(qRound(twipsGeometry(w.Mnth[0]).left() / 15), qRound((w.DBGrid1->leftTwips() + names + col0Left) / 15.0));
+    QCOMPARE(qRound(twipsGeometry(w.monthBands[0]).left() / 15), qRound((w.headerGrid->leftTwips() + names + col0Left) / 15.0));
 }
 
 void TestSizing::resizeOnNewRowLineChangesNothing()
 {
     RosterFixture f(kToday);
     QVERIFY(startOn(f, 5, 0, 3));
-    Fm1& w = *f.w;
+    MainWindow& w = *f.w;
     f.clickCell(3, 4);
-    QVERIFY(w.DBGrid2->addNewMode() != 0);
+    QVERIFY(w.rosterGrid->addNewMode() != 0);
     const int stored = f.storedSetting(3).toInt();
-    Mouse{w.DBGrid2->viewport()}.drag(dividerOf(w.DBGrid2, 0), -600);
+    Mouse{w.rosterGrid->viewport()}.drag(dividerOf(w.rosterGrid, 0), -600);
     QCOMPARE(f.m.NamesWidth, 2010);
     QCOMPARE(f.storedSetting(3).toInt(), stored);
-    QCOMPARE(w.DBGrid2->columnWidth(0), 2010);
-    QCOMPARE(w.DBGrid1->columnWidth(0), 2010 + w.v.Col0Left);
-    QVERIFY(w.DBGrid2->columnVisible(0));
+    QCOMPARE(w.rosterGrid->columnWidth(0), 2010);
+    QCOMPARE(w.headerGrid->columnWidth(0), 2010 + w.v.firstColumnLeft);
+    QVERIFY(w.rosterGrid->columnVisible(0));
 }
 
 void TestSizing::rowHeight_data()
@@ -373,11 +373,11 @@ void TestSizing::rowHeight()
     QFETCH(bool, lower);
     RosterFixture f(kToday);
     QVERIFY(startOn(f, 7));
-    Fm1& w = *f.w;
-    DataGrid* g = w.DBGrid2;
+    MainWindow& w = *f.w;
+    DataGrid* g = w.rosterGrid;
     // The least height: an "M" of the window's font at the roster font's size, plus 8.
     QFont measure = w.font();
-    measure.setPointSizeF(w.DBGrid1->fontSpec().size);
+    measure.setPointSizeF(w.headerGrid->fontSpec().size);
     const int least = RoundTwips(toTwips(std::ceil(QFontMetricsF(measure).height()), g)) + 8;
     const int before = g->rowHeight();
     QVERIFY(before >= least);
@@ -396,7 +396,7 @@ void TestSizing::rowHeight()
     const double height = BodyHeightFor(expected, f.fake->screenH);
     QCOMPARE(g->height(), toPixels(height, g));
     QVERIFY(height + expected >= f.fake->screenH - 3200);
-    QVERIFY(w.HScroll1->geometry().top() >= g->geometry().bottom());
+    QVERIFY(w.dayScroll->geometry().top() >= g->geometry().bottom());
 }
 
 void TestSizing::explanations_data()
@@ -447,14 +447,14 @@ void TestSizing::clippedTextsShowWhole()
 {
     RosterFixture f(kToday);
     QVERIFY(startOn(f, 7));
-    Fm1& w = *f.w;
-    // The header cuts "Tuesday" at a whole letter and keeps the full name in DayHead.
-    QVERIFY(w.DBGrid1->wholeLetters());
-    QVERIFY(!w.DBGrid2->wholeLetters());
-    QCOMPARE(w.v.DayHead.get(0, 3), QStringLiteral("Tuesday"));
-    QTRY_COMPARE(tooltipAt(w.DBGrid1->viewport(), headerCell(w.DBGrid1, 3).toPoint()), QStringLiteral("Tuesday"));
-    QTRY_COMPARE(tooltipAt(w.DBGrid2->viewport(), f.cellPoint(1, 3)), QStringLiteral("H 7.5"));
-    QTRY_COMPARE(tooltipAt(w.DBGrid2->viewport(), f.cellPoint(1, 4)), QString());
+    MainWindow& w = *f.w;
+    // The header cuts "Tuesday" at a whole letter and keeps the full name in dayHeader.
+    QVERIFY(w.headerGrid->wholeLetters());
+    QVERIFY(!w.rosterGrid->wholeLetters());
+    QCOMPARE(w.v.dayHeader.get(0, 3), QStringLiteral("Tuesday"));
+    QTRY_COMPARE(tooltipAt(w.headerGrid->viewport(), headerCell(w.headerGrid, 3).toPoint()), QStringLiteral("Tuesday"));
+    QTRY_COMPARE(tooltipAt(w.rosterGrid->viewport(), f.cellPoint(1, 3)), QStringLiteral("H 7.5"));
+    QTRY_COMPARE(tooltipAt(w.rosterGrid->viewport(), f.cellPoint(1, 4)), QString());
 }
 
 QTEST_MAIN(TestSizing)

@@ -43,9 +43,9 @@ void TestWeekFonts::switchingWeekLength()
     RosterFixture f(kToday);
     f.writeConfig(f.makeRoster(QStringLiteral("A.MDB"), manyRows(), 5));
     QVERIFY(f.start());
-    DataGrid* g1 = f.w->DBGrid1;
+    DataGrid* g1 = f.w->headerGrid;
     QVERIFY(!g1->columnVisible(7));  // Saturday 19th hidden
-    f.w->DBGrid2->setFirstRow(QStringLiteral("30"));
+    f.w->rosterGrid->setFirstRow(QStringLiteral("30"));
 
     // The toolbar's button in front says 7; seven days return the body grid to its first row.
     f.w->day7Button->click();
@@ -55,17 +55,17 @@ void TestWeekFonts::switchingWeekLength()
     QVERIFY(!f.w->mnu5DWeek->isChecked());
     QVERIFY(g1->columnVisible(7));
     QCOMPARE(f.shown(30, 7), QStringLiteral("S30"));
-    QCOMPARE(f.w->DBGrid2->firstRow(), QStringLiteral("0"));
-    QCOMPARE(f.w->v.Startnum, DayNumber(QDate(2026, 12, 13)));
+    QCOMPARE(f.w->rosterGrid->firstRow(), QStringLiteral("0"));
+    QCOMPARE(f.w->v.firstDay, DayNumber(QDate(2026, 12, 13)));
 
     // Five days keep the first visible row.
-    f.w->DBGrid2->setFirstRow(QStringLiteral("20"));
+    f.w->rosterGrid->setFirstRow(QStringLiteral("20"));
     f.w->mnu5DWeek->trigger();
     QCOMPARE(f.m.WeekLength, 5);
     QCOMPARE(f.storedSetting(0).toInt(), 5);
     QVERIFY(!g1->columnVisible(7));
-    QCOMPARE(f.w->DBGrid2->firstRow(), QStringLiteral("20"));
-    QCOMPARE(f.w->v.Startnum, DayNumber(QDate(2026, 12, 13)));
+    QCOMPARE(f.w->rosterGrid->firstRow(), QStringLiteral("20"));
+    QCOMPARE(f.w->v.firstDay, DayNumber(QDate(2026, 12, 13)));
 }
 
 void TestWeekFonts::weekLengthInForceWritesNothing()
@@ -94,7 +94,7 @@ void TestWeekFonts::titleStoredWhenItLosesTheFocus()
     QCOMPARE(title->text(), QString(50, QLatin1Char('T')));
     QCOMPARE(f.m.RosterTitle, QString(50, QLatin1Char('T')));
     QCOMPARE(f.storedSetting(1).toString(), before);
-    f.w->DBGrid2->setFocus();
+    f.w->rosterGrid->setFocus();
     QTRY_COMPARE(f.storedSetting(1).toString(), QString(50, QLatin1Char('T')));
 }
 
@@ -111,25 +111,25 @@ void TestWeekFonts::rosterFontResetsTheRowHeight()
     RosterFixture f(kToday);
     f.writeConfig(f.makeRoster(QStringLiteral("A.MDB"), manyRows()));
     QVERIFY(f.start());
-    DataGrid* g2 = f.w->DBGrid2;
+    DataGrid* g2 = f.w->rosterGrid;
     const int before = g2->rowHeight();
     g2->setRowHeight(before + 300);  // made taller by hand first
     g2->setFirstRow(QStringLiteral("10"));
-    FontSpec font = f.w->DBGrid1->fontSpec();
+    FontSpec font = f.w->headerGrid->fontSpec();
     font.size = size;
     f.fake->nextFont = font;
     f.fake->fontAnswers.enqueue(true);
     f.w->mnuFontRoster->trigger();
-    QCOMPARE(f.w->DBGrid1->fontSpec().size, size);
+    QCOMPARE(f.w->headerGrid->fontSpec().size, size);
     QCOMPARE(g2->fontSpec().size, size);
-    QCOMPARE(f.w->Mnth[0]->font().pointSizeF(), size);
+    QCOMPARE(f.w->monthBands[0]->font().pointSizeF(), size);
     if (size > 7.8)
         QVERIFY(g2->rowHeight() > before);
     else
         QVERIFY(g2->rowHeight() < before);
     QCOMPARE(f.storedSetting(5).toDouble(), size);
     QCOMPARE(g2->firstRow(), QStringLiteral("10"));
-    QCOMPARE(f.w->v.Startnum, DayNumber(QDate(2026, 12, 13)));
+    QCOMPARE(f.w->v.firstDay, DayNumber(QDate(2026, 12, 13)));
 }
 
 void TestWeekFonts::okOnTheSameFontWritesNothing_data()
@@ -152,9 +152,9 @@ void TestWeekFonts::okOnTheSameFontWritesNothing()
         return fields;
     };
     const QVariantList stored = record();
-    const FontSpec rosterFont = f.w->DBGrid1->fontSpec();
+    const FontSpec rosterFont = f.w->headerGrid->fontSpec();
     const QFont titleFont = f.w->Title->font();
-    f.w->DBGrid2->setFirstRow(QStringLiteral("10"));
+    f.w->rosterGrid->setFirstRow(QStringLiteral("10"));
     f.fake->nextFont = roster ? rosterFont : SpecFromFont(titleFont);
     f.fake->fontAnswers.enqueue(true);
     (roster ? f.w->mnuFontRoster : f.w->mnuFontTitle)->trigger();
@@ -162,9 +162,9 @@ void TestWeekFonts::okOnTheSameFontWritesNothing()
     QCOMPARE(after, stored);
     for (int i = 0; i < 12; ++i)
         QCOMPARE(after[i].typeId(), stored[i].typeId());
-    QVERIFY(f.w->DBGrid1->fontSpec() == rosterFont);
+    QVERIFY(f.w->headerGrid->fontSpec() == rosterFont);
     QCOMPARE(f.w->Title->font(), titleFont);
-    QCOMPARE(f.w->DBGrid2->firstRow(), QStringLiteral("10"));   // no rebuild either
+    QCOMPARE(f.w->rosterGrid->firstRow(), QStringLiteral("10"));   // no rebuild either
 }
 
 void TestWeekFonts::cancelledFontDialogChangesNothing()
@@ -172,13 +172,13 @@ void TestWeekFonts::cancelledFontDialogChangesNothing()
     RosterFixture f(kToday);
     f.writeConfig(f.makeRoster(QStringLiteral("A.MDB"), manyRows()));
     QVERIFY(f.start());
-    const FontSpec roster = f.w->DBGrid1->fontSpec();
+    const FontSpec roster = f.w->headerGrid->fontSpec();
     const QFont title = f.w->Title->font();
     f.fake->fontAnswers.enqueue(false);
     f.w->mnuFontRoster->trigger();
     f.fake->fontAnswers.enqueue(false);
     f.w->mnuFontTitle->trigger();
-    QVERIFY(f.w->DBGrid1->fontSpec() == roster);
+    QVERIFY(f.w->headerGrid->fontSpec() == roster);
     QCOMPARE(f.w->Title->font(), title);
     // OK on the title font: the title box takes it and it is stored.
     FontSpec chosen = SpecFromFont(title);

@@ -67,13 +67,13 @@ bool startRoster(RosterFixture& f, int weekLength, int dayWidth = 0)
 struct HeaderRead {
     QList<QStringList> rows;
 };
-HeaderRead readHeader(Fm1& w)
+HeaderRead readHeader(MainWindow& w)
 {
     HeaderRead r;
-    for (int i = 0; i < w.DBGrid1->rowCount(); ++i) {
+    for (int i = 0; i < w.headerGrid->rowCount(); ++i) {
         QStringList texts;
-        for (int c = 0; c < w.DBGrid1->columnCount(); ++c)
-            texts << w.DBGrid1->shownText(i, c);
+        for (int c = 0; c < w.headerGrid->columnCount(); ++c)
+            texts << w.headerGrid->shownText(i, c);
         r.rows << texts;
     }
     return r;
@@ -170,9 +170,9 @@ void TestWindowLayout::columnsOfBothGrids()
     f.fake->screenW = screenW;
     QVERIFY(startRoster(f, weekLength));
     const ViewState& v = f.w->v;
-    DataGrid* g1 = f.w->DBGrid1;
-    DataGrid* g2 = f.w->DBGrid2;
-    QCOMPARE(v.NarrowView, narrow);
+    DataGrid* g1 = f.w->headerGrid;
+    DataGrid* g2 = f.w->rosterGrid;
+    QCOMPARE(v.narrowView, narrow);
 
     QCOMPARE(g2->leftTwips(), g1->leftTwips());
     QCOMPARE(g2->widthTwips(), g1->widthTwips());
@@ -180,22 +180,22 @@ void TestWindowLayout::columnsOfBothGrids()
     QCOMPARE_NEAR(g1->widthTwips(), screenW - 480);
 
     // Column 0: the header's is as much wider as the body's row selectors take.
-    QVERIFY(v.Col0Left > 0);
-    QCOMPARE(v.Col0Left, g2->columnLeft(0));
+    QVERIFY(v.firstColumnLeft > 0);
+    QCOMPARE(v.firstColumnLeft, g2->columnLeft(0));
     QCOMPARE(g2->columnWidth(0), f.m.NamesWidth);
-    QCOMPARE(g1->columnWidth(0), f.m.NamesWidth + v.Col0Left);
+    QCOMPARE(g1->columnWidth(0), f.m.NamesWidth + v.firstColumnLeft);
     // The body lets the user add a row at its end and delete rows; the header neither.
     QVERIFY(g2->allowAddNew() && g2->allowDelete());
     QVERIFY(!g1->allowAddNew() && !g1->allowDelete());
-    QVERIFY(g2->columnCount() >= v.MaxCols + 8);
-    QVERIFY(g1->columnCount() >= v.MaxCols + 1);
+    QVERIFY(g2->columnCount() >= v.maxColumns + 8);
+    QVERIFY(g1->columnCount() >= v.maxColumns + 1);
     if (!narrow) {
         QCOMPARE(g1->columnDividerStyle(0), 1);
         QCOMPARE(g2->columnDividerStyle(0), 1);
     }
 
-    for (int k = 1; k <= v.MaxCols; ++k) {
-        const ColRule rule = ruleFor(k, narrow, weekLength, v.Startnum, f.m.DayWidth);
+    for (int k = 1; k <= v.maxColumns; ++k) {
+        const ColRule rule = ruleFor(k, narrow, weekLength, v.firstDay, f.m.DayWidth);
         for (DataGrid* g : {g1, g2}) {
             const QString at = QStringLiteral("%1 column %2").arg(g->objectName()).arg(k);
             QVERIFY2(g->columnWidth(k) == rule.width, qPrintable(at + " width " + QString::number(g->columnWidth(k))));
@@ -222,9 +222,9 @@ void TestWindowLayout::headerTextsOfAKnownWeek()
 {
     RosterFixture f(kWed16Dec);
     QVERIFY(startRoster(f, 5));
-    Fm1& w = *f.w;
-    QCOMPARE(w.v.Startnum, day(QDate(2026, 12, 13)));
-    QVERIFY(w.v.MaxCols >= 30);
+    MainWindow& w = *f.w;
+    QCOMPARE(w.v.firstDay, day(QDate(2026, 12, 13)));
+    QVERIFY(w.v.maxColumns >= 30);
 
     const QStringList row0 = {QString(), " ", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday",
                               "Sunday", " ", "Monday"};
@@ -241,8 +241,8 @@ void TestWindowLayout::headerTextsOfAKnownWeek()
 
     // The current cell of each row reads the same.
     for (int c = 0; c < row0.size(); ++c) {
-        QCOMPARE(headerCell(w.DBGrid1, 0, c), row0[c]);
-        QCOMPARE(headerCell(w.DBGrid1, 1, c), row1[c]);
+        QCOMPARE(headerCell(w.headerGrid, 0, c), row0[c]);
+        QCOMPARE(headerCell(w.headerGrid, 1, c), row1[c]);
     }
 
 }
@@ -252,14 +252,14 @@ void TestWindowLayout::headerTextsNarrow()
     RosterFixture f(kWed16Dec);
     f.fake->screenW = 480 + 2010 + 6 * 286 + 100;
     QVERIFY(startRoster(f, 5));
-    Fm1& w = *f.w;
-    QVERIFY(w.v.NarrowView);
+    MainWindow& w = *f.w;
+    QVERIFY(w.v.narrowView);
     // The narrow window begins with today.
     const QStringList row0 = {QString(), "Wednesday", "Thursday", "Friday", "Saturday", "Sunday", "Monday"};
     const QStringList row1 = {QString(), "16", "17", "18", "19", "20", "21"};
-    for (int c = 0; c < row0.size() && c < w.DBGrid1->columnCount(); ++c) {
-        QCOMPARE(headerCell(w.DBGrid1, 0, c), row0[c]);
-        QCOMPARE(headerCell(w.DBGrid1, 1, c), row1[c]);
+    for (int c = 0; c < row0.size() && c < w.headerGrid->columnCount(); ++c) {
+        QCOMPARE(headerCell(w.headerGrid, 0, c), row0[c]);
+        QCOMPARE(headerCell(w.headerGrid, 1, c), row1[c]);
     }
     const HeaderRead read = readHeader(w);
     QCOMPARE(read.rows[0].mid(0, row0.size()), row0);
@@ -290,61 +290,61 @@ void TestWindowLayout::cutAtTheRightEdge()
     f.fake->screenW = screenW;
     QVERIFY(startRoster(f, weekLength, dayWidth));
     const ViewState& v = f.w->v;
-    DataGrid* g1 = f.w->DBGrid1;
-    QVERIFY(!v.NarrowView);
+    DataGrid* g1 = f.w->headerGrid;
+    QVERIFY(!v.narrowView);
 
     // The estimate for this width, before the cut.
-    const int estimate = qv::CalcMaxCols(g1->widthTwips(), f.m.NamesWidth, f.m.DayWidth, 12, weekLength);
-    QVERIFY2(v.MaxCols <= estimate + 1, qPrintable(QStringLiteral("%1 > %2").arg(v.MaxCols).arg(estimate)));
+    const int estimate = qv::ComputeColumns(g1->widthTwips(), f.m.NamesWidth, f.m.DayWidth, 12, weekLength);
+    QVERIFY2(v.maxColumns <= estimate + 1, qPrintable(QStringLiteral("%1 > %2").arg(v.maxColumns).arg(estimate)));
 
-    // Every shown date column up to MaxCols begins inside the header grid; the first shown
+    // Every shown date column up to maxColumns begins inside the header grid; the first shown
     // column after it begins at or beyond the grid's right edge.
     int lastShown = 0;
-    for (int k = 1; k <= v.MaxCols; ++k) {
+    for (int k = 1; k <= v.maxColumns; ++k) {
         if (!g1->columnVisible(k))
             continue;
         lastShown = k;
         QVERIFY2(insideHeader(g1, leftFromWidths(g1, k)), qPrintable(QStringLiteral("column %1 outside").arg(k)));
         QVERIFY(g1->columnLeft(k) > 0);
     }
-    QVERIFY(lastShown >= v.MaxCols - 2);
-    int next = v.MaxCols + 1;
+    QVERIFY(lastShown >= v.maxColumns - 2);
+    int next = v.maxColumns + 1;
     while (next < g1->columnCount() && !g1->columnVisible(next))
         ++next;
     if (next < g1->columnCount()) {
         QVERIFY2(!insideHeader(g1, leftFromWidths(g1, next)),
-                 qPrintable(QStringLiteral("column %1 after MaxCols %2 starts inside").arg(next).arg(v.MaxCols)));
+                 qPrintable(QStringLiteral("column %1 after maxColumns %2 starts inside").arg(next).arg(v.maxColumns)));
         QCOMPARE(g1->columnLeft(next), 0);
     } else {
-        // No shown column was added after MaxCols: the walk stopped at the two zero readings.
-        QCOMPARE(g1->columnCount(), v.MaxCols + 3);
+        // No shown column was added after maxColumns: the walk stopped at the two zero readings.
+        QCOMPARE(g1->columnCount(), v.maxColumns + 3);
     }
     // The cut stops adding right after the pair of zero readings.
-    QCOMPARE(g1->columnCount(), v.MaxCols + 3);
-    // The body follows the cut: its columns reach MaxCols + 7, its day texts MaxCols.
-    QCOMPARE(f.w->DBGrid2->columnCount(), v.MaxCols + 8);
-    QCOMPARE(f.w->gridModel->lastColumn(), v.MaxCols);
+    QCOMPARE(g1->columnCount(), v.maxColumns + 3);
+    // The body follows the cut: its columns reach maxColumns + 7, its day texts maxColumns.
+    QCOMPARE(f.w->rosterGrid->columnCount(), v.maxColumns + 8);
+    QCOMPARE(f.w->gridModel->lastColumn(), v.maxColumns);
 }
 
 void TestWindowLayout::noCutWhenColumnsDoNotFill()
 {
     RosterFixture f(kWed16Dec);
     QVERIFY(startRoster(f, 5));
-    Fm1& w = *f.w;
+    MainWindow& w = *f.w;
     // An estimate that leaves most of the header grid empty.
-    w.v.MaxCols = 10;
+    w.v.maxColumns = 10;
     w.viewLayout->BuildHeader();
-    QCOMPARE(w.v.MaxCols, 10);
-    QCOMPARE(w.DBGrid1->columnCount(), 18);
-    QCOMPARE(w.v.DayHead.cols(), 18);
+    QCOMPARE(w.v.maxColumns, 10);
+    QCOMPARE(w.headerGrid->columnCount(), 18);
+    QCOMPARE(w.v.dayHeader.cols(), 18);
     // Columns 11 to 17 are there, inside the grid, with empty texts.
     const HeaderRead read = readHeader(w);
     QCOMPARE(read.rows[1][10], QStringLiteral("21"));
     for (int c = 11; c <= 17; ++c) {
         QVERIFY2(read.rows[0][c].isEmpty() && read.rows[1][c].isEmpty(), qPrintable(QString::number(c)));
-        QCOMPARE(headerCell(w.DBGrid1, 0, c), QString());
-        if (w.DBGrid1->columnVisible(c))
-            QVERIFY(w.DBGrid1->columnLeft(c) > 0);
+        QCOMPARE(headerCell(w.headerGrid, 0, c), QString());
+        if (w.headerGrid->columnVisible(c))
+            QVERIFY(w.headerGrid->columnLeft(c) > 0);
     }
 }
 
@@ -352,7 +352,7 @@ void TestWindowLayout::todayMarked_data()
 {
     QTest::addColumn<int>("weekLength");
     QTest::addColumn<QDate>("today");
-    QTest::addColumn<QDate>("windowFrom");  // Startnum's date; null: the start-up's own
+    QTest::addColumn<QDate>("windowFrom");  // firstDay's date; null: the start-up's own
     QTest::addColumn<int>("nowColumn");
     QTest::addColumn<int>("marked");        // -1: nothing selected
 
@@ -362,10 +362,10 @@ void TestWindowLayout::todayMarked_data()
     QTest::newRow("Sunday, 5-day week") << 5 << sun20 << sun13 << 9 << 9;
     QTest::newRow("Saturday, 5-day week") << 5 << sat19 << QDate() << 7 << 9;
     QTest::newRow("Saturday, 7-day week") << 7 << sat19 << QDate() << 7 << 7;
-    QTest::newRow("today is Startnum, 7-day week") << 7 << sun13 << sun13 << 1 << 1;
+    QTest::newRow("today is firstDay, 7-day week") << 7 << sun13 << sun13 << 1 << 1;
     // Started on a Sunday with a 7-day week, the window shows that Sunday's own week.
     QTest::newRow("Sunday at start-up, 7-day week") << 7 << sun13 << QDate() << 9 << 8;
-    QTest::newRow("today is Startnum, 5-day week") << 5 << sun13 << QDate() << 1 << 1;
+    QTest::newRow("today is firstDay, 5-day week") << 5 << sun13 << QDate() << 1 << 1;
     QTest::newRow("Sunday in the third week, 7-day") << 7 << QDate(2026, 12, 27) << sun13 << 17 << 16;
     QTest::newRow("today before the window") << 5 << kWed16Dec << QDate(2027, 3, 7) << 0 << -1;
 }
@@ -379,18 +379,18 @@ void TestWindowLayout::todayMarked()
     QFETCH(int, marked);
     RosterFixture f(today);
     QVERIFY(startRoster(f, weekLength));
-    Fm1& w = *f.w;
+    MainWindow& w = *f.w;
     if (windowFrom.isValid()) {
-        w.v.Startnum = day(windowFrom);
-        w.Loadgrids();
+        w.v.firstDay = day(windowFrom);
+        w.LoadWindow();
     }
-    QCOMPARE(w.v.NowColumn, nowColumn);
-    QCOMPARE(w.DBGrid1->selStartCol(), marked);
-    QCOMPARE(w.DBGrid1->selEndCol(), marked);
+    QCOMPARE(w.v.todayColumn, nowColumn);
+    QCOMPARE(w.headerGrid->selStartCol(), marked);
+    QCOMPARE(w.headerGrid->selEndCol(), marked);
     if (marked > 0) {
         // The mark lies on a column the user sees.
-        QVERIFY(w.DBGrid1->columnVisible(marked));
-        QVERIFY(w.DBGrid1->columnLeft(marked) > 0);
+        QVERIFY(w.headerGrid->columnVisible(marked));
+        QVERIFY(w.headerGrid->columnLeft(marked) > 0);
     }
 }
 
@@ -398,7 +398,7 @@ void TestWindowLayout::monthBands_data()
 {
     QTest::addColumn<int>("weekLength");
     QTest::addColumn<QDate>("today");
-    QTest::addColumn<QStringList>("captions");  // Mnth(0), Mnth(1), ...
+    QTest::addColumn<QStringList>("captions");  // monthBands(0), monthBands(1), ...
     QTest::addColumn<QList<int>>("bandColumns");  // the header column each band after the first starts at
 
     // December 2026: 1 January (Friday) in column 22, 1 February (Monday) in column 58,
@@ -427,9 +427,9 @@ void TestWindowLayout::monthBands()
     QFETCH(QList<int>, bandColumns);
     RosterFixture f(today);
     QVERIFY(startRoster(f, weekLength));
-    Fm1& w = *f.w;
-    DataGrid* g1 = w.DBGrid1;
-    QVERIFY(w.v.MaxCols > bandColumns.last());
+    MainWindow& w = *f.w;
+    DataGrid* g1 = w.headerGrid;
+    QVERIFY(w.v.maxColumns > bandColumns.last());
 
     const QColor light = QApplication::palette().color(QPalette::Midlight);
     const QColor yellow(255, 255, 192);
@@ -439,16 +439,16 @@ void TestWindowLayout::monthBands()
     };
 
     const double headerRight = g1->leftTwips() + g1->widthTwips();
-    const QRectF m0 = twipsGeometry(w.Mnth[0]);
-    QCOMPARE(w.Mnth[0]->text(), captions[0]);
-    QVERIFY(w.Mnth[0]->isVisible());
-    QCOMPARE(m0.left(), double(g1->leftTwips() + f.m.NamesWidth + w.v.Col0Left));
-    QCOMPARE(m0.width(), double(g1->widthTwips() - f.m.NamesWidth - w.v.Col0Left));
-    QCOMPARE(w.Mnth[0]->palette().color(QPalette::Window), colourOf(captions[0]));
-    QVERIFY(w.Mnth[0]->autoFillBackground());
+    const QRectF m0 = twipsGeometry(w.monthBands[0]);
+    QCOMPARE(w.monthBands[0]->text(), captions[0]);
+    QVERIFY(w.monthBands[0]->isVisible());
+    QCOMPARE(m0.left(), double(g1->leftTwips() + f.m.NamesWidth + w.v.firstColumnLeft));
+    QCOMPARE(m0.width(), double(g1->widthTwips() - f.m.NamesWidth - w.v.firstColumnLeft));
+    QCOMPARE(w.monthBands[0]->palette().color(QPalette::Window), colourOf(captions[0]));
+    QVERIFY(w.monthBands[0]->autoFillBackground());
 
     for (int n = 1; n < captions.size(); ++n) {
-        QLabel* band = w.Mnth[n];
+        QLabel* band = w.monthBands[n];
         const int col = bandColumns[n - 1];
         const QRectF r = twipsGeometry(band);
         QVERIFY2(band->isVisible(), qPrintable(captions[n]));
@@ -460,7 +460,7 @@ void TestWindowLayout::monthBands()
         QCOMPARE(r.top(), m0.top());
         QCOMPARE(r.height(), 260.0);
         // A later band covers the right-hand part of an earlier one.
-        QVERIFY(w.central->children().indexOf(band) > w.central->children().indexOf(w.Mnth[n - 1]));
+        QVERIFY(w.central->children().indexOf(band) > w.central->children().indexOf(w.monthBands[n - 1]));
     }
     // The first column of each band carries the 1st of its month.
     for (int n = 1; n < captions.size(); ++n) {
@@ -470,7 +470,7 @@ void TestWindowLayout::monthBands()
         QVERIFY(c >= bandColumns[n - 1] - 2);
     }
     for (int n = captions.size(); n < 7; ++n)
-        QVERIFY2(!w.Mnth[n]->isVisible(), qPrintable(QString::number(n)));
+        QVERIFY2(!w.monthBands[n]->isVisible(), qPrintable(QString::number(n)));
 }
 
 void TestWindowLayout::atMostSixMonthBands()
@@ -480,24 +480,24 @@ void TestWindowLayout::atMostSixMonthBands()
     RosterFixture f(kWed16Dec);
     f.fake->screenW = 1920 * 15;
     QVERIFY(startRoster(f, 7, 80));
-    Fm1& w = *f.w;
+    MainWindow& w = *f.w;
     QCOMPARE(f.m.DayWidth, 80);
-    QVERIFY(!w.v.NarrowView);
-    const int lastDay = ColumnDay(w.v.Startnum, w.v.MaxCols, false);
+    QVERIFY(!w.v.narrowView);
+    const int lastDay = ColumnDay(w.v.firstDay, w.v.maxColumns, false);
     QVERIFY2(DateOfDayNumber(lastDay) >= QDate(2027, 8, 1), qPrintable(DateOfDayNumber(lastDay).toString()));
 
     const QStringList months = {"December  2026", "January  2027", "February  2027", "March  2027",
                                 "April  2027",    "May  2027",     "June  2027"};
     int previousLeft = 0;
     for (int n = 0; n < 7; ++n) {
-        QVERIFY2(w.Mnth[n]->isVisible(), qPrintable(QString::number(n)));
-        QCOMPARE(w.Mnth[n]->text(), months[n]);
-        const int left = int(twipsGeometry(w.Mnth[n]).left());
+        QVERIFY2(w.monthBands[n]->isVisible(), qPrintable(QString::number(n)));
+        QCOMPARE(w.monthBands[n]->text(), months[n]);
+        const int left = int(twipsGeometry(w.monthBands[n]).left());
         QVERIFY(left > previousLeft);
         previousLeft = left;
     }
     // July and August start inside the window but get no band: no label shows them.
-    for (QLabel* band : w.Mnth)
+    for (QLabel* band : w.monthBands)
         QVERIFY(!band->text().startsWith(QLatin1String("July")) && !band->text().startsWith(QLatin1String("August")));
 }
 
@@ -522,24 +522,24 @@ void TestWindowLayout::windowGeometry()
     f.fake->screenW = screenW;
     f.fake->screenH = screenH;
     QVERIFY(startRoster(f, weekLength));
-    Fm1& w = *f.w;
-    DataGrid* g1 = w.DBGrid1;
-    DataGrid* g2 = w.DBGrid2;
+    MainWindow& w = *f.w;
+    DataGrid* g1 = w.headerGrid;
+    DataGrid* g2 = w.rosterGrid;
 
     // Title, month bands, header, body, scroll bar, from top to bottom.
     QCOMPARE(twipsGeometry(w.Title).left(), double(g1->leftTwips()));
     const double bandTop = std::lround(bottomOf(w.Title));
-    for (QLabel* band : w.Mnth) {
+    for (QLabel* band : w.monthBands) {
         QCOMPARE(topOf(band), bandTop);
         QCOMPARE(twipsGeometry(band).height(), 260.0);
     }
-    QCOMPARE_NEAR(g1->topTwips(), bottomOf(w.Mnth[0]) + 30);
+    QCOMPARE_NEAR(g1->topTwips(), bottomOf(w.monthBands[0]) + 30);
     QCOMPARE_NEAR(g1->heightTwips(), 2 * g1->rowHeight());
     QCOMPARE(g1->visibleRows(), 2);
     QCOMPARE_NEAR(g2->topTwips(), gridBottom(g1) + 30);
     QCOMPARE(g2->leftTwips(), g1->leftTwips());
     QCOMPARE(g2->widthTwips(), g1->widthTwips());
-    const QRectF bar = twipsGeometry(w.HScroll1);
+    const QRectF bar = twipsGeometry(w.dayScroll);
     QCOMPARE_NEAR(bar.top(), gridBottom(g2) + 10);
     QCOMPARE(bar.height(), 200.0);
     QCOMPARE(bar.left(), double(g2->leftTwips()));
@@ -559,12 +559,12 @@ void TestWindowLayout::windowGeometry()
     QCOMPARE(g2->visibleRows(), rows);
 
     // The status panel below the scroll bar.
-    const QRectF panel = twipsGeometry(w.Shape2);
+    const QRectF panel = twipsGeometry(w.statusPanel);
     QCOMPARE(panel.left(), double(g1->leftTwips()));
     QCOMPARE(panel.width(), double(g1->widthTwips()));
     QCOMPARE(panel.top(), bar.top() + bar.height() + 30);
-    const QRectF box = twipsGeometry(w.Text2);
-    const QRectF l1 = twipsGeometry(w.Label1), l2 = twipsGeometry(w.Label2);
+    const QRectF box = twipsGeometry(w.contentsBox);
+    const QRectF l1 = twipsGeometry(w.statusCaption), l2 = twipsGeometry(w.dateLine);
     QCOMPARE(box.left(), panel.left() + 200);
     QCOMPARE(box.width(), panel.width() - 400);
     QCOMPARE(box.top(), panel.top() + l1.height());
@@ -572,16 +572,16 @@ void TestWindowLayout::windowGeometry()
     QCOMPARE(l2.top(), panel.top() + 30);
     const double r = box.left() + box.width();
     QCOMPARE(l2.left() + l2.width(), r);
-    QVERIFY(w.Label2->alignment() & Qt::AlignRight);
-    const QRectF ok = twipsGeometry(w.cmdOKtoFill), split = twipsGeometry(w.SplitFill),
-                 cancel = twipsGeometry(w.cmdCancelFill);
+    QVERIFY(w.dateLine->alignment() & Qt::AlignRight);
+    const QRectF ok = twipsGeometry(w.fillButton), split = twipsGeometry(w.SplitFill),
+                 cancel = twipsGeometry(w.cancelFillButton);
     const double b = ok.width();
     QCOMPARE(ok.left(), r - 3 * b - 50);
     QCOMPARE(split.left(), r - 2 * b - 18);
     QCOMPARE(cancel.left(), r - b);
     for (const QRectF& button : {ok, split, cancel})
         QCOMPARE(button.top(), l2.top() + 10);
-    for (QPushButton* button : {w.cmdOKtoFill, w.SplitFill, w.cmdCancelFill})
+    for (QPushButton* button : {w.fillButton, w.SplitFill, w.cancelFillButton})
         QVERIFY(button->isHidden());
 
     // Nothing of the stack overlaps the next.
@@ -594,18 +594,18 @@ void TestWindowLayout::statusLineAtRest()
 {
     RosterFixture f(kWed16Dec);
     QVERIFY(startRoster(f, 5));
-    Fm1& w = *f.w;
+    MainWindow& w = *f.w;
     auto checkAtRest = [&] {
-        QCOMPARE(w.Label1->text(), QStringLiteral("Contents of Current Cell..."));
+        QCOMPARE(w.statusCaption->text(), QStringLiteral("Contents of Current Cell..."));
         const QColor tip = QApplication::palette().color(QPalette::ToolTipBase);
-        QCOMPARE(w.Label1->palette().color(QPalette::WindowText), QColor(0, 0, 128));
-        QCOMPARE(w.Label1->palette().color(QPalette::Window), tip);
-        QCOMPARE(w.Shape2->palette().color(QPalette::Window), tip);
-        QVERIFY(w.Label2->isVisible());
-        QVERIFY(w.Frame3->isHidden());
-        for (QLabel* p : w.Pic1)
+        QCOMPARE(w.statusCaption->palette().color(QPalette::WindowText), QColor(0, 0, 128));
+        QCOMPARE(w.statusCaption->palette().color(QPalette::Window), tip);
+        QCOMPARE(w.statusPanel->palette().color(QPalette::Window), tip);
+        QVERIFY(w.dateLine->isVisible());
+        QVERIFY(w.fillHint->isHidden());
+        for (QLabel* p : w.redFrame)
             QVERIFY(p->isHidden());
-        for (QPushButton* b : {w.cmdOKtoFill, w.SplitFill, w.cmdCancelFill})
+        for (QPushButton* b : {w.fillButton, w.SplitFill, w.cancelFillButton})
             QVERIFY(b->isHidden());
         QVERIFY(!w.v.BlockDrag);
         QVERIFY(!w.v.FillMode);
@@ -613,15 +613,15 @@ void TestWindowLayout::statusLineAtRest()
     checkAtRest();
 
     // A block operation left half done; the header shown again puts the line to rest.
-    w.Label1->setText(QStringLiteral("Drag the mouse..."));
-    QPalette red = w.Label1->palette();
+    w.statusCaption->setText(QStringLiteral("Drag the mouse..."));
+    QPalette red = w.statusCaption->palette();
     red.setColor(QPalette::WindowText, Qt::red);
-    w.Label1->setPalette(red);
-    w.Label2->hide();
-    w.Frame3->show();
-    for (QLabel* p : w.Pic1)
+    w.statusCaption->setPalette(red);
+    w.dateLine->hide();
+    w.fillHint->show();
+    for (QLabel* p : w.redFrame)
         p->show();
-    for (QPushButton* b : {w.cmdOKtoFill, w.SplitFill, w.cmdCancelFill})
+    for (QPushButton* b : {w.fillButton, w.SplitFill, w.cancelFillButton})
         b->show();
     w.v.BlockDrag = true;
     w.v.FillMode = true;

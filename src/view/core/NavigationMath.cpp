@@ -29,7 +29,7 @@ int ScrollStartnum(const QDate& jdate, int value, int lastScroll, bool narrow)
     return SnapToSunday(s);
 }
 
-JumpTarget JumpToJdate(const QDate& jdate, bool narrow, bool sundayInItsWeek)
+JumpTarget JumpToAnchorDate(const QDate& jdate, bool narrow, bool sundayInItsWeek)
 {
     JumpTarget t;
     const int weekday = WeekdayOfDate(jdate);

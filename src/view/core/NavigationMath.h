@@ -1,5 +1,5 @@
 #pragma once
-// The plain arithmetic of date navigation, with no window: the scroll value's day, Startnum
+// The plain arithmetic of date navigation, with no window: the scroll value's day, firstDay
 // snapping, the jump anchor, the date line, the keyboard edge rules and the Jump to a Date
 // dialog's texts and checks. The handler that moves the window is view/Navigation.h.
 
@@ -29,7 +29,7 @@ int ScrollDay(const QDate& jdate, int value);
 // The Sunday on or before day s + 1: s - (s mod 7) + 1 (a Saturday moves on a day).
 int SnapToSunday(int s);
 
-// Startnum after a scroll to value. Normal layout: the snapped Sunday. Narrow layout:
+// firstDay after a scroll to value. Normal layout: the snapped Sunday. Narrow layout:
 // s itself when |value - lastScroll| is 0, 1 or 7, else the snapped Sunday.
 int ScrollStartnum(const QDate& jdate, int value, int lastScroll, bool narrow);
 
@@ -41,17 +41,17 @@ struct JumpTarget {
     int weekBack = 0;       // 7 when a Sunday is shown in its own week (below), else 0
 };
 
-// JumpToJdate's arithmetic. Narrow: Startnum = DayNumber(jdate) - 1 so jdate is column 1.
+// JumpToAnchorDate's arithmetic. Narrow: firstDay = DayNumber(jdate) - 1 so jdate is column 1.
 // sundayInItsWeek (today with a 7-day week): a Sunday jdate ends the window's first week
 // instead of standing before the window, so the anchor and its scroll value move a week back.
-JumpTarget JumpToJdate(const QDate& jdate, bool narrow, bool sundayInItsWeek = false);
+JumpTarget JumpToAnchorDate(const QDate& jdate, bool narrow, bool sundayInItsWeek = false);
 
 // The date line for column c: "December   25   2026" (month name, two spaces, day and
 // year each written with their leading space, two spaces between). " " for c <= 0 and, in
 // the normal layout, for a separator column.
 QString DateLine(int startnum, int c, bool narrow);
 
-// Right, Enter or Tab at the right end of the window: CurrCol >= MaxCols - 1 or CurrCol < 0.
+// Right, Enter or Tab at the right end of the window: CurrCol >= maxColumns - 1 or CurrCol < 0.
 bool AtRightEdge(int currCol, int maxCols);
 // Left in the names column.
 inline bool AtLeftEdge(int currCol) { return currCol <= 0; }

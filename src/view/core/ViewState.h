@@ -43,23 +43,23 @@ private:
 
 struct ViewState {
     // Window model.
-    int Startnum = 0;
-    int MaxCols = 31;
-    int FitCols = 0;
-    bool NarrowView = false;
-    int SepWidth = 12;
-    int Col0Left = 0;
-    int NowColumn = 0;
-    CellTable DayHead;     // rows 0..2, columns 0..MaxCols + 7
+    int firstDay = 0;
+    int maxColumns = 31;
+    int fitColumns = 0;
+    bool narrowView = false;
+    int separatorWidth = 12;
+    int firstColumnLeft = 0;
+    int todayColumn = 0;
+    CellTable dayHeader;     // rows 0..2, columns 0..maxColumns + 7
     // Rows 0..1. After Copy Row: (0, 0) the copied row's name. After Copy Block: slots
     // 1.. of row 0 the block's cells ("!*!" where a column holds no day cell), (0, 0) null.
-    CellTable BlockBuf;
+    CellTable copiedBlock;
     int BlockSlots = 0;      // slots the last Copy Block filled
     QString CopiedRowCells;  // the copied row's cell string
 
     // Navigation anchor.
-    QDate Jdate;
-    int InitStartnum = 0;
+    QDate anchorDate;
+    int initialFirstDay = 0;
     int InitScroll = 100;
     int LastScroll = 100;
     int CurrCol = 0;

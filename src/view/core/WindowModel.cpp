@@ -36,7 +36,7 @@ int RoundTwips(double twips)
     return static_cast<int>(r);
 }
 
-int FitCols(double bodyWidthTwips, int namesWidth, int dayWidth)
+int fitColumns(double bodyWidthTwips, int namesWidth, int dayWidth)
 {
     if (dayWidth <= 0)
         return 0;
@@ -63,7 +63,7 @@ int ColumnOfDay(int startnum, int day)
 
 bool IsSeparator(int k, bool narrow) { return !narrow && k >= 1 && (k - 1) % 8 == 0; }
 
-int CalcMaxCols(double headerWidthTwips, int namesWidth, int dayWidth, int sepWidth, int weekLength)
+int ComputeColumns(double headerWidthTwips, int namesWidth, int dayWidth, int sepWidth, int weekLength)
 {
     const int a = RoundTwips(headerWidthTwips - namesWidth);
     const bool sevenDays = weekLength == 7;
@@ -227,7 +227,7 @@ int MarkTodayColumn(int nowColumn, bool narrow, int weekLength, int todayWeekday
         return 0;
     if (narrow)
         return nowColumn;
-    // NowColumn of a Sunday is the separator after it, except when the window ends on that
+    // todayColumn of a Sunday is the separator after it, except when the window ends on that
     // Sunday; stepping back then would mark the Saturday.
     if (weekLength == 7 && todayWeekday == 1)
         return IsSeparator(nowColumn, false) && nowColumn > 1 ? nowColumn - 1 : nowColumn;

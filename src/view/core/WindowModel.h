@@ -17,7 +17,7 @@ int RoundTwips(double twips);
 
 // Whole date columns that fit: RoundTwips(bodyWidth - namesWidth) / dayWidth, remainder
 // dropped (towards zero). 0 when dayWidth is not positive.
-int FitCols(double bodyWidthTwips, int namesWidth, int dayWidth);
+int fitColumns(double bodyWidthTwips, int namesWidth, int dayWidth);
 
 // The narrow layout holds when six or fewer columns fit (six is narrow, seven normal).
 bool IsNarrow(int fitCols);
@@ -38,12 +38,12 @@ int ColumnOfDay(int startnum, int day);
 // A week separator: (k - 1) mod 8 == 0 with k >= 1, normal layout only.
 bool IsSeparator(int k, bool narrow);
 
-// Estimated MaxCols: walks the date-area positions adding their widths until the sum
+// Estimated maxColumns: walks the date-area positions adding their widths until the sum
 // reaches A = RoundTwips(headerWidth - namesWidth). A pass adds a separator (position
 // p mod 8 == 0) and/or one day; a 5-day week skips the Saturday and Sunday positions
 // adding nothing; the sum is compared once per pass. The walk makes at least one pass,
 // so the result is at least 2 even for a header narrower than the names column.
-int CalcMaxCols(double headerWidthTwips, int namesWidth, int dayWidth, int sepWidth, int weekLength);
+int ComputeColumns(double headerWidthTwips, int namesWidth, int dayWidth, int sepWidth, int weekLength);
 
 // ---- Columns -------------------------------------------------------------------------------
 
@@ -105,7 +105,7 @@ std::vector<ColumnOp> ColumnBuildOps(const LayoutParams& p);
 //   narrow: all dayWidth, no divider set; 5-day: Saturday and Sunday sepWidth wide.
 std::vector<ColumnSpec> ColumnLayout(const LayoutParams& p);
 
-// Cuts MaxCols back while the header's columns are added: feed it the Left of every column
+// Cuts maxColumns back while the header's columns are added: feed it the Left of every column
 // right after that column is added and set up (every ReadLeft of ColumnBuildOps, columns 0,
 // 1, 2, ... in order). At the first two consecutive columns f-1, f that both read 0 it
 // answers true (add nothing more) and maxCols() becomes f - 2 (never below 0). Until then,
@@ -136,7 +136,7 @@ struct HeaderTexts {
     int nowColumn = 0;          // the column carrying today's day number, 0 when none
 };
 
-// DayHead and NowColumn. Column 0 and columns beyond the filled ones stay empty.
+// dayHeader and todayColumn. Column 0 and columns beyond the filled ones stay empty.
 // Narrow: columns 1 .. maxCols + 2 show day startnum + c. Normal: columns 1 .. maxCols;
 // row 0 cycles " ", "Monday" .. "Sunday"; the running day number steps at every
 // non-separator column (a separator carries the Sunday before it, column 1 startnum) and
@@ -153,7 +153,7 @@ int MarkTodayColumn(int nowColumn, bool narrow, int weekLength, int todayWeekday
 // ---- Month bands ---------------------------------------------------------------------------
 
 struct MonthBand {
-    int label = 0;          // Mnth(label)
+    int label = 0;          // monthBands(label)
     bool used = false;      // placed by this layout; an unused label keeps its design caption
     int left = 0;           // twips, in the window (header left + ...)
     int width = 0;
@@ -166,7 +166,7 @@ struct MonthBandInput {
     int startnum = 0;
     int maxCols = 0;                 // after the cut
     bool narrow = false;
-    std::vector<QString> row1;       // DayHead row 1
+    std::vector<QString> row1;       // dayHeader row 1
     std::vector<bool> visible;       // header grid columns (missing = hidden)
     std::vector<int> left;           // header grid column Left (missing = 0)
     int namesWidth = 0;
@@ -178,7 +178,7 @@ struct MonthBandInput {
 // The caption of a band: month name, one space, the year with its leading space.
 QString MonthBandCaption(int month, int year);
 
-// Mnth(0) .. Mnth(6), index = label. Mnth(0) spans the date area with Startnum's month.
+// monthBands(0) .. monthBands(6), index = label. monthBands(0) spans the date area with firstDay's month.
 // For each column i in 1 .. maxCols - 1 whose row-1 text is "1": the first shown column
 // j >= i, looking no further than maxCols - 2 (none shown: the last looked at); the lowest
 // hidden label after the shown ones; left = headerLeft + Left(j); shown only when

@@ -1,4 +1,4 @@
-// Date navigation arithmetic: the scroll value's day and Startnum, the jump anchor, the date
+// Date navigation arithmetic: the scroll value's day and firstDay, the jump anchor, the date
 // line, the edge rules of the arrow keys and the reading of typed dates.
 // Day numbers used: 46369 Sun 13 Dec 2026, 46372 Wed 16 Dec 2026, 46375 Sat 19 Dec 2026,
 // 46386 Wed 30 Dec 2026.
@@ -49,7 +49,7 @@ void TestNavigationMath::jumpAnchor_data()
     QTest::addColumn<bool>("sundayInItsWeek");
     QTest::newRow("Wednesday, normal") << QDate(2026, 12, 16) << false << 46369 << 98 << 46369 << 98 << false;
     QTest::newRow("Wednesday, narrow") << QDate(2026, 12, 16) << true << 46369 << 98 << 46371 << 100 << false;
-    QTest::newRow("Sunday is Startnum itself") << QDate(2026, 12, 13) << false << 46369 << 101 << 46369 << 101 << false;
+    QTest::newRow("Sunday is firstDay itself") << QDate(2026, 12, 13) << false << 46369 << 101 << 46369 << 101 << false;
     QTest::newRow("Sunday, narrow") << QDate(2026, 12, 13) << true << 46369 << 101 << 46368 << 100 << false;
     QTest::newRow("Saturday, normal") << QDate(2026, 12, 19) << false << 46369 << 95 << 46369 << 95 << false;
     QTest::newRow("Saturday, narrow") << QDate(2026, 12, 19) << true << 46369 << 95 << 46374 << 100 << false;
@@ -69,7 +69,7 @@ void TestNavigationMath::jumpAnchor()
     QFETCH(int, startnum);
     QFETCH(int, value);
     QFETCH(bool, sundayInItsWeek);
-    const JumpTarget t = JumpToJdate(jdate, narrow, sundayInItsWeek);
+    const JumpTarget t = JumpToAnchorDate(jdate, narrow, sundayInItsWeek);
     QCOMPARE(t.initStartnum, initStartnum);
     QCOMPARE(t.initScroll, initScroll);
     QCOMPARE(t.startnum, startnum);
@@ -80,7 +80,7 @@ void TestNavigationMath::jumpAnchor()
 
 void TestNavigationMath::scrollStartnum_data()
 {
-    // Jdate Wednesday 16 December 2026: s = 46372 - 101 + v.
+    // anchorDate Wednesday 16 December 2026: s = 46372 - 101 + v.
     QTest::addColumn<int>("value");
     QTest::addColumn<int>("last");
     QTest::addColumn<bool>("narrow");

@@ -196,7 +196,7 @@ void TestWindowModel::fitColsAndLayoutChoice()
     QFETCH(bool, narrow);
     QFETCH(int, small);
     QFETCH(int, large);
-    const int f = FitCols(bodyWidth, kNames, dayWidth);
+    const int f = fitColumns(bodyWidth, kNames, dayWidth);
     QCOMPARE(f, fit);
     QCOMPARE(IsNarrow(f), narrow);
     QCOMPARE(SmallScrollStep(IsNarrow(f)), small);
@@ -210,7 +210,7 @@ void TestWindowModel::columnDay_data()
     QTest::addColumn<bool>("narrow");
     QTest::addColumn<int>("day");
     const int s = 46355;  // a Sunday
-    QTest::newRow("separator 1 carries Startnum") << s << 1 << false << s;
+    QTest::newRow("separator 1 carries firstDay") << s << 1 << false << s;
     QTest::newRow("column 2 Monday") << s << 2 << false << s + 1;
     QTest::newRow("column 7 Saturday") << s << 7 << false << s + 6;
     QTest::newRow("column 8 Sunday") << s << 8 << false << s + 7;
@@ -294,7 +294,7 @@ void TestWindowModel::calcMaxCols()
     QFETCH(double, header);
     QFETCH(int, week);
     QFETCH(int, maxCols);
-    QCOMPARE(CalcMaxCols(header, kNames, kDay, kSep, week), maxCols);
+    QCOMPARE(ComputeColumns(header, kNames, kDay, kSep, week), maxCols);
 }
 
 void TestWindowModel::normalColumns_data()
@@ -331,7 +331,7 @@ void TestWindowModel::normalColumns()
 
 void TestWindowModel::narrowColumns()
 {
-    // Startnum a Saturday: column 1 is a Sunday, 7 and 8 the next weekend, 14 a Saturday
+    // firstDay a Saturday: column 1 is a Sunday, 7 and 8 the next weekend, 14 a Saturday
     // whose Sunday lies beyond the last column (maxCols + 7 = 14).
     const std::vector<ColumnSpec> five = ColumnLayout(params(7, true, 5, 46235));
     QCOMPARE(int(five.size()), 15);
@@ -414,7 +414,7 @@ void TestWindowModel::cutOverReadings()
 
 void TestWindowModel::headerTextsNormal()
 {
-    // Startnum Sunday 29 November 2026.
+    // firstDay Sunday 29 November 2026.
     const HeaderTexts h = BuildHeaderTexts(46355, 10, false, 0);
     QCOMPARE(int(h.row0.size()), 18);
     QCOMPARE(int(h.row1.size()), 18);
@@ -430,7 +430,7 @@ void TestWindowModel::headerTextsNormal()
 
 void TestWindowModel::headerTextsNarrow()
 {
-    // Startnum Wednesday 30 December 2026: columns 1 .. maxCols + 2 = 6 are filled.
+    // firstDay Wednesday 30 December 2026: columns 1 .. maxCols + 2 = 6 are filled.
     const HeaderTexts h = BuildHeaderTexts(46386, 4, true, 0);
     QCOMPARE(int(h.row0.size()), 12);
     const QStringList row0{"", "Thursday", "Friday", "Saturday", "Sunday", "Monday", "Tuesday", "", "", "", "", ""};
@@ -452,7 +452,7 @@ void TestWindowModel::todayColumn_data()
     QTest::addColumn<int>("mark7");
     QTest::addColumn<int>("mark5");
     const int s = 46355;  // Sunday 29 November 2026
-    QTest::newRow("today is Startnum") << s << 17 << false << s << 1 << 1 << 1 << 1;
+    QTest::newRow("today is firstDay") << s << 17 << false << s << 1 << 1 << 1 << 1;
     QTest::newRow("today a Sunday") << s << 17 << false << s + 7 << 1 << 9 << 8 << 9;
     QTest::newRow("today a Saturday") << s << 17 << false << s + 6 << 7 << 7 << 7 << 9;
     QTest::newRow("today a Wednesday") << s << 17 << false << s + 10 << 4 << 12 << 12 << 12;
@@ -460,7 +460,7 @@ void TestWindowModel::todayColumn_data()
     QTest::newRow("window ends on today's Sunday") << s << 16 << false << s + 14 << 1 << 16 << 16 << 16;
     QTest::newRow("today before the window") << s << 17 << false << s - 1 << 7 << 0 << 0 << 0;
     QTest::newRow("today after the window") << s << 17 << false << s + 15 << 2 << 0 << 0 << 0;
-    QTest::newRow("narrow: Startnum is not shown") << 46386 << 4 << true << 46386 << 4 << 0 << 0 << 0;
+    QTest::newRow("narrow: firstDay is not shown") << 46386 << 4 << true << 46386 << 4 << 0 << 0 << 0;
     QTest::newRow("narrow: first column") << 46386 << 4 << true << 46387 << 5 << 1 << 1 << 1;
     QTest::newRow("narrow: a Sunday") << 46386 << 4 << true << 46390 << 1 << 4 << 4 << 4;
     QTest::newRow("narrow: a Saturday") << 46386 << 4 << true << 46389 << 7 << 3 << 3 << 3;
@@ -486,7 +486,7 @@ void TestWindowModel::todayColumn()
 
 void TestWindowModel::monthBandOnHiddenSaturday()
 {
-    // Startnum Sunday 26 July 2026, 5-day week: 1 August is the hidden Saturday column 7,
+    // firstDay Sunday 26 July 2026, 5-day week: 1 August is the hidden Saturday column 7,
     // so its band starts at separator 9, left 2025 + 12 + 5 * 286 = 3467 in the grid.
     const std::vector<MonthBand> b = PlaceMonthBands(bandInput(46229, 17, false, 5, kDay, 8000));
     QCOMPARE(int(b.size()), 7);
@@ -536,7 +536,7 @@ void TestWindowModel::monthBandSearchLimit()
 
 void TestWindowModel::atMostSixMonthBands()
 {
-    // Startnum Sunday 4 January 2026, 7-day, 240 columns of 30 twips: the first days of
+    // firstDay Sunday 4 January 2026, 7-day, 240 columns of 30 twips: the first days of
     // February .. August fall in columns 32, 64, 100, 134, 170, 204 and 239.
     const std::vector<MonthBand> b = PlaceMonthBands(bandInput(46026, 240, false, 7, 30, 100000));
     QCOMPARE(b[0].caption, QStringLiteral("January  2026"));
@@ -635,7 +635,7 @@ void TestWindowModel::storableColumns()
 
 void TestWindowModel::columnKinds_data()
 {
-    // Startnum 46369 is Sunday 13 December 2026; today Wednesday 16th unless said.
+    // firstDay 46369 is Sunday 13 December 2026; today Wednesday 16th unless said.
     QTest::addColumn<int>("k");
     QTest::addColumn<bool>("narrow");
     QTest::addColumn<int>("weekLength");

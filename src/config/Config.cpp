@@ -1,4 +1,4 @@
-#include "app/core/Module1.h"
+#include "config/Session.h"
 
 #include <QDir>
 #include <QFile>
@@ -136,7 +136,7 @@ bool readConfigFile(const QString& path, QString fields[4], bool* opened)
     return ParseConfigFields(f.readAll(), fields);
 }
 
-void takeFields(Module1& m, const QString fields[4])
+void takeFields(Session& m, const QString fields[4])
 {
     m.RosterPath = fields[0];
     m.CfgField2 = fields[1];
@@ -170,7 +170,7 @@ QString plainReason(const RosterFileProblem& problem)
 // Copies the template to the first free RosterN.MDB of dir; the empty text when none
 // of the numbers worked. An existing file is never replaced. Only a first start, with
 // no roster named, goes without a word.
-QString copyTemplate(const QString& dir, Module1& m, const RosterFileProblem& problem, bool* gaveUp)
+QString copyTemplate(const QString& dir, Session& m, const RosterFileProblem& problem, bool* gaveUp)
 {
     const QString source = dir + u'/' + kIniName;
     for (int n = 0; n < kMaxReplacementRosters; ++n) {
@@ -195,7 +195,7 @@ QString copyTemplate(const QString& dir, Module1& m, const RosterFileProblem& pr
     return QString();
 }
 
-void applyWeekLength(Module1& m, StartupSettings& out, const QVariant& v)
+void applyWeekLength(Session& m, StartupSettings& out, const QVariant& v)
 {
     double d = 0;
     const bool five = isEmptyValue(v) || (toNumber(v, &d) && d == 5);
@@ -250,7 +250,7 @@ bool openRoster(const QString& path, std::unique_ptr<Database>& db, std::unique_
     return bool(settings);
 }
 
-void reportSettingsNotSaved(const Module1& m, const QString& detail)
+void reportSettingsNotSaved(const Session& m, const QString& detail)
 {
     platform().msgBox(QStringLiteral("ERROR: The Settings of the Roster ") + m.RosterPath
                           + QStringLiteral(" could not be saved.") + kCR + kCR + detail,
@@ -312,7 +312,7 @@ bool ParseConfigFields(const QByteArray& text, QString fields[4])
     return true;
 }
 
-bool WriteConfig(const Module1& m)
+bool WriteConfig(const Session& m)
 {
     const QByteArray line = quoted(m.RosterPath) + ',' + quoted(m.CfgField2) + ',' + quoted(m.CfgField3)
                             + ',' + quoted(m.CfgField4) + "\r\n";
@@ -334,7 +334,7 @@ bool WriteConfig(const Module1& m)
     return false;
 }
 
-ConfigOutcome ReadConfig(Module1& m, StartupSettings& out)
+ConfigOutcome ReadConfig(Session& m, StartupSettings& out)
 {
     m.DayWidth = 286;
     m.NamesWidth = 2010;
@@ -453,7 +453,7 @@ ConfigOutcome ReadConfig(Module1& m, StartupSettings& out)
     return ConfigOutcome::Ok;
 }
 
-bool WriteSettings(Module1& m, const CurrentSettings& s)
+bool WriteSettings(Session& m, const CurrentSettings& s)
 {
     if (!m.RosterDb || !m.RosterDb->isOpen()) {
         reportSettingsNotSaved(m, QStringLiteral("No roster is open."));

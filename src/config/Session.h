@@ -9,7 +9,7 @@
 
 namespace qv {
 
-struct Module1 {
+struct Session {
     QString AppPath;            // start directory with a trailing separator
     QString RosterPath;         // full path of the open roster database
     std::unique_ptr<Database> RosterDb;
@@ -31,9 +31,9 @@ struct StartupSettings {
     QString title;
     int dayWidth = 286;
     int namesWidth = 2010;
-    FontSpec grid1Font;                 // DBGrid1
-    FontSpec grid2Font;                 // DBGrid2
-    FontSpec monthFonts[7];             // Mnth(0)..Mnth(6)
+    FontSpec grid1Font;                 // headerGrid
+    FontSpec grid2Font;                 // rosterGrid
+    FontSpec monthFonts[7];             // monthBands(0)..monthBands(6)
     FontSpec titleFont;                 // Title
 };
 
@@ -44,11 +44,11 @@ enum class ConfigOutcome {
 
 // Reads QUAR.CFG from AppPath, checks QUAR.INI, opens the roster (or a replacement
 // copy of the template) and reads its Settings record.
-ConfigOutcome ReadConfig(Module1& m, StartupSettings& out);
+ConfigOutcome ReadConfig(Session& m, StartupSettings& out);
 
 // Writes QUAR.CFG from RosterPath and the three further fields: four quoted fields,
 // three commas, CR LF. Returns false (and reports it) when the file cannot be written.
-bool WriteConfig(const Module1& m);
+bool WriteConfig(const Session& m);
 
 // Parses the text of QUAR.CFG (UTF-8); false when it ends before the fourth field.
 // Fields not reached keep the values they had.
@@ -67,12 +67,12 @@ struct CurrentSettings {
     QString title;
     int dayWidth = 286;
     int namesWidth = 2010;
-    FontSpec rosterFont;     // from DBGrid1
+    FontSpec rosterFont;     // from headerGrid
     FontSpec titleFont;      // from Title
 };
 
 // Writes fields 0 to 11 of the open roster's Settings record; a failure is reported
 // in a message box and false returned.
-bool WriteSettings(Module1& m, const CurrentSettings& s);
+bool WriteSettings(Session& m, const CurrentSettings& s);
 
 } // namespace qv

@@ -1,4 +1,4 @@
-#include "app/FrmSplash.h"
+#include "app/SplashWindow.h"
 
 #include <QFrame>
 #include <QGuiApplication>
@@ -20,10 +20,10 @@ namespace qv {
 
 namespace {
 
-QPointer<FrmSplash> current;
+QPointer<SplashWindow> current;
 
 // Controls whose click closes the window; a click on any other control does nothing.
-constexpr const char* kClosers[] = {"Frame1", "imgLogo", "lblPlatform", "lblVersion", "lblCompanyProduct",
+constexpr const char* kClosers[] = {"frame", "imgLogo", "lblPlatform", "lblVersion", "lblCompanyProduct",
                                     "lblCopyright"};
 
 bool isCloser(const QObject* o)
@@ -74,7 +74,7 @@ QString SplashPlatformLine(const QString& os, const QString& qpa)
     return display.isEmpty() ? QStringLiteral("For ") + os : QStringLiteral("For %1 (%2)").arg(os, display);
 }
 
-FrmSplash::FrmSplash(QWidget* parent) : QDialog(parent, Qt::Tool | Qt::FramelessWindowHint)
+SplashWindow::SplashWindow(QWidget* parent) : QDialog(parent, Qt::Tool | Qt::FramelessWindowHint)
 {
     setObjectName(QStringLiteral("frmSplash"));
     setWindowTitle(appTitle());
@@ -87,7 +87,7 @@ FrmSplash::FrmSplash(QWidget* parent) : QDialog(parent, Qt::Tool | Qt::Frameless
     const QColor highlightText = pal.color(QPalette::HighlightedText);
 
     frame_ = new QFrame(this);
-    frame_->setObjectName(QStringLiteral("Frame1"));
+    frame_->setObjectName(QStringLiteral("frame"));
     frame_->setFrameStyle(QFrame::Box | QFrame::Sunken);
     frame_->setGeometry(px(144), px(48), px(6660), px(3744));
     frame_->installEventFilter(this);
@@ -139,11 +139,11 @@ FrmSplash::FrmSplash(QWidget* parent) : QDialog(parent, Qt::Tool | Qt::Frameless
     line2->raise();
 }
 
-FrmSplash::~FrmSplash() = default;
+SplashWindow::~SplashWindow() = default;
 
-int FrmSplash::px(int twips) const { return toPixels(twips, this); }
+int SplashWindow::px(int twips) const { return toPixels(twips, this); }
 
-QLabel* FrmSplash::addLabel(QWidget* parent, const char* name, const QString& text, double points, bool bold,
+QLabel* SplashWindow::addLabel(QWidget* parent, const char* name, const QString& text, double points, bool bold,
                             int x, int y)
 {
     auto* label = new QLabel(text, parent);
@@ -159,7 +159,7 @@ QLabel* FrmSplash::addLabel(QWidget* parent, const char* name, const QString& te
     return label;
 }
 
-FrmSplash* FrmSplash::ShowAbout(QWidget* parent)
+SplashWindow* SplashWindow::ShowAbout(QWidget* parent)
 {
     if (current && current->isVisible()) {
         current->show();
@@ -167,7 +167,7 @@ FrmSplash* FrmSplash::ShowAbout(QWidget* parent)
         current->activateWindow();
         return current;
     }
-    auto* splash = new FrmSplash(parent);
+    auto* splash = new SplashWindow(parent);
     splash->setAttribute(Qt::WA_DeleteOnClose);
     current = splash;
     splash->showProgress(false);
@@ -182,40 +182,40 @@ FrmSplash* FrmSplash::ShowAbout(QWidget* parent)
     return splash;
 }
 
-FrmSplash* FrmSplash::ShowStartup(QWidget* parent)
+SplashWindow* SplashWindow::ShowStartup(QWidget* parent)
 {
-    FrmSplash* splash = ShowAbout(parent);
+    SplashWindow* splash = ShowAbout(parent);
     splash->setProgress(0, 21, 0);
     splash->showProgress(true);
     return splash;
 }
 
-FrmSplash* FrmSplash::Instance() { return current && current->isVisible() ? current.data() : nullptr; }
+SplashWindow* SplashWindow::Instance() { return current && current->isVisible() ? current.data() : nullptr; }
 
-void FrmSplash::CloseSplash()
+void SplashWindow::CloseSplash()
 {
     if (current)
         current->close();
 }
 
-void FrmSplash::setProgress(int minimum, int maximum, int value)
+void SplashWindow::setProgress(int minimum, int maximum, int value)
 {
     progress_->setRange(minimum, maximum);
     progress_->setValue(value);
 }
 
-void FrmSplash::showProgress(bool visible) { progress_->setVisible(visible); }
+void SplashWindow::showProgress(bool visible) { progress_->setVisible(visible); }
 
-QString FrmSplash::PlatformText() { return SplashPlatformLine(osName(), QGuiApplication::platformName()); }
+QString SplashWindow::PlatformText() { return SplashPlatformLine(osName(), QGuiApplication::platformName()); }
 
-QString FrmSplash::VersionText()
+QString SplashWindow::VersionText()
 {
     return QStringLiteral("Version %1.%2").arg(QUARTIVO_VERSION_MAJOR).arg(QUARTIVO_VERSION_MINOR);
 }
 
-QString FrmSplash::RevisionText() { return QStringLiteral("R") + QString::number(QUARTIVO_VERSION_PATCH).trimmed(); }
+QString SplashWindow::RevisionText() { return QStringLiteral("R") + QString::number(QUARTIVO_VERSION_PATCH).trimmed(); }
 
-bool FrmSplash::eventFilter(QObject* watched, QEvent* event)
+bool SplashWindow::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) {
         // Swallow the click either way, so that it never reaches the frame behind a label.
@@ -226,7 +226,7 @@ bool FrmSplash::eventFilter(QObject* watched, QEvent* event)
     return QDialog::eventFilter(watched, event);
 }
 
-void FrmSplash::keyPressEvent(QKeyEvent* event)
+void SplashWindow::keyPressEvent(QKeyEvent* event)
 {
     switch (event->key()) {
     case Qt::Key_Shift:
@@ -241,14 +241,14 @@ void FrmSplash::keyPressEvent(QKeyEvent* event)
     }
 }
 
-void FrmSplash::paintEvent(QPaintEvent*)
+void SplashWindow::paintEvent(QPaintEvent*)
 {
     // The fixed dialog border the window has without a title bar.
     QPainter p(this);
     qDrawWinPanel(&p, rect(), palette(), false);
 }
 
-void FrmSplash::done(int result)
+void SplashWindow::done(int result)
 {
     QDialog::done(result);
     if (current == this)
@@ -261,7 +261,7 @@ void FrmSplash::done(int result)
         deleteLater();
 }
 
-QImage FrmSplash::DrawSplashPicture()
+QImage SplashWindow::DrawSplashPicture()
 {
     QImage img(999, 558, QImage::Format_ARGB32_Premultiplied);
     QPainter p(&img);

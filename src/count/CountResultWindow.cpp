@@ -1,4 +1,4 @@
-#include "count/FmResult.h"
+#include "count/CountResultWindow.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -14,9 +14,9 @@ namespace {
 const QString kAddTitle = QStringLiteral("Add Marked Cells  -  RESULT...");
 }
 
-FmResult::FmResult(QWidget* parent) : QWidget(parent, Qt::Window)
+CountResultWindow::CountResultWindow(QWidget* parent) : QWidget(parent, Qt::Window)
 {
-    setObjectName(QStringLiteral("FmResult"));
+    setObjectName(QStringLiteral("CountResultWindow"));
     setWindowTitle(kAddTitle);
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     setAttribute(Qt::WA_DeleteOnClose);
@@ -46,16 +46,16 @@ FmResult::FmResult(QWidget* parent) : QWidget(parent, Qt::Window)
     const QString two = QStringLiteral("  ");
     Heading = label("Heading", QStringLiteral("RESULT OF ADDING CELLS IN CURRENT ROW"), 120, 240, 5892, 252, darkBlue);
     Heading->setAlignment(Qt::AlignCenter);
-    Label2 = label("Label2", QStringLiteral("Row Name . . . . . . . . . . . .  "), 240, 600, 2412, 252, darkerBlue);
-    Rname = label("Rname", two, 3012, 600, 3252, 252, darkerBlue);
-    Label4 = label("Label4", QStringLiteral("Flag Used . . . . . . . . . . . . ."), 240, 960, 2412, 252, darkerBlue);
-    FlagUsed = label("FlagUsed", two, 3012, 960, 3252, 252, darkerBlue);
-    Label3 = label("Label3", QStringLiteral("Date Range (Inclusive) . . . "), 240, 1320, 2412, 252, darkerBlue);
-    DRange = label("DRange", two, 3012, 1320, 3252, 252, darkerBlue);
-    Label6 = label("Label6", QStringLiteral("Cells beginning with Flag . . . "), 240, 1680, 2748, 252, darkerBlue);
-    Ccounted = label("Ccounted", two, 3012, 1680, 3252, 252, darkerBlue);
-    Label5 = label("Label5", QStringLiteral("Total Accumulation . . . . . ."), 240, 2040, 2412, 252, darkerBlue);
-    Totaccum = label("Totaccum", two, 3012, 2040, 3252, 252, darkerBlue);
+    rowNameLabel = label("rowNameLabel", QStringLiteral("Row Name . . . . . . . . . . . .  "), 240, 600, 2412, 252, darkerBlue);
+    rowName = label("rowName", two, 3012, 600, 3252, 252, darkerBlue);
+    flagLabel = label("flagLabel", QStringLiteral("Flag Used . . . . . . . . . . . . ."), 240, 960, 2412, 252, darkerBlue);
+    flagUsed = label("flagUsed", two, 3012, 960, 3252, 252, darkerBlue);
+    rangeLabel = label("rangeLabel", QStringLiteral("Date Range (Inclusive) . . . "), 240, 1320, 2412, 252, darkerBlue);
+    dateRange = label("dateRange", two, 3012, 1320, 3252, 252, darkerBlue);
+    countedLabel = label("countedLabel", QStringLiteral("Cells beginning with Flag . . . "), 240, 1680, 2748, 252, darkerBlue);
+    cellsCounted = label("cellsCounted", two, 3012, 1680, 3252, 252, darkerBlue);
+    totalLabel = label("totalLabel", QStringLiteral("Total Accumulation . . . . . ."), 240, 2040, 2412, 252, darkerBlue);
+    total = label("total", two, 3012, 2040, 3252, 252, darkerBlue);
     WarningLabel = label("WarningLabel", QStringLiteral("See Help for info on accuracy of result... "), 240, 2400, 2892,
                          252, darkBlue);
     QFont small = f;
@@ -71,17 +71,17 @@ FmResult::FmResult(QWidget* parent) : QWidget(parent, Qt::Window)
     };
     HelpButton = button("HelpButton", QStringLiteral("Help"), 3432);
     PrintButton = button("PrintButton", QStringLiteral("Print"), 4392);
-    OKbutton = button("OKbutton", QStringLiteral("OK"), 5352);
-    connect(OKbutton, &QPushButton::clicked, this, &QWidget::close);
-    connect(HelpButton, &QPushButton::clicked, this, &FmResult::Help);
-    connect(PrintButton, &QPushButton::clicked, this, &FmResult::Print);
-    OKbutton->setDefault(true);
+    okButton = button("okButton", QStringLiteral("OK"), 5352);
+    connect(okButton, &QPushButton::clicked, this, &QWidget::close);
+    connect(HelpButton, &QPushButton::clicked, this, &CountResultWindow::Help);
+    connect(PrintButton, &QPushButton::clicked, this, &CountResultWindow::Print);
+    okButton->setDefault(true);
     AddHelpKey(this, &helpContext);
     EnterPressesFocusedButton(this);
     CentreOnScreen(this);
 }
 
-void FmResult::keyPressEvent(QKeyEvent* event)
+void CountResultWindow::keyPressEvent(QKeyEvent* event)
 {
     const int key = event->key();
     if (key == Qt::Key_Escape || key == Qt::Key_Return || key == Qt::Key_Enter) {
@@ -91,28 +91,28 @@ void FmResult::keyPressEvent(QKeyEvent* event)
     QWidget::keyPressEvent(event);
 }
 
-void FmResult::showEvent(QShowEvent* event)
+void CountResultWindow::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    OKbutton->setFocus(Qt::OtherFocusReason);
+    okButton->setFocus(Qt::OtherFocusReason);
 }
 
-void FmResult::Help()
+void CountResultWindow::Help()
 {
     helpContext = windowTitle() == kAddTitle ? 28 : 27;
     platform().showHelp(helpContext);
 }
 
-void FmResult::Print()
+void CountResultWindow::Print()
 {
     const bool note = WarningLabel->isVisibleTo(this);
-    for (QWidget* w : {static_cast<QWidget*>(PrintButton), static_cast<QWidget*>(OKbutton),
+    for (QWidget* w : {static_cast<QWidget*>(PrintButton), static_cast<QWidget*>(okButton),
                        static_cast<QWidget*>(HelpButton), static_cast<QWidget*>(WarningLabel)})
         w->hide();
     platform().printWidgetPage(this);
     platform().endDoc();
     PrintButton->show();
-    OKbutton->show();
+    okButton->show();
     HelpButton->show();
     WarningLabel->setVisible(note);
 }

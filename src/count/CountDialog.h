@@ -16,22 +16,22 @@ class QRadioButton;
 
 namespace qv {
 
-class FmCount : public QDialog {
+class CountDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit FmCount(QWidget* parent = nullptr);
+    explicit CountDialog(QWidget* parent = nullptr);
 
-    QLabel *Label1 = nullptr, *Label2 = nullptr, *Label3 = nullptr, *Label4 = nullptr, *Label5 = nullptr;
-    QGroupBox *Frame1 = nullptr, *Frame2 = nullptr;
-    QRadioButton* Option1[2] = {};
-    QRadioButton* RowOption[2] = {};
+    QLabel *exampleNote = nullptr, *addNote = nullptr, *rangeNote = nullptr, *fromLabel = nullptr, *toLabel = nullptr;
+    QGroupBox *flagGroup = nullptr, *rangeGroup = nullptr;
+    QRadioButton* matchOption[2] = {};
+    QRadioButton* rowOption[2] = {};
     QCheckBox *IgnoreCase = nullptr, *PrintOption = nullptr;
-    QLineEdit *SelectBox = nullptr, *FromBox = nullptr, *ToBox = nullptr;
-    QProgressBar* ProgressBar1 = nullptr;
+    QLineEdit *flagBox = nullptr, *fromBox = nullptr, *toBox = nullptr;
+    QProgressBar* progress = nullptr;
     QPushButton *HelpButton = nullptr, *ProceedButton = nullptr, *CancelButton = nullptr;
 
     int helpContext = 27;
-    QDate OldFromDate, OldToDate;
+    QDate oldFromDate, oldToDate;
 
     bool addMode() const;
     // The focus in the flag box with its text selected, so that a typed flag replaces it.

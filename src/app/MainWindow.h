@@ -5,7 +5,7 @@
 #include <QMainWindow>
 #include <memory>
 
-#include "app/core/Module1.h"
+#include "config/Session.h"
 #include "store/Database.h"
 #include "view/MainContext.h"
 
@@ -23,7 +23,7 @@ class QTimer;
 namespace qv {
 
 class DataGrid;
-class FrmSplash;
+class SplashWindow;
 class ViewLayout;
 class HeaderRows;
 class Navigation;
@@ -39,11 +39,11 @@ class MarkedCells;
 class Printing;
 class PlanningAids;
 
-class Fm1 : public QMainWindow, public MainContext {
+class MainWindow : public QMainWindow, public MainContext {
     Q_OBJECT
 public:
-    explicit Fm1(Module1& m, QWidget* parent = nullptr);
-    ~Fm1() override;
+    explicit MainWindow(Session& m, QWidget* parent = nullptr);
+    ~MainWindow() override;
 
     // Widgets of the window's own, named as the handlers know them.
     QWidget* central = nullptr;
@@ -77,7 +77,7 @@ public:
     QAction *mnuToolsCodes = nullptr, *mnuViewCodeColours = nullptr, *mnuViewStaffing = nullptr,
             *mnuEditRepeat = nullptr, *mnuRepeatBlock = nullptr, *mnuEditFind = nullptr,
             *mnuEditFindNext = nullptr, *mnuEditFindPrevious = nullptr;
-    QLabel* Label7 = nullptr;      // the hint inside Frame3
+    QLabel* fillHintText = nullptr;      // the hint inside fillHint
 
     // Handlers of the window's own.
     std::unique_ptr<RosterFiles> files;

@@ -1,4 +1,4 @@
-#include "app/Fm1.h"
+#include "app/MainWindow.h"
 
 #include <QAction>
 #include <QApplication>
@@ -15,7 +15,7 @@
 
 #include "app/BodyGridEvents.h"
 #include "app/HeaderGridEvents.h"
-#include "app/FrmSplash.h"
+#include "app/SplashWindow.h"
 #include "app/PlanningAids.h"
 #include "app/RosterFiles.h"
 #include "app/RecentRosters.h"
@@ -44,10 +44,10 @@
 
 namespace qv {
 
-Fm1::Fm1(Module1& module, QWidget* parent) : QMainWindow(parent), MainContext(module)
+MainWindow::MainWindow(Session& module, QWidget* parent) : QMainWindow(parent), MainContext(module)
 {
     splashProgress = [](int value, int max) {
-        FrmSplash* s = FrmSplash::Instance();
+        SplashWindow* s = SplashWindow::Instance();
         if (!s || !s->isVisible())
             return false;
         if (value < 0) {
@@ -58,7 +58,7 @@ Fm1::Fm1(Module1& module, QWidget* parent) : QMainWindow(parent), MainContext(mo
         }
         return true;
     };
-    setObjectName(QStringLiteral("Fm1"));
+    setObjectName(QStringLiteral("MainWindow"));
     setWindowTitle(appTitle());
     QApplication::setWindowIcon(ApplicationIcon());
     buildWidgets();
@@ -68,12 +68,12 @@ Fm1::Fm1(Module1& module, QWidget* parent) : QMainWindow(parent), MainContext(mo
     new WindowFit(*this, this);
 }
 
-Fm1::~Fm1() = default;
+MainWindow::~MainWindow() = default;
 
-MainContext::MainContext(Module1& module) : m(module) {}
+MainContext::MainContext(Session& module) : m(module) {}
 MainContext::~MainContext() = default;
 
-void Fm1::buildWidgets()
+void MainWindow::buildWidgets()
 {
     central = new QWidget(this);
     central->setObjectName(QStringLiteral("central"));
@@ -87,111 +87,111 @@ void Fm1::buildWidgets()
     Title->setReadOnly(true);
 
     for (int i = 0; i < 7; ++i) {
-        Mnth[i] = new QLabel(QStringLiteral("Month%1").arg(i + 1), central);
-        Mnth[i]->setObjectName(QStringLiteral("Mnth%1").arg(i));
-        Mnth[i]->setAutoFillBackground(true);
-        Mnth[i]->setFrameShape(QFrame::Box);
-        Mnth[i]->setIndent(4);
-        Mnth[i]->hide();
+        monthBands[i] = new QLabel(QStringLiteral("Month%1").arg(i + 1), central);
+        monthBands[i]->setObjectName(QStringLiteral("monthBands%1").arg(i));
+        monthBands[i]->setAutoFillBackground(true);
+        monthBands[i]->setFrameShape(QFrame::Box);
+        monthBands[i]->setIndent(4);
+        monthBands[i]->hide();
     }
     // A later band covers the right-hand part of an earlier one.
     for (int i = 1; i < 7; ++i)
-        Mnth[i]->raise();
+        monthBands[i]->raise();
 
-    DBGrid1 = new DataGrid(central);
-    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-    DBGrid1->setRecordSelectors(false);
-    DBGrid1->setAllowUpdate(false);
-    DBGrid1->setAllowAddNew(false);
-    DBGrid1->setShowCurrentCell(false);
-    DBGrid1->setWholeLetters(true);
-    DBGrid1->setScrollBars(0);
-    DBGrid1->setScrollBarSpace(true);
-    DBGrid1->hide();
+    headerGrid = new DataGrid(central);
+    headerGrid->setObjectName(QStringLiteral("headerGrid"));
+    headerGrid->setRecordSelectors(false);
+    headerGrid->setAllowUpdate(false);
+    headerGrid->setAllowAddNew(false);
+    headerGrid->setShowCurrentCell(false);
+    headerGrid->setWholeLetters(true);
+    headerGrid->setScrollBars(0);
+    headerGrid->setScrollBarSpace(true);
+    headerGrid->hide();
 
-    DBGrid2 = new DataGrid(central);
-    DBGrid2->setObjectName(QStringLiteral("DBGrid2"));
-    DBGrid2->setRecordSelectors(true);
-    DBGrid2->setScrollBars(2);
-    DBGrid2->hide();
+    rosterGrid = new DataGrid(central);
+    rosterGrid->setObjectName(QStringLiteral("rosterGrid"));
+    rosterGrid->setRecordSelectors(true);
+    rosterGrid->setScrollBars(2);
+    rosterGrid->hide();
 
-    HScroll1 = new QScrollBar(Qt::Horizontal, central);
-    HScroll1->setObjectName(QStringLiteral("HScroll1"));
-    HScroll1->setRange(0, 549);
-    HScroll1->setValue(100);
+    dayScroll = new QScrollBar(Qt::Horizontal, central);
+    dayScroll->setObjectName(QStringLiteral("dayScroll"));
+    dayScroll->setRange(0, 549);
+    dayScroll->setValue(100);
 
-    Shape2 = new QFrame(central);
-    Shape2->setObjectName(QStringLiteral("Shape2"));
-    Shape2->setFrameShape(QFrame::Box);
-    Shape2->setAutoFillBackground(true);
+    statusPanel = new QFrame(central);
+    statusPanel->setObjectName(QStringLiteral("statusPanel"));
+    statusPanel->setFrameShape(QFrame::Box);
+    statusPanel->setAutoFillBackground(true);
 
-    Label1 = new QLabel(QStringLiteral("Contents of current cell..."), central);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->setAutoFillBackground(true);
-    Label2 = new QLabel(QStringLiteral(" "), central);
-    Label2->setObjectName(QStringLiteral("Label2"));
-    Label2->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    statusCaption = new QLabel(QStringLiteral("Contents of current cell..."), central);
+    statusCaption->setObjectName(QStringLiteral("statusCaption"));
+    statusCaption->setAutoFillBackground(true);
+    dateLine = new QLabel(QStringLiteral(" "), central);
+    dateLine->setObjectName(QStringLiteral("dateLine"));
+    dateLine->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
-    Text2 = new QLineEdit(central);
-    Text2->setObjectName(QStringLiteral("Text2"));
-    Text2->setAlignment(Qt::AlignCenter);
+    contentsBox = new QLineEdit(central);
+    contentsBox->setObjectName(QStringLiteral("contentsBox"));
+    contentsBox->setAlignment(Qt::AlignCenter);
     QFont boxFont(QStringLiteral("Arial"));
     boxFont.setPointSizeF(10.8);
     boxFont.setBold(true);
-    Text2->setFont(boxFont);
-    Text2->setDragEnabled(true);
+    contentsBox->setFont(boxFont);
+    contentsBox->setDragEnabled(true);
 
     // Only a printed cell shows it, in place of the contents box.
-    Label6 = new QLabel(central);
-    Label6->setObjectName(QStringLiteral("Label6"));
-    Label6->setFrameShape(QFrame::Box);
-    Label6->setWordWrap(true);
-    Label6->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    Label6->setFont(boxFont);
-    Label6->setAutoFillBackground(true);
-    Label6->hide();
+    printedCellText = new QLabel(central);
+    printedCellText->setObjectName(QStringLiteral("printedCellText"));
+    printedCellText->setFrameShape(QFrame::Box);
+    printedCellText->setWordWrap(true);
+    printedCellText->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    printedCellText->setFont(boxFont);
+    printedCellText->setAutoFillBackground(true);
+    printedCellText->hide();
 
-    cmdOKtoFill = new QPushButton(QStringLiteral("OK... Fill Block"), central);
-    cmdOKtoFill->setObjectName(QStringLiteral("cmdOKtoFill"));
-    cmdOKtoFill->setToolTip(QStringLiteral("Fills each cell in the red block with ALL the text seen here."));
+    fillButton = new QPushButton(QStringLiteral("OK... Fill Block"), central);
+    fillButton->setObjectName(QStringLiteral("fillButton"));
+    fillButton->setToolTip(QStringLiteral("Fills each cell in the red block with ALL the text seen here."));
     SplitFill = new QPushButton(QStringLiteral("OK ...Split-Fill"), central);
     SplitFill->setObjectName(QStringLiteral("SplitFill"));
     SplitFill->setToolTip(QStringLiteral("Fills by Splitting the text across the Red Block  - One letter per cell."));
-    cmdCancelFill = new QPushButton(QStringLiteral("Cancel Fill"), central);
-    cmdCancelFill->setObjectName(QStringLiteral("cmdCancelFill"));
-    cmdCancelFill->setToolTip(QStringLiteral("Cancels the Fill."));
-    for (QPushButton* b : {cmdOKtoFill, SplitFill, cmdCancelFill}) {
+    cancelFillButton = new QPushButton(QStringLiteral("Cancel Fill"), central);
+    cancelFillButton->setObjectName(QStringLiteral("cancelFillButton"));
+    cancelFillButton->setToolTip(QStringLiteral("Cancels the Fill."));
+    for (QPushButton* b : {fillButton, SplitFill, cancelFillButton}) {
         b->setAutoDefault(false);
         b->hide();
     }
 
     // The hint shown under the red block while a fill is open.
-    Frame3 = new QFrame(central);
-    Frame3->setObjectName(QStringLiteral("Frame3"));
-    Frame3->setFrameShape(QFrame::NoFrame);
-    Label7 = new QLabel(QStringLiteral(" Into the red box   below, enter the  text you wish to   paste into ALL      these cells."),
-                        Frame3);
-    Label7->setObjectName(QStringLiteral("Label7"));
-    Label7->setWordWrap(true);
-    Label7->setFrameShape(QFrame::Box);
-    Label7->setStyleSheet(QStringLiteral("color: red; background: rgb(255,255,192); border: 1px solid black;"));
-    Frame3->hide();
+    fillHint = new QFrame(central);
+    fillHint->setObjectName(QStringLiteral("fillHint"));
+    fillHint->setFrameShape(QFrame::NoFrame);
+    fillHintText = new QLabel(QStringLiteral(" Into the red box   below, enter the  text you wish to   paste into ALL      these cells."),
+                        fillHint);
+    fillHintText->setObjectName(QStringLiteral("fillHintText"));
+    fillHintText->setWordWrap(true);
+    fillHintText->setFrameShape(QFrame::Box);
+    fillHintText->setStyleSheet(QStringLiteral("color: red; background: rgb(255,255,192); border: 1px solid black;"));
+    fillHint->hide();
     for (int i = 0; i < 4; ++i) {
-        Pic1[i] = new QLabel(central);
-        Pic1[i]->setObjectName(QStringLiteral("Pic1_%1").arg(i));
-        Pic1[i]->setStyleSheet(QStringLiteral("background: red;"));
-        Pic1[i]->hide();
-        Pic2[i] = new QLabel(central);
-        Pic2[i]->setObjectName(QStringLiteral("Pic2_%1").arg(i));
-        Pic2[i]->setStyleSheet(QStringLiteral("background: blue;"));
-        Pic2[i]->hide();
+        redFrame[i] = new QLabel(central);
+        redFrame[i]->setObjectName(QStringLiteral("Pic1_%1").arg(i));
+        redFrame[i]->setStyleSheet(QStringLiteral("background: red;"));
+        redFrame[i]->hide();
+        blueFrame[i] = new QLabel(central);
+        blueFrame[i]->setObjectName(QStringLiteral("Pic2_%1").arg(i));
+        blueFrame[i]->setStyleSheet(QStringLiteral("background: blue;"));
+        blueFrame[i]->hide();
     }
 
-    Text1 = new QTextEdit(central);
-    Text1->setObjectName(QStringLiteral("Text1"));
-    Text1->setEnabled(false);
-    Text1->setStyleSheet(QStringLiteral("background: rgb(255,255,192);"));
-    Text1->hide();
+    widthFeedback = new QTextEdit(central);
+    widthFeedback->setObjectName(QStringLiteral("widthFeedback"));
+    widthFeedback->setEnabled(false);
+    widthFeedback->setStyleSheet(QStringLiteral("background: rgb(255,255,192);"));
+    widthFeedback->hide();
 
     Masker = new QFrame(central);
     Masker->setObjectName(QStringLiteral("Masker"));
@@ -208,7 +208,7 @@ QAction* item(QMenu* menu, const char* name, const QString& caption, bool enable
 }
 } // namespace
 
-void Fm1::buildMenus()
+void MainWindow::buildMenus()
 {
     QMenuBar* bar = menuBar();
 
@@ -329,20 +329,20 @@ QToolButton* toolButton(QWidget* parent, const char* name, const QString& icon, 
 }
 } // namespace
 
-void Fm1::buildToolbar()
+void MainWindow::buildToolbar()
 {
-    Frame1 = new QFrame(central);
-    Frame1->setObjectName(QStringLiteral("Frame1"));
-    Frame1->setFrameShape(QFrame::StyledPanel);
-    NewButton = toolButton(Frame1, "NewButton", QStringLiteral("new"), QStringLiteral("New Roster"));
-    OpenButton = toolButton(Frame1, "OpenButton", QStringLiteral("open"), QStringLiteral("Open a Roster"));
-    SaveButton = toolButton(Frame1, "SaveButton", QStringLiteral("save"), QStringLiteral("Save "));
-    CopyButton = toolButton(Frame1, "CopyButton", QStringLiteral("copy"), QStringLiteral("Copy a Cell"));
-    PasteButton = toolButton(Frame1, "PasteButton", QStringLiteral("paste"), QStringLiteral("Paste a Cell"));
-    PrintButton = toolButton(Frame1, "PrintButton", QStringLiteral("print"), QStringLiteral("Print a Roster"));
-    day5Button = toolButton(Frame1, "day5Button", QStringLiteral("day5"), QStringLiteral("5 or 7 Day Week"));
-    day7Button = toolButton(Frame1, "day7Button", QStringLiteral("day7"), QStringLiteral("5 or 7 Day Week"));
-    HelpButton = toolButton(Frame1, "HelpButton", QStringLiteral("help"), QStringLiteral("Help"));
+    toolbarFrame = new QFrame(central);
+    toolbarFrame->setObjectName(QStringLiteral("toolbarFrame"));
+    toolbarFrame->setFrameShape(QFrame::StyledPanel);
+    NewButton = toolButton(toolbarFrame, "NewButton", QStringLiteral("new"), QStringLiteral("New Roster"));
+    OpenButton = toolButton(toolbarFrame, "OpenButton", QStringLiteral("open"), QStringLiteral("Open a Roster"));
+    SaveButton = toolButton(toolbarFrame, "SaveButton", QStringLiteral("save"), QStringLiteral("Save "));
+    CopyButton = toolButton(toolbarFrame, "CopyButton", QStringLiteral("copy"), QStringLiteral("Copy a Cell"));
+    PasteButton = toolButton(toolbarFrame, "PasteButton", QStringLiteral("paste"), QStringLiteral("Paste a Cell"));
+    PrintButton = toolButton(toolbarFrame, "PrintButton", QStringLiteral("print"), QStringLiteral("Print a Roster"));
+    day5Button = toolButton(toolbarFrame, "day5Button", QStringLiteral("day5"), QStringLiteral("5 or 7 Day Week"));
+    day7Button = toolButton(toolbarFrame, "day7Button", QStringLiteral("day7"), QStringLiteral("5 or 7 Day Week"));
+    HelpButton = toolButton(toolbarFrame, "HelpButton", QStringLiteral("help"), QStringLiteral("Help"));
 
     // Twips: buttons 420 wide; a gap after Save and after Paste; 5/7 share one spot.
     const int w = 420, gap = 150;
@@ -363,10 +363,10 @@ void Fm1::buildToolbar()
     setTwipsGeometry(day7Button, x, 30, w, w);
     x += w + gap;
     setTwipsGeometry(HelpButton, x, 30, w, w);
-    setTwipsGeometry(Frame1, 0, 0, x + w + 60, w + 60);
+    setTwipsGeometry(toolbarFrame, 0, 0, x + w + 60, w + 60);
 }
 
-void Fm1::showWeekLength()
+void MainWindow::showWeekLength()
 {
     const bool five = m.WeekLength == 5;
     mnu5DWeek->setChecked(five);
@@ -376,21 +376,21 @@ void Fm1::showWeekLength()
     HelpButton->raise();
 }
 
-bool Fm1::splashShown() const
+bool MainWindow::splashShown() const
 {
-    const FrmSplash* s = FrmSplash::Instance();
+    const SplashWindow* s = SplashWindow::Instance();
     return s && s->isVisible();
 }
 
-void Fm1::closeSplash() { FrmSplash::CloseSplash(); }
+void MainWindow::closeSplash() { SplashWindow::CloseSplash(); }
 
-void Fm1::closeEvent(QCloseEvent* event)
+void MainWindow::closeEvent(QCloseEvent* event)
 {
     // Nothing is pending once an open edit is stored: every cell is already on disk and the
     // settings were written when they changed.
     CommitOpenEdit();
-    v.DayHead.reset(0, 0);
-    v.BlockBuf.reset(0, 0);
+    v.dayHeader.reset(0, 0);
+    v.copiedBlock.reset(0, 0);
     closeSplash();
     for (QWidget* w : QApplication::topLevelWidgets()) {
         if (w != this && w->isVisible())

@@ -1,4 +1,4 @@
-#include "edit/FrmMarkHols.h"
+#include "edit/HolidayDialog.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -7,7 +7,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "app/core/Module1.h"
+#include "config/Session.h"
 #include "platform/Platform.h"
 #include "platform/PlatformDialogs.h"
 #include "store/CellString.h"
@@ -23,7 +23,7 @@ QFont dialogFont(double size)
 }
 } // namespace
 
-FrmMarkHols::FrmMarkHols(Module1& module, QWidget* parent) : QDialog(parent), m(module)
+HolidayDialog::HolidayDialog(Session& module, QWidget* parent) : QDialog(parent), m(module)
 {
     setObjectName(QStringLiteral("frmMarkHols"));
     setWindowTitle(QStringLiteral("Mark a Public Holiday..."));
@@ -37,51 +37,51 @@ FrmMarkHols::FrmMarkHols(Module1& module, QWidget* parent) : QDialog(parent), m(
         l->setWordWrap(true);
         return l;
     };
-    Label1 = make("Label1", QStringLiteral("Do you wish to Paste the Character(s)             into the entire depth of "
+    question = make("question", QStringLiteral("Do you wish to Paste the Character(s)             into the entire depth of "
                                            "the Current Column ?"));
-    Text1 = new QLineEdit(this);
-    Text1->setObjectName(QStringLiteral("Text1"));
-    Text1->setFont(dialogFont(12));
-    Text1->setText(m.PubHolText);
-    Text1->installEventFilter(this);
-    Label2 = make("Label2", QStringLiteral("WARNINGS..."));
-    Label3 = make("Label3", QStringLiteral("Any existing Text in the Column will be overwritten.               "
+    holidayText = new QLineEdit(this);
+    holidayText->setObjectName(QStringLiteral("holidayText"));
+    holidayText->setFont(dialogFont(12));
+    holidayText->setText(m.PubHolText);
+    holidayText->installEventFilter(this);
+    warningsTitle = make("warningsTitle", QStringLiteral("WARNINGS..."));
+    warning = make("warning", QStringLiteral("Any existing Text in the Column will be overwritten.               "
                                            "A Blank entry will overwrite the Column with Blank spaces. "));
-    Label4 = make("Label4", QStringLiteral("Mark this Column ?"));
-    Command1 = new QPushButton(QStringLiteral("Yes - Mark column"), this);
-    Command1->setObjectName(QStringLiteral("Command1"));
-    Command2 = new QPushButton(QStringLiteral("No - Cancel"), this);
-    Command2->setObjectName(QStringLiteral("Command2"));
+    confirmQuestion = make("confirmQuestion", QStringLiteral("Mark this Column ?"));
+    markButton = new QPushButton(QStringLiteral("Yes - Mark column"), this);
+    markButton->setObjectName(QStringLiteral("markButton"));
+    cancelButton = new QPushButton(QStringLiteral("No - Cancel"), this);
+    cancelButton->setObjectName(QStringLiteral("cancelButton"));
 
     auto* buttons = new QHBoxLayout;
-    buttons->addWidget(Command1);
-    buttons->addWidget(Command2);
+    buttons->addWidget(markButton);
+    buttons->addWidget(cancelButton);
     auto* column = new QVBoxLayout(this);
-    for (QWidget* wdg : {static_cast<QWidget*>(Label1), static_cast<QWidget*>(Text1), static_cast<QWidget*>(Label2),
-                         static_cast<QWidget*>(Label3), static_cast<QWidget*>(Label4)})
+    for (QWidget* wdg : {static_cast<QWidget*>(question), static_cast<QWidget*>(holidayText), static_cast<QWidget*>(warningsTitle),
+                         static_cast<QWidget*>(warning), static_cast<QWidget*>(confirmQuestion)})
         column->addWidget(wdg);
     column->addLayout(buttons);
     setFixedWidth(420);
 
     // Pasted or dropped text keeps no reserved character; typing one is refused in eventFilter.
-    connect(Text1, &QLineEdit::textChanged, this, [this](const QString& text) {
+    connect(holidayText, &QLineEdit::textChanged, this, [this](const QString& text) {
         const QString clean = CleanCellText(text);
         if (clean != text) {
             platform().beep();
-            Text1->setText(clean);
+            holidayText->setText(clean);
         }
     });
-    connect(Command1, &QPushButton::clicked, this, [this] {
-        m.PubHolText = Text1->text();
+    connect(markButton, &QPushButton::clicked, this, [this] {
+        m.PubHolText = holidayText->text();
         m.PubHolConfirmed = true;
         accept();
     });
-    connect(Command2, &QPushButton::clicked, this, &QDialog::reject);
+    connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-bool FrmMarkHols::eventFilter(QObject* watched, QEvent* event)
+bool HolidayDialog::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == Text1 && event->type() == QEvent::KeyPress &&
+    if (watched == holidayText && event->type() == QEvent::KeyPress &&
         static_cast<QKeyEvent*>(event)->text() == QLatin1String("~")) {
         platform().beep();
         platform().msgBox(QStringLiteral("This Character(~)is reserved for internal use."));
@@ -90,7 +90,7 @@ bool FrmMarkHols::eventFilter(QObject* watched, QEvent* event)
     return QDialog::eventFilter(watched, event);
 }
 
-void FrmMarkHols::showEvent(QShowEvent* event)
+void HolidayDialog::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
     CentreOnScreen(this);

@@ -14,18 +14,18 @@ namespace qv {
 // "For Linux (X11)": the platform line for an operating system and a Qt platform plugin name.
 QString SplashPlatformLine(const QString& os, const QString& qpa);
 
-class FrmSplash : public QDialog {
+class SplashWindow : public QDialog {
     Q_OBJECT
 public:
-    explicit FrmSplash(QWidget* parent = nullptr);
-    ~FrmSplash() override;
+    explicit SplashWindow(QWidget* parent = nullptr);
+    ~SplashWindow() override;
 
     // Help > About: shows the splash window (a new one unless one is open), progress bar hidden.
-    static FrmSplash* ShowAbout(QWidget* parent);
+    static SplashWindow* ShowAbout(QWidget* parent);
     // Start-up: shows the splash window with its progress bar visible, from 0 to 21.
-    static FrmSplash* ShowStartup(QWidget* parent);
+    static SplashWindow* ShowStartup(QWidget* parent);
     // The splash window while it is shown, else nullptr. A closed one deletes itself.
-    static FrmSplash* Instance();
+    static SplashWindow* Instance();
     // Closes the splash window if it is open.
     static void CloseSplash();
 

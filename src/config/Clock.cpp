@@ -1,4 +1,4 @@
-#include "app/core/Clock.h"
+#include "config/Clock.h"
 
 #include <QThread>
 #include <algorithm>

@@ -8,15 +8,15 @@ class QPushButton;
 
 namespace qv {
 
-class FmResult : public QWidget {
+class CountResultWindow : public QWidget {
     Q_OBJECT
 public:
-    explicit FmResult(QWidget* parent = nullptr);
+    explicit CountResultWindow(QWidget* parent = nullptr);
 
-    QLabel *Heading = nullptr, *Label2 = nullptr, *Rname = nullptr, *Label4 = nullptr, *FlagUsed = nullptr,
-           *Label3 = nullptr, *DRange = nullptr, *Label6 = nullptr, *Ccounted = nullptr, *Label5 = nullptr,
-           *Totaccum = nullptr, *WarningLabel = nullptr;
-    QPushButton *HelpButton = nullptr, *PrintButton = nullptr, *OKbutton = nullptr;
+    QLabel *Heading = nullptr, *rowNameLabel = nullptr, *rowName = nullptr, *flagLabel = nullptr, *flagUsed = nullptr,
+           *rangeLabel = nullptr, *dateRange = nullptr, *countedLabel = nullptr, *cellsCounted = nullptr, *totalLabel = nullptr,
+           *total = nullptr, *WarningLabel = nullptr;
+    QPushButton *HelpButton = nullptr, *PrintButton = nullptr, *okButton = nullptr;
 
     int helpContext = 28;
 

@@ -1,4 +1,4 @@
-#include "count/FmCount.h"
+#include "count/CountDialog.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -39,67 +39,67 @@ W* place(W* w, const char* name, double left, double top, double width, double h
 const QString kAddTitle = QStringLiteral("Add Marked Cells...");
 } // namespace
 
-FmCount::FmCount(QWidget* parent) : QDialog(parent)
+CountDialog::CountDialog(QWidget* parent) : QDialog(parent)
 {
-    setObjectName(QStringLiteral("FmCount"));
+    setObjectName(QStringLiteral("CountDialog"));
     setWindowTitle(QStringLiteral("Count Marked Cells..."));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     setModal(false);
     setFont(arial(8.25));
     setFixedSize(toPixels(6132, this), toPixels(3600, this));
 
-    Label1 = place(new QLabel(QStringLiteral("(For Example:  Count your Holidays)"), this), "Label1", 120, 0, 5892, 252);
-    Label1->setAlignment(Qt::AlignCenter);
-    Label1->setFont(arial(10.2, true));
+    exampleNote = place(new QLabel(QStringLiteral("(For Example:  Count your Holidays)"), this), "exampleNote", 120, 0, 5892, 252);
+    exampleNote->setAlignment(Qt::AlignCenter);
+    exampleNote->setFont(arial(10.2, true));
 
-    Frame1 = place(new QGroupBox(QStringLiteral("Flag Selection"), this), "Frame1", 120, 228, 5892, 1092);
-    Frame1->setFont(arial(9, true));
-    Option1[0] = place(new QRadioButton(QStringLiteral("Count cells that BEGIN WITH the character(s)..."), Frame1),
+    flagGroup = place(new QGroupBox(QStringLiteral("Flag Selection"), this), "flagGroup", 120, 228, 5892, 1092);
+    flagGroup->setFont(arial(9, true));
+    matchOption[0] = place(new QRadioButton(QStringLiteral("Count cells that BEGIN WITH the character(s)..."), flagGroup),
                        "Option1_0", 108, 264, 4104, 192);
-    Option1[1] = place(new QRadioButton(QStringLiteral("Count cells that CONTAIN the character(s)..."), Frame1),
+    matchOption[1] = place(new QRadioButton(QStringLiteral("Count cells that CONTAIN the character(s)..."), flagGroup),
                        "Option1_1", 108, 492, 4104, 192);
-    Label2 = place(new QLabel(QStringLiteral("(It's the values that FOLLOW the characters, that get added)"), Frame1),
-                   "Label2", 120, 780, 4236, 240);
-    Label2->setFont(arial(7.8));
-    IgnoreCase = place(new QCheckBox(QStringLiteral("Ignore Case"), Frame1), "IgnoreCase", 4560, 660, 1212, 372);
+    addNote = place(new QLabel(QStringLiteral("(It's the values that FOLLOW the characters, that get added)"), flagGroup),
+                   "addNote", 120, 780, 4236, 240);
+    addNote->setFont(arial(7.8));
+    IgnoreCase = place(new QCheckBox(QStringLiteral("Ignore Case"), flagGroup), "IgnoreCase", 4560, 660, 1212, 372);
     IgnoreCase->setLayoutDirection(Qt::RightToLeft);   // the text stands left of the box
-    for (QWidget* wdg : {static_cast<QWidget*>(Option1[0]), static_cast<QWidget*>(Option1[1]),
+    for (QWidget* wdg : {static_cast<QWidget*>(matchOption[0]), static_cast<QWidget*>(matchOption[1]),
                          static_cast<QWidget*>(IgnoreCase)})
         wdg->setFont(arial(8.25));
 
-    SelectBox = place(new QLineEdit(this), "SelectBox", 4356, 576, 1548, 288);
-    SelectBox->setFont(arial(9, true));
+    flagBox = place(new QLineEdit(this), "flagBox", 4356, 576, 1548, 288);
+    flagBox->setFont(arial(9, true));
 
-    Frame2 = place(new QGroupBox(QStringLiteral("Range"), this), "Frame2", 120, 1320, 5892, 1812);
-    Frame2->setFont(arial(9, true));
-    RowOption[0] = place(new QRadioButton(QStringLiteral("Count only cells in the...   Current Row..."), Frame2),
+    rangeGroup = place(new QGroupBox(QStringLiteral("Range"), this), "rangeGroup", 120, 1320, 5892, 1812);
+    rangeGroup->setFont(arial(9, true));
+    rowOption[0] = place(new QRadioButton(QStringLiteral("Count only cells in the...   Current Row..."), rangeGroup),
                          "RowOption_0", 120, 240, 3612, 372);
-    RowOption[1] = place(new QRadioButton(QStringLiteral("or...    ALL Rows..."), Frame2), "RowOption_1", 1800, 600,
+    rowOption[1] = place(new QRadioButton(QStringLiteral("or...    ALL Rows..."), rangeGroup), "RowOption_1", 1800, 600,
                          1932, 372);
-    PrintOption = place(new QCheckBox(QStringLiteral("Print a Row Report"), Frame2), "PrintOption", 3960, 600, 1812,
+    PrintOption = place(new QCheckBox(QStringLiteral("Print a Row Report"), rangeGroup), "PrintOption", 3960, 600, 1812,
                         372);
-    Label3 = place(new QLabel(QStringLiteral("Restrict count to columns included in the following Date Range..."),
-                              Frame2),
-                   "Label3", 120, 960, 5652, 372);
-    Label4 = place(new QLabel(QStringLiteral("from..."), Frame2), "Label4", 840, 1320, 612, 252);
-    FromBox = place(new QLineEdit(QStringLiteral("1-1-1928"), Frame2), "FromBox", 1440, 1320, 1332, 324);
-    Label5 = place(new QLabel(QStringLiteral("to..."), Frame2), "Label5", 3000, 1320, 372, 252);
-    ToBox = place(new QLineEdit(QStringLiteral("1-1-1928"), Frame2), "ToBox", 3480, 1320, 1332, 324);
-    for (QWidget* wdg : {static_cast<QWidget*>(RowOption[0]), static_cast<QWidget*>(RowOption[1]),
-                         static_cast<QWidget*>(PrintOption), static_cast<QWidget*>(Label3)}) {
+    rangeNote = place(new QLabel(QStringLiteral("Restrict count to columns included in the following Date Range..."),
+                              rangeGroup),
+                   "rangeNote", 120, 960, 5652, 372);
+    fromLabel = place(new QLabel(QStringLiteral("from..."), rangeGroup), "fromLabel", 840, 1320, 612, 252);
+    fromBox = place(new QLineEdit(QStringLiteral("1-1-1928"), rangeGroup), "fromBox", 1440, 1320, 1332, 324);
+    toLabel = place(new QLabel(QStringLiteral("to..."), rangeGroup), "toLabel", 3000, 1320, 372, 252);
+    toBox = place(new QLineEdit(QStringLiteral("1-1-1928"), rangeGroup), "toBox", 3480, 1320, 1332, 324);
+    for (QWidget* wdg : {static_cast<QWidget*>(rowOption[0]), static_cast<QWidget*>(rowOption[1]),
+                         static_cast<QWidget*>(PrintOption), static_cast<QWidget*>(rangeNote)}) {
         wdg->setFont(arial(8.25));
     }
-    for (QWidget* wdg : {static_cast<QWidget*>(RowOption[0]), static_cast<QWidget*>(RowOption[1]),
+    for (QWidget* wdg : {static_cast<QWidget*>(rowOption[0]), static_cast<QWidget*>(rowOption[1]),
                          static_cast<QWidget*>(PrintOption)})
         wdg->setLayoutDirection(Qt::RightToLeft);
-    Label4->setFont(arial(10.2));
-    Label5->setFont(arial(10.2));
-    FromBox->setFont(arial(10.2, true));
-    ToBox->setFont(arial(10.2, true));
+    fromLabel->setFont(arial(10.2));
+    toLabel->setFont(arial(10.2));
+    fromBox->setFont(arial(10.2, true));
+    toBox->setFont(arial(10.2, true));
 
-    ProgressBar1 = place(new QProgressBar(this), "ProgressBar1", 120, 3240, 2652, 252);
-    ProgressBar1->setTextVisible(false);
-    ProgressBar1->hide();
+    progress = place(new QProgressBar(this), "progress", 120, 3240, 2652, 252);
+    progress->setTextVisible(false);
+    progress->hide();
     HelpButton = place(new QPushButton(QStringLiteral("Help"), this), "HelpButton", 2880, 3240, 972, 252);
     ProceedButton = place(new QPushButton(QStringLiteral("Proceed"), this), "ProceedButton", 3960, 3240, 972, 252);
     CancelButton = place(new QPushButton(QStringLiteral("Cancel"), this), "CancelButton", 5040, 3240, 972, 252);
@@ -109,50 +109,50 @@ FmCount::FmCount(QWidget* parent) : QDialog(parent)
         b->setDefault(false);
     }
 
-    Option1[0]->setChecked(true);
-    RowOption[0]->setChecked(true);
+    matchOption[0]->setChecked(true);
+    rowOption[0]->setChecked(true);
     PrintOption->hide();
-    OldFromDate = OldToDate = FirstJumpDate();
+    oldFromDate = oldToDate = FirstJumpDate();
 
-    for (QLineEdit* box : {SelectBox, FromBox, ToBox})
+    for (QLineEdit* box : {flagBox, fromBox, toBox})
         box->installEventFilter(this);
-    setTabOrder(SelectBox, FromBox);
-    setTabOrder(FromBox, ToBox);
+    setTabOrder(flagBox, fromBox);
+    setTabOrder(fromBox, toBox);
     // From the last day on to the buttons, as Enter there leads to Proceed.
-    setTabOrder(ToBox, ProceedButton);
+    setTabOrder(toBox, ProceedButton);
     setTabOrder(ProceedButton, CancelButton);
     setTabOrder(CancelButton, HelpButton);
 
-    connect(RowOption[0], &QRadioButton::clicked, this, &FmCount::RowChoice);
-    connect(RowOption[1], &QRadioButton::clicked, this, &FmCount::RowChoice);
-    connect(PrintOption, &QCheckBox::clicked, this, &FmCount::ReportChoice);
-    connect(HelpButton, &QPushButton::clicked, this, &FmCount::Help);
-    connect(ProceedButton, &QPushButton::clicked, this, &FmCount::proceedClicked);
+    connect(rowOption[0], &QRadioButton::clicked, this, &CountDialog::RowChoice);
+    connect(rowOption[1], &QRadioButton::clicked, this, &CountDialog::RowChoice);
+    connect(PrintOption, &QCheckBox::clicked, this, &CountDialog::ReportChoice);
+    connect(HelpButton, &QPushButton::clicked, this, &CountDialog::Help);
+    connect(ProceedButton, &QPushButton::clicked, this, &CountDialog::proceedClicked);
     connect(CancelButton, &QPushButton::clicked, this, &QWidget::close);
     AddHelpKey(this, &helpContext);
     EnterPressesFocusedButton(this);
     CentreOnScreen(this);
 }
 
-void FmCount::FocusFlagBox()
+void CountDialog::FocusFlagBox()
 {
-    SelectBox->setFocus(Qt::OtherFocusReason);
-    SelectBox->selectAll();
+    flagBox->setFocus(Qt::OtherFocusReason);
+    flagBox->selectAll();
 }
 
-bool FmCount::addMode() const { return windowTitle() == kAddTitle; }
+bool CountDialog::addMode() const { return windowTitle() == kAddTitle; }
 
-std::optional<QDate> FmCount::ReadDate(const QString& text) { return ParseUserDate(text, QLocale()); }
+std::optional<QDate> CountDialog::ReadDate(const QString& text) { return ParseUserDate(text, QLocale()); }
 
-QString FmCount::DateText(const QDate& date) { return ShortDateText(date, QLocale()); }
+QString CountDialog::DateText(const QDate& date) { return ShortDateText(date, QLocale()); }
 
-void FmCount::RowChoice()
+void CountDialog::RowChoice()
 {
-    PrintOption->setVisible(RowOption[1]->isChecked());
+    PrintOption->setVisible(rowOption[1]->isChecked());
     PrintOption->setChecked(false);
 }
 
-void FmCount::ReportChoice()
+void CountDialog::ReportChoice()
 {
     if (!PrintOption->isChecked())
         return;
@@ -164,17 +164,17 @@ void FmCount::ReportChoice()
         PrintOption->setChecked(false);
 }
 
-void FmCount::Help()
+void CountDialog::Help()
 {
     if (addMode())
         helpContext = 28;
     platform().showHelp(helpContext);
 }
 
-bool FmCount::ValidateBox(QLineEdit* box)
+bool CountDialog::ValidateBox(QLineEdit* box)
 {
-    const bool from = box == FromBox;
-    QDate& stored = from ? OldFromDate : OldToDate;
+    const bool from = box == fromBox;
+    QDate& stored = from ? oldFromDate : oldToDate;
     const std::optional<QDate> date = ReadDate(box->text());
     QString refusal;
     if (!date)
@@ -196,7 +196,7 @@ bool FmCount::ValidateBox(QLineEdit* box)
     return false;
 }
 
-void FmCount::setRunning(bool running)
+void CountDialog::setRunning(bool running)
 {
     running_ = running;
     if (running) {
@@ -207,7 +207,7 @@ void FmCount::setRunning(bool running)
     }
 }
 
-bool FmCount::eventFilter(QObject* watched, QEvent* event)
+bool CountDialog::eventFilter(QObject* watched, QEvent* event)
 {
     const auto type = event->type();
     if (running_ && type == QEvent::KeyPress) {
@@ -218,12 +218,12 @@ bool FmCount::eventFilter(QObject* watched, QEvent* event)
         }
     }
     auto* box = qobject_cast<QLineEdit*>(watched);
-    if (!box || box->window() != this || (box != SelectBox && box != FromBox && box != ToBox))
+    if (!box || box->window() != this || (box != flagBox && box != fromBox && box != toBox))
         return QDialog::eventFilter(watched, event);
-    const bool dateBox = box == FromBox || box == ToBox;
+    const bool dateBox = box == fromBox || box == toBox;
     if (type == QEvent::FocusIn && dateBox && !validating_) {
         if (const std::optional<QDate> d = ReadDate(box->text()))
-            (box == FromBox ? OldFromDate : OldToDate) = *d;
+            (box == fromBox ? oldFromDate : oldToDate) = *d;
     } else if (type == QEvent::FocusOut && dateBox && !validating_ && isVisible()) {
         // Another window taking the focus does not leave the box.
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
@@ -236,15 +236,15 @@ bool FmCount::eventFilter(QObject* watched, QEvent* event)
             close();
             return true;
         }
-        if (enter && box == SelectBox) {
-            FromBox->setFocus(Qt::TabFocusReason);
+        if (enter && box == flagBox) {
+            fromBox->setFocus(Qt::TabFocusReason);
             return true;
         }
-        if ((enter || key == Qt::Key_Tab) && box == FromBox) {
-            ToBox->setFocus(Qt::TabFocusReason);
+        if ((enter || key == Qt::Key_Tab) && box == fromBox) {
+            toBox->setFocus(Qt::TabFocusReason);
             return true;
         }
-        if (enter && box == ToBox) {
+        if (enter && box == toBox) {
             ProceedButton->setFocus(Qt::TabFocusReason);
             return true;
         }
@@ -252,7 +252,7 @@ bool FmCount::eventFilter(QObject* watched, QEvent* event)
     return QDialog::eventFilter(watched, event);
 }
 
-void FmCount::keyPressEvent(QKeyEvent* event)
+void CountDialog::keyPressEvent(QKeyEvent* event)
 {
     // Escape closes the dialog only from its boxes, or anywhere during a run (the filters).
     if (event->key() == Qt::Key_Escape) {
@@ -262,9 +262,9 @@ void FmCount::keyPressEvent(QKeyEvent* event)
     QDialog::keyPressEvent(event);
 }
 
-void FmCount::reject() { close(); }
+void CountDialog::reject() { close(); }
 
-void FmCount::closeEvent(QCloseEvent* event)
+void CountDialog::closeEvent(QCloseEvent* event)
 {
     if (running_)
         closedDuringRun_ = true;
