@@ -83,7 +83,7 @@ void MainWindow::wireCommands()
     headerGrid->setSource(headerRows.get());
     rosterGrid->setSource(gridModel.get());
     // One way back for every change of the roster: document, model, the rows repainted.
-    connect(gridModel.get(), &RosterGridModel::rowsChanged, rosterGrid, [this] { rosterGrid->viewport()->update(); });
+    connect(gridModel.get(), &RosterGridModel::rowsChanged, rosterGrid, &DataGrid::rowTextsChanged);
     connect(gridModel.get(), &RosterGridModel::reset, rosterGrid, [this] { rosterGrid->rowsChanged(); });
 
     // The one table: what each menu item (popups included), button, window-wide key and Ctrl

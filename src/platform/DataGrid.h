@@ -207,6 +207,8 @@ public:
     const GridSource* source() const;
     // The source's texts or its number of rows changed: show them again.
     void rowsChanged();
+    // Only the texts of these rows (their indexes) changed: repaint just them.
+    void rowTextsChanged(const QList<int>& rows);
 
     bool editActive() const;
     // A whole row picked with its row selector (the grid's own Delete then deletes it).

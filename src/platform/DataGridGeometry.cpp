@@ -142,6 +142,13 @@ void DataGrid::Impl::syncBar()
     syncingBar = false;
 }
 
+void DataGrid::Impl::updateLine(int line)
+{
+    if (line < top || line >= top + linesOnScreen())
+        return;
+    q->viewport()->update(QRect(0, rowY(line - top), q->viewport()->width(), rowY(line - top + 1) - rowY(line - top) + 1));
+}
+
 void DataGrid::Impl::changed()
 {
     if (rowsRead) {

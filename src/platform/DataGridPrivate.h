@@ -175,6 +175,8 @@ struct DataGrid::Impl {
     int maxTop() const { return std::max(0, lineCount() - std::max(1, wholeRows())); }
     void syncBar();
     void changed();
+    // Repaints one line, when it is on screen.
+    void updateLine(int line);
     // Scrolls on behalf of the user: the handler may refuse.
     bool scrollTo(int newTop);
     // Programmatic moves keep the row in view without asking the handler.

@@ -138,8 +138,17 @@ void DataGrid::Impl::commit()
     if (editing)
         endEdit(true);
     ensureRows();
+    const int before = nRows;
+    const int line = currentLine();
     handOver();
-    changed();
+    // A row written in place repaints only itself; a row added moves the new-row line.
+    if (nRows == before && line == currentLine() && !isNewLine(line)) {
+        syncBar();
+        placeEditor();
+        updateLine(line);
+    } else {
+        changed();
+    }
 }
 
 QString DataGrid::Impl::cellText(int line, int c) const
@@ -211,7 +220,7 @@ void DataGrid::setColumnText(int col, const QString& text)
     if (d->editing && col == d->editCol)
         d->closeEditor();       // the program's text replaces the one being typed
     d->pending[col] = text;
-    viewport()->update();
+    d->updateLine(line);
 }
 
 QString DataGrid::rowBookmark(int visibleRow) const
@@ -271,6 +280,12 @@ void DataGrid::rowsChanged()
     if (!d->committing)
         d->readAll();
     d->changed();
+}
+
+void DataGrid::rowTextsChanged(const QList<int>& rows)
+{
+    for (const int line : rows)
+        d->updateLine(line);
 }
 
 void DataGrid::setApproxCount(int count) { d->approx = count; }

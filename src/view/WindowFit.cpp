@@ -91,7 +91,12 @@ void WindowFit::FitToWindow()
     if (v.narrowView && !narrow)
         v.firstDay = SnapToSunday(v.firstDay);
     v.ReloadCells = true;
+    // A resize is no command: a notice the caption shows at rest (a backup's) stays.
+    const bool atRest = !v.FillMode && !v.BlockDrag && !v.PastePending;
+    const QString caption = w.statusCaption->text();
     w.viewLayout->LoadWindow();
+    if (atRest)
+        w.statusCaption->setText(caption);
 
     g2->setFirstRow(firstRow);
     if (!currentRow.isEmpty())
