@@ -158,15 +158,21 @@ void TestRosterBackups::failureIsOneLineInTheStatusCaption()
         if (!immutable)
             QSKIP("this file system cannot make a folder refuse writes");
     }
+    // Put back whatever the case changed, also when a check fails half-way: a file-size
+    // limit left behind would break every later write of the test program.
     struct Undo {
         QString folder;
         bool immutable;
+        bool limited;
+        rlimit limit;
         ~Undo()
         {
             if (immutable)
                 SetImmutable(folder, false);
+            if (limited)
+                setrlimit(RLIMIT_FSIZE, &limit);
         }
-    } undo{folder, immutable};
+    } undo{folder, immutable, how == "full", oldLimit};
 
     f.w = std::make_unique<MainWindow>(f.m);
     QVERIFY(StartUp(*f.w));
