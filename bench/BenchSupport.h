@@ -3,11 +3,13 @@
 
 #include <QDate>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QString>
 #include <algorithm>
 #include <functional>
 #include <vector>
 
+#include "store/Database.h"
 #include "store/DayNumber.h"
 
 namespace qv::bench {
@@ -37,6 +39,27 @@ inline QString SyntheticCells(int row, int years, const QDate& today)
     for (int d = first; d < last; ++d)
         s += QString::number(d) + QLatin1String(codes[(d + row) % 7]) + QLatin1Char('~');
     return s;
+}
+
+// A copy of the template holding that many rows of the synthetic roster, named "Person 1"...
+inline QString MakeSyntheticRoster(const QString& file, int rows, int years, const QDate& today)
+{
+    QFile::copy(QStringLiteral(QUARTIVO_TEMPLATE), file);
+    QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
+    auto db = Database::open(file);
+    auto roster = Dynaset::open(*db, QStringLiteral("Roster"));
+    db->beginTransaction();
+    while (roster->moveFirst())
+        roster->deleteCurrent();
+    for (int r = 0; r < rows; ++r) {
+        roster->addNew();
+        roster->setField(0, QStringLiteral("Person %1").arg(r + 1));
+        roster->setField(1, SyntheticCells(r, years, today));
+        roster->update();
+    }
+    db->commitTransaction();
+    db->close();
+    return file;
 }
 
 } // namespace qv::bench

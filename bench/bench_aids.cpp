@@ -47,22 +47,9 @@ int main(int argc, char** argv)
     fake->pinnedToday = today;
     QFile::copy(QStringLiteral(QUARTIVO_TEMPLATE), dir.filePath(QStringLiteral("QUAR.INI")));
     QDir::setCurrent(dir.path());
-    const QString file = dir.filePath(QStringLiteral("Big.MDB"));
-    QFile::copy(QStringLiteral(QUARTIVO_TEMPLATE), file);
-    QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
+    const QString file = bench::MakeSyntheticRoster(dir.filePath(QStringLiteral("Big.MDB")), rows, years, today);
     {
         auto db = Database::open(file);
-        auto roster = Dynaset::open(*db, QStringLiteral("Roster"));
-        db->beginTransaction();
-        while (roster->moveFirst())
-            roster->deleteCurrent();
-        for (int r = 0; r < rows; ++r) {
-            roster->addNew();
-            roster->setField(0, QStringLiteral("Person %1").arg(r + 1));
-            roster->setField(1, bench::SyntheticCells(r, years, today));
-            roster->update();
-        }
-        db->commitTransaction();
         // Twelve codes: the synthetic roster's seven and five it never uses.
         const QStringList names{"D", "N", "E", "H", "P", "L", "OFF", "S", "T", "X", "Y", "Z"};
         CellCodes codes;

@@ -65,25 +65,6 @@ void pause(Session& m)
     pauses.push_back(timeMs([&] { m.RosterDb->checkpointLog(); }));
 }
 
-QString makeRoster(const QString& file, int rows, int years, const QDate& today)
-{
-    QFile::copy(QStringLiteral(QUARTIVO_TEMPLATE), file);
-    QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
-    auto db = Database::open(file);
-    auto roster = Dynaset::open(*db, QStringLiteral("Roster"));
-    db->beginTransaction();
-    while (roster->moveFirst())
-        roster->deleteCurrent();
-    for (int r = 0; r < rows; ++r) {
-        roster->addNew();
-        roster->setField(0, QStringLiteral("Person %1").arg(r + 1));
-        roster->setField(1, bench::SyntheticCells(r, years, today));
-        roster->update();
-    }
-    db->commitTransaction();
-    return file;
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -104,7 +85,7 @@ int main(int argc, char** argv)
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dir.filePath(QStringLiteral("settings")));
     QFile::copy(QStringLiteral(QUARTIVO_TEMPLATE), dir.filePath(QStringLiteral("QUAR.INI")));
     QDir::setCurrent(dir.path());
-    const QString file = makeRoster(dir.filePath(QStringLiteral("Big.MDB")), rows, years, today);
+    const QString file = bench::MakeSyntheticRoster(dir.filePath(QStringLiteral("Big.MDB")), rows, years, today);
     {
         QFile cfg(dir.filePath(QStringLiteral("QUAR.CFG")));
         cfg.open(QIODevice::WriteOnly);

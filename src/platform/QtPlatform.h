@@ -41,7 +41,7 @@ QStringList FileNameFilters(const QString& initialName);
 
 QFont FontFromSpec(const FontSpec& fontSpec);
 FontSpec SpecFromFont(const QFont& font);
-// The font of a spec under the family the system actually draws it with.
+// The font a FontSpec names, under the family the system actually draws it with.
 QFont DrawnFont(const FontSpec& fontSpec);
 // Whether a font dialog's answer is the font it was shown with.
 bool SameFontChoice(const QFont& shown, const QFont& chosen);
