@@ -19,6 +19,7 @@
 #include "app/SplashWindow.h"
 #include "app/PlanningAids.h"
 #include "app/RosterFiles.h"
+#include "platform/StoreFailure.h"
 #include "app/RecentRosters.h"
 #include "app/RosterBackups.h"
 #include "edit/BlockCommands.h"
@@ -85,6 +86,12 @@ void MainWindow::wireCommands()
     // One way back for every change of the roster: document, model, the rows repainted.
     connect(gridModel.get(), &RosterGridModel::rowsChanged, rosterGrid, &DataGrid::rowTextsChanged);
     connect(gridModel.get(), &RosterGridModel::reset, rosterGrid, [this] { rosterGrid->rowsChanged(); });
+    // The status panel after the grid, which has placed its cursor by then.
+    connect(gridModel.get(), &RosterGridModel::rowsChanged, this, [this](const QList<int>& rows) {
+        if (rows.contains(rosterGrid->row()))
+            navigation->ShowCellUnderCursor();
+    });
+    connect(gridModel.get(), &RosterGridModel::reset, this, [this] { navigation->ShowCellUnderCursor(); });
 
     // The one table: what each menu item (popups included), button, window-wide key and Ctrl
     // key of the body grid runs. Items whose commands are not built yet stay disabled.
@@ -231,7 +238,19 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event)
                 if (s == pressed)
                     return true;  // not the widget's own undo: the window's shortcut runs
     }
+    if (event->type() == QEvent::WindowActivate && watched == this)
+        FollowOutsideChanges();
     return QMainWindow::eventFilter(watched, event);
+}
+
+void MainWindow::FollowOutsideChanges()
+{
+    if (!doc || !doc->changedOutside())
+        return;
+    CommitOpenEdit();
+    QString why;
+    if (!doc->readAgain(&why))
+        ReportStoreFailure(why);
 }
 
 

@@ -116,6 +116,10 @@ public:
     // Brings the 5/7-day toolbar pair and the menu check marks into step with WeekLength.
     void showWeekLength() override;
 
+    // When another copy of the program changed the open roster, the window shows its rows
+    // as the file holds them now (checked each time the window becomes active).
+    void FollowOutsideChanges();
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     // Undo and Redo keys belong to the roster, also inside the contents box.

@@ -15,6 +15,7 @@
 #include "store/CellString.h"
 #include "store/RosterDoc.h"
 #include "view/MainContext.h"
+#include "view/Navigation.h"
 #include "view/core/RosterGridModel.h"
 #include "view/ViewLayout.h"
 #include "view/core/WindowModel.h"
@@ -93,10 +94,15 @@ void BlockCommands::CancelFill()
 void BlockCommands::DeleteBlock()
 {
     ViewState& v = w.v;
+    const bool filling = v.FillMode;
     v.FillMode = true;
     v.SplitMode = false;
     v.ClearMode = true;
     FillBlockCells(QStringLiteral("Delete Block"));
+    // No fill text waits afterwards: the box shows the cell under the cursor again and
+    // writes into it, instead of keeping the text it showed before.
+    v.FillMode = filling;
+    w.navigation->ShowCellUnderCursor();
 }
 
 void BlockCommands::FillBlockCells(const QString& label)

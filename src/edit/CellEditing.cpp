@@ -203,8 +203,10 @@ void CellEditing::BoxChange()
     }
     if (!v.BoxEditing || v.FillMode || v.CurrCol < 0 || OnNewRowLine())
         return;
+    boxWriting = true;
     w.rosterGrid->setColumnText(v.CurrCol, text);
     CommitRow();
+    boxWriting = false;
 }
 
 void CellEditing::BoxKeyDown(int keyCode, int)

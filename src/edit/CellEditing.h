@@ -34,11 +34,13 @@ public:
 
     // Writing the current row's bookmark back to itself hands its changes to the store.
     void CommitRow();
-
+    // The contents box is storing what the user typed into it: its text is the cell's.
+    bool writingFromBox() const { return boxWriting; }
 
 private:
     bool OnNewRowLine() const;
     MainContext& w;
+    bool boxWriting = false;
 };
 
 } // namespace qv

@@ -542,6 +542,14 @@ bool Database::checkpointLog()
     return q.exec(QStringLiteral("PRAGMA wal_checkpoint(PASSIVE)")) && q.next() && q.value(0).toInt() == 0;
 }
 
+qint64 Database::dataVersion() const
+{
+    if (!isOpen())
+        return 0;
+    QSqlQuery q(sql());
+    return q.exec(QStringLiteral("PRAGMA data_version")) && q.next() ? q.value(0).toLongLong() : 0;
+}
+
 bool Database::inTransaction() const { return d->conn->depth > 0; }
 
 QSqlDatabase Database::sql() const { return d->conn->db(); }

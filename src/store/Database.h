@@ -60,6 +60,9 @@ public:
     // Folds what the log holds into the file; for a pause after the user's changes (a
     // change is durable in the log already).
     bool checkpointLog();
+    // Changes whenever another connection (another copy of the program) commits to the
+    // file; this connection's own commits leave it as it is. 0 when it cannot be read.
+    qint64 dataVersion() const;
 
     QSqlDatabase sql() const;
 

@@ -91,6 +91,30 @@ bool RosterDoc::resume(Database& database, QString* errorOut)
     dn = std::move(cursor);
     db = &database;
     filePath = database.path();
+    seenVersion = database.dataVersion();
+    return true;
+}
+
+bool RosterDoc::changedOutside() const
+{
+    return db && !running && db->dataVersion() != seenVersion;
+}
+
+bool RosterDoc::readAgain(QString* errorOut)
+{
+    if (!db || running)
+        return false;
+    const int before = rowCount();
+    // On a failure the rows and the cursor stay as they were.
+    if (!resume(*db, errorOut))
+        return false;
+    RosterChange all;
+    for (int i = 0; i < std::max(before, rowCount()); ++i)
+        all.rows.insert(i);
+    all.wholeRows = true;
+    all.rowCount = true;
+    all.tables = true;
+    emit changed(all);
     return true;
 }
 

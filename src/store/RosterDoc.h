@@ -111,6 +111,10 @@ public:
     void suspend();
     bool resume(Database& db, QString* error = nullptr);
     QString path() const { return filePath; }
+    // Another copy of the program committed to the file since the rows were read.
+    bool changedOutside() const;
+    // Reads the rows again from the file, as resume() does, and reports every row changed.
+    bool readAgain(QString* error = nullptr);
 
 signals:
     void changed(const qv::RosterChange& change);
@@ -151,6 +155,7 @@ private:
     QString error;
     Database* db = nullptr;
     QString filePath;
+    qint64 seenVersion = 0;        // the file's data version when the rows were read
 };
 
 } // namespace qv

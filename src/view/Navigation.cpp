@@ -5,6 +5,7 @@
 #include <QScrollBar>
 
 #include "view/MainContext.h"
+#include "edit/CellEditing.h"
 #include "platform/DataGrid.h"
 #include "store/DayNumber.h"
 #include "view/ViewLayout.h"
@@ -145,6 +146,20 @@ void Navigation::RowColChange(const std::optional<QString>&, int)
         w.ShowInBox(g->columnText(v.CurrCol));
     ShowCurrentDate();
     v.NoAppend = false;
+}
+
+void Navigation::ShowCellUnderCursor()
+{
+    const ViewState& v = w.v;
+    // The box holds a fill text, or the text the user is typing, which is the cell's.
+    if (v.FillMode || w.editing->writingFromBox())
+        return;
+    const DataGrid* g = w.rosterGrid;
+    const int col = g->col();
+    if (col < 0 || col > v.maxColumns)
+        return;
+    w.ShowInBox(g->addNewMode() == 0 ? g->columnText(col) : QString());
+    w.dateLine->setText(DateLine(v.firstDay, col, v.narrowView));
 }
 
 void Navigation::GridScroll() { w.viewLayout->ResetStatusLine(); }

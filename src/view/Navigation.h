@@ -20,6 +20,10 @@ public:
     void GoToToday();
     void ShowCurrentDate();
     void RowColChange(const std::optional<QString>& lastRow, int lastCol);
+    // The record or the text under an unmoved cursor changed (a command, an undo, a reload):
+    // the contents box and the date line show the current cell again, since the box writes
+    // what it holds into the current cell.
+    void ShowCellUnderCursor();
     void GridScroll();                    // the body grid's Scroll event
 
     // Sets the scroll bar from the program: its change notification is then not a user scroll.

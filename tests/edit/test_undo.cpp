@@ -1,10 +1,13 @@
 // Undo and Redo through real keys: each kind of edit undone byte for byte in the file,
 // redone, and dropped by a new edit; the menu names the step; the cursor goes to it.
+// After every command, undo, redo and reload the contents box shows the cell under the
+// cursor, and what is typed into it lands in that cell alone.
 #include <QAction>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QtTest>
 #include <functional>
@@ -58,6 +61,59 @@ QStringList windowVersusFile(RosterFixture& f)
     return out;
 }
 
+// Where the contents box differs from the cell under the cursor; empty when it shows it.
+QString boxVersusCell(RosterFixture& f)
+{
+    const DataGrid* g = f.w->rosterGrid;
+    if (f.w->fillButton->isVisible())
+        return {};   // the box holds the text a block is filled with
+    const QString cell = g->addNewMode() ? QString() : f.shown(g->bookmark().toInt(), g->col());
+    const QString box = f.w->contentsBox->text();
+    if (box == cell)
+        return {};
+    return QStringLiteral("row %1 column %2 holds \"%3\", the box shows \"%4\"")
+        .arg(g->bookmark()).arg(g->col()).arg(cell, box);
+}
+
+// A click into the contents box, End, X: the cell under the cursor, and nothing else in the
+// file, gets the X.
+void typeXIntoTheBox(RosterFixture& f)
+{
+    const DataGrid* g = f.w->rosterGrid;
+    QVERIFY(!g->addNewMode());
+    const int row = g->bookmark().toInt(), col = g->col();
+    const QStringList before = f.storedRecords();
+    const QString old = f.shown(row, col);
+    QTest::mouseClick(f.w->contentsBox, Qt::LeftButton);
+    QTest::keyClick(f.w->contentsBox, Qt::Key_End);
+    QTest::keyClicks(f.w->contentsBox, QStringLiteral("X"));
+    const QStringList after = f.storedRecords();
+    if (IsSeparator(col, f.w->v.narrowView) || f.w->fillButton->isVisible()) {
+        QCOMPARE(after, before);   // a week separator holds no day; a fill text waits for Enter
+        f.w->rosterGrid->setFocus();
+        return;
+    }
+    QCOMPARE(after.size(), before.size());
+    for (int r = 0; r < after.size(); ++r) {
+        if (r == row)
+            continue;
+        QCOMPARE(after[r], before[r]);
+    }
+    const QString name = f.storedName(row), cells = f.storedCells(row);
+    const QString nameBefore = before[row].section(QLatin1Char('|'), 0, 0);
+    const QString cellsBefore = before[row].section(QLatin1Char('|'), 1);
+    if (col == 0) {
+        QCOMPARE(name, old + QLatin1Char('X'));
+        QCOMPARE(cells, cellsBefore);
+    } else {
+        const int d = ColumnDay(f.w->v.firstDay, col, f.w->v.narrowView);
+        QCOMPARE(name, nameBefore);
+        QCOMPARE(FindDayText(cells, d).value_or(QString()), old + QLatin1Char('X'));
+        QCOMPARE(RemoveDayText(cells, d), RemoveDayText(cellsBefore, d));
+    }
+    f.w->rosterGrid->setFocus();
+}
+
 using Edit = std::function<void(RosterFixture&)>;
 
 void typeInto(RosterFixture& f, int col, const QString& keys)
@@ -81,6 +137,12 @@ class TestUndo : public QObject {
 private slots:
     void everyCommandUndoneAndRedone_data();
     void everyCommandUndoneAndRedone();
+    void contentsBoxWritesTheCellUnderTheCursor_data() { everyCommandUndoneAndRedone_data(); }
+    void contentsBoxWritesTheCellUnderTheCursor();
+    void contentsBoxAfterDeleteAndInsertRow_data();
+    void contentsBoxAfterDeleteAndInsertRow();
+    void contentsBoxFollowsReloads_data();
+    void contentsBoxFollowsReloads();
     void newEditDropsRedo();
     void undoWorksFromTheContentsBox();
     void undoMovesTheWindowToTheDay();
@@ -225,6 +287,7 @@ void TestUndo::everyCommandUndoneAndRedone()
     const QStringList changed = f.storedRecords();
     QVERIFY2(changed != original, qPrintable(changed.join(QLatin1Char('\n'))));
     QCOMPARE(windowVersusFile(f), QStringList());
+    QCOMPARE(boxVersusCell(f), QString());
     QVERIFY(f.w->mnuEditUndo->isEnabled());
     QCOMPARE(f.w->mnuEditUndo->text().remove(QLatin1Char('&')), caption);
 
@@ -240,11 +303,13 @@ void TestUndo::everyCommandUndoneAndRedone()
             QCOMPARE(f.w->rosterGrid->col(), focusCol);
     }
     QCOMPARE(windowVersusFile(f), QStringList());
+    QCOMPARE(boxVersusCell(f), QString());
 
     ctrl(f.w->rosterGrid, Qt::Key_Y);
     QCOMPARE(f.storedRecords(), changed);
     QVERIFY(!f.w->mnuEditRedo->isEnabled());
     QCOMPARE(windowVersusFile(f), QStringList());
+    QCOMPARE(boxVersusCell(f), QString());
     ctrl(f.w->rosterGrid, Qt::Key_Z);
     QCOMPARE(f.storedRecords(), original);
     // Shift+Ctrl+Z redoes too.
@@ -252,6 +317,141 @@ void TestUndo::everyCommandUndoneAndRedone()
     QCOMPARE(f.storedRecords(), changed);
     for (const auto& box : f.fake->boxes)
         QVERIFY2(!box.text.startsWith(QLatin1String("ERROR")), qPrintable(box.text));
+}
+
+// The box showed the cell the cursor stood on before the command; typing into it then wrote
+// that text over whatever record now lies under the cursor.
+void TestUndo::contentsBoxWritesTheCellUnderTheCursor()
+{
+    QFETCH(Edit, setup);
+    QFETCH(Edit, edit);
+    RosterFixture f(kToday);
+    f.writeConfig(f.makeRoster(QStringLiteral("A.MDB"), rows(), 7));
+    QVERIFY(f.start());
+    if (setup)
+        setup(f);
+    edit(f);
+    QCOMPARE(boxVersusCell(f), QString());
+    typeXIntoTheBox(f);
+    if (QTest::currentTestFailed())
+        return;
+    // From the menu: a key's release in the grid would show the cell anyway.
+    f.w->mnuEditUndo->trigger();   // the X
+    f.w->mnuEditUndo->trigger();   // the command
+    QCOMPARE(boxVersusCell(f), QString());
+    typeXIntoTheBox(f);
+    if (QTest::currentTestFailed())
+        return;
+    f.w->mnuEditUndo->trigger();
+    f.w->mnuEditRedo->trigger();   // the command again
+    QCOMPARE(boxVersusCell(f), QString());
+    typeXIntoTheBox(f);
+}
+
+// Alice's Wednesday holds "H 7.5", Bob's "BBB"; with the cursor on Alice's Wednesday a row
+// command leaves another record under it, and End, X in the box appends to that record's text.
+void TestUndo::contentsBoxAfterDeleteAndInsertRow_data()
+{
+    QTest::addColumn<Edit>("command");
+    QTest::addColumn<QString>("expected");   // the Wednesday of row 0 afterwards
+    // The key's release goes to the question box, not to the grid.
+    const auto pressOnly = [](Qt::Key key) {
+        return Edit([key](RosterFixture& f) { QTest::keyPress(f.w->rosterGrid, key, Qt::ControlModifier); });
+    };
+    QTest::newRow("Delete Row, menu") << Edit([](RosterFixture& f) { f.w->mnuDeleteRow->trigger(); }) << "BBBX";
+    QTest::newRow("Delete Row, Ctrl+Delete") << pressOnly(Qt::Key_Delete) << "BBBX";
+    QTest::newRow("Insert Row, menu") << Edit([](RosterFixture& f) { f.w->mnuEditInsertRow->trigger(); }) << "X";
+    QTest::newRow("Insert Row, Ctrl+Insert") << pressOnly(Qt::Key_Insert) << "X";
+}
+
+void TestUndo::contentsBoxAfterDeleteAndInsertRow()
+{
+    QFETCH(Edit, command);
+    QFETCH(QString, expected);
+    RosterFixture f(kToday);
+    f.writeConfig(f.makeRoster(QStringLiteral("A.MDB"),
+                               {{QStringLiteral("Alice"), Cells({{day(16), QStringLiteral("H 7.5")}})},
+                                {QStringLiteral("Bob"), Cells({{day(15), QStringLiteral("S")}, {day(16), QStringLiteral("BBB")}})}}));
+    QVERIFY(f.start());
+    const int wednesday = f.w->gridModel->columnOfDay(day(16));
+    f.goTo(QStringLiteral("0"), wednesday);
+    QCOMPARE(f.w->contentsBox->text(), QStringLiteral("H 7.5"));
+    f.fake->msgAnswers.enqueue(IdYes);
+    command(f);
+    QCOMPARE(f.w->rosterGrid->bookmark(), QStringLiteral("0"));
+    QCOMPARE(f.w->contentsBox->text(), f.shown(0, wednesday));
+    QTest::mouseClick(f.w->contentsBox, Qt::LeftButton);
+    QTest::keyClick(f.w->contentsBox, Qt::Key_End);
+    QTest::keyClicks(f.w->contentsBox, QStringLiteral("X"));
+    QCOMPARE(FindDayText(f.storedCells(0), day(16)).value_or(QString()), expected);
+}
+
+// What changes the rows or the days under an unmoved cursor without a command of the
+// roster: another roster, the week, the font, another copy of the program.
+void TestUndo::contentsBoxFollowsReloads_data()
+{
+    QTest::addColumn<Edit>("change");
+    QTest::addColumn<QString>("expected");   // the box afterwards
+    QTest::newRow("Open") << Edit([](RosterFixture& f) {
+        const QString other = f.makeRoster(QStringLiteral("B.MDB"), {{QStringLiteral("Bob"), Cells({{day(16), QStringLiteral("S")}})}}, 7);
+        f.fake->fileAnswers.enqueue(other);
+        f.w->mnuOpen->trigger();
+        QTRY_COMPARE(f.m.RosterPath, other);
+    }) << "S";
+    QTest::newRow("New Roster") << Edit([](RosterFixture& f) {
+        const QString made = f.path(QStringLiteral("NEW.MDB"));
+        f.fake->fileAnswers.enqueue(made);
+        f.w->mnuNew->trigger();
+        QTRY_COMPARE(f.m.RosterPath, made);
+    }) << "";
+    QTest::newRow("5-day week") << Edit([](RosterFixture& f) { f.w->mnu5DWeek->trigger(); }) << QString();
+    QTest::newRow("roster font") << Edit([](RosterFixture& f) {
+        FontSpec font = f.w->headerGrid->fontSpec();
+        font.size += 4;
+        f.fake->nextFont = font;
+        f.fake->fontAnswers.enqueue(true);
+        f.w->mnuFontRoster->trigger();
+    }) << QString();
+    QTest::newRow("another copy of the program") << Edit([](RosterFixture& f) {
+        auto db = Database::open(f.m.RosterPath);
+        auto roster = Dynaset::open(*db, QStringLiteral("Roster"));
+        QVERIFY(roster->moveTo(0) && roster->edit());
+        roster->setField(1, SetDayText(kAnnCells, day(15), QStringLiteral("ZZ")));
+        QVERIFY(roster->update());
+        roster.reset();
+        db.reset();
+        QEvent activate(QEvent::WindowActivate);
+        QApplication::sendEvent(f.w.get(), &activate);
+        QCOMPARE(f.shown(0, 3), QStringLiteral("ZZ"));
+    }) << "ZZ";
+}
+
+void TestUndo::contentsBoxFollowsReloads()
+{
+    QFETCH(Edit, change);
+    QFETCH(QString, expected);
+    RosterFixture f(kToday);
+    f.writeConfig(f.makeRoster(QStringLiteral("A.MDB"), rows(), 7));
+    QVERIFY(f.start());
+    f.goTo(QStringLiteral("0"), 3);   // Ann's Tuesday 15th
+    QCOMPARE(f.w->contentsBox->text(), QStringLiteral("AB"));
+    change(f);
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(boxVersusCell(f), QString());
+    if (!expected.isNull())
+        QCOMPARE(f.w->contentsBox->text(), expected);
+    const int col = f.w->rosterGrid->col();
+    if (col > 0) {
+        const QDate date = DateOfDayNumber(ColumnDay(f.w->v.firstDay, col, f.w->v.narrowView));
+        const QRegularExpression dayAndYear(QStringLiteral("\\s%1\\s+%2$").arg(date.day()).arg(date.year()));
+        QVERIFY2(f.w->dateLine->text().contains(dayAndYear), qPrintable(f.w->dateLine->text()));
+    } else {
+        QCOMPARE(f.w->dateLine->text().trimmed(), QString());
+    }
+    f.goTo(f.w->rosterGrid->bookmark(), col);
+    QVERIFY(QTest::qWaitForWindowActive(f.w.get()));
+    typeXIntoTheBox(f);
 }
 
 void TestUndo::newEditDropsRedo()
