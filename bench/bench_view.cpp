@@ -112,12 +112,10 @@ int main(int argc, char** argv)
 
     std::vector<double> load, loadgrids, scroll, literal;
     for (int i = 0; i < runs; ++i) {
-        w.v.ReloadCells = true;
         load.push_back(timeMs([&] {
             w.viewLayout->LoadCells();
             paint();
         }));
-        w.v.ReloadCells = true;
         loadgrids.push_back(timeMs([&] {
             w.LoadWindow();
             paint();
@@ -275,7 +273,7 @@ int main(int argc, char** argv)
                 w.v.BlockRow = i % std::max(1, g->visibleRows() - 1);
                 w.v.BlockCol1 = 2;
                 w.v.BlockCol2 = lastCol;
-                w.v.FillMode = true;
+                w.blockCommands->FillBlock();
                 w.contentsBox->setText(QStringLiteral("F%1").arg(i));
                 fill.push_back(timeMs([&] { w.blockCommands->PlainFill(); }));
                 fillUndo.push_back(timeMs([&] { w.history->Undo(); }));

@@ -9,6 +9,7 @@
 
 #include "app/BackupChooser.h"
 #include "app/MainWindow.h"
+#include "edit/BlockCommands.h"
 #include "app/RosterFiles.h"
 #include "store/Backups.h"
 #include "store/RosterFile.h"
@@ -46,7 +47,7 @@ void RosterBackups::Start(const QString& rosterPath, const QDate& today)
             worker = nullptr;
         thread->deleteLater();
         // A line for the roster on screen only, and never over a block fill's instructions.
-        if (result->error.isEmpty() || rosterPath != w.m.RosterPath || w.v.FillMode)
+        if (result->error.isEmpty() || rosterPath != w.m.RosterPath || w.blockCommands->filling())
             return;
         w.statusCaption->setText((result->outcome == BackupResult::Failed ? QStringLiteral("No backup today: ")
                                                                    : QStringLiteral("Backup made, but "))

@@ -8,6 +8,8 @@
 #include <QScrollBar>
 
 #include "app/MainWindow.h"
+#include "edit/BlockSelection.h"
+#include "edit/BlockCommands.h"
 #include "app/SplashWindow.h"
 #include "app/RecentRosters.h"
 #include "app/RosterBackups.h"
@@ -103,9 +105,8 @@ void LoadStep(MainWindow& w)
     m.StartTick = WholeSeconds(p.secondsSinceMidnight());
 
     InitLayout(w);
-    v.ScrollByCode = false;
-    v.BlockDrag = false;
-    v.FillMode = false;
+    w.blockSelection->EndDrag();
+    w.blockCommands->EndFill();
 
     v.dayHeader.reset(3, v.maxColumns + 1);
     v.copiedBlock.reset(2, v.maxColumns + 1);
@@ -122,7 +123,6 @@ void LoadStep(MainWindow& w)
                               QStringLiteral(" could not be read.\r") + error,
                           MbStop);
 
-    v.ReloadCells = true;
     w.helpContext = 0;
 
     if (w.viewLayout->MeasureFitCols()) {
@@ -139,7 +139,7 @@ void InitLayout(MainWindow& w)
     v.anchorDate = today;
     // With a 7-day week a Sunday is shown in its own week, not left off before the window.
     const JumpTarget anchor = JumpToAnchorDate(today, false, w.m.WeekLength == 7);
-    v.PastePending = false;
+    w.blockSelection->ForgetPaste();
     // A blue frame left from the last roster would otherwise stay: no press ends it now.
     for (QLabel* bar : w.blueFrame)
         bar->hide();

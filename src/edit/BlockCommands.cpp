@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "edit/core/BlockMath.h"
+#include "edit/BlockSelection.h"
 #include "platform/DataGrid.h"
 #include "platform/Twips.h"
 #include "store/CellString.h"
@@ -63,25 +64,23 @@ void BlockCommands::FillBlock()
         b->show();
         b->raise();
     }
-    w.v.FillMode = true;
+    fillMode = true;
     w.contentsBox->setFocus();
 }
 
 void BlockCommands::PlainFill()
 {
-    ViewState& v = w.v;
-    v.SplitMode = false;
-    v.ClearMode = false;
-    if (v.FillMode)
+    splitMode = false;
+    clearMode = false;
+    if (fillMode)
         FillBlockCells(QStringLiteral("Fill Block"));
 }
 
 void BlockCommands::SplitFill()
 {
-    ViewState& v = w.v;
-    v.SplitMode = true;
-    v.ClearMode = false;
-    if (v.FillMode)
+    splitMode = true;
+    clearMode = false;
+    if (fillMode)
         FillBlockCells(QStringLiteral("Split Fill"));
 }
 
@@ -93,15 +92,14 @@ void BlockCommands::CancelFill()
 
 void BlockCommands::DeleteBlock()
 {
-    ViewState& v = w.v;
-    const bool filling = v.FillMode;
-    v.FillMode = true;
-    v.SplitMode = false;
-    v.ClearMode = true;
+    const bool filling = fillMode;
+    fillMode = true;
+    splitMode = false;
+    clearMode = true;
     FillBlockCells(QStringLiteral("Delete Block"));
     // No fill text waits afterwards: the box shows the cell under the cursor again and
     // writes into it, instead of keeping the text it showed before.
-    v.FillMode = filling;
+    fillMode = filling;
     w.navigation->ShowCellUnderCursor();
 }
 
@@ -118,9 +116,9 @@ void BlockCommands::FillBlockCells(const QString& label)
         // The box never holds "~" for long, but pasted text could still bring one in.
         const QString text = CleanCellText(w.contentsBox->text());
         std::vector<std::optional<QString>> texts;
-        if (v.ClearMode) {
+        if (clearMode) {
             texts.assign(size_t(std::max(0, last - first + 1)), QString(QLatin1String("")));
-        } else if (v.SplitMode) {
+        } else if (splitMode) {
             std::vector<QString> heads;
             for (int k = first; k <= last; ++k)
                 heads.push_back(v.dayHeader.has(0, k) ? v.dayHeader.at(0, k) : QString());
@@ -145,14 +143,14 @@ void BlockCommands::FillBlockCells(const QString& label)
         });
         w.fillHint->hide();
     }
-    v.ClearMode = false;
+    clearMode = false;
 }
 
 void BlockCommands::CopyBlock()
 {
     ViewState& v = w.v;
     DataGrid* g = w.rosterGrid;
-    v.PastePending = true;
+    w.blockSelection->AwaitPaste();
     // Slots 1..; the first cell stays empty: no row's name is held after a block copy.
     v.copiedBlock.reset(2, v.maxColumns + 2);
     g->setRow(v.BlockRow);

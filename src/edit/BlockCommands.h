@@ -23,12 +23,19 @@ public:
     void Paste();           // at the blue frame
     void PasteAgain();      // at the start of the red block
 
+    // Fill mode: the contents box holds the text a block is filled with, not a cell's.
+    bool filling() const { return fillMode; }
+    void EndFill() { fillMode = false; }
+
 private:
     void FillBlockCells(const QString& label);
     void PasteBlockCells(const QString& label);
     // The roster row shown at a visible position; -1 for the new-row line or no row.
     int RosterRowAt(int visibleRow) const;
     MainContext& w;
+    bool fillMode = false;
+    bool splitMode = false;   // the fill puts one character on each day
+    bool clearMode = false;   // the fill empties the cells
 };
 
 } // namespace qv

@@ -1,4 +1,6 @@
 #include "edit/BlockSelection.h"
+#include "edit/BlockCommands.h"
+#include "edit/RowCommands.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -7,6 +9,7 @@
 #include "platform/KeyCodes.h"
 #include "platform/Twips.h"
 #include "view/MainContext.h"
+#include "view/Sizing.h"
 #include "view/ViewLayout.h"
 
 namespace qv {
@@ -38,11 +41,11 @@ void BlockSelection::MouseDown(int button, int shift, double x, double y)
     const QPoint at = GlobalAt(x, y);
     if (button == RightButton)
         w.PopUp(w.mnuEdit, at);
-    if (v.PastePending) {
+    if (pending) {
         w.PopUp(w.mnuPasteOK, at);
-        v.PastePending = false;
+        pending = false;
         HideAllMarkers();
-        v.BlockDrag = false;
+        blockDrag = false;
         w.viewLayout->ResetStatusLine();
         return;
     }
@@ -50,10 +53,10 @@ void BlockSelection::MouseDown(int button, int shift, double x, double y)
         w.viewLayout->ResetStatusLine();
         v.BlockCol1 = g->colContaining(x);
         if (v.BlockCol1 > 0) {
-            v.BlockDrag = true;
+            blockDrag = true;
             v.BlockRow = g->rowContaining(y);
             if (v.BlockRow < 0) {
-                v.BlockDrag = false;
+                blockDrag = false;
                 w.viewLayout->ResetStatusLine();
                 return;
             }
@@ -68,14 +71,14 @@ void BlockSelection::MouseDown(int button, int shift, double x, double y)
         if ((shift == CtrlMask || shift == AltMask) && w.resizeAll.start)
             w.resizeAll.start(x);
     }
-    v.RowPicked = g->colContaining(x) < 0;
+    w.rowCommands->PickRow(g->colContaining(x) < 0);
 }
 
 void BlockSelection::MouseMove(int, int, double x, double y)
 {
     ViewState& v = w.v;
     DataGrid* g = w.rosterGrid;
-    if (v.PastePending) {
+    if (pending) {
         v.DropRow = g->rowContaining(y);
         if (v.DropRow < 0)
             return;
@@ -101,11 +104,11 @@ void BlockSelection::MouseMove(int, int, double x, double y)
         }
         v.DropCol2 = past - 1;
     }
-    if (v.ResizingAll) {
+    if (w.sizing->resizingAll()) {
         if (w.resizeAll.track)
             w.resizeAll.track(x, y);
     } else {
-        if (v.BlockDrag) {
+        if (blockDrag) {
             const int c = g->colContaining(x);
             // Off the grid's columns (held past its edge) the block keeps its last extent.
             if (c >= 0) {
@@ -130,7 +133,7 @@ void BlockSelection::MouseMove(int, int, double x, double y)
                 v.BlockCol2 = c - 1;
             }
         }
-        if (v.CurrCol >= 0 && v.CurrCol <= v.maxColumns && !v.FillMode)
+        if (v.CurrCol >= 0 && v.CurrCol <= v.maxColumns && !w.blockCommands->filling())
             w.ShowInBox(g->columnText(v.CurrCol));
     }
     v.DragStartX = x;
@@ -140,7 +143,7 @@ void BlockSelection::MouseUp(int button, int, double x, double y)
 {
     ViewState& v = w.v;
     DataGrid* g = w.rosterGrid;
-    if (v.BlockDrag && RedFrameWide()) {
+    if (blockDrag && RedFrameWide()) {
         g->setCol(v.BlockCol1);
         g->setRow(v.BlockRow);
         if (g->col() != v.BlockCol1 || g->row() != v.BlockRow) {
@@ -150,8 +153,8 @@ void BlockSelection::MouseUp(int button, int, double x, double y)
         if (button == LeftButton)
             w.PopUp(w.mnuEditBlock, GlobalAt(x, y));
     }
-    v.BlockDrag = false;
-    if (v.PastePending) {
+    blockDrag = false;
+    if (pending) {
         // The blue frame starts exactly over the red one.
         for (int i = 0; i < 4; ++i) {
             const QRectF r = twipsGeometry(w.redFrame[i]);
@@ -160,17 +163,16 @@ void BlockSelection::MouseUp(int button, int, double x, double y)
             w.blueFrame[i]->raise();
         }
     }
-    if (v.ResizingAll && w.resizeAll.end)
+    if (w.sizing->resizingAll() && w.resizeAll.end)
         w.resizeAll.end();
 }
 
 void BlockSelection::BlueBarDown(const QPoint& globalPos)
 {
-    ViewState& v = w.v;
-    if (!v.PastePending)
+    if (!pending)
         return;
     w.PopUp(w.mnuPasteOK, globalPos);
-    v.PastePending = false;
+    pending = false;
     HideAllMarkers();
 }
 

@@ -23,11 +23,21 @@ public:
     void HideRedFrame();
     void HideAllMarkers();
 
+    // A block is being dragged out.
+    bool dragging() const { return blockDrag; }
+    void EndDrag() { blockDrag = false; }
+    // After Copy Block the blue frame follows the pointer until a press asks where to paste.
+    bool pastePending() const { return pending; }
+    void AwaitPaste() { pending = true; }
+    void ForgetPaste() { pending = false; }
+
 private:
     // The red frame is offered only from two day columns on.
     bool RedFrameWide() const;
     QPoint GlobalAt(double x, double y) const;
     MainContext& w;
+    bool blockDrag = false;
+    bool pending = false;
 };
 
 } // namespace qv

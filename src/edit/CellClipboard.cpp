@@ -3,6 +3,7 @@
 #include <QLineEdit>
 
 #include "view/MainContext.h"
+#include "edit/BlockCommands.h"
 #include "edit/CellWriter.h"
 #include "edit/CellEditing.h"
 #include "platform/DataGrid.h"
@@ -14,7 +15,7 @@ void CellClipboard::CopyCell()
 {
     Platform& p = platform();
     p.clipboardClear();
-    if (w.v.BoxEditing) {
+    if (w.editing->boxEditing()) {
         p.clipboardSetText(w.contentsBox->selectedText());
         return;
     }
@@ -33,7 +34,7 @@ void CellClipboard::PasteCell()
     if (text != clip)
         platform().beep();
     w.cellWriter->NameNextWrite(QStringLiteral("Paste Cell"));
-    if (w.v.BoxEditing) {
+    if (w.editing->boxEditing()) {
         w.contentsBox->setText(text);
     } else if (w.v.CurrCol < 0) {
         platform().beep();
@@ -65,7 +66,7 @@ void CellClipboard::ShowCellInBox()
 {
     // From a menu or button no key-up follows; a stale box would write its old text back
     // into the cell at the next keystroke there.
-    if (!w.v.FillMode && w.v.CurrCol >= 0)
+    if (!w.blockCommands->filling() && w.v.CurrCol >= 0)
         w.ShowInBox(w.rosterGrid->columnText(w.v.CurrCol));
 }
 

@@ -7,7 +7,9 @@
 #include <QTimer>
 
 #include "view/MainContext.h"
+#include "edit/BlockCommands.h"
 #include "edit/CellClipboard.h"
+#include "edit/RowCommands.h"
 #include "platform/DataGrid.h"
 #include "platform/KeyCodes.h"
 #include "store/CellString.h"
@@ -30,9 +32,9 @@ void CellEditing::BeforeColEdit(int colIndex, int, bool& cancel)
         return;
     }
     v.SavedCellText = w.rosterGrid->columnText(colIndex);
-    v.NoAppend = false;
+    noAppend = false;
     // An edit begun in the grid takes the cell back from the contents box.
-    v.BoxEditing = false;
+    inBox = false;
 }
 
 QString NoDayCaption() { return QStringLiteral("This column holds no day: a week separator takes no text."); }
@@ -59,7 +61,7 @@ void CellEditing::KeyPress(int& keyAscii)
     }
     // Keys typed into an edit already open (begun with the mouse or F2) are plain typing,
     // also those that raise no key-down of their own.
-    if (v.NoAppend || v.SavedCellText.size() < 2 || keyAscii < 32 || w.rosterGrid->editActive())
+    if (noAppend || v.SavedCellText.size() < 2 || keyAscii < 32 || w.rosterGrid->editActive())
         return;
     // The first key typed into a cell of two or more characters is appended, not replacing it.
     platform().beep();
@@ -67,7 +69,7 @@ void CellEditing::KeyPress(int& keyAscii)
     w.rosterGrid->setColumnText(v.CurrCol, v.SavedCellText + QChar(keyAscii));
     keyAscii = 0;
     CommitRow();
-    v.NoAppend = true;
+    noAppend = true;
 }
 
 void CellEditing::BeforeColUpdate(int colIndex, bool& cancel)
@@ -76,20 +78,20 @@ void CellEditing::BeforeColUpdate(int colIndex, bool& cancel)
     v.CurrCol = colIndex;
     if (colIndex == 0 && w.rosterGrid->columnText(0).size() > 50)
         cancel = true;
-    v.NoAppend = true;
+    noAppend = true;
 }
 
 void CellEditing::AfterColEdit(int colIndex)
 {
     w.v.CurrCol = colIndex;
     CommitRow();
-    w.v.NoAppend = false;
+    noAppend = false;
 }
 
 void CellEditing::KeyUp(int, int)
 {
     const ViewState& v = w.v;
-    if (v.FillMode)
+    if (w.blockCommands->filling())
         return;
     if (v.CurrCol >= 0 && v.CurrCol <= v.maxColumns)
         w.ShowInBox(w.rosterGrid->columnText(v.CurrCol));
@@ -98,14 +100,14 @@ void CellEditing::KeyUp(int, int)
 void CellEditing::SelChange()
 {
     if (w.rosterGrid->addNewMode() == 1)
-        w.v.RowPicked = false;
+        w.rowCommands->PickRow(false);
 }
 
 void CellEditing::KeyDown(int& keyCode, int shift)
 {
     ViewState& v = w.v;
     DataGrid* g = w.rosterGrid;
-    v.NoAppend = true;
+    noAppend = true;
     const int r = g->row();
 
     if (keyCode == VK_Return && v.CurrCol == 0 && g->columnText(0).isEmpty()) {
@@ -153,9 +155,9 @@ void CellEditing::KeyDown(int& keyCode, int shift)
             // A row picked by its selector is the grid's to delete, with the row's question.
             if (v.CurrCol >= 0 && !g->editActive() && !g->rowSelected())
                 w.clipboard->DeleteCellContents();
-        } else if (keyCode == VK_Up && v.RowPicked) {
+        } else if (keyCode == VK_Up && w.rowCommands->rowPicked()) {
             w.RunRowCommand(RowCommand::MoveUp);
-        } else if (keyCode == VK_Down && v.RowPicked) {
+        } else if (keyCode == VK_Down && w.rowCommands->rowPicked()) {
             w.RunRowCommand(RowCommand::MoveDown);
         }
         return;
@@ -182,7 +184,7 @@ void CellEditing::KeyDown(int& keyCode, int shift)
     }
 }
 
-void CellEditing::BoxGotFocus() { w.v.BoxEditing = true; }
+void CellEditing::BoxGotFocus() { inBox = true; }
 
 void CellEditing::BoxClick()
 {
@@ -201,7 +203,7 @@ void CellEditing::BoxChange()
         w.contentsBox->setText(clean);
         return;
     }
-    if (!v.BoxEditing || v.FillMode || v.CurrCol < 0 || OnNewRowLine())
+    if (!inBox || w.blockCommands->filling() || v.CurrCol < 0 || OnNewRowLine())
         return;
     boxWriting = true;
     w.rosterGrid->setColumnText(v.CurrCol, text);
@@ -211,10 +213,7 @@ void CellEditing::BoxChange()
 
 void CellEditing::BoxKeyDown(int keyCode, int)
 {
-    ViewState& v = w.v;
-    v.SplitMode = false;
-    v.ClearMode = false;
-    if (keyCode == VK_Return && v.FillMode)
+    if (keyCode == VK_Return && w.blockCommands->filling())
         w.RunBlockFill();
 }
 

@@ -36,11 +36,24 @@ public:
     void CommitRow();
     // The contents box is storing what the user typed into it: its text is the cell's.
     bool writingFromBox() const { return boxWriting; }
+    // The user has put the focus into the contents box: what is typed there goes to the cell.
+    bool boxEditing() const { return inBox; }
+    // The cursor moved to another cell: the box only shows it, and the first key typed
+    // into a cell of two or more characters is appended again.
+    void CursorMoved()
+    {
+        inBox = false;
+        noAppend = false;
+    }
+    // The next key typed replaces the cell's text instead of being appended.
+    void HoldAppend() { noAppend = true; }
 
 private:
     bool OnNewRowLine() const;
     MainContext& w;
     bool boxWriting = false;
+    bool inBox = false;
+    bool noAppend = false;   // the append rule is off until the cursor moves
 };
 
 } // namespace qv

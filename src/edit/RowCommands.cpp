@@ -64,7 +64,7 @@ void RowCommands::InsertRow()
         return doc.setRow(c, QString(QLatin1String("")), QStringLiteral("~"));
     });
     Rebind(first, current);
-    w.v.RowPicked = false;
+    picked = false;
 }
 
 void RowCommands::DeleteRow(const QString& bookmark)

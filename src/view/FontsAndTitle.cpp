@@ -55,7 +55,6 @@ void FontsAndTitle::SetRosterFont()
     const QString first = w.rosterGrid->firstRow();
     w.rosterGrid->setFirstRow(QStringLiteral("0"));
     w.rosterGrid->setRowHeight(w.viewLayout->RosterRowHeight());
-    w.v.ReloadCells = true;
     w.viewLayout->RebuildWindow(first);
 }
 

@@ -5,6 +5,7 @@
 #include <QScrollBar>
 
 #include "view/MainContext.h"
+#include "edit/BlockCommands.h"
 #include "edit/CellEditing.h"
 #include "platform/DataGrid.h"
 #include "store/DayNumber.h"
@@ -17,8 +18,8 @@ namespace qv {
 void Navigation::ScrollChange()
 {
     ViewState& v = w.v;
-    if (v.ScrollByCode) {
-        v.ScrollByCode = false;
+    if (scrollByCode) {
+        scrollByCode = false;
         return;
     }
     w.viewLayout->ResetStatusLine();
@@ -35,7 +36,6 @@ void Navigation::ScrollChange()
     v.narrowView = narrow;
     v.firstDay = ScrollStartnum(v.anchorDate, value, v.LastScroll, narrow);
 
-    v.ReloadCells = true;
     w.LoadWindow();
 
     if (!first.isEmpty())
@@ -53,10 +53,10 @@ void Navigation::ScrollChange()
 void Navigation::SetScrollByCode(int value)
 {
     if (w.dayScroll->value() == value) {
-        w.v.ScrollByCode = false;  // no notification will follow
+        scrollByCode = false;  // no notification will follow
         return;
     }
-    w.v.ScrollByCode = true;
+    scrollByCode = true;
     w.dayScroll->setValue(value);
 }
 
@@ -70,7 +70,6 @@ void Navigation::JumpToAnchorDate(bool todaysWeek)
     v.InitScroll = t.initScroll;
     v.firstDay = t.startnum;
     SetScrollByCode(t.scrollValue);
-    v.ReloadCells = true;
     w.LoadWindow();
     v.LastScroll = w.dayScroll->value();
     GoToToday();
@@ -116,7 +115,7 @@ void Navigation::GoToToday()
     // not in the window (the cursor then stays where it was).
     if (v.CurrCol < 0)
         v.CurrCol = std::max(g->col(), 0);
-    if (!v.FillMode)
+    if (!w.blockCommands->filling())
         w.ShowInBox(g->columnText(v.CurrCol));
 }
 
@@ -130,13 +129,13 @@ void Navigation::ShowCurrentDate()
 void Navigation::RowColChange(const std::optional<QString>&, int)
 {
     ViewState& v = w.v;
-    if (v.FillMode) {
+    if (w.blockCommands->filling()) {
         // The box keeps the fill text, but the cell commands (Delete, Paste Cell, Copy Cell)
         // act on CurrCol: it follows the cursor still, or they would hit the block's last cell.
         v.CurrCol = w.rosterGrid->col();
         return;
     }
-    v.BoxEditing = false;
+    w.editing->CursorMoved();
     ++v.TypingRun;
     DataGrid* g = w.rosterGrid;
     v.CurrCol = g->col();
@@ -145,14 +144,13 @@ void Navigation::RowColChange(const std::optional<QString>&, int)
     if (v.CurrCol >= 0 && v.CurrCol <= v.maxColumns && g->addNewMode() == 0)
         w.ShowInBox(g->columnText(v.CurrCol));
     ShowCurrentDate();
-    v.NoAppend = false;
 }
 
 void Navigation::ShowCellUnderCursor()
 {
     const ViewState& v = w.v;
     // The box holds a fill text, or the text the user is typing, which is the cell's.
-    if (v.FillMode || w.editing->writingFromBox())
+    if (w.blockCommands->filling() || w.editing->writingFromBox())
         return;
     const DataGrid* g = w.rosterGrid;
     const int col = g->col();

@@ -28,9 +28,12 @@ public:
 
     // Sets the scroll bar from the program: its change notification is then not a user scroll.
     void SetScrollByCode(int value);
+    // A change of the scroll bar made by the program is still to come.
+    bool scrollByCodePending() const { return scrollByCode; }
 
 private:
     MainContext& w;
+    bool scrollByCode = false;   // the scroll bar's next change comes from the program
 };
 
 } // namespace qv

@@ -1,4 +1,5 @@
 #include "view/Sizing.h"
+#include "edit/CellEditing.h"
 
 #include <QFontMetricsF>
 #include <QLineEdit>
@@ -43,9 +44,9 @@ void Sizing::ColResize(DataGrid* grid, int col, bool& cancel)
         cancel = true;
         return;
     }
-    if (v.CancelColResize) {
+    if (cancelColResize) {
         cancel = true;
-        v.CancelColResize = false;
+        cancelColResize = false;
         return;
     }
     DataGrid* other = fromHeader ? body : header;
@@ -100,14 +101,14 @@ void Sizing::HeaderMouseDown(int button, int shift, double x, double)
 
 void Sizing::HeaderMouseMove(int, int, double x, double y)
 {
-    if (w.v.ResizingAll)
+    if (allColumns)
         TrackResizeAll(x, y, true);
     w.v.DragStartX = x;
 }
 
 void Sizing::HeaderMouseUp(int, int, double, double)
 {
-    if (w.v.ResizingAll)
+    if (allColumns)
         EndResizeAll();
 }
 
@@ -116,8 +117,8 @@ void Sizing::StartResizeAll(double x)
     ViewState& v = w.v;
     v.DragStartX = x;
     platform().setPointer(Pointer::SizeWE);
-    v.ResizingAll = true;
-    v.CancelColResize = true;
+    allColumns = true;
+    cancelColResize = true;
 }
 
 void Sizing::TrackResizeAll(double x, double y, bool overHeader)
@@ -144,14 +145,13 @@ void Sizing::EndResizeAll()
 {
     ViewState& v = w.v;
     DataGrid* body = w.rosterGrid;
-    v.NoAppend = true;
+    w.editing->HoldAppend();
     w.widthFeedback->show();
     platform().setPointer(Pointer::ArrowHourglass);
     w.CommitOpenEdit();
     WriteSettings(w.m, w.currentSettings());
 
     const QString first = body->firstRow();
-    v.ReloadCells = true;
     body->hide();
     v.fitColumns = fitColumns(body->widthTwips(), w.m.NamesWidth, w.m.DayWidth);
     int value;
@@ -171,7 +171,7 @@ void Sizing::EndResizeAll()
         body->setFirstRow(first);
     w.widthFeedback->hide();
     platform().setPointer(Pointer::Normal);
-    v.ResizingAll = false;
+    allColumns = false;
 }
 
 void Sizing::ExplainResizeAll()

@@ -31,8 +31,15 @@ public:
     void ExplainResizeAll();
     void ExplainResizeNames();
 
+    // The all-date-columns drag is under way.
+    bool resizingAll() const { return allColumns; }
+    // The next column resize the grid reports is undone (an all-columns drag ended).
+    bool colResizeCancelPending() const { return cancelColResize; }
+
 private:
     MainContext& w;
+    bool allColumns = false;
+    bool cancelColResize = false;   // the grid's own resize of the column just dragged is undone
 };
 
 } // namespace qv

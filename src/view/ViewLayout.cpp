@@ -14,6 +14,8 @@
 
 #include "platform/StoreFailure.h"
 #include "view/MainContext.h"
+#include "edit/BlockSelection.h"
+#include "edit/BlockCommands.h"
 #include "platform/Twips.h"
 #include "view/core/RosterGridModel.h"
 #include "view/ColumnKindMarks.h"
@@ -170,16 +172,15 @@ void ViewLayout::MarkToday()
     }
 }
 
-void ViewLayout::LoadCells()
+void ViewLayout::LoadCells(bool repairRows)
 {
-    const ViewState& v = w.v;
     DataGrid* g2 = w.rosterGrid;
     RosterDoc* doc = w.doc.get();
     g2->setAllowAddNew(true);
     g2->setAllowDelete(true);
 
     bool splash = w.splashShown();
-    if (v.ReloadCells && doc) {
+    if (repairRows && doc) {
         // Repairs are stored, but they are no step the user could undo.
         if (doc->rowCount() == 0) {
             platform().msgBox(QStringLiteral("Couldn't find first record - so creating a blank one."));
@@ -214,6 +215,7 @@ void ViewLayout::LoadCells()
         g2->setApproxCount(doc->rowCount() - 1);
 
     // The grid reads the rows it shows from the model, which reads the document.
+    const ViewState& v = w.v;
     w.gridModel->setWindow(v.firstDay, v.maxColumns, v.narrowView);
     RebuildColumns(g2, false);
     g2->rebind();
@@ -230,13 +232,13 @@ int ViewLayout::RosterRowHeight() const
     return RoundTwips(toTwips(std::ceil(QFontMetricsF(measure).height()), w.rosterGrid)) + 8;
 }
 
-void ViewLayout::RebuildWindow(const QString& keepFirstRow)
+void ViewLayout::RebuildWindow(const QString& keepFirstRow, bool repairRows)
 {
     DataGrid* g = w.rosterGrid;
     g->setFirstRow(QStringLiteral("0"));
     BuildHeader();
     MarkToday();
-    LoadCells();
+    LoadCells(repairRows);
     PlaceMonthBands();
     if (!keepFirstRow.isEmpty())
         g->setFirstRow(keepFirstRow);
@@ -326,10 +328,9 @@ void ViewLayout::PlaceMonthBands()
 
 void ViewLayout::ResetStatusLine()
 {
-    ViewState& v = w.v;
     w.fillHint->hide();
-    v.BlockDrag = false;
-    v.FillMode = false;
+    w.blockSelection->EndDrag();
+    w.blockCommands->EndFill();
     const QColor tip = QApplication::palette().color(QPalette::ToolTipBase);
     QPalette lp = w.statusCaption->palette();
     lp.setColor(QPalette::WindowText, QColor(0, 0, 128));

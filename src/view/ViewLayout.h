@@ -17,12 +17,13 @@ public:
     void ComputeColumns();
     void BuildHeader();
     void MarkToday();
-    void LoadCells();
+    // repairRows: a roster without rows gets a blank one, and null cell strings are repaired.
+    void LoadCells(bool repairRows = true);
     void PlaceMonthBands();
     void ResetStatusLine();
     // The window rebuilt at the same date (header, today's mark, cells, month bands), the
     // body grid on its first row meanwhile and keepFirstRow put back on top afterwards.
-    void RebuildWindow(const QString& keepFirstRow);
+    void RebuildWindow(const QString& keepFirstRow, bool repairRows = true);
     // The least body row height: an "M" of the window's font at the roster font's size,
     // and a margin of 8 twips.
     int RosterRowHeight() const;

@@ -23,11 +23,9 @@ void WeekMode::Switch(int length)
     // keeping the first visible row. Seven: every column shows the same day and the weekend
     // cells are held already; no store is read, and the grid goes back to its first row.
     const bool five = length == 5;
-    w.v.ReloadCells = five;
     if (five)
         w.viewLayout->ComputeColumns();
-    w.viewLayout->RebuildWindow(five ? w.rosterGrid->firstRow() : QString());
-    w.v.ReloadCells = true;
+    w.viewLayout->RebuildWindow(five ? w.rosterGrid->firstRow() : QString(), five);
 }
 
 void WeekMode::Toggle()

@@ -13,6 +13,8 @@
 #include "platform/Twips.h"
 #include "store/DayNumber.h"
 #include "view/MainContext.h"
+#include "edit/BlockSelection.h"
+#include "edit/BlockCommands.h"
 #include "view/ViewLayout.h"
 #include "view/core/NavigationMath.h"
 #include "view/core/WindowModel.h"
@@ -90,9 +92,8 @@ void WindowFit::FitToWindow()
     const bool narrow = w.viewLayout->MeasureFitCols();
     if (v.narrowView && !narrow)
         v.firstDay = SnapToSunday(v.firstDay);
-    v.ReloadCells = true;
     // A resize is no command: a notice the caption shows at rest (a backup's) stays.
-    const bool atRest = !v.FillMode && !v.BlockDrag && !v.PastePending;
+    const bool atRest = !w.blockCommands->filling() && !w.blockSelection->dragging() && !w.blockSelection->pastePending();
     const QString caption = w.statusCaption->text();
     w.viewLayout->LoadWindow();
     if (atRest)

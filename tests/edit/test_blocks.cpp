@@ -16,6 +16,8 @@
 #include "support/RosterFixture.h"
 #include "view/core/WindowModel.h"
 #include "support/GridActions.h"
+#include "edit/BlockCommands.h"
+#include "edit/BlockSelection.h"
 
 using namespace qv;
 using namespace qv::test;
@@ -123,7 +125,7 @@ void TestBlocks::dragGivesFrameFromTwoColumns()
     QCOMPARE(v.BlockCol1, from);
     QCOMPARE(v.BlockCol2, to - 1);
     QCOMPARE(v.BlockRow, 1);
-    QVERIFY(!v.BlockDrag);
+    QVERIFY(!f.w->blockSelection->dragging());
     QCOMPARE(anyShown(f.w->redFrame), frame);
     QCOMPARE(f.fake->popups, frame ? QStringList{QStringLiteral("mnuEditBlock")} : QStringList());
     QVERIFY(f.w->fillHint->isHidden());
@@ -165,10 +167,10 @@ void TestBlocks::pressesThatStartNoBlock()
     const int from = namesColumn ? 0 : col(f, 14);
     QVERIFY(f.w->rosterGrid->rowContaining(toTwips(f.cellPoint(visibleRow, from).y(), f.w->rosterGrid)) == (namesColumn ? 0 : -1));
     DragAlong(f, visibleRow, from, col(f, 18));
-    QVERIFY(!f.w->v.BlockDrag);
+    QVERIFY(!f.w->blockSelection->dragging());
     QVERIFY(!anyShown(f.w->redFrame));
     QVERIFY(f.fake->popups.isEmpty());
-    QVERIFY(!f.w->v.FillMode);
+    QVERIFY(!f.w->blockCommands->filling());
     QCOMPARE(f.storedRecords(), before);
 }
 
@@ -233,13 +235,13 @@ void TestBlocks::rightPressShowsEditMenu()
     QCOMPARE(f.fake->clipboard, QStringLiteral("AB"));
 
     ChooseForBlock(f, 0, col(f, 14), col(f, 16), f.w->mnuCopyBlock);
-    QVERIFY(f.w->v.PastePending);
+    QVERIFY(f.w->blockSelection->pastePending());
     QVERIFY(anyShown(f.w->blueFrame));
     f.fake->popups.clear();
     const QStringList before = f.storedRecords();
     QTest::mouseClick(f.w->rosterGrid->viewport(), Qt::RightButton, {}, f.cellPoint(2, col(f, 14)));
     QCOMPARE(f.fake->popups, QStringList({"mnuEdit", "mnuPasteOK"}));
-    QVERIFY(!f.w->v.PastePending);
+    QVERIFY(!f.w->blockSelection->pastePending());
     QVERIFY(!anyShown(f.w->redFrame));
     QVERIFY(!anyShown(f.w->blueFrame));
     QCOMPARE(f.storedRecords(), before);
@@ -266,7 +268,7 @@ void TestBlocks::fillFiveWeekdays()
     ChooseForBlock(f, 0, col(f, 14), col(f, 21), f.w->mnuFillBlock);
 
     // Fill mode: the red panel, its caption, the hint and the three buttons.
-    QVERIFY(f.w->v.FillMode);
+    QVERIFY(f.w->blockCommands->filling());
     QCOMPARE(f.w->statusCaption->text(), QStringLiteral("Fill each cell in the Red block with the following text..."));
     QCOMPARE(f.w->statusCaption->palette().color(QPalette::WindowText), QColor(Qt::white));
     QCOMPARE(f.w->statusCaption->palette().color(QPalette::Window), QColor(Qt::red));
@@ -301,7 +303,7 @@ void TestBlocks::fillFiveWeekdays()
     for (int d = 14; d <= 18; ++d)
         QCOMPARE(f.shown(0, col(f, d)), text);
     // Fill mode stays open; only the hint goes.
-    QVERIFY(f.w->v.FillMode);
+    QVERIFY(f.w->blockCommands->filling());
     QVERIFY(f.w->fillButton->isVisible());
     QVERIFY(anyShown(f.w->redFrame));
     QVERIFY(f.w->fillHint->isHidden());
@@ -324,10 +326,10 @@ void TestBlocks::fillModeStaysOpenUntilCancel()
     // Past the text's end a day is emptied: its entry goes.
     QCOMPARE(stored(f, 2, 14, 17), QStringList({"L", "N", "-", "-"}));
     QCOMPARE(undoCaption(f), QStringLiteral("Undo Split Fill"));
-    QVERIFY(f.w->v.FillMode);
+    QVERIFY(f.w->blockCommands->filling());
 
     QTest::mouseClick(f.w->cancelFillButton, Qt::LeftButton);
-    QVERIFY(!f.w->v.FillMode);
+    QVERIFY(!f.w->blockCommands->filling());
     QVERIFY(!anyShown(f.w->redFrame));
     QVERIFY(f.w->fillButton->isHidden());
     QCOMPARE(f.w->statusCaption->text(), QStringLiteral("Contents of Current Cell..."));
@@ -424,7 +426,7 @@ void TestBlocks::copyFridayToMondayPastedAtTuesday()
     const QStringList before = f.storedRecords();
     ChooseForBlock(f, 0, col(f, 18), col(f, 22), f.w->mnuCopyBlock);
     const ViewState& v = f.w->v;
-    QVERIFY(v.PastePending);
+    QVERIFY(f.w->blockSelection->pastePending());
     QCOMPARE(v.BlockSlots, 5);
     QStringList held;
     for (int i = 1; i <= 5; ++i)
@@ -446,7 +448,7 @@ void TestBlocks::copyFridayToMondayPastedAtTuesday()
     QCOMPARE(f.storedRecords()[0], before[0]);
     QCOMPARE(f.storedRecords()[2], before[2]);
     QCOMPARE(f.shown(1, col(f, 15)), QStringLiteral("F"));
-    QVERIFY(!v.PastePending);
+    QVERIFY(!f.w->blockSelection->pastePending());
     QVERIFY(!anyShown(f.w->redFrame));
     QVERIFY(!anyShown(f.w->blueFrame));
     QVERIFY(f.w->mnuPasteBlock->isEnabled());
@@ -477,7 +479,7 @@ void TestBlocks::pressOnBlueBarAsksToPaste()
     f.fake->popupAnswers.enqueue(IndexIn(f.w->mnuPasteOK, f.w->mnuCanPaste));
     QTest::mouseClick(f.w->blueFrame[0], Qt::LeftButton);
     QCOMPARE(f.fake->popups.last(), QStringLiteral("mnuPasteOK"));
-    QVERIFY(!f.w->v.PastePending);
+    QVERIFY(!f.w->blockSelection->pastePending());
     QVERIFY(!anyShown(f.w->blueFrame));
     QCOMPARE(f.storedRecords(), before);
 
@@ -594,7 +596,7 @@ void TestBlocks::anotherRosterDropsTheBlueFrame()
     f.fake->fileAnswers.enqueue(other);
     f.w->mnuOpen->trigger();
     QTRY_COMPARE(f.m.RosterPath, other);
-    QVERIFY(!f.w->v.PastePending);
+    QVERIFY(!f.w->blockSelection->pastePending());
     QVERIFY(!anyShown(f.w->blueFrame));
     QVERIFY(!anyShown(f.w->redFrame));
 }

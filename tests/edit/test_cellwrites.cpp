@@ -192,7 +192,6 @@ void TestCellWrites::lastWindowColumnIsACellLikeTheOthers()
     const int last = f.w->v.maxColumns;
     const int lastDay = ColumnDay(f.w->v.firstDay, last, false);
     QVERIFY(f.w->doc->run(QStringLiteral("t"), [&] { return f.w->doc->setCells(0, Cells({{lastDay, QStringLiteral("LATE")}})); }));
-    f.w->v.ReloadCells = true;
     f.w->LoadWindow();
     f.goTo(QStringLiteral("0"), last);
     QCOMPARE(f.w->rosterGrid->col(), last);

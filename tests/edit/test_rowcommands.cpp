@@ -8,6 +8,7 @@
 #include "support/RefuseWrites.h"
 #include "support/RosterFixture.h"
 #include "view/core/WindowModel.h"
+#include "edit/RowCommands.h"
 
 using namespace qv;
 using namespace qv::test;
@@ -83,7 +84,7 @@ void TestRowCommands::insertRow()
     f.writeConfig(f.makeRoster(QStringLiteral("A.MDB"), fiveRows()));
     QVERIFY(f.start());
     f.goTo(QString::number(row), 3);
-    f.w->v.RowPicked = true;
+    f.w->rowCommands->PickRow(true);
 
     f.fake->msgAnswers.enqueue(IdNo);
     ctrlKey(f, Qt::Key_Insert);
@@ -105,7 +106,7 @@ void TestRowCommands::insertRow()
     QCOMPARE(window(f), shown);
     QCOMPARE(f.shownRows(), 6);
     QCOMPARE(f.w->rosterGrid->bookmark(), QString::number(row));
-    QVERIFY(!f.w->v.RowPicked);
+    QVERIFY(!f.w->rowCommands->rowPicked());
     QCOMPARE(f.w->mnuEditUndo->text().remove(QLatin1Char('&')), QStringLiteral("Undo Insert Row"));
 }
 
@@ -149,7 +150,7 @@ void TestRowCommands::deleteKeyOnPickedRowAsksOnce()
     f.goTo(QStringLiteral("0"), 2);
     pickRow(f, 1);
     QVERIFY(f.w->rosterGrid->rowSelected());
-    QVERIFY(f.w->v.RowPicked);
+    QVERIFY(f.w->rowCommands->rowPicked());
     f.fake->msgAnswers.enqueue(IdYes);
     QTest::keyClick(f.w->rosterGrid, Qt::Key_Delete);
     QCOMPARE(f.fake->boxes.size(), 1);
@@ -246,7 +247,7 @@ void TestRowCommands::movesAndTheRowSelectorKeys()
 
     // After a press on its selector, Up carries row 3 up step by step.
     pickRow(f, 3);
-    QVERIFY(f.w->v.RowPicked);
+    QVERIFY(f.w->rowCommands->rowPicked());
     QTest::keyClick(f.w->rosterGrid, Qt::Key_Up);
     QTest::keyClick(f.w->rosterGrid, Qt::Key_Up);
     QCOMPARE(f.storedName(1), QStringLiteral("R3"));
@@ -255,7 +256,7 @@ void TestRowCommands::movesAndTheRowSelectorKeys()
     QCOMPARE(f.w->rosterGrid->bookmark(), QStringLiteral("1"));
     // A press on a cell ends it: Up then only moves the cursor.
     f.clickCell(0, 2);
-    QVERIFY(!f.w->v.RowPicked);
+    QVERIFY(!f.w->rowCommands->rowPicked());
     const QStringList now = f.storedRecords();
     QTest::keyClick(f.w->rosterGrid, Qt::Key_Down);
     QCOMPARE(f.storedRecords(), now);

@@ -19,6 +19,7 @@
 #include "support/RosterFixture.h"
 #include "view/core/RosterGridModel.h"
 #include "view/core/WindowModel.h"
+#include "edit/CellEditing.h"
 
 using namespace qv;
 using namespace qv::test;
@@ -495,7 +496,7 @@ void TestUndo::undoWorksFromTheContentsBox()
     QCOMPARE(f.w->rosterGrid->columnText(3), QStringLiteral("AB"));
     QCOMPARE(box->text(), QStringLiteral("AB"));
     // The box no longer writes: it shows the cell as it is now.
-    QVERIFY(!f.w->v.BoxEditing);
+    QVERIFY(!f.w->editing->boxEditing());
     ctrl(f.w->rosterGrid, Qt::Key_Y);
     QCOMPARE(f.storedCells(0), SetDayText(kAnnCells, day(15), QStringLiteral("ABCD")));
     QCOMPARE(box->text(), QStringLiteral("ABCD"));

@@ -11,6 +11,7 @@
 #include "support/RosterFixture.h"
 #include "view/core/NavigationMath.h"
 #include "view/core/WindowModel.h"
+#include "view/Navigation.h"
 
 using namespace qv;
 using namespace qv::test;
@@ -208,7 +209,7 @@ void TestDateNavigation::jumpToDateDialog()
         QCOMPARE(f.w->v.initialFirstDay, sunday);
         QCOMPARE(f.w->v.firstDay, sunday);
         QCOMPARE(f.w->dayScroll->value(), 102 - WeekdayOfDate(jdate));
-        QVERIFY(!f.w->v.ScrollByCode);
+        QVERIFY(!f.w->navigation->scrollByCodePending());
     }
 }
 
@@ -267,7 +268,7 @@ void TestDateNavigation::jumpInNarrowLayout()
     QCOMPARE(f.w->dayScroll->value(), 100);
     QCOMPARE(f.w->v.dayHeader.get(1, 1), QString::number(date.day()));
     QCOMPARE(f.w->v.dayHeader.get(0, 1), WeekdayName(WeekdayOfDate(date)));
-    QVERIFY(!f.w->v.ScrollByCode);
+    QVERIFY(!f.w->navigation->scrollByCodePending());
 
     // The scroll bar already stood at 100: the next click is a user scroll of one day.
     clickScrollBar(f.w->dayScroll, QStyle::SC_ScrollBarAddLine);
@@ -285,7 +286,7 @@ void TestDateNavigation::jumpToTodayTwiceThenScroll()
     QTest::keyClick(f.w->rosterGrid, Qt::Key_T, Qt::ControlModifier);
     QCOMPARE(f.w->dayScroll->value(), 98);
     QCOMPARE(f.w->v.firstDay, day(13));
-    QVERIFY(!f.w->v.ScrollByCode);
+    QVERIFY(!f.w->navigation->scrollByCodePending());
 
     clickScrollBar(f.w->dayScroll, QStyle::SC_ScrollBarAddLine);
     QCOMPARE(f.w->dayScroll->value(), 105);

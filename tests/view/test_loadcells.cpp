@@ -90,7 +90,6 @@ void TestLoadCells::nullCellStringIsRepairedOncePerRow()
     QVERIFY(f.shown(1, 2).isNull());
     // Repaired for good: a reload asks nothing more.
     f.fake->boxes.clear();
-    f.w->v.ReloadCells = true;
     f.w->LoadWindow();
     QCOMPARE(f.fake->boxes.size(), 0);
 }
@@ -103,8 +102,7 @@ void TestLoadCells::reloadWithoutRepairsRebuildsColumns()
                                 {QStringLiteral("Bob"), QStringLiteral("~")}}));
     QVERIFY(f.start());
     f.w->rosterGrid->removeColumn(3);
-    f.w->v.ReloadCells = false;
-    f.w->viewLayout->LoadCells();
+    f.w->viewLayout->LoadCells(false);
     QCOMPARE(f.w->rosterGrid->columnCount(), f.w->v.maxColumns + 8);
     QCOMPARE(f.shown(0, 2), QStringLiteral("D"));
     QCOMPARE(f.shownRows(), 2);

@@ -15,6 +15,7 @@
 #include "platform/Twips.h"
 #include "view/core/SizingMath.h"
 #include "view/core/WindowModel.h"
+#include "view/Sizing.h"
 
 using namespace qv;
 using namespace qv::test;
@@ -158,7 +159,7 @@ void TestSizing::allDateColumns()
     const QPointF at = onHeader ? dividerOf(g, 3) : QPointF(f.cellPoint(0, 4));
     f.fake->pointers.clear();
     const QPointF end = mouse.pressAndMove(at, dx);
-    QVERIFY(w.v.ResizingAll);
+    QVERIFY(w.sizing->resizingAll());
     QVERIFY(f.fake->pointers.contains(Pointer::SizeWE));
     QCOMPARE(f.fake->pointers.last(), onHeader ? Pointer::ArrowHourglass : Pointer::SizeWE);
     QVERIFY(w.widthFeedback->isVisible());
@@ -172,7 +173,7 @@ void TestSizing::allDateColumns()
     QVERIFY(!w.redFrame[0]->isVisible());              // no red block grows meanwhile
     mouse.release(end);
 
-    QVERIFY(!w.v.ResizingAll);
+    QVERIFY(!w.sizing->resizingAll());
     QVERIFY(!w.widthFeedback->isVisible());
     QCOMPARE(f.fake->pointers.last(), Pointer::Normal);
     QCOMPARE(f.m.DayWidth, expected);
@@ -191,7 +192,7 @@ void TestSizing::allDateColumns()
     QVERIFY(w.rosterGrid->isVisible());
     // A press on a divider brought a resize notification, which took the cancel with it;
     // a press inside a cell brought none, so the cancel waits for the next one.
-    QCOMPARE(w.v.CancelColResize, !onHeader);
+    QCOMPARE(w.sizing->colResizeCancelPending(), !onHeader);
 }
 
 void TestSizing::otherGesturesStartNothing_data()
@@ -219,12 +220,12 @@ void TestSizing::otherGesturesStartNothing()
     const Mouse mouse{g->viewport(), Qt::MouseButton(button), Qt::KeyboardModifiers(keys)};
     const QPointF at = onHeader ? headerCell(g, 4) : QPointF(f.cellPoint(0, 4));
     const QPointF end = mouse.pressAndMove(at, 300);
-    QVERIFY(!w.v.ResizingAll);
+    QVERIFY(!w.sizing->resizingAll());
     QVERIFY(!w.widthFeedback->isVisible());
     mouse.release(end);
     QCOMPARE(f.m.DayWidth, 286);
     QCOMPARE(f.storedSetting(2).toInt(), 286);
-    QVERIFY(!w.v.CancelColResize);
+    QVERIFY(!w.sizing->colResizeCancelPending());
     QCOMPARE(w.headerGrid->columnWidth(4), 286);
 }
 

@@ -15,6 +15,8 @@
 #include "view/core/RosterGridModel.h"
 #include "view/ViewLayout.h"
 #include "view/core/WindowModel.h"
+#include "edit/BlockCommands.h"
+#include "edit/BlockSelection.h"
 
 using namespace qv;
 using namespace qv::test;
@@ -607,8 +609,8 @@ void TestWindowLayout::statusLineAtRest()
             QVERIFY(p->isHidden());
         for (QPushButton* b : {w.fillButton, w.SplitFill, w.cancelFillButton})
             QVERIFY(b->isHidden());
-        QVERIFY(!w.v.BlockDrag);
-        QVERIFY(!w.v.FillMode);
+        QVERIFY(!w.blockSelection->dragging());
+        QVERIFY(!w.blockCommands->filling());
     };
     checkAtRest();
 
@@ -621,12 +623,16 @@ void TestWindowLayout::statusLineAtRest()
     w.fillHint->show();
     for (QLabel* p : w.redFrame)
         p->show();
-    for (QPushButton* b : {w.fillButton, w.SplitFill, w.cancelFillButton})
-        b->show();
-    w.v.BlockDrag = true;
-    w.v.FillMode = true;
+    // A press on a day cell starts dragging out a block; its release is still to come.
+    QWidget* port = w.rosterGrid->viewport();
+    const QPoint cell(toPixels(w.rosterGrid->columnLeft(3) + 50, port), toPixels(w.rosterGrid->rowTop(0) + 50, port));
+    QTest::mousePress(port, Qt::LeftButton, {}, cell);
+    w.blockCommands->FillBlock();
+    QVERIFY(w.blockSelection->dragging());
+    QVERIFY(w.blockCommands->filling());
     w.viewLayout->PlaceMonthBands();
     checkAtRest();
+    QTest::mouseRelease(port, Qt::LeftButton, {}, cell);
 }
 
 QTEST_MAIN(TestWindowLayout)

@@ -1,6 +1,6 @@
 #pragma once
-// The main window's view state: the window of days, its buffers and the flags the
-// handlers coordinate through. Plain data, so the handlers and tests share one picture.
+// The main window's view state: the window of days and its buffers. Plain data, so the
+// handlers and tests share one picture; a flag lives with the handler that owns it.
 
 #include <QDate>
 #include <QString>
@@ -63,20 +63,6 @@ struct ViewState {
     int InitScroll = 100;
     int LastScroll = 100;
     int CurrCol = 0;
-
-    // Flags, each owned by one handler and read by others.
-    bool ScrollByCode = false;
-    bool ReloadCells = true;
-    bool ResizingAll = false;
-    bool CancelColResize = false;
-    bool BlockDrag = false;
-    bool FillMode = false;
-    bool PastePending = false;
-    bool BoxEditing = false;
-    bool NoAppend = false;
-    bool RowPicked = false;
-    bool SplitMode = false;
-    bool ClearMode = false;
 
     QString SavedCellText;
     // Keys typed into one cell one after another are one undo step; a new run of them
