@@ -13,8 +13,6 @@
 #include <QTimer>
 #include <QToolButton>
 
-#include "app/BodyGridEvents.h"
-#include "app/HeaderGridEvents.h"
 #include "app/MainWindow.h"
 #include "app/SplashWindow.h"
 #include "app/PlanningAids.h"
@@ -58,8 +56,6 @@ void MainWindow::wireCommands()
     files = std::make_unique<RosterFiles>(*this);
     recentRosters = std::make_unique<RecentRosters>(*this);
     backups = std::make_unique<RosterBackups>(*this);
-    bodyEvents = std::make_unique<BodyGridEvents>(*this);
-    headerEvents = std::make_unique<HeaderGridEvents>(*this);
     history = std::make_unique<EditHistory>(*this);
     rowCommands = std::make_unique<RowCommands>(*this);
     holidays = std::make_unique<Holidays>(*this);
@@ -79,8 +75,12 @@ void MainWindow::wireCommands()
         if (m.RosterDb)
             m.RosterDb->checkpointLog();
     });
-    headerGrid->setHandler(headerEvents.get());
-    rosterGrid->setHandler(bodyEvents.get());
+    // Each handler takes the grid events it owns.
+    headerGrid->setHandler(sizing.get());
+    for (DataGridHandler* h : std::initializer_list<DataGridHandler*>{
+             cellWriter.get(), rowCommands.get(), navigation.get(), editing.get(), blockSelection.get(),
+             sizing->bodyEvents()})
+        rosterGrid->addHandler(h);
     headerGrid->setSource(headerRows.get());
     rosterGrid->setSource(gridModel.get());
     // One way back for every change of the roster: document, model, the rows repainted.

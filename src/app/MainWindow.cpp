@@ -13,8 +13,6 @@
 #include <QTextEdit>
 #include <QToolButton>
 
-#include "app/BodyGridEvents.h"
-#include "app/HeaderGridEvents.h"
 #include "app/SplashWindow.h"
 #include "app/PlanningAids.h"
 #include "app/RosterFiles.h"
@@ -68,7 +66,14 @@ MainWindow::MainWindow(Session& module, QWidget* parent) : QMainWindow(parent), 
     new WindowFit(*this, this);
 }
 
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow()
+{
+    // The handlers go before the grids, which are the window's children.
+    if (rosterGrid)
+        rosterGrid->setHandler(nullptr);
+    if (headerGrid)
+        headerGrid->setHandler(nullptr);
+}
 
 MainContext::MainContext(Session& module) : m(module) {}
 MainContext::~MainContext() = default;

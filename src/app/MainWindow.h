@@ -27,8 +27,6 @@ class SplashWindow;
 class ViewLayout;
 class HeaderRows;
 class Navigation;
-class BodyGridEvents;
-class HeaderGridEvents;
 class CellEditing;
 class CellClipboard;
 class RosterFiles;
@@ -83,8 +81,6 @@ public:
     std::unique_ptr<RosterFiles> files;
     std::unique_ptr<RecentRosters> recentRosters;   // File menu, above Exit
     std::unique_ptr<RosterBackups> backups;
-    std::unique_ptr<BodyGridEvents> bodyEvents;
-    std::unique_ptr<HeaderGridEvents> headerEvents;
     std::unique_ptr<MarkedCells> counting;
     std::unique_ptr<Printing> printing;
     std::unique_ptr<PlanningAids> aids;

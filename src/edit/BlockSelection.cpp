@@ -4,6 +4,8 @@
 
 #include <QFrame>
 #include <QLabel>
+#include <QMouseEvent>
+#include <algorithm>
 
 #include "platform/DataGrid.h"
 #include "platform/KeyCodes.h"
@@ -13,6 +15,22 @@
 #include "view/ViewLayout.h"
 
 namespace qv {
+
+BlockSelection::BlockSelection(MainContext& window) : w(window)
+{
+    for (QLabel* bar : w.blueFrame)
+        bar->installEventFilter(this);
+}
+
+bool BlockSelection::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::MouseButtonPress &&
+        std::find(std::begin(w.blueFrame), std::end(w.blueFrame), watched) != std::end(w.blueFrame)) {
+        BlueBarDown(static_cast<QMouseEvent*>(event)->globalPosition().toPoint());
+        return true;
+    }
+    return QObject::eventFilter(watched, event);
+}
 
 namespace {
 enum Bar { TopBar = 0, BottomBar = 1, LeftBar = 2, RightBar = 3 };

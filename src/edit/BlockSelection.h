@@ -3,15 +3,25 @@
 // release, the red frame laid over the chosen block, and the blue frame that follows the
 // pointer after Copy Block until the next press asks whether to paste there.
 
+#include <QObject>
+
+#include "platform/DataGrid.h"
+
 class QPoint;
 
 namespace qv {
 
 class MainContext;
 
-class BlockSelection {
+// The body grid's handler of the mouse.
+class BlockSelection : public QObject, public DataGridHandler {
 public:
-    explicit BlockSelection(MainContext& w) : w(w) {}
+    // Watches the blue bars for presses.
+    explicit BlockSelection(MainContext& w);
+
+    void mouseDown(int button, int shift, double x, double y) override { MouseDown(button, shift, x, y); }
+    void mouseMove(int button, int shift, double x, double y) override { MouseMove(button, shift, x, y); }
+    void mouseUp(int button, int shift, double x, double y) override { MouseUp(button, shift, x, y); }
 
     // The body grid's mouse; x and y in twips from the grid's top-left corner.
     void MouseDown(int button, int shift, double x, double y);
@@ -30,6 +40,9 @@ public:
     bool pastePending() const { return pending; }
     void AwaitPaste() { pending = true; }
     void ForgetPaste() { pending = false; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // The red frame is offered only from two day columns on.

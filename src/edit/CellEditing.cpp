@@ -1,5 +1,6 @@
 #include "edit/CellEditing.h"
 
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -11,11 +12,42 @@
 #include "edit/CellClipboard.h"
 #include "edit/RowCommands.h"
 #include "platform/DataGrid.h"
+#include "platform/GridKeys.h"
 #include "platform/KeyCodes.h"
 #include "store/CellString.h"
 #include "view/core/NavigationMath.h"
 
 namespace qv {
+
+CellEditing::CellEditing(MainContext& window) : w(window)
+{
+    w.contentsBox->installEventFilter(this);
+    connect(w.contentsBox, &QLineEdit::textChanged, this, [this] { BoxChange(); });
+}
+
+bool CellEditing::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != w.contentsBox)
+        return QObject::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::FocusIn: BoxGotFocus(); break;
+    case QEvent::MouseButtonRelease: BoxClick(); break;
+    case QEvent::KeyPress: {
+        auto* key = static_cast<QKeyEvent*>(event);
+        BoxKeyDown(virtualKeyCode(key->key(), key->modifiers()), shiftBits(key->modifiers()));
+        const QString text = key->text();
+        if (text.size() == 1 && text.at(0).unicode() >= 32) {
+            int ascii = text.at(0).unicode();
+            BoxKeyPress(ascii);
+            if (ascii == 0)
+                return true;
+        }
+        break;
+    }
+    default: break;
+    }
+    return QObject::eventFilter(watched, event);
+}
 
 bool CellEditing::OnNewRowLine() const { return w.rosterGrid->addNewMode() > 0; }
 

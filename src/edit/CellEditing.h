@@ -1,7 +1,10 @@
 #pragma once
 // Editing a cell in the body grid and in the contents box, and the body grid's key table.
 
+#include <QObject>
 #include <QString>
+
+#include "platform/DataGrid.h"
 
 namespace qv {
 
@@ -10,9 +13,18 @@ QString NoDayCaption();
 
 class MainContext;
 
-class CellEditing {
+// The body grid's handler of edits, selection and keys; it also watches the contents box.
+class CellEditing : public QObject, public DataGridHandler {
 public:
-    explicit CellEditing(MainContext& w) : w(w) {}
+    explicit CellEditing(MainContext& w);
+
+    void selChange(bool&) override { SelChange(); }
+    void beforeColEdit(int col, int keyAscii, bool& cancel) override { BeforeColEdit(col, keyAscii, cancel); }
+    void afterColEdit(int col) override { AfterColEdit(col); }
+    void beforeColUpdate(int col, const QVariant&, bool& cancel) override { BeforeColUpdate(col, cancel); }
+    void keyDown(int& keyCode, int shift) override { KeyDown(keyCode, shift); }
+    void keyPress(int& keyAscii) override { KeyPress(keyAscii); }
+    void keyUp(int& keyCode, int shift) override { KeyUp(keyCode, shift); }
 
     // Body grid events.
     void BeforeColEdit(int colIndex, int keyAscii, bool& cancel);
@@ -47,6 +59,10 @@ public:
     }
     // The next key typed replaces the cell's text instead of being appended.
     void HoldAppend() { noAppend = true; }
+
+protected:
+    // The contents box's focus, click and keys.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     bool OnNewRowLine() const;

@@ -9,6 +9,14 @@
 
 namespace qv {
 
+void CellWriter::unboundWriteData(RowBuffer&, const QString& location)
+{
+    if (const std::optional<int> row = ParseBookmark(location))
+        WriteRow(*row);
+}
+
+void CellWriter::unboundAddData(RowBuffer&, QVariant& newRowBookmark) { AddRow(newRowBookmark); }
+
 namespace {
 // The store's last guard: "~" marks entries, so it never goes into a cell string or a name,
 // whatever way (a paste into the cell editor, say) it reached the grid.

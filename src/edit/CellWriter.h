@@ -6,14 +6,19 @@
 #include <QString>
 #include <QVariant>
 
+#include "platform/DataGrid.h"
+
 namespace qv {
 
 class MainContext;
-class RowBuffer;
 
-class CellWriter {
+// The body grid's handler of rows handed back.
+class CellWriter : public DataGridHandler {
 public:
     explicit CellWriter(MainContext& w) : w(w) {}
+
+    void unboundWriteData(RowBuffer& changed, const QString& writeLocation) override;
+    void unboundAddData(RowBuffer& values, QVariant& newRowBookmark) override;
 
     // The current column's cell (or the name) of the row handed back.
     void WriteRow(int row);

@@ -4,12 +4,16 @@
 
 #include <QString>
 
+#include "platform/DataGrid.h"
+
 namespace qv {
 
 class MainContext;
 
-class RowCommands {
+// The body grid's handler of a row deleted by its selector and the Delete key.
+class RowCommands : public DataGridHandler {
 public:
+    void unboundDeleteRow(const QString& bookmark) override { DeleteRow(bookmark); }
     explicit RowCommands(MainContext& w) : w(w) {}
 
     void InsertRow();                       // asks first

@@ -28,18 +28,23 @@ DataGrid::DataGrid(QWidget* parent) : QAbstractScrollArea(parent), d(std::make_u
 
 DataGrid::~DataGrid()
 {
-    d->handler = nullptr;
+    d->handlers.clear();
 }
 
 void DataGrid::setHandler(DataGridHandler* handler)
 {
-    d->handler = handler;
+    d->handlers.clear();
+    addHandler(handler);
+}
+
+void DataGrid::addHandler(DataGridHandler* handler)
+{
+    if (handler)
+        d->handlers.push_back(handler);
     d->rowsRead = false;
     d->pending.clear();
     viewport()->update();
 }
-
-DataGridHandler* DataGrid::handler() const { return d->handler; }
 
 void DataGrid::setFontSpec(const FontSpec& font)
 {

@@ -120,8 +120,10 @@ public:
     explicit DataGrid(QWidget* parent = nullptr);
     ~DataGrid() override;
 
+    // The one handler of the grid's events (null for none), or one more of them: each
+    // handler overrides the events it owns.
     void setHandler(DataGridHandler* handler);
-    DataGridHandler* handler() const;
+    void addHandler(DataGridHandler* handler);
 
     // Placement in twips, relative to the parent widget.
     void setGeometryTwips(int left, int top, int width, int height);

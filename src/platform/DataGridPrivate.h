@@ -45,7 +45,9 @@ struct DataGrid::Impl {
     enum class Drag { None, Column, Row };
 
     DataGrid* q = nullptr;
-    DataGridHandler* handler = nullptr;
+    // Each event goes to every handler in the order they were added; out-parameters
+    // (cancel, keyCode) pass from one to the next.
+    std::vector<DataGridHandler*> handlers;
     const GridSource* source = nullptr;
 
     std::vector<Column> cols;
@@ -86,10 +88,12 @@ struct DataGrid::Impl {
     template <class F>
     void raise(F&& f)
     {
-        if (!handler)
+        if (handlers.empty())
             return;
         ++depth;
-        f(*handler);
+        const std::vector<DataGridHandler*> now = handlers;  // a handler may change the list
+        for (DataGridHandler* h : now)
+            f(*h);
         --depth;
     }
 

@@ -4,13 +4,19 @@
 #include <QString>
 #include <optional>
 
+#include "platform/DataGrid.h"
+
 namespace qv {
 
 class MainContext;
 
-class Navigation {
+// The body grid's handler of the current cell's moves and of its scrolling.
+class Navigation : public DataGridHandler {
 public:
     explicit Navigation(MainContext& w) : w(w) {}
+
+    void rowColChange(const std::optional<QString>& lastRow, int lastCol) override { RowColChange(lastRow, lastCol); }
+    void scroll(bool&) override { GridScroll(); }
 
     void ScrollChange();                  // dayScroll's change notification
     // todaysWeek: Jump to Today, which shows a Sunday in its own week with a 7-day week.

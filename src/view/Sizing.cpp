@@ -19,6 +19,10 @@
 
 namespace qv {
 
+void Sizing::colResize(int col, bool& cancel) { ColResize(w.headerGrid, col, cancel); }
+
+void Sizing::BodySizes::colResize(int col, bool& cancel) { s.ColResize(s.w.rosterGrid, col, cancel); }
+
 namespace {
 constexpr int kLeftButton = 1;
 constexpr int kCtrl = 2, kAlt = 4;

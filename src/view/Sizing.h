@@ -2,13 +2,22 @@
 // Column and row sizing: one column of the header grid, the names column of either grid,
 // all date columns at once with Ctrl or Alt held, and the body grid's row height.
 
+#include "platform/DataGrid.h"
+
 namespace qv {
 
-class DataGrid;
 class MainContext;
 
-class Sizing {
+// The header grid's handler (its mouse and column sizes); bodyEvents() takes the body
+// grid's column and row sizes.
+class Sizing : public DataGridHandler {
 public:
+    void colResize(int col, bool& cancel) override;
+    void mouseDown(int button, int shift, double x, double y) override { HeaderMouseDown(button, shift, x, y); }
+    void mouseMove(int button, int shift, double x, double y) override { HeaderMouseMove(button, shift, x, y); }
+    void mouseUp(int button, int shift, double x, double y) override { HeaderMouseUp(button, shift, x, y); }
+    DataGridHandler* bodyEvents() { return &body; }
+
     // Sets the context's all-columns hooks, which the body grid's mouse handlers call.
     explicit Sizing(MainContext& w);
 
@@ -37,7 +46,14 @@ public:
     bool colResizeCancelPending() const { return cancelColResize; }
 
 private:
+    struct BodySizes : DataGridHandler {
+        explicit BodySizes(Sizing& s) : s(s) {}
+        void colResize(int col, bool& cancel) override;
+        void rowResize(bool& cancel) override { s.RowResize(cancel); }
+        Sizing& s;
+    };
     MainContext& w;
+    BodySizes body{*this};
     bool allColumns = false;
     bool cancelColResize = false;   // the grid's own resize of the column just dragged is undone
 };
