@@ -32,6 +32,7 @@ constexpr double kRangePoints = 10;
 constexpr double kFooterPoints = 8;
 constexpr double kLegendPoints = 8;
 constexpr double kPad = 2;             // text from its cell's edge
+constexpr double kTightPad = 1;        // for a text that would not fit otherwise
 constexpr double kSeparator = 1.5;     // a week separator, dark as on screen
 constexpr double kThin = 0.4;          // the lines between rows and days
 
@@ -144,17 +145,23 @@ void RosterPrintout::layOut(const QSizeF& page)
     layout_ = LayOutRosterPrint(in);
 }
 
-QString RosterPrintout::fitted(const QString& text, const QFontMetricsF& fm, double room)
+const RosterPrintout::Fitted& RosterPrintout::fitted(const QString& text, const QFontMetricsF& normal,
+                                                    const QFontMetricsF& small)
 {
-    // Cut at whole letters, as the screen's cells are.
     auto it = fittedCells_.constFind(text);
     if (it != fittedCells_.constEnd())
         return *it;
-    QString shown = text;
-    while (!shown.isEmpty() && fm.horizontalAdvance(shown) > room)
-        shown.chop(1);
-    fittedCells_.insert(text, shown);
-    return shown;
+    Fitted f{text, false, false};
+    const double room = layout_.dayWidth - 2 * kPad;
+    if (normal.horizontalAdvance(text) > room) {
+        f.small = true;
+        const double tight = layout_.dayWidth - 2 * kTightPad;
+        while (!f.text.isEmpty() && small.horizontalAdvance(f.text) > tight) {
+            f.text.chop(1);
+            f.cut = true;
+        }
+    }
+    return *fittedCells_.insert(text, f);
 }
 
 void RosterPrintout::paintPage(QPainter& p, int pageNumber)
@@ -267,30 +274,70 @@ void RosterPrintout::paintRows(QPainter& p, const PrintPage& page, const PrintBa
     const QFont cellFont = sized(job_.rosterFont, kCellPoints, p);
     const QFontMetricsF nm(nameFont, p.device());
     const QFontMetricsF cm(cellFont, p.device());
-    const double room = layout_.dayWidth - 2 * kPad;
+    const QFont smallFont = sized(job_.rosterFont, kSmallestPoints, p);
+    const QFontMetricsF sm(smallFont, p.device());
+    // Fills and texts are gathered by colour and drawn in runs: a page of a large roster holds
+    // thousands of cells, and a change of brush or pen is an instruction of its own on paper.
+    struct Text {
+        QPointF at;
+        QString text;
+    };
+    QHash<QRgb, QVector<QRectF>> fills;
+    QHash<QRgb, std::vector<Text>> texts[2];   // at the cell size, at the smallest
+    QHash<QRgb, std::vector<QPointF>> cutMarks; // top right corners of cells showing less than they hold
+    const QRgb black = qRgb(0, 0, 0);
+    const double nameBase = (h - nm.height()) / 2 + nm.ascent();
+    const double cellBase = (h - cm.height()) / 2 + cm.ascent();
+    const double smallBase = (h - sm.height()) / 2 + sm.ascent();
     for (int i = 0; i < page.rows && job_.doc; ++i) {
         const int row = page.firstRow + i;
         const double y = top + i * h;
-        p.setFont(nameFont);
-        p.setPen(Qt::black);
-        p.drawText(QRectF(kPad, y, names - 2 * kPad, h), Qt::AlignLeft | Qt::AlignVCenter,
-                   nm.elidedText(job_.doc->name(row), Qt::ElideRight, names - 2 * kPad));
-        const std::vector<std::optional<QString>> texts = job_.doc->dayTexts(row, first, span);
-        p.setFont(cellFont);
+        const std::vector<std::optional<QString>> cells = job_.doc->dayTexts(row, first, span);
         for (const PrintColumn& c : band.columns) {
-            const std::optional<QString>& text = texts[size_t(c.day - first)];
+            const std::optional<QString>& text = cells[size_t(c.day - first)];
             if (!text || text->isEmpty())
                 continue;
-            const QRectF cell(c.left, y, c.width, h);
-            QColor pen = Qt::black;
+            QRgb pen = black;
             if (const CodeColour* colour = lookup_.colours(*text)) {
-                p.fillRect(cell, QColor::fromRgb(QRgb(colour->background)));
-                pen = QColor::fromRgb(QRgb(colour->text));
+                fills[QRgb(colour->background)].append(QRectF(c.left, y, c.width, h));
+                pen = QRgb(colour->text);
             }
-            p.setPen(pen);
-            p.drawText(cell.adjusted(kPad, 0, -kPad, 0), Qt::AlignLeft | Qt::AlignVCenter, fitted(*text, cm, room));
+            const Fitted& f = fitted(*text, cm, sm);
+            if (f.small)
+                texts[1][pen].push_back({QPointF(c.left + kTightPad, y + smallBase), f.text});
+            else
+                texts[0][pen].push_back({QPointF(c.left + kPad, y + cellBase), f.text});
+            if (f.cut)
+                cutMarks[pen].push_back(QPointF(c.left + c.width, y));
         }
     }
+    p.setPen(Qt::NoPen);
+    for (auto it = fills.cbegin(); it != fills.cend(); ++it) {
+        p.setBrush(QColor::fromRgb(it.key()));
+        p.drawRects(it.value());
+    }
+    const double mark = std::min(3.0, h / 3);
+    for (auto it = cutMarks.cbegin(); it != cutMarks.cend(); ++it) {
+        p.setBrush(QColor::fromRgb(it.key()));
+        for (const QPointF& corner : it.value()) {
+            const QPointF triangle[3] = {corner - QPointF(mark, 0), corner, corner + QPointF(0, mark)};
+            p.drawPolygon(triangle, 3);
+        }
+    }
+    p.setBrush(Qt::NoBrush);
+    for (int size = 0; size < 2; ++size) {
+        p.setFont(size == 0 ? cellFont : smallFont);
+        for (auto it = texts[size].cbegin(); it != texts[size].cend(); ++it) {
+            p.setPen(QColor::fromRgb(it.key()));
+            for (const Text& t : it.value())
+                p.drawText(t.at, t.text);
+        }
+    }
+    p.setFont(nameFont);
+    p.setPen(Qt::black);
+    for (int i = 0; i < page.rows && job_.doc; ++i)
+        p.drawText(QPointF(kPad, top + i * h + nameBase),
+                   nm.elidedText(job_.doc->name(page.firstRow + i), Qt::ElideRight, names - 2 * kPad));
 
     QVector<QLineF> light;
     for (int i = 1; i <= page.rows; ++i)

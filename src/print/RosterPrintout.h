@@ -49,6 +49,7 @@ public:
     // Point sizes: cells, names and the day header stay legible.
     static constexpr double kCellPoints = 8;
     static constexpr double kHeaderPoints = 7.5;
+    static constexpr double kSmallestPoints = 7;
 
 private:
     // A font of that many points on the device the painter draws on.
@@ -57,7 +58,14 @@ private:
     void paintDayHeader(QPainter& p, const PrintBand& band);
     void paintRows(QPainter& p, const PrintPage& page, const PrintBand& band);
     void paintLegend(QPainter& p);
-    QString fitted(const QString& text, const QFontMetricsF& fm, double room);
+    // A cell's text as it fits its cell: at the cell size, else at the smallest legible size
+    // with less padding, else cut at whole letters (and marked, as the screen marks it).
+    struct Fitted {
+        QString text;
+        bool small = false;
+        bool cut = false;
+    };
+    const Fitted& fitted(const QString& text, const QFontMetricsF& normal, const QFontMetricsF& small);
 
     RosterPrintJob job_;
     CodeLookup lookup_;
@@ -66,7 +74,7 @@ private:
     bool legend_ = false;
     double legendLine_ = 0;
     double rowHeight_ = 0, headerRowHeight_ = 0, titleHeight_ = 0, footerHeight_ = 0;
-    QHash<QString, QString> fittedCells_;   // texts repeat: each cut to its cell once
+    QHash<QString, Fitted> fittedCells_;   // texts repeat: each fitted to its cell once
 };
 
 // Print > Print Roster for Dates...
