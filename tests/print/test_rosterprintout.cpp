@@ -6,6 +6,9 @@
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
@@ -107,6 +110,22 @@ public:
     QList<PrintDialogRequest> asked;
 };
 
+// Runs `act` on the first visible modal dialog of type D once it is up.
+template <class D>
+void whenShown(const std::function<void(D*)>& act)
+{
+    auto* timer = new QTimer;
+    timer->setInterval(20);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, act] {
+        if (auto* d = qobject_cast<D*>(QApplication::activeModalWidget()); d && d->isVisible()) {
+            timer->stop();
+            timer->deleteLater();
+            act(d);
+        }
+    });
+    timer->start();
+}
+
 // How many pixels of a page hold exactly that colour.
 int pixelsOf(const QImage& page, QRgb colour)
 {
@@ -129,6 +148,8 @@ private slots:
     void coloursAndLegend();
     void quarterToPdf_data();
     void quarterToPdf();
+    void qtDialogs_data();
+    void qtDialogs();
 };
 
 void TestRosterPrintout::menuItem()
@@ -320,6 +341,66 @@ void TestRosterPrintout::quarterToPdf()
     QVERIFY(!pages.first().contains(caption(QStringLiteral("March"))));
     QVERIFY(pages.last().contains(caption(QStringLiteral("March"))));
     QVERIFY(!pages.last().contains(caption(QStringLiteral("January"))));
+}
+
+void TestRosterPrintout::qtDialogs_data()
+{
+    QTest::addColumn<bool>("preview");
+    QTest::newRow("Qt's printer dialog") << false;
+    QTest::newRow("Qt's preview window") << true;
+}
+
+// Qt's own printer dialog and preview window open on landscape pages (the preview showing
+// them all); the printer's portrait comes back afterwards.
+void TestRosterPrintout::qtDialogs()
+{
+    QFETCH(bool, preview);
+    RosterFixture f(kToday);
+    start(f, 7);
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("chosen.pdf"));
+    QtPlatform qt;
+    qt.printer().setOutputFormat(QPrinter::PdfFormat);
+    qt.printer().setOutputFileName(pdf);
+    qt.printer().setPageOrientation(QPageLayout::Portrait);
+    bool landscapeShown = false;
+    int previewPages = 0;
+    if (preview) {
+        whenShown<QPrintPreviewDialog>([&](QPrintPreviewDialog* d) {
+            if (auto* pages = d->findChild<QPrintPreviewWidget*>()) {
+                landscapeShown = pages->orientation() == QPageLayout::Landscape;
+                previewPages = pages->pageCount();
+            }
+            d->reject();
+        });
+    } else {
+        whenShown<QPrintDialog>([&](QPrintDialog* d) {
+            landscapeShown = d->printer()->pageLayout().orientation() == QPageLayout::Landscape;
+            d->accept();
+        });
+    }
+    setPlatform(&qt);
+    const bool shown = withDates(*f.w, [&](RosterDatesDialog& d) {
+        d.fromEdit->setDate(kFrom);
+        d.toEdit->setDate(kTo);
+        if (preview)
+            d.previewButton->click();
+        else
+            QTest::keyClick(d.toEdit, Qt::Key_Enter);
+    });
+    setPlatform(&*f.fake);
+    QVERIFY(shown);
+    QVERIFY(landscapeShown);
+    QCOMPARE(qt.printer().pageLayout().orientation(), QPageLayout::Portrait);
+    if (preview) {
+        QVERIFY(previewPages >= 2);
+        QVERIFY(!QFileInfo::exists(pdf));
+    } else {
+        const QString text = PdfText(pdf);
+        QVERIFY(text.count(QLatin1Char('\f')) >= 2);
+        for (const QString& name : kNames)
+            QVERIFY(text.contains(name));
+    }
 }
 
 QTEST_MAIN(TestRosterPrintout)
