@@ -135,11 +135,11 @@ void RosterPrintout::layOut(const QSizeF& page)
     in.footerHeight = footerHeight_;
     if (legend_) {
         const QFontMetricsF fm = measure(job_.rosterFont, kLegendPoints);
-        std::vector<double> widths;
+        legendWidths_.clear();
         for (const LegendEntry& e : legendEntries(job_.codes))
-            widths.push_back(legendEntryWidth(fm, e));
+            legendWidths_.push_back(legendEntryWidth(fm, e));
         legendLine_ = std::ceil(fm.height() * 1.5);
-        const int lines = int(LegendLineStarts(widths, page.width(), kLegendGap).size());
+        const int lines = int(LegendLineStarts(legendWidths_, page.width(), kLegendGap).size());
         in.legendHeight = 4 + lines * legendLine_;
     }
     layout_ = LayOutRosterPrint(in);
@@ -359,9 +359,8 @@ void RosterPrintout::paintLegend(QPainter& p)
     const std::vector<LegendEntry> entries = legendEntries(job_.codes);
     p.setFont(sized(job_.rosterFont, kLegendPoints, p));
     const QFontMetricsF fm(p.font(), p.device());
-    std::vector<double> widths;
-    for (const LegendEntry& e : entries)
-        widths.push_back(legendEntryWidth(fm, e));
+    // The widths the layout made room for, so that the legend takes the lines it was given.
+    const std::vector<double>& widths = legendWidths_;
     const std::vector<int> starts = LegendLineStarts(widths, page_.width(), kLegendGap);
     double y = layout_.legendTop + 4;
     double x = 0;

@@ -73,6 +73,7 @@ private:
     QSizeF page_;
     bool legend_ = false;
     double legendLine_ = 0;
+    std::vector<double> legendWidths_;
     double rowHeight_ = 0, headerRowHeight_ = 0, titleHeight_ = 0, footerHeight_ = 0;
     QHash<QString, Fitted> fittedCells_;   // texts repeat: each fitted to its cell once
 };
