@@ -87,6 +87,7 @@ void chooseQuarter(RosterDatesDialog& d)
 {
     d.fromEdit->setDate(kFrom);
     d.toEdit->setDate(kTo);
+    QTRY_VERIFY(d.isAncestorOf(QApplication::focusWidget()));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
 }
 
@@ -186,7 +187,7 @@ void TestRosterPrintout::datesDialog()
     start(f, 5);
     const ViewState& v = f.w->v;
     QVERIFY(withDates(*f.w, [&](RosterDatesDialog& d) {
-        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(d.fromEdit));
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(d.fromEdit));
         QCOMPARE(DayNumber(d.fromEdit->date()), ColumnDay(v.firstDay, v.narrowView ? 1 : 2, v.narrowView));
         QCOMPARE(DayNumber(d.toEdit->date()),
                  ColumnDay(v.firstDay, IsSeparator(v.maxColumns, v.narrowView) ? v.maxColumns - 1 : v.maxColumns, v.narrowView));
