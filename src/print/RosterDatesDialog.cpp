@@ -37,7 +37,7 @@ RosterDatesDialog::RosterDatesDialog(const QDate& from, const QDate& to, QWidget
     form->addRow(QStringLiteral("&To:"), toEdit);
 
     auto* buttons = new QDialogButtonBox(this);
-    okButton = buttons->addButton(QStringLiteral("&Print..."), QDialogButtonBox::AcceptRole);
+    okButton = buttons->addButton(QDialogButtonBox::Ok);
     okButton->setObjectName(QStringLiteral("okButton"));
     previewButton = buttons->addButton(QStringLiteral("Pre&view..."), QDialogButtonBox::ActionRole);
     previewButton->setObjectName(QStringLiteral("previewButton"));
