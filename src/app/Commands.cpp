@@ -24,6 +24,7 @@
 #include "edit/BlockSelection.h"
 #include "count/MarkedCells.h"
 #include "print/Printing.h"
+#include "print/RosterPrintout.h"
 #include "edit/CellClipboard.h"
 #include "edit/CellEditing.h"
 #include "edit/EditHistory.h"
@@ -156,6 +157,7 @@ void MainWindow::wireCommands()
         {mnuPrintSetup, nullptr, {}, 0, [this] { printing->PrinterSetup(); }, {}},
         {mnuPrintRoster, PrintButton, {}, 0, [this] { printing->PrintRoster(); }, {}},
         {mnuPrintPreview, nullptr, {}, 0, [this] { printing->PrintPreview(); }, {}},
+        {mnuPrintRosterDates, nullptr, {}, 0, [this] { PrintRosterForDates(*this); }, {}},
         {mnuPrintCellContents, nullptr, {}, 0, [this] { printing->PrintCellContents(); }, {}},
         {mnuPrintReport, nullptr, {}, 0, [this] { counting->PrintReportHowTo(); }, {}},
         {mnuHelpContents, HelpButton, {}, 0, [this] { HelpContents(); }, {}},

@@ -294,6 +294,7 @@ void MainWindow::buildMenus()
     mnuPrintRoster = item(mnuPrint, "mnuPrintRoster",
                           QStringLiteral("&Print a Roster    (date-range as on screen)      Ctrl+P"));
     mnuPrintPreview = item(mnuPrint, "mnuPrintPreview", QStringLiteral("Print Pre&view..."));
+    mnuPrintRosterDates = item(mnuPrint, "mnuPrintRosterDates", QStringLiteral("Print Roster for &Dates..."));
     mnuPrintCellContents = item(mnuPrint, "mnuPrintCellContents", QStringLiteral("Print &Contents of Current Cell"));
     mnuPrintReport = item(mnuPrint, "mnuPrintReport", QStringLiteral("Print a Row Report (How to)"));
 

@@ -64,7 +64,7 @@ public:
             *mnuViewResizeNames = nullptr, *mnuViewJumpDate = nullptr, *mnuViewJumpToday = nullptr;
     QAction *mnuFontTitle = nullptr, *mnuFontRoster = nullptr;
     QAction *mnuToolsCount = nullptr, *mnuToolsAdd = nullptr;
-    QAction *mnuPrintSetup = nullptr, *mnuPrintRoster = nullptr, *mnuPrintPreview = nullptr,
+    QAction *mnuPrintSetup = nullptr, *mnuPrintRoster = nullptr, *mnuPrintPreview = nullptr, *mnuPrintRosterDates = nullptr,
             *mnuPrintCellContents = nullptr, *mnuPrintReport = nullptr;
     QAction *mnuHelpContents = nullptr, *mnuHelpAbout = nullptr;
     // The block popups' items ("Paste Again " is the context's mnuPasteBlock).

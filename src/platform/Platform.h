@@ -5,11 +5,13 @@
 
 #include <QDate>
 #include <QPoint>
+#include <QSizeF>
 #include <QString>
 #include <QStringList>
 #include <functional>
 
 class QImage;
+class QPainter;
 class QMenu;
 class QAction;
 class QWidget;
@@ -92,6 +94,16 @@ public:
     virtual void endDoc() = 0;
     virtual void killDoc() = 0;
 
+    // Documents their caller paints as text and lines. The orientation proposed holds for the
+    // one command's printer dialog, preview and pages, where the user may still change it;
+    // restoreOrientation gives the printer its own back, so other documents print as before.
+    virtual void proposeOrientation(bool landscape) = 0;
+    virtual void restoreOrientation() = 0;
+    // The printable area of a page, in points: of the printer, or of the preview drawing.
+    virtual QSizeF pagePoints() = 0;
+    // One page, painted by `paint` in points from the printable area's top left corner.
+    virtual void printPaintedPage(const std::function<void(QPainter&)>& paint) = 0;
+
     // Shows a popup menu at a global point; returns the chosen action or nullptr.
     virtual QAction* popupMenu(QMenu* menu, const QPoint& globalPos) = 0;
 
@@ -139,6 +151,14 @@ struct BusyPointer {
     ~BusyPointer() { platform().setPointer(Pointer::Normal); }
     BusyPointer(const BusyPointer&) = delete;
     BusyPointer& operator=(const BusyPointer&) = delete;
+};
+
+// A document's orientation for the length of one command.
+struct ProposedOrientation {
+    explicit ProposedOrientation(bool landscape) { platform().proposeOrientation(landscape); }
+    ~ProposedOrientation() { platform().restoreOrientation(); }
+    ProposedOrientation(const ProposedOrientation&) = delete;
+    ProposedOrientation& operator=(const ProposedOrientation&) = delete;
 };
 
 // The application's title, shown by boxes without a title of their own.

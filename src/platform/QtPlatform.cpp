@@ -469,6 +469,45 @@ void QtPlatform::printWidgetPage(QWidget* window)
     y_ = area.height();
 }
 
+void QtPlatform::proposeOrientation(bool landscape)
+{
+    QPrinter& p = printer();
+    if (!orientationProposed_)
+        keptOrientation_ = p.pageLayout().orientation();
+    orientationProposed_ = true;
+    p.setPageOrientation(landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+}
+
+void QtPlatform::restoreOrientation()
+{
+    if (!orientationProposed_)
+        return;
+    orientationProposed_ = false;
+    printer().setPageOrientation(keptOrientation_);
+}
+
+QSizeF QtPlatform::pagePoints()
+{
+    return target().pageLayout().paintRect(QPageLayout::Point).size();
+}
+
+void QtPlatform::printPaintedPage(const std::function<void(QPainter&)>& paint)
+{
+    if (!beginDoc())
+        return;
+    if (pageUsed_)
+        newPage();
+    painter_->save();
+    // The caller's lengths are points; the painter's origin is already the printable area's.
+    const QPaintDevice* device = painter_->device();
+    painter_->scale(device->logicalDpiX() / 72.0, device->logicalDpiY() / 72.0);
+    if (paint)
+        paint(*painter_);
+    painter_->restore();
+    pageUsed_ = true;
+    y_ = painter_->viewport().height();
+}
+
 void QtPlatform::printText(const QString& line)
 {
     if (!beginDoc())

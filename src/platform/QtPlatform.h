@@ -2,6 +2,7 @@
 // The real platform: Qt's widgets, dialogs, printer, clipboard and clock, and our help window.
 
 #include <QFont>
+#include <QPageLayout>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -74,6 +75,10 @@ public:
     void printText(const QString& line) override;
     void endDoc() override;
     void killDoc() override;
+    void proposeOrientation(bool landscape) override;
+    void restoreOrientation() override;
+    QSizeF pagePoints() override;
+    void printPaintedPage(const std::function<void(QPainter&)>& paint) override;
     QAction* popupMenu(QMenu* menu, const QPoint& globalPos) override;
     void clipboardClear() override;
     void clipboardSetText(const QString& text) override;
@@ -114,6 +119,8 @@ private:
     double y_ = 0;               // next text line's top, in device pixels
     int pages_ = 0;
     bool overrideCursor_ = false;
+    bool orientationProposed_ = false;
+    QPageLayout::Orientation keptOrientation_ = QPageLayout::Portrait;
 };
 
 } // namespace qv

@@ -180,7 +180,7 @@ void TestPrinting::menuAndButton()
     QStringList items;
     for (QAction* a : w->mnuPrint->actions())
         items << (a->isSeparator() ? QStringLiteral("-") : a->objectName());
-    QCOMPARE(items, (QStringList{"mnuPrintSetup", "-", "mnuPrintRoster", "mnuPrintPreview", "mnuPrintCellContents",
+    QCOMPARE(items, (QStringList{"mnuPrintSetup", "-", "mnuPrintRoster", "mnuPrintPreview", "mnuPrintRosterDates", "mnuPrintCellContents",
                                  "mnuPrintReport"}));
     QCOMPARE(w->mnuPrintRoster->text(), QStringLiteral("&Print a Roster    (date-range as on screen)      Ctrl+P"));
     QCOMPARE(w->mnuPrintPreview->text(), QStringLiteral("Print Pre&view..."));

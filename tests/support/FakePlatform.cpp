@@ -67,6 +67,22 @@ void FakePlatform::printWidgetPage(QWidget* window)
         onPage(window);
 }
 
+void FakePlatform::printPaintedPage(const std::function<void(QPainter&)>& paint)
+{
+    const QSize size = pagePoints().toSize();
+    QImage page(size, QImage::Format_ARGB32);
+    // 72 dots an inch: a point is a pixel, as the caller's lengths are points.
+    page.setDotsPerMeterX(2835);
+    page.setDotsPerMeterY(2835);
+    page.fill(Qt::white);
+    {
+        QPainter p(&page);
+        if (paint)
+            paint(p);
+    }
+    pages.append(page);
+}
+
 DialogResult FakePlatform::printDialog(PrintDialogRequest& request)
 {
     printDialogs.append(request);

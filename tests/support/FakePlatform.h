@@ -68,6 +68,13 @@ public:
     QList<PrintDialogRequest> printDialogs;   // as each dialog was asked
     QList<int> docPages;                      // pages recorded when each document ended
     int previews = 0;
+    // Painted pages: the printable area of A4 less margins of a quarter inch, turned when the
+    // document asks for landscape; each page is recorded in `pages` at a pixel per point.
+    QSizeF portraitPoints = QSizeF(559, 806);
+    bool landscape = false;
+    QList<bool> orientationsProposed;
+    int orientationsRestored = 0;
+    bool landscapeBefore = false;
     QList<int> helpShown;
     QList<Pointer> pointers;
     QStringList popups;                 // object names of the menus popped up, in order
@@ -101,6 +108,15 @@ public:
     void printText(const QString& line) override { printedLines.append(line); }
     void endDoc() override { ++endDocs; docPages.append(int(pages.size())); }
     void killDoc() override { ++killDocs; }
+    void proposeOrientation(bool on) override
+    {
+        orientationsProposed.append(on);
+        landscapeBefore = landscape;
+        landscape = on;
+    }
+    void restoreOrientation() override { ++orientationsRestored; landscape = landscapeBefore; }
+    QSizeF pagePoints() override { return landscape ? portraitPoints.transposed() : portraitPoints; }
+    void printPaintedPage(const std::function<void(QPainter&)>& paint) override;
     QAction* popupMenu(QMenu* menu, const QPoint& globalPos) override;
     void clipboardClear() override { clipboard.clear(); clipboardHasText = false; }
     void clipboardSetText(const QString& text) override { clipboard = text; clipboardHasText = true; }

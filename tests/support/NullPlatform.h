@@ -21,6 +21,10 @@ public:
     void printText(const QString&) override {}
     void endDoc() override {}
     void killDoc() override {}
+    void proposeOrientation(bool) override {}
+    void restoreOrientation() override {}
+    QSizeF pagePoints() override { return {}; }
+    void printPaintedPage(const std::function<void(QPainter&)>&) override {}
     QAction* popupMenu(QMenu*, const QPoint&) override { return nullptr; }
     void clipboardClear() override {}
     void clipboardSetText(const QString&) override {}
