@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QScreen>
 #include <QScrollBar>
 #include <algorithm>
 #include <cmath>
@@ -38,9 +39,32 @@ bool WindowFit::eventFilter(QObject* watched, QEvent* event)
         return QObject::eventFilter(watched, event);
     if (event->type() == QEvent::Show)
         laidOutFor = w.mainWindow()->size();
+    else if (event->type() == QEvent::WindowStateChange)
+        QTimer::singleShot(0, this, &WindowFit::KeepOnScreen);   // once the frame is placed
     else if (event->type() == QEvent::Resize && event->spontaneous())
         settle.start();
     return QObject::eventFilter(watched, event);
+}
+
+void WindowFit::KeepOnScreen()
+{
+    QMainWindow* window = w.mainWindow();
+    if (!window->isVisible() || (window->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen)))
+        return;
+    const QScreen* screen = window->screen();
+    if (!screen)
+        return;
+    const QRect free = screen->availableGeometry();
+    const QRect frame = window->frameGeometry();
+    if (free.contains(frame))
+        return;
+    const QRect inside = window->geometry();
+    const int extraW = frame.width() - inside.width(), extraH = frame.height() - inside.height();
+    const QSize size(std::min(inside.width(), free.width() - extraW), std::min(inside.height(), free.height() - extraH));
+    const int x = std::clamp(frame.left(), free.left(), free.right() + 1 - (size.width() + extraW));
+    const int y = std::clamp(frame.top(), free.top(), free.bottom() + 1 - (size.height() + extraH));
+    window->resize(size);
+    window->move(x, y);   // the frame's corner
 }
 
 void WindowFit::FitToWindow()

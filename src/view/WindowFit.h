@@ -24,6 +24,9 @@ public:
 
     // The layout for the window's size now.
     void FitToWindow();
+    // The window with its frame inside the screen's free area: restored from maximised, a
+    // window placed for the whole screen would otherwise have its title bar above the screen.
+    void KeepOnScreen();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -9,6 +9,7 @@
 #include <QScrollBar>
 #include <QToolTip>
 #include <QWindow>
+#include <QScreen>
 #include <QtTest>
 
 #include "support/RosterFixture.h"
@@ -86,6 +87,7 @@ private slots:
     void sundayShownInItsWeek();
     void windowFollowsItsSize_data();
     void windowFollowsItsSize();
+    void restoredWindowLiesOnTheScreen();
 };
 
 void TestGridLook::clippedCellIsMarked_data()
@@ -283,6 +285,28 @@ void TestGridLook::windowFollowsItsSize()
     QCOMPARE(w.rosterGrid->bookmark(), QStringLiteral("7"));
     QCOMPARE(w.rosterGrid->columnText(w.rosterGrid->col()), QStringLiteral("D"));
     QVERIFY(w.rosterGrid->visibleRows() >= 1);
+}
+
+// Restored from maximised to a place above the screen (as a window placed for the whole
+// screen is), the window comes back with its frame, the title bar too, inside the free area.
+void TestGridLook::restoredWindowLiesOnTheScreen()
+{
+    RosterFixture f(kWednesday);
+    f.writeConfig(f.makeRoster(QStringLiteral("A.MDB"), {{QStringLiteral("Ann"), QStringLiteral("~")}}));
+    QVERIFY(f.start());
+    MainWindow& w = *f.w;
+    const QRect free = w.screen()->availableGeometry();
+    w.showNormal();
+    w.setGeometry(free.left() - 30, free.top() - 60, free.width() + 100, free.height() / 2);
+    QTRY_VERIFY(!free.contains(w.frameGeometry()));
+    w.showMaximized();
+    QTRY_VERIFY(w.isMaximized());
+    w.showNormal();
+    QTRY_VERIFY2(free.contains(w.frameGeometry()),
+                 qPrintable(QStringLiteral("frame %1,%2 %3x%4")
+                                .arg(w.frameGeometry().x()).arg(w.frameGeometry().y())
+                                .arg(w.frameGeometry().width()).arg(w.frameGeometry().height())));
+    QTRY_VERIFY(w.statusPanel->isVisible());
 }
 
 QTEST_MAIN(TestGridLook)
