@@ -39,8 +39,11 @@ bool WindowFit::eventFilter(QObject* watched, QEvent* event)
         return QObject::eventFilter(watched, event);
     if (event->type() == QEvent::Show)
         laidOutFor = w.mainWindow()->size();
-    else if (event->type() == QEvent::WindowStateChange)
-        QTimer::singleShot(0, this, &WindowFit::KeepOnScreen);   // once the frame is placed
+    else if (event->type() == QEvent::WindowStateChange) {
+        // The window manager places the frame a moment after the state changes.
+        for (const int ms : {0, 150, 500})
+            QTimer::singleShot(ms, this, &WindowFit::KeepOnScreen);
+    }
     else if (event->type() == QEvent::Resize && event->spontaneous())
         settle.start();
     return QObject::eventFilter(watched, event);
