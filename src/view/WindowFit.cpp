@@ -52,7 +52,9 @@ bool WindowFit::eventFilter(QObject* watched, QEvent* event)
 void WindowFit::KeepOnScreen()
 {
     QMainWindow* window = w.mainWindow();
-    if (!window->isVisible() || (window->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen)))
+    // Not while the program sizes the window itself, as printing does.
+    if (!window->isVisible() || window->property(kKeepLayoutProperty).toBool()
+        || (window->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen)))
         return;
     const QScreen* screen = window->screen();
     if (!screen)

@@ -24,6 +24,7 @@
 #include "platform/QtPlatform.h"
 #include "platform/Twips.h"
 #include "print/Printing.h"
+#include "support/WhenShown.h"
 #include "support/RosterFixture.h"
 #include "support/PdfText.h"
 
@@ -585,23 +586,6 @@ void TestPrinting::rosterToPdf()
     }
 }
 
-namespace {
-// Runs `act` on the first visible modal dialog of type D once it is up.
-template <class D>
-void whenShown(const std::function<void(D*)>& act)
-{
-    auto* timer = new QTimer;
-    timer->setInterval(20);
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, act] {
-        if (auto* d = qobject_cast<D*>(QApplication::activeModalWidget()); d && d->isVisible()) {
-            timer->stop();
-            timer->deleteLater();
-            act(d);
-        }
-    });
-    timer->start();
-}
-} // namespace
 
 void TestPrinting::realDialogCopies_data()
 {

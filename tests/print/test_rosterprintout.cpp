@@ -20,6 +20,7 @@
 #include "print/RosterDatesDialog.h"
 #include "print/RosterPrintout.h"
 #include "store/RosterCodes.h"
+#include "support/WhenShown.h"
 #include "support/PdfText.h"
 #include "support/RosterFixture.h"
 #include "view/core/WindowModel.h"
@@ -111,21 +112,6 @@ public:
     QList<PrintDialogRequest> asked;
 };
 
-// Runs `act` on the first visible modal dialog of type D once it is up.
-template <class D>
-void whenShown(const std::function<void(D*)>& act)
-{
-    auto* timer = new QTimer;
-    timer->setInterval(20);
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, act] {
-        if (auto* d = qobject_cast<D*>(QApplication::activeModalWidget()); d && d->isVisible()) {
-            timer->stop();
-            timer->deleteLater();
-            act(d);
-        }
-    });
-    timer->start();
-}
 
 // How many pixels of a page hold exactly that colour.
 int pixelsOf(const QImage& page, QRgb colour)
