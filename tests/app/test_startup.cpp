@@ -158,7 +158,7 @@ void TestStartup::settingsReachTheWindow()
     QCOMPARE(f.w->rosterGrid->fontSpec(), fallback);
     QCOMPARE(f.w->monthBands[3]->font().pointSizeF(), 9.0);
     // Every day column is shown in a 7-day week.
-    for (int c = 1; c <= f.w->v.maxColumns && c < f.w->headerGrid->columnCount(); ++c)
+    for (int c = 1; c <= f.w->gridModel->lastColumn() && c < f.w->headerGrid->columnCount(); ++c)
         QVERIFY2(f.w->headerGrid->columnVisible(c), qPrintable(QString::number(c)));
 }
 
@@ -202,7 +202,7 @@ void TestStartup::unusableSettingsKeepTheDefaults()
     QVERIFY(f.w->Title->font().italic());
     // The month labels keep the size they had and take the name.
     QCOMPARE(f.w->monthBands[0]->font().pointSizeF(), 7.8);
-    QVERIFY(!f.w->v.narrowView);
+    QVERIFY(!f.w->gridModel->narrow());
     QVERIFY(f.w->v.fitColumns > 6);
 }
 
@@ -236,9 +236,9 @@ void TestStartup::narrowScreenStartsOnTheDayBeforeToday()
     f.fake->screenW = 480 + 2010 + 6 * 286 + 100;
     f.writeConfig(f.makeRoster(QStringLiteral("A.MDB"), {{QStringLiteral("Ann"), QStringLiteral("~")}}));
     QVERIFY(f.start());
-    QVERIFY(f.w->v.narrowView);
+    QVERIFY(f.w->gridModel->narrow());
     QCOMPARE(f.w->v.fitColumns, 6);
-    QCOMPARE(f.w->v.firstDay, DayNumber(QDate(2026, 12, 16)) - 1);
+    QCOMPARE(f.w->gridModel->firstDay(), DayNumber(QDate(2026, 12, 16)) - 1);
     QCOMPARE(f.w->dayScroll->singleStep(), 1);
     QCOMPARE(f.w->dayScroll->pageStep(), 8);
 }

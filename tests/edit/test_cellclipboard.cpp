@@ -377,7 +377,7 @@ void TestCellClipboard::copyAfterScrollingCopiesTheCell()
     QVERIFY(f.start());
     f.goTo(QStringLiteral("0"), 2);
     f.w->dayScroll->triggerAction(QAbstractSlider::SliderSingleStepAdd);  // one week on
-    QCOMPARE(f.w->v.firstDay, day(20));
+    QCOMPARE(f.w->gridModel->firstDay(), day(20));
     QVERIFY(f.w->rosterGrid->hasFocus());
     QCOMPARE(f.w->rosterGrid->col(), 2);
     QTest::keyClick(f.w->rosterGrid, Qt::Key_C, Qt::ControlModifier);

@@ -20,6 +20,7 @@
 #include "store/CellString.h"
 #include "store/Database.h"
 #include "store/DayNumber.h"
+#include "view/core/RosterGridModel.h"
 
 namespace qv::test {
 

@@ -103,11 +103,11 @@ void TestDateNavigation::scrollValueSnapsToSunday()
     QCOMPARE(f.w->v.initialFirstDay, day(13));
     QCOMPARE(f.w->dayScroll->value(), 100);
     f.w->dayScroll->setValue(value);  // as a drag of the thumb leaves it
-    QCOMPARE(f.w->v.firstDay, startnum);
+    QCOMPARE(f.w->gridModel->firstDay(), startnum);
     QCOMPARE(f.w->v.LastScroll, value);
     QCOMPARE(f.w->v.dayHeader.get(0, 2), QStringLiteral("Monday"));
     QCOMPARE(f.w->v.dayHeader.get(1, 2), QString::number(DateOfDayNumber(startnum + 1).day()));
-    QVERIFY(!f.w->v.narrowView);
+    QVERIFY(!f.w->gridModel->narrow());
 }
 
 void TestDateNavigation::narrowLayoutSteps()
@@ -116,36 +116,36 @@ void TestDateNavigation::narrowLayoutSteps()
     f.fake->screenW = kNarrowScreen;
     f.writeConfig(f.makeRoster(QStringLiteral("A.MDB"), {{kAnn, QStringLiteral("~")}}, 7));
     QVERIFY(f.start());
-    QVERIFY(f.w->v.narrowView);
+    QVERIFY(f.w->gridModel->narrow());
     QScrollBar* bar = f.w->dayScroll;
     QCOMPARE(bar->singleStep(), 1);
     QCOMPARE(bar->pageStep(), 8);
-    QCOMPARE(f.w->v.firstDay, day(15));
+    QCOMPARE(f.w->gridModel->firstDay(), day(15));
     QCOMPARE(bar->value(), 100);
 
     clickScrollBar(bar, QStyle::SC_ScrollBarAddLine);
     QCOMPARE(bar->value(), 101);
-    QCOMPARE(f.w->v.firstDay, day(16));
+    QCOMPARE(f.w->gridModel->firstDay(), day(16));
     clickScrollBar(bar, QStyle::SC_ScrollBarAddLine);
-    QCOMPARE(f.w->v.firstDay, day(17));
+    QCOMPARE(f.w->gridModel->firstDay(), day(17));
     QCOMPARE(f.w->v.dayHeader.get(1, 1), QStringLiteral("18"));
 
     bar->setValue(bar->value() + 7);
-    QCOMPARE(f.w->v.firstDay, day(24));
+    QCOMPARE(f.w->gridModel->firstDay(), day(24));
     bar->setValue(bar->value() - 7);
-    QCOMPARE(f.w->v.firstDay, day(17));
+    QCOMPARE(f.w->gridModel->firstDay(), day(17));
 
     // A page step snaps: value 110 is Friday 25th, whose Sunday is the 20th.
     clickScrollBar(bar, QStyle::SC_ScrollBarAddPage);
     QCOMPARE(bar->value(), 110);
-    QCOMPARE(f.w->v.firstDay, day(20));
+    QCOMPARE(f.w->gridModel->firstDay(), day(20));
     bar->setValue(103);  // seven back: exactly Friday 18th
-    QCOMPARE(f.w->v.firstDay, day(18));
+    QCOMPARE(f.w->gridModel->firstDay(), day(18));
     // Value 111 is Saturday 26th, which moves on to Sunday 27th.
     clickScrollBar(bar, QStyle::SC_ScrollBarAddPage);
     QCOMPARE(bar->value(), 111);
-    QCOMPARE(f.w->v.firstDay, day(27));
-    QVERIFY(f.w->v.narrowView);
+    QCOMPARE(f.w->gridModel->firstDay(), day(27));
+    QVERIFY(f.w->gridModel->narrow());
 }
 
 void TestDateNavigation::jumpToDateDialog_data()
@@ -180,7 +180,7 @@ void TestDateNavigation::jumpToDateDialog()
     RosterFixture f(kToday);
     f.writeConfig(f.makeRoster(QStringLiteral("A.MDB"), {{kAnn, QStringLiteral("~")}}, 7));
     QVERIFY(f.start());
-    const int startnum = f.w->v.firstDay;
+    const int startnum = f.w->gridModel->firstDay();
     for (const QString& a : answers)
         f.fake->inputAnswers.enqueue(a);
     f.goTo(QStringLiteral("0"), 2);
@@ -203,11 +203,11 @@ void TestDateNavigation::jumpToDateDialog()
     QCOMPARE(f.fake->beeps, int(f.fake->boxes.size()));
     QCOMPARE(f.w->v.anchorDate, jdate);
     if (jdate == kToday) {
-        QCOMPARE(f.w->v.firstDay, startnum);
+        QCOMPARE(f.w->gridModel->firstDay(), startnum);
     } else {
         const int sunday = DayNumber(jdate) - (WeekdayOfDate(jdate) - 1);
         QCOMPARE(f.w->v.initialFirstDay, sunday);
-        QCOMPARE(f.w->v.firstDay, sunday);
+        QCOMPARE(f.w->gridModel->firstDay(), sunday);
         QCOMPARE(f.w->dayScroll->value(), 102 - WeekdayOfDate(jdate));
         QVERIFY(!f.w->navigation->scrollByCodePending());
     }
@@ -224,7 +224,7 @@ void TestDateNavigation::jumpToSundayInNormalLayout()
     f.w->mnuViewJumpDate->trigger();
 
     QCOMPARE(f.w->v.initialFirstDay, day(20));
-    QCOMPARE(f.w->v.firstDay, day(20));
+    QCOMPARE(f.w->gridModel->firstDay(), day(20));
     QCOMPARE(f.w->v.InitScroll, 101);
     QCOMPARE(f.w->dayScroll->value(), 101);
     QCOMPARE(f.w->v.dayHeader.get(0, 2), QStringLiteral("Monday"));
@@ -258,13 +258,13 @@ void TestDateNavigation::jumpInNarrowLayout()
     f.fake->screenW = kNarrowScreen;
     f.writeConfig(f.makeRoster(QStringLiteral("A.MDB"), {{kAnn, QStringLiteral("~")}}, 7));
     QVERIFY(f.start());
-    QVERIFY(f.w->v.narrowView);
+    QVERIFY(f.w->gridModel->narrow());
     f.goTo(QStringLiteral("0"), 2);
     f.fake->inputAnswers.enqueue(date.toString(QStringLiteral("d-M-yyyy")));
     QTest::keyClick(f.w->rosterGrid, Qt::Key_J, Qt::ControlModifier);
 
     QCOMPARE(f.w->v.anchorDate, date);
-    QCOMPARE(f.w->v.firstDay, DayNumber(date) - 1);
+    QCOMPARE(f.w->gridModel->firstDay(), DayNumber(date) - 1);
     QCOMPARE(f.w->dayScroll->value(), 100);
     QCOMPARE(f.w->v.dayHeader.get(1, 1), QString::number(date.day()));
     QCOMPARE(f.w->v.dayHeader.get(0, 1), WeekdayName(WeekdayOfDate(date)));
@@ -272,7 +272,7 @@ void TestDateNavigation::jumpInNarrowLayout()
 
     // The scroll bar already stood at 100: the next click is a user scroll of one day.
     clickScrollBar(f.w->dayScroll, QStyle::SC_ScrollBarAddLine);
-    QCOMPARE(f.w->v.firstDay, DayNumber(date));
+    QCOMPARE(f.w->gridModel->firstDay(), DayNumber(date));
 }
 
 void TestDateNavigation::jumpToTodayTwiceThenScroll()
@@ -285,12 +285,12 @@ void TestDateNavigation::jumpToTodayTwiceThenScroll()
     QCOMPARE(f.w->dayScroll->value(), 98);
     QTest::keyClick(f.w->rosterGrid, Qt::Key_T, Qt::ControlModifier);
     QCOMPARE(f.w->dayScroll->value(), 98);
-    QCOMPARE(f.w->v.firstDay, day(13));
+    QCOMPARE(f.w->gridModel->firstDay(), day(13));
     QVERIFY(!f.w->navigation->scrollByCodePending());
 
     clickScrollBar(f.w->dayScroll, QStyle::SC_ScrollBarAddLine);
     QCOMPARE(f.w->dayScroll->value(), 105);
-    QCOMPARE(f.w->v.firstDay, day(20));
+    QCOMPARE(f.w->gridModel->firstDay(), day(20));
     QCOMPARE(f.w->v.LastScroll, 105);
 }
 
@@ -320,7 +320,7 @@ void TestDateNavigation::dateLine()
         f.fake->screenW = kNarrowScreen;
     f.writeConfig(f.makeRoster(QStringLiteral("A.MDB"), {{kAnn, QStringLiteral("~")}}, 7));
     QVERIFY(f.start());
-    QCOMPARE(f.w->v.narrowView, narrow);
+    QCOMPARE(f.w->gridModel->narrow(), narrow);
     f.goTo(QStringLiteral("0"), col == 3 ? 4 : 3);
     if (f.w->rosterGrid->columnWidth(col) >= 100)
         f.clickCell(f.w->rosterGrid->row(), col);
@@ -380,12 +380,12 @@ void TestDateNavigation::statusLineFollowsTheWindow()
     QVERIFY(f.start());
     f.goTo(QStringLiteral("0"), col);
     clickScrollBar(f.w->dayScroll, QStyle::SC_ScrollBarAddLine);
-    QCOMPARE(f.w->v.firstDay, day(20));
+    QCOMPARE(f.w->gridModel->firstDay(), day(20));
     if (byJump) {
         QTest::mouseClick(f.w->contentsBox, Qt::LeftButton);
         QVERIFY(f.w->contentsBox->hasFocus());
         QTest::keyClick(f.w->contentsBox, Qt::Key_T, Qt::ControlModifier);
-        QCOMPARE(f.w->v.firstDay, day(13));
+        QCOMPARE(f.w->gridModel->firstDay(), day(13));
     }
     DataGrid* g = f.w->rosterGrid;
     QVERIFY(g->hasFocus());

@@ -149,7 +149,7 @@ void TestSizing::allDateColumns()
     QCOMPARE(f.m.DayWidth, 286);
     // Scrolled a week on: the end of the drag anchors the window on the jump date again.
     w.dayScroll->setValue(w.dayScroll->value() + 7);
-    QCOMPARE(w.v.firstDay, day(20));
+    QCOMPARE(w.gridModel->firstDay(), day(20));
     w.rosterGrid->setFirstRow(QStringLiteral("5"));
 
     DataGrid* g = onHeader ? w.headerGrid : w.rosterGrid;
@@ -178,14 +178,14 @@ void TestSizing::allDateColumns()
     QCOMPARE(f.fake->pointers.last(), Pointer::Normal);
     QCOMPARE(f.m.DayWidth, expected);
     QCOMPARE(f.storedSetting(2).toInt(), expected);
-    QCOMPARE(w.v.narrowView, narrow);
+    QCOMPARE(w.gridModel->narrow(), narrow);
     QCOMPARE(w.headerGrid->columnWidth(2), expected);
     QCOMPARE(w.rosterGrid->columnWidth(2), expected);
     if (narrow) {
-        QCOMPARE(w.v.firstDay, DayNumber(w.v.anchorDate) - 1);
-        QCOMPARE(w.dayScroll->value(), w.v.InitScroll + w.v.firstDay - w.v.initialFirstDay);
+        QCOMPARE(w.gridModel->firstDay(), DayNumber(w.v.anchorDate) - 1);
+        QCOMPARE(w.dayScroll->value(), w.v.InitScroll + w.gridModel->firstDay() - w.v.initialFirstDay);
     } else {
-        QCOMPARE(w.v.firstDay, w.v.initialFirstDay);
+        QCOMPARE(w.gridModel->firstDay(), w.v.initialFirstDay);
         QCOMPARE(w.dayScroll->value(), w.v.InitScroll);
     }
     QCOMPARE(w.rosterGrid->firstRow(), QStringLiteral("5"));
@@ -245,10 +245,10 @@ void TestSizing::separatorWidth()
     RosterFixture f(kToday);
     QVERIFY(startOn(f, 7, dayWidth));
     MainWindow& w = *f.w;
-    QCOMPARE(w.v.narrowView, dayWidth > 286);
+    QCOMPARE(w.gridModel->narrow(), dayWidth > 286);
     // A separator a whole pixel wide, so that its divider is not also the Sunday's.
-    int col = w.v.narrowView ? 1 : 0;
-    for (int c = 9; col == 0 && c < w.v.maxColumns; c += 8) {
+    int col = w.gridModel->narrow() ? 1 : 0;
+    for (int c = 9; col == 0 && c < w.gridModel->lastColumn(); c += 8) {
         const int left = w.headerGrid->columnLeft(c);
         if (toPixels(left + 12, w.headerGrid) - toPixels(left, w.headerGrid) == 1)
             col = c;
@@ -256,7 +256,7 @@ void TestSizing::separatorWidth()
     QVERIFY(col > 0);
     const int before = w.headerGrid->columnWidth(col);
     Mouse{w.headerGrid->viewport()}.drag(dividerOf(w.headerGrid, col), 300);
-    QCOMPARE(before + 300 == expected, w.v.narrowView);
+    QCOMPARE(before + 300 == expected, w.gridModel->narrow());
     QCOMPARE(w.headerGrid->columnWidth(col), expected);
     QCOMPARE(w.rosterGrid->columnWidth(col), expected);
     QVERIFY(w.headerGrid->columnVisible(col));

@@ -225,8 +225,8 @@ void TestWindowLayout::headerTextsOfAKnownWeek()
     RosterFixture f(kWed16Dec);
     QVERIFY(startRoster(f, 5));
     MainWindow& w = *f.w;
-    QCOMPARE(w.v.firstDay, day(QDate(2026, 12, 13)));
-    QVERIFY(w.v.maxColumns >= 30);
+    QCOMPARE(w.gridModel->firstDay(), day(QDate(2026, 12, 13)));
+    QVERIFY(w.gridModel->lastColumn() >= 30);
 
     const QStringList row0 = {QString(), " ", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday",
                               "Sunday", " ", "Monday"};
@@ -255,7 +255,7 @@ void TestWindowLayout::headerTextsNarrow()
     f.fake->screenW = 480 + 2010 + 6 * 286 + 100;
     QVERIFY(startRoster(f, 5));
     MainWindow& w = *f.w;
-    QVERIFY(w.v.narrowView);
+    QVERIFY(w.gridModel->narrow());
     // The narrow window begins with today.
     const QStringList row0 = {QString(), "Wednesday", "Thursday", "Friday", "Saturday", "Sunday", "Monday"};
     const QStringList row1 = {QString(), "16", "17", "18", "19", "20", "21"};
@@ -431,7 +431,7 @@ void TestWindowLayout::monthBands()
     QVERIFY(startRoster(f, weekLength));
     MainWindow& w = *f.w;
     DataGrid* g1 = w.headerGrid;
-    QVERIFY(w.v.maxColumns > bandColumns.last());
+    QVERIFY(w.gridModel->lastColumn() > bandColumns.last());
 
     const QColor light = QApplication::palette().color(QPalette::Midlight);
     const QColor yellow(255, 255, 192);
@@ -484,8 +484,8 @@ void TestWindowLayout::atMostSixMonthBands()
     QVERIFY(startRoster(f, 7, 80));
     MainWindow& w = *f.w;
     QCOMPARE(f.m.DayWidth, 80);
-    QVERIFY(!w.v.narrowView);
-    const int lastDay = ColumnDay(w.v.firstDay, w.v.maxColumns, false);
+    QVERIFY(!w.gridModel->narrow());
+    const int lastDay = ColumnDay(w.gridModel->firstDay(), w.gridModel->lastColumn(), false);
     QVERIFY2(DateOfDayNumber(lastDay) >= QDate(2027, 8, 1), qPrintable(DateOfDayNumber(lastDay).toString()));
 
     const QStringList months = {"December  2026", "January  2027", "February  2027", "March  2027",
