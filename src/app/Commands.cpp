@@ -42,6 +42,7 @@
 #include "view/core/RosterGridModel.h"
 #include "view/Navigation.h"
 #include "view/ViewLayout.h"
+#include "platform/HelpContexts.h"
 
 namespace qv {
 
@@ -277,8 +278,8 @@ void MainWindow::RunBlockFill() { blockCommands->PlainFill(); }
 
 void MainWindow::HelpContents()
 {
-    helpContext = 0;
-    platform().showHelp(0);
+    helpContext = qv::HelpContents;
+    platform().showHelp(qv::HelpContents);
 }
 
 void MainWindow::About() { SplashWindow::ShowAbout(this); }

@@ -84,7 +84,7 @@ void RosterBackups::RestoreFromBackup()
     r.save = true;
     r.title = QStringLiteral("Save the Backup as a NEW Roster...");
     r.defaultExt = QStringLiteral("MDB");
-    r.flags = 2054;
+    r.flags = FolderMustExist | HideReadOnly | AskBeforeReplacing;
     r.initialName = QStringLiteral("*.MDB");
     const QString chosen = platform().fileDialog(r);
     if (RosterFiles::Cancelled(chosen))

@@ -79,7 +79,7 @@ void RosterFiles::NewRoster()
         return;
     }
     const QString previous = m.RosterPath;
-    const QString chosen = askFile(true, QStringLiteral("Enter A File-Name for the NEW Roster..."), 2054);
+    const QString chosen = askFile(true, QStringLiteral("Enter A File-Name for the NEW Roster..."), FolderMustExist | HideReadOnly | AskBeforeReplacing);
     if (Cancelled(chosen)) {
         m.RosterPath = previous;
         return;
@@ -104,7 +104,7 @@ void RosterFiles::OpenRoster()
     w.CommitOpenEdit();
     Session& m = w.m;
     const QString previous = m.RosterPath;
-    const QString chosen = askFile(false, QStringLiteral("OPEN a Roster File..."), 2052);
+    const QString chosen = askFile(false, QStringLiteral("OPEN a Roster File..."), FolderMustExist | HideReadOnly);
     if (Cancelled(chosen)) {
         m.RosterPath = previous;
         return;
@@ -131,7 +131,7 @@ void RosterFiles::SaveRosterAs()
     if (m.RosterDb)
         m.RosterDb->close();
     const QString source = m.RosterPath;
-    const QString chosen = askFile(true, QStringLiteral("Save Roster As..."), 2054);
+    const QString chosen = askFile(true, QStringLiteral("Save Roster As..."), FolderMustExist | HideReadOnly | AskBeforeReplacing);
     if (Cancelled(chosen)) {
         m.RosterPath = source;
         ReopenRoster();

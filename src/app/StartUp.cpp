@@ -21,6 +21,7 @@
 #include "view/ViewLayout.h"
 #include "view/core/NavigationMath.h"
 #include "view/core/WindowModel.h"
+#include "platform/HelpContexts.h"
 
 namespace qv {
 
@@ -123,7 +124,7 @@ void LoadStep(MainWindow& w)
                               QStringLiteral(" could not be read.\r") + error,
                           MbStop);
 
-    w.helpContext = 0;
+    w.helpContext = HelpContents;
 
     if (w.viewLayout->MeasureFitCols()) {
         v.narrowView = true;

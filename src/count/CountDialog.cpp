@@ -167,7 +167,7 @@ void CountDialog::ReportChoice()
 void CountDialog::Help()
 {
     if (addMode())
-        helpContext = 28;
+        helpContext = HelpAdd;
     platform().showHelp(helpContext);
 }
 

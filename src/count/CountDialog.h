@@ -6,6 +6,8 @@
 #include <QDialog>
 #include <optional>
 
+#include "platform/HelpContexts.h"
+
 class QCheckBox;
 class QGroupBox;
 class QLabel;
@@ -13,6 +15,7 @@ class QLineEdit;
 class QProgressBar;
 class QPushButton;
 class QRadioButton;
+
 
 namespace qv {
 
@@ -30,7 +33,7 @@ public:
     QProgressBar* progress = nullptr;
     QPushButton *HelpButton = nullptr, *ProceedButton = nullptr, *CancelButton = nullptr;
 
-    int helpContext = 27;
+    int helpContext = HelpCount;
     QDate oldFromDate, oldToDate;
 
     bool addMode() const;

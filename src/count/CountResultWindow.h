@@ -3,6 +3,8 @@
 
 #include <QWidget>
 
+#include "platform/HelpContexts.h"
+
 class QLabel;
 class QPushButton;
 
@@ -18,7 +20,7 @@ public:
            *total = nullptr, *WarningLabel = nullptr;
     QPushButton *HelpButton = nullptr, *PrintButton = nullptr, *okButton = nullptr;
 
-    int helpContext = 28;
+    int helpContext = HelpAdd;
 
     void Help();
     // The window as one page: without its buttons and without the accuracy note.

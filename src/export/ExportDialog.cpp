@@ -243,7 +243,7 @@ void ExportDialog::runExport()
     file.save = true;
     file.title = QStringLiteral("Export to...");
     file.defaultExt = QString::fromLatin1(extensionOf(request->format));
-    file.flags = 2 | 2048;
+    file.flags = AskBeforeReplacing | FolderMustExist;
     file.initialName = QFileInfo(setup_.rosterPath).completeBaseName() + QLatin1Char('.') + file.defaultExt;
     const QString path = platform().fileDialog(file);
     if (path.isEmpty())

@@ -8,19 +8,9 @@
 class QPushButton;
 class QTextBrowser;
 
-namespace qv {
+#include "platform/HelpContexts.h"
 
-// Context numbers the program opens help at.
-enum HelpContext {
-    HelpContents = 0,
-    HelpResizing = 14,
-    HelpJumpDate = 17,
-    HelpCount = 27,
-    HelpAdd = 28,
-    HelpRowReport = 29,
-    HelpExport = 40,
-    HelpImportHolidays = 41,
-};
+namespace qv {
 
 // The topic page of a context number ("contents.html" for 0 and for numbers without a topic).
 QString HelpTopicFor(int context);

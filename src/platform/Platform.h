@@ -40,17 +40,28 @@ struct FontSpec {
     bool operator==(const FontSpec&) const = default;
 };
 
+// Bits of FileDialogRequest::flags.
+enum FileDialogFlag {
+    AskBeforeReplacing = 2,
+    HideReadOnly = 4,
+    FolderMustExist = 2048,
+};
+// Bits of PrintDialogRequest::flags.
+enum PrintDialogFlag {
+    NoSelectionChoice = 4,
+};
+
 struct FileDialogRequest {
     bool save = false;        // save dialog, else open dialog
     QString title;
     QString defaultExt;       // appended to a name typed without extension
-    int flags = 0;            // 2 ask before replacing, 4 hide read-only, 2048 folder must exist
+    int flags = 0;            // FileDialogFlag bits
     QString initialName;      // "*.MDB" for the roster commands
 };
 
 // The printer dialog: what it is set to before it shows and what it answers.
 struct PrintDialogRequest {
-    int flags = 0;        // 4: no choice of printing a selection
+    int flags = 0;        // PrintDialogFlag bits
     int maxPage = 0;      // highest page number; 0: no page range to choose
     int fromPage = 1;     // first and last page: proposed, then chosen
     int toPage = 1;

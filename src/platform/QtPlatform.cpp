@@ -194,7 +194,7 @@ QString QtPlatform::fileDialog(const FileDialogRequest& request)
     dialog.setAcceptMode(request.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     // Open accepts a name that does not exist yet, as the roster commands expect.
     dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setOption(QFileDialog::DontConfirmOverwrite, !(request.save && (request.flags & 2)));
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, !(request.save && (request.flags & AskBeforeReplacing)));
     if (!request.defaultExt.isEmpty())
         dialog.setDefaultSuffix(request.defaultExt);
     dialog.setNameFilters(FileNameFilters(request.initialName));
@@ -210,7 +210,7 @@ QString QtPlatform::fileDialog(const FileDialogRequest& request)
         if (files.isEmpty() || files.first().isEmpty())
             return QString();
         const QString name = WithDefaultExtension(files.first(), request.defaultExt);
-        if ((request.flags & 2048) && !QFileInfo(name).absoluteDir().exists()) {
+        if ((request.flags & FolderMustExist) && !QFileInfo(name).absoluteDir().exists()) {
             msgBox(QObject::tr("The folder of\r%1\rdoes not exist.").arg(QDir::toNativeSeparators(name)),
                    MbExclamation, request.title, -1);
             continue;
@@ -309,7 +309,7 @@ DialogResult QtPlatform::printDialog(PrintDialogRequest& request)
     QPrinter& p = printer();
     p.setCopyCount(1);
     QPrintDialog dialog(&p, dialogParent());
-    dialog.setOption(QAbstractPrintDialog::PrintSelection, !(request.flags & 4));
+    dialog.setOption(QAbstractPrintDialog::PrintSelection, !(request.flags & NoSelectionChoice));
     dialog.setOption(QAbstractPrintDialog::PrintCurrentPage, false);
     dialog.setOption(QAbstractPrintDialog::PrintPageRange, request.maxPage > 0);
     // Without a printer Qt's dialog prints to a PDF file.

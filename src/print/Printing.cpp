@@ -126,7 +126,7 @@ void Printing::PrintRoster()
     Measure();
 
     PrintDialogRequest request;
-    request.flags = 4;
+    request.flags = NoSelectionChoice;
     request.maxPage = pageCount;
     request.fromPage = 1;
     request.toPage = pageCount;

@@ -455,7 +455,7 @@ void PrintRosterForDates(MainContext& w)
     }
 
     PrintDialogRequest request;
-    request.flags = 4;
+    request.flags = NoSelectionChoice;
     request.maxPage = printout.pageCount();
     request.fromPage = 1;
     request.toPage = request.maxPage;
