@@ -3,6 +3,7 @@
 #include "platform/DataGridPrivate.h"
 
 #include <QHelpEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QTextBoundaryFinder>
 #include <QToolTip>
@@ -11,12 +12,14 @@ namespace qv {
 
 // --- painting ----------------------------------------------------------------------------
 
-void DataGrid::Impl::paint(QPainter& p)
+void DataGrid::Impl::paint(QPainter& p, const QRect& dirty)
 {
     ensureRows();
     const QPalette& pal = q->palette();
     const int W = q->viewport()->width(), H = q->viewport()->height();
     const int sel = selPx();
+    const int view = viewW();
+    const qreal lineHeight = QFontMetricsF(p.font(), p.device()).height();
     p.fillRect(0, 0, W, H, pal.color(QPalette::Mid));
 
     struct ColGeo { int c, x0, x1; };
@@ -44,8 +47,12 @@ void DataGrid::Impl::paint(QPainter& p)
     for (int r = 0; r < lines; ++r) {
         const int line = top + r;
         const int y0 = rowY(r), y1 = rowY(r + 1);
+        if (y1 <= dirty.top() || y0 > dirty.bottom())
+            continue;
         const bool picked = rowSelected && line == line0;
         for (const ColGeo& g : geo) {
+            if (g.x1 <= dirty.left() || g.x0 > dirty.right())
+                continue;
             const QRect rc(g.x0, y0, g.x1 - g.x0, y1 - y0);
             const bool hiCol = lo >= 0 && g.c >= lo && g.c <= hi;
             if (picked || hiCol)
@@ -60,11 +67,14 @@ void DataGrid::Impl::paint(QPainter& p)
                 p.fillRect(rc.adjusted(0, 0, 0, -1), back);
             p.setPen(pen);
             const QRect tr = textRect(rc);
-            const int room = textRoom(rc);
-            p.drawText(tr, Qt::AlignLeft | Qt::AlignVCenter,
-                       wholeLetters ? fittedText(text, p.fontMetrics(), room) : text);
-            // Names cut at whole letters (the header's weekdays) read as abbreviations: unmarked.
-            if (!wholeLetters && clipped(text, p.fontMetrics(), rc))
+            if (wholeLetters) {
+                const int room = textRoom(rc, view);
+                drawShaped(p, tr, shape(text).advance <= room ? text : fittedText(text, p.fontMetrics(), room), lineHeight);
+                // Names cut at whole letters (the header's weekdays) read as abbreviations: unmarked.
+                continue;
+            }
+            drawShaped(p, tr, text, lineHeight);
+            if (clipped(text, rc, view))
                 paintClippedMark(p, rc, p.pen().color());
         }
         p.fillRect(sel, y1 - 1, right - sel, 1, light);
@@ -99,15 +109,53 @@ void DataGrid::Impl::paint(QPainter& p)
     }
 }
 
-int DataGrid::Impl::textRoom(const QRect& cell) const
+const DataGrid::Impl::Shaped& DataGrid::Impl::shape(const QString& text) const
 {
-    const QRect tr = textRect(cell);
-    return std::min(tr.right(), viewW() - 1) - tr.left() + 1;   // the grid's edge cuts too
+    const QFont f = q->font();
+    if (f != shapedFont || shaped.size() > 4096) {
+        shaped.clear();
+        shapedFont = f;
+    }
+    auto it = shaped.find(text);
+    if (it == shaped.end()) {
+        Shaped s;
+        s.advance = QFontMetrics(f, q).horizontalAdvance(text);
+        s.text.setText(text);
+        s.text.setTextFormat(Qt::PlainText);
+        s.text.setTextOption(QTextOption(Qt::AlignLeft));
+        s.text.setPerformanceHint(QStaticText::AggressiveCaching);
+        s.text.prepare(QTransform(), f);
+        it = shaped.insert(text, std::move(s));
+    }
+    return *it;
 }
 
-bool DataGrid::Impl::clipped(const QString& text, const QFontMetrics& fm, const QRect& cell) const
+void DataGrid::Impl::drawShaped(QPainter& p, const QRect& rect, const QString& text, qreal lineHeight) const
 {
-    return !text.isEmpty() && fm.horizontalAdvance(text) > textRoom(cell);
+    if (text.isEmpty())
+        return;
+    const Shaped& s = shape(text);
+    const QPointF at(rect.x(), rect.y() + (rect.height() - lineHeight) / 2);
+    // A text wider than its rectangle is cut at its edge, as drawText cuts it.
+    if (s.advance > rect.width()) {
+        p.save();
+        p.setClipRect(rect, Qt::IntersectClip);
+        p.drawStaticText(at, s.text);
+        p.restore();
+    } else {
+        p.drawStaticText(at, s.text);
+    }
+}
+
+int DataGrid::Impl::textRoom(const QRect& cell, int viewWidth)
+{
+    const QRect tr = textRect(cell);
+    return std::min(tr.right(), viewWidth - 1) - tr.left() + 1;   // the grid's edge cuts too
+}
+
+bool DataGrid::Impl::clipped(const QString& text, const QRect& cell, int viewWidth) const
+{
+    return !text.isEmpty() && shape(text).advance > textRoom(cell, viewWidth);
 }
 
 void DataGrid::Impl::paintColumnShades(QPainter& p, int c, int x0, int x1, int bottom) const
@@ -167,7 +215,7 @@ bool DataGrid::textClipped(int visibleRow, int col) const
     if (visibleRow < 0 || visibleRow >= d->linesOnScreen() || col < 0 || col >= d->ncols() || !d->shown(col))
         return false;
     const int line = d->top + visibleRow;
-    return d->clipped(d->cellText(line, col), fontMetrics(), d->cellRect(line, col));
+    return d->clipped(d->cellText(line, col), d->cellRect(line, col));
 }
 
 void DataGrid::Impl::paintSelector(QPainter& p, const QRect& rc, int line, bool current)
@@ -247,7 +295,7 @@ bool DataGrid::viewportEvent(QEvent* event)
     if (line >= 0 && c >= 0 && !(d->editing && line == d->currentLine() && c == d->editCol)) {
         cell = d->cellRect(line, c);
         const QString text = d->cellText(line, c);
-        if (d->clipped(text, fontMetrics(), cell))
+        if (d->clipped(text, cell))
             tip = text;
     }
     if (tip.isEmpty()) {
@@ -259,11 +307,11 @@ bool DataGrid::viewportEvent(QEvent* event)
     return true;
 }
 
-void DataGrid::paintEvent(QPaintEvent*)
+void DataGrid::paintEvent(QPaintEvent* event)
 {
     QPainter p(viewport());
     p.setFont(font());
-    d->paint(p);
+    d->paint(p, event->rect());
 }
 
 } // namespace qv
