@@ -88,6 +88,7 @@ bool RosterDoc::resume(Database& database, QString* errorOut)
         emit historyChanged();
     }
     rows = std::move(read);
+    scanIndex.clear();
     dn = std::move(cursor);
     db = &database;
     filePath = database.path();
@@ -98,7 +99,22 @@ std::vector<std::optional<QString>> RosterDoc::dayTexts(int i, int first, int co
 {
     if (!valid(i) || row(i).cells.isNull())
         return std::vector<std::optional<QString>>(size_t(std::max(count, 0)));
-    return FindDayTexts(row(i).cells, first, count);
+    const QString& cells = row(i).cells;
+    // A short string is read whole faster than its index is built.
+    if (cells.size() < 2 * DayScanIndex::kBlock)
+        return FindDayTexts(cells, first, count);
+    if (scanIndex.size() < rows->size())
+        scanIndex.resize(rows->size());
+    auto& index = scanIndex[size_t(i)];
+    if (!index || index->length() != cells.size())
+        index = std::make_unique<DayScanIndex>(cells);
+    return FindDayTexts(cells, first, count, index.get());
+}
+
+void RosterDoc::forgetIndex(int i)
+{
+    if (i >= 0 && size_t(i) < scanIndex.size())
+        scanIndex[size_t(i)].reset();
 }
 
 RosterRows& RosterDoc::mut()
@@ -157,8 +173,10 @@ bool RosterDoc::storeRow(int i, const RosterRow& r, bool name, bool cells)
     RosterRow& target = mut()[size_t(i)];
     if (name)
         target.name = r.name;
-    if (cells)
+    if (cells) {
         target.cells = r.cells;
+        forgetIndex(i);
+    }
     return true;
 }
 
@@ -172,6 +190,7 @@ bool RosterDoc::storeAppend(const RosterRow& r)
         return fail(why);
     }
     mut().push_back(r);
+    forgetIndex(rowCount() - 1);
     change.rowCount = true;
     touch(rowCount() - 1, -1);
     return true;
@@ -183,6 +202,8 @@ bool RosterDoc::storeRemove(int i)
         return fail(dn->lastError());
     RosterRows& r = mut();
     r.erase(r.begin() + i);
+    if (size_t(i) < scanIndex.size())
+        scanIndex.erase(scanIndex.begin() + i);
     change.rowCount = true;
     // Every row from here on now holds what the next one held.
     for (int k = i; k <= rowCount(); ++k)
@@ -417,6 +438,7 @@ bool RosterDoc::finish(bool ok, std::vector<Op>* ops)
         // Nothing of it is stored: the rows are what the command found.
         const int grown = rowCount();
         rows = before;
+        scanIndex.clear();
         if (grown != rowCount())
             change.rowCount = true;
         change.wholeRows = true;

@@ -57,7 +57,8 @@ public:
     QString cells(int i) const { return valid(i) ? row(i).cells : QString(); }
     // The record's cell string holds no value (to be repaired before use).
     bool cellsMissing(int i) const { return valid(i) && row(i).cells.isNull(); }
-    // Texts of days first .. first + count - 1 of a row, read in one pass.
+    // Texts of days first .. first + count - 1 of a row, read in one pass over the parts of
+    // its cell string that can hold them (the row's scan index is kept until it changes).
     std::vector<std::optional<QString>> dayTexts(int i, int first, int count) const;
     RosterSnapshot snapshot() const { return rows; }
 
@@ -137,10 +138,13 @@ private:
     bool storeRemove(int i);
     bool storeInsert(int i, const RosterRow& r);
     void touch(int i, int day);
+    // A row's cell string changed or moved: its scan index is built again when next read.
+    void forgetIndex(int i);
 
     std::unique_ptr<Dynaset> dn;   // the cursor over the Roster table
     std::shared_ptr<RosterRows> rows;
     std::shared_ptr<RosterRows> before;  // the rows as the running command found them
+    mutable std::vector<std::unique_ptr<DayScanIndex>> scanIndex;  // by row, built when read
     std::vector<Step> steps;
     int done = 0;                  // steps applied; the rest can be redone
     bool sealed = true;

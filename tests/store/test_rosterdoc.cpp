@@ -112,6 +112,9 @@ private slots:
     void failedUndoKeepsTheStep();
     void snapshotIsNotChangedByLaterEdits();
     void killedMidCommandLeavesAllOrNothing();
+    void dayTextsFollowEveryChange_data();
+    void dayTextsFollowEveryChange();
+    void dayTextsAfterFailedCommand();
 };
 
 void TestRosterDoc::undoRedoExact_data()
@@ -360,6 +363,96 @@ void TestRosterDoc::snapshotIsNotChangedByLaterEdits()
     // A snapshot shares the texts: no row was copied for it.
     const RosterSnapshot again = doc->snapshot();
     QVERIFY((*again)[1].cells.constData() == (*snap)[1].cells.constData());
+}
+
+namespace {
+// Rows long enough for the document to keep a scan index of each: one in day order, one
+// with an earlier key for a window day far down, one short, one of no value.
+std::vector<Rec> longRows()
+{
+    QString inOrder = QStringLiteral("~"), outOfOrder = QStringLiteral("~");
+    for (int d = kDay - 1500; d < kDay + 400; ++d) {
+        inOrder += QString::number(d) + QLatin1String(d % 2 ? "D" : "H 7.5") + QLatin1Char('~');
+        outOfOrder += QString::number(d + (d % 5 == 0 ? 3 : 0)) + QLatin1String("N") + QLatin1Char('~');
+    }
+    return {{QStringLiteral("Ann"), inOrder}, {QStringLiteral("Bob"), outOfOrder}, {QStringLiteral("Cy"), kBob},
+            {QStringLiteral("Dee"), QVariant()}};
+}
+
+// Every row's texts as the document gives them, against a plain scan of its cell string,
+// for windows at the start, middle and end of the rows; empty when they agree.
+QString dayTextsDisagree(const RosterDoc& doc)
+{
+    for (int i = 0; i < doc.rowCount(); ++i) {
+        for (const int first : {kDay - 1500, kDay - 700, kDay - 10, kDay + 380}) {
+            const auto got = doc.dayTexts(i, first, 40);
+            const auto want = doc.cellsMissing(i) ? std::vector<std::optional<QString>>(40)
+                                                  : FindDayTexts(doc.cells(i), first, 40);
+            if (got != want)
+                return QStringLiteral("row %1, window from day %2").arg(i).arg(first);
+        }
+    }
+    return {};
+}
+} // namespace
+
+// The document keeps an index of each long row to read a window quickly: after every kind
+// of change, its undo and its redo, what it reads is what a plain scan of the row reads.
+void TestRosterDoc::dayTextsFollowEveryChange_data()
+{
+    QTest::addColumn<Command>("command");
+    auto add = [](const char* name, Command c) { QTest::newRow(name) << c; };
+    add("a text in the window", [](RosterDoc& d) { return d.setDayText(0, kDay, QStringLiteral("X")); });
+    add("an earlier key for a late day",
+        [](RosterDoc& d) { return d.setCells(0, QStringLiteral("~%1Q").arg(kDay + 385) + d.cells(0)); });
+    add("an entry removed", [](RosterDoc& d) { return d.setDayText(1, kDay - 5, QString()); });
+    add("an entry appended", [](RosterDoc& d) { return d.setDayText(0, kDay + 390, QStringLiteral("P")); });
+    add("cells of no value written", [](RosterDoc& d) { return d.setDayText(3, kDay, QStringLiteral("D")); });
+    add("a row added", [](RosterDoc& d) { return d.addRow(QStringLiteral("Eve"), d.cells(1)); });
+    add("the first row deleted", [](RosterDoc& d) { return d.deleteRow(0); });
+    add("a row copied over another", [](RosterDoc& d) { return d.copyRow(1, 0); });
+    add("rows exchanged", [](RosterDoc& d) { return d.exchangeRows(0, 1); });
+    add("a day in every row", [](RosterDoc& d) { return d.setDayInEveryRow(kDay - 10, QStringLiteral("P")); });
+    add("a row inserted", [](RosterDoc& d) {
+        bool ok = d.addRow(QString(), QStringLiteral("~"));
+        for (int k = d.rowCount() - 1; ok && k > 1; --k)
+            ok = d.copyRow(k - 1, k);
+        return ok && d.setCells(1, QStringLiteral("~"));
+    });
+}
+
+void TestRosterDoc::dayTextsFollowEveryChange()
+{
+    QFETCH(Command, command);
+    const QString path = fresh(longRows());
+    auto db = Database::open(path);
+    auto doc = RosterDoc::open(*db);
+    QVERIFY(doc);
+    // Read first, so that a stale index would be there to be wrongly used.
+    QCOMPARE(dayTextsDisagree(*doc), QString());
+    QVERIFY(doc->run(QStringLiteral("x"), [&] { return command(*doc); }));
+    QCOMPARE(dayTextsDisagree(*doc), QString());
+    QVERIFY(doc->undo());
+    QCOMPARE(dayTextsDisagree(*doc), QString());
+    QVERIFY(doc->redo());
+    QCOMPARE(dayTextsDisagree(*doc), QString());
+}
+
+// A command refused half-way: the rows go back to what they were, and so does what is read.
+void TestRosterDoc::dayTextsAfterFailedCommand()
+{
+    const QString path = fresh(longRows());
+    QCOMPARE(test::RefuseRosterUpdates(path, QStringLiteral("OLD.rowid = (SELECT max(rowid) FROM Roster)")), QString());
+    auto db = Database::open(path);
+    auto doc = RosterDoc::open(*db);
+    QVERIFY(doc);
+    QCOMPARE(dayTextsDisagree(*doc), QString());
+    const auto before = doc->dayTexts(0, kDay - 10, 20);
+    QVERIFY(!doc->run(QStringLiteral("Mark"), [&] {
+        return doc->setCells(0, QStringLiteral("~%1Z~").arg(kDay - 10)) && doc->setDayInEveryRow(kDay, QStringLiteral("P"));
+    }));
+    QCOMPARE(dayTextsDisagree(*doc), QString());
+    QVERIFY(doc->dayTexts(0, kDay - 10, 20) == before);
 }
 
 namespace {
