@@ -3,6 +3,7 @@
 #include "platform/DataGridPrivate.h"
 
 #include <QHelpEvent>
+#include <QPaintEngine>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QTextBoundaryFinder>
@@ -69,7 +70,7 @@ void DataGrid::Impl::paint(QPainter& p, const QRect& dirty)
             const QRect tr = textRect(rc);
             if (wholeLetters) {
                 const int room = textRoom(rc, view);
-                drawShaped(p, tr, shape(text).advance <= room ? text : fittedText(text, p.fontMetrics(), room), lineHeight);
+                drawShaped(p, tr, fitted(text, room), lineHeight);
                 // Names cut at whole letters (the header's weekdays) read as abbreviations: unmarked.
                 continue;
             }
@@ -130,6 +131,18 @@ const DataGrid::Impl::Shaped& DataGrid::Impl::shape(const QString& text) const
     return *it;
 }
 
+QString DataGrid::Impl::fitted(const QString& text, int room) const
+{
+    shape(text);
+    Shaped& s = shaped[text];
+    if (s.advance <= room)
+        return text;
+    auto it = s.fitted.find(room);
+    if (it == s.fitted.end())
+        it = s.fitted.insert(room, fittedText(text, QFontMetrics(shapedFont, q), room));
+    return *it;
+}
+
 void DataGrid::Impl::drawShaped(QPainter& p, const QRect& rect, const QString& text, qreal lineHeight) const
 {
     if (text.isEmpty())
@@ -137,11 +150,16 @@ void DataGrid::Impl::drawShaped(QPainter& p, const QRect& rect, const QString& t
     const Shaped& s = shape(text);
     const QPointF at(rect.x(), rect.y() + (rect.height() - lineHeight) / 2);
     // A text wider than its rectangle is cut at its edge, as drawText cuts it.
-    if (s.advance > rect.width()) {
+    if (s.advance > rect.width() && p.hasClipping()) {
         p.save();
         p.setClipRect(rect, Qt::IntersectClip);
         p.drawStaticText(at, s.text);
         p.restore();
+    } else if (s.advance > rect.width()) {
+        // No clip of the painter's own to keep: cheaper than saving its whole state.
+        p.setClipRect(rect);
+        p.drawStaticText(at, s.text);
+        p.setClipping(false);
     } else {
         p.drawStaticText(at, s.text);
     }
@@ -173,6 +191,24 @@ void DataGrid::Impl::paintClippedMark(QPainter& p, const QRect& cell, const QCol
     // A corner mark, as spreadsheets mark a cell that shows less than it holds.
     const int s = std::clamp(cell.height() / 3, 3, 7);
     const QPoint corner(cell.right(), cell.top() + 1);
+    if (p.paintEngine() && p.paintEngine()->type() == QPaintEngine::Raster && p.device()->devicePixelRatio() == 1) {
+        // Thousands of cells may carry one: each size and colour is filled once, then copied.
+        static QHash<QPair<int, QRgb>, QImage> marks;
+        if (marks.size() > 256)
+            marks.clear();
+        QImage& mark = marks[qMakePair(s, colour.rgba())];
+        if (mark.isNull()) {
+            mark = QImage(s + 1, s + 1, QImage::Format_ARGB32_Premultiplied);
+            mark.fill(Qt::transparent);
+            QPainter m(&mark);
+            m.setPen(Qt::NoPen);
+            m.setBrush(colour);
+            const QPoint at[3] = {QPoint(0, 0), QPoint(s, 0), QPoint(s, s)};
+            m.drawPolygon(at, 3);
+        }
+        p.drawImage(corner - QPoint(s, 0), mark);
+        return;
+    }
     const QPoint mark[3] = {corner + QPoint(-s, 0), corner, corner + QPoint(0, s)};
     p.save();
     p.setPen(Qt::NoPen);
@@ -312,6 +348,7 @@ void DataGrid::paintEvent(QPaintEvent* event)
     QPainter p(viewport());
     p.setFont(font());
     d->paint(p, event->rect());
+    if (qEnvironmentVariableIsSet("QV_DEBUG_PAINT")) fprintf(stderr, "paint %s %d %d %d %d\n", qPrintable(objectName()), event->rect().x(), event->rect().y(), event->rect().width(), event->rect().height());
 }
 
 } // namespace qv

@@ -89,6 +89,7 @@ struct DataGrid::Impl {
     struct Shaped {
         int advance = 0;
         QStaticText text;
+        QHash<int, QString> fitted;   // the whole letters that fit, by room
     };
     mutable QHash<QString, Shaped> shaped;
     mutable QFont shapedFont;
@@ -172,6 +173,8 @@ struct DataGrid::Impl {
     int textRoom(const QRect& cell) const { return textRoom(cell, viewW()); }
     static int textRoom(const QRect& cell, int viewWidth);
     const Shaped& shape(const QString& text) const;
+    // The text, or as many whole letters of it as fit in room pixels.
+    QString fitted(const QString& text, int room) const;
     bool clipped(const QString& text, const QRect& cell) const { return clipped(text, cell, viewW()); }
     bool clipped(const QString& text, const QRect& cell, int viewWidth) const;
     // As QPainter::drawText(rect, AlignLeft | AlignVCenter, text) draws it, from the laid-out text.
