@@ -312,6 +312,11 @@ void DataGrid::setWholeLetters(bool on)
 void DataGrid::setRedraw(bool on)
 {
     viewport()->setUpdatesEnabled(on);
+    d->held = !on;
+    if (on && d->heldChange) {
+        d->heldChange = false;
+        d->changed();
+    }
     if (on)
         viewport()->update();
 }

@@ -83,6 +83,10 @@ struct DataGrid::Impl {
 
     int depth = 0;
     bool syncingBar = false;
+    // While redraw is off (columns rebuilt one by one), the scroll bar, the editor and the
+    // repaint catch up once when it is on again, not after every column.
+    bool held = false;
+    bool heldChange = false;
 
     // A roster shows a few distinct texts thousands of times: each is measured and laid
     // out once per font, not once per cell and paint.
