@@ -161,15 +161,8 @@ bool RosterDoc::fail(const QString& why)
 
 bool RosterDoc::storeRow(int i, const RosterRow& r, bool name, bool cells)
 {
-    if (!valid(i) || !dn->moveTo(i))
+    if (!valid(i))
         return missingRow(i);
-    if (!dn->edit() || (name && !dn->setField(0, nameValue(r.name))) ||
-        (cells && !dn->setField(1, nameValue(r.cells))) || !dn->update()) {
-        const QString why = dn->lastError();
-        dn->cancelUpdate();
-        touch(i, -1);  // shown again as stored
-        return fail(why);
-    }
     RosterRow& target = mut()[size_t(i)];
     if (name)
         target.name = r.name;
@@ -177,11 +170,41 @@ bool RosterDoc::storeRow(int i, const RosterRow& r, bool name, bool cells)
         target.cells = r.cells;
         forgetIndex(i);
     }
+    if (!running)
+        return writeRecord(i, name, cells);
+    unwritten[i] |= (name ? 1u : 0u) | (cells ? 2u : 0u);
+    return true;
+}
+
+bool RosterDoc::writeRecord(int i, bool name, bool cells)
+{
+    if (!valid(i) || !dn->moveTo(i))
+        return missingRow(i);
+    const RosterRow& r = row(i);
+    if (!dn->edit() || (name && !dn->setField(0, nameValue(r.name))) ||
+        (cells && !dn->setField(1, nameValue(r.cells))) || !dn->update()) {
+        const QString why = dn->lastError();
+        dn->cancelUpdate();
+        touch(i, -1);  // shown again as stored
+        return fail(why);
+    }
+    return true;
+}
+
+bool RosterDoc::flush()
+{
+    std::map<int, unsigned> rowsToWrite;
+    rowsToWrite.swap(unwritten);
+    for (const auto& [i, fields] : rowsToWrite)
+        if (!writeRecord(i, fields & 1u, fields & 2u))
+            return false;
     return true;
 }
 
 bool RosterDoc::storeAppend(const RosterRow& r)
 {
+    if (!flush())
+        return false;
     dn->moveLast();
     if (!dn->addNew() || !dn->setField(0, nameValue(r.name)) || !dn->setField(1, nameValue(r.cells)) ||
         !dn->update()) {
@@ -198,6 +221,8 @@ bool RosterDoc::storeAppend(const RosterRow& r)
 
 bool RosterDoc::storeRemove(int i)
 {
+    if (!flush())
+        return false;
     if (!valid(i) || !dn->moveTo(i) || !dn->deleteCurrent())
         return fail(dn->lastError());
     RosterRows& r = mut();
@@ -427,6 +452,9 @@ bool RosterDoc::begin()
 
 bool RosterDoc::finish(bool ok, std::vector<Op>* ops)
 {
+    if (ok)
+        ok = flush();
+    unwritten.clear();
     running = false;
     log = nullptr;
     if (ok && !db->commitTransaction())

@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QString>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -132,8 +133,12 @@ private:
     // An operation may run: inside a command, on a row of the roster.
     bool usable(int i);
 
-    // Writes of records, with the rows kept in step; they record nothing.
+    // Writes of records, with the rows kept in step; they record nothing. Inside a
+    // command a row's new fields wait in the rows and are written once, whatever number
+    // of operations changed them, before anything moves records and at the end.
     bool storeRow(int i, const RosterRow& r, bool name, bool cells);
+    bool writeRecord(int i, bool name, bool cells);
+    bool flush();
     bool storeAppend(const RosterRow& r);
     bool storeRemove(int i);
     bool storeInsert(int i, const RosterRow& r);
@@ -145,6 +150,7 @@ private:
     std::shared_ptr<RosterRows> rows;
     std::shared_ptr<RosterRows> before;  // the rows as the running command found them
     mutable std::vector<std::unique_ptr<DayScanIndex>> scanIndex;  // by row, built when read
+    std::map<int, unsigned> unwritten;   // row -> fields changed but not yet written (1 name, 2 cells)
     std::vector<Step> steps;
     int done = 0;                  // steps applied; the rest can be redone
     bool sealed = true;

@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QProcess>
 #include <QSignalSpy>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
@@ -115,6 +116,8 @@ private slots:
     void dayTextsFollowEveryChange_data();
     void dayTextsFollowEveryChange();
     void dayTextsAfterFailedCommand();
+    void eachRowWrittenOncePerCommand_data();
+    void eachRowWrittenOncePerCommand();
 };
 
 void TestRosterDoc::undoRedoExact_data()
@@ -453,6 +456,102 @@ void TestRosterDoc::dayTextsAfterFailedCommand()
     }));
     QCOMPARE(dayTextsDisagree(*doc), QString());
     QVERIFY(doc->dayTexts(0, kDay - 10, 20) == before);
+}
+
+namespace {
+// Runs SQL on the roster file through a connection of its own; returns the first column of
+// the last row the statements give, or the engine's error.
+QString rawSql(const QString& file, const QStringList& statements)
+{
+    const QString name = QStringLiteral("qv_test_raw");
+    QString out;
+    {
+        QSqlDatabase raw = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        raw.setDatabaseName(file);
+        if (!raw.open())
+            out = raw.lastError().text();
+        for (const QString& sql : statements) {
+            QSqlQuery q(raw);
+            if (!q.exec(sql)) {
+                out = q.lastError().text();
+                break;
+            }
+            while (q.next())
+                out = q.value(0).toString();
+        }
+        raw.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    return out;
+}
+} // namespace
+
+// A command that changes a row many times (a year's holidays in every row, a row inserted
+// at the top) writes each record it changes once, and so does its undo and its redo;
+// what they leave on disk is what the rows say.
+void TestRosterDoc::eachRowWrittenOncePerCommand_data()
+{
+    QTest::addColumn<Command>("command");
+    QTest::addColumn<int>("writes");
+    QTest::newRow("twelve days in every row") << Command([](RosterDoc& d) {
+        for (int k = 0; k < 12; ++k)
+            if (!d.setDayInEveryRow(kDay + 7 * k, QStringLiteral("P"), EmptyText::Exact))
+                return false;
+        return true;
+    }) << 3;
+    QTest::newRow("one row's name and many days") << Command([](RosterDoc& d) {
+        bool ok = d.setName(1, QStringLiteral("Bobby"));
+        for (int k = 0; ok && k < 10; ++k)
+            ok = d.setDayText(1, kDay + k, QStringLiteral("D"));
+        return ok;
+    }) << 1;
+    QTest::newRow("days set, then a row added and more days") << Command([](RosterDoc& d) {
+        return d.setDayInEveryRow(kDay, QStringLiteral("P")) && d.setDayText(0, kDay + 1, QStringLiteral("X")) &&
+               d.addRow(QStringLiteral("Eve")) && d.setDayInEveryRow(kDay + 2, QStringLiteral("Q"));
+    }) << 7;
+    QTest::newRow("a row inserted at the top") << Command([](RosterDoc& d) {
+        bool ok = d.addRow(QString(), QStringLiteral("~"));
+        for (int k = d.rowCount() - 1; ok && k > 0; --k)
+            ok = d.copyRow(k - 1, k);
+        return ok && d.setName(0, QString()) && d.setCells(0, QStringLiteral("~"));
+    }) << 4;   // the three rows moved down into the new last record, and row 0
+}
+
+void TestRosterDoc::eachRowWrittenOncePerCommand()
+{
+    QFETCH(Command, command);
+    QFETCH(int, writes);
+    const QString path = fresh();
+    const std::vector<Rec> original = onDisk(path);
+    QCOMPARE(rawSql(path, {QStringLiteral("CREATE TABLE Writes (Id INTEGER)"),
+                           QStringLiteral("CREATE TRIGGER counted AFTER UPDATE ON Roster "
+                                          "BEGIN INSERT INTO Writes VALUES (OLD.rowid); END")}),
+             QString());
+    const auto writesSoFar = [&] {
+        return rawSql(path, {QStringLiteral("SELECT count(*) FROM Writes"), QStringLiteral("DELETE FROM Writes")}).toInt();
+    };
+    const auto docRows = [](const RosterDoc& d) {
+        std::vector<Rec> out;
+        for (int i = 0; i < d.rowCount(); ++i)
+            out.push_back({d.row(i).name.isNull() ? QVariant() : QVariant(d.row(i).name),
+                           d.cellsMissing(i) ? QVariant() : QVariant(d.cells(i))});
+        return out;
+    };
+
+    auto db = Database::open(path);
+    auto doc = RosterDoc::open(*db);
+    QVERIFY(doc);
+    QVERIFY(doc->run(QStringLiteral("x"), [&] { return command(*doc); }));
+    QCOMPARE(writesSoFar(), writes);
+    QVERIFY2(onDisk(path) == docRows(*doc), qPrintable(describe(onDisk(path))));
+    const std::vector<Rec> after = onDisk(path);
+
+    QVERIFY(doc->undo());
+    QVERIFY2(onDisk(path) == original, qPrintable(describe(onDisk(path))));
+    QVERIFY(writesSoFar() <= writes);
+    QVERIFY(doc->redo());
+    QVERIFY2(onDisk(path) == after, qPrintable(describe(onDisk(path))));
+    QCOMPARE(writesSoFar(), writes);
 }
 
 namespace {
