@@ -286,7 +286,7 @@ bool RosterDoc::setDayText(int i, int day, const QString& text, EmptyText rule)
     // A cell string holding no value is taken as a new row's "~".
     if (row(i).cells.isNull())
         return setCells(i, StoreDayText(QStringLiteral("~"), day, text, rule));
-    const QString old = row(i).cells;
+    const QString& old = row(i).cells;
     const CellSplice plan = PlanDayText(old, day, text, RemovesEntry(text, rule));
     const QStringView removed = QStringView(old).mid(plan.pos, plan.length);
     if (removed == plan.insert)
@@ -298,11 +298,25 @@ bool RosterDoc::setDayText(int i, int day, const QString& text, EmptyText rule)
     op.pos = int(plan.pos);
     op.removed = removed.toString();
     op.inserted = plan.insert;
-    if (!storeRow(i, {QString(), ApplySplice(old, plan)}, false, true))
+    if (!storeSplice(i, plan))
         return false;
     touch(i, day);
     if (log)
         log->push_back(std::move(op));
+    return true;
+}
+
+bool RosterDoc::storeSplice(int i, const CellSplice& splice)
+{
+    if (!valid(i))
+        return missingRow(i);
+    if (!running || row(i).cells.isNull())
+        return storeRow(i, {QString(), ApplySplice(row(i).cells, splice)}, false, true);
+    // The row's string is copied once per command at most (it is shared with the rows the
+    // command started from); later changes to it in the same command are made in place.
+    mut()[size_t(i)].cells.replace(splice.pos, splice.length, splice.insert);
+    forgetIndex(i);
+    unwritten[i] |= 2u;
     return true;
 }
 
@@ -532,8 +546,7 @@ bool RosterDoc::apply(const Op& op, bool forward)
         const QString& in = forward ? op.inserted : op.removed;
         if (!valid(op.row) || cur.mid(op.pos, out.size()) != out)
             return fail(QStringLiteral("Row %1 no longer holds what the change left there.").arg(op.row + 1));
-        const QString s = ApplySplice(cur, {op.pos, out.size(), in});
-        if (!storeRow(op.row, {QString(), s}, false, true))
+        if (!storeSplice(op.row, {op.pos, out.size(), in}))
             return false;
         touch(op.row, op.day);
         return true;

@@ -138,6 +138,7 @@ private:
     // of operations changed them, before anything moves records and at the end.
     bool storeRow(int i, const RosterRow& r, bool name, bool cells);
     bool writeRecord(int i, bool name, bool cells);
+    bool storeSplice(int i, const CellSplice& splice);
     bool flush();
     bool storeAppend(const RosterRow& r);
     bool storeRemove(int i);
