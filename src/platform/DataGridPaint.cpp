@@ -353,7 +353,6 @@ void DataGrid::paintEvent(QPaintEvent* event)
     QPainter p(viewport());
     p.setFont(font());
     d->paint(p, event->rect());
-    if (qEnvironmentVariableIsSet("QV_DEBUG_PAINT")) fprintf(stderr, "paint %s %d %d %d %d\n", qPrintable(objectName()), event->rect().x(), event->rect().y(), event->rect().width(), event->rect().height());
 }
 
 } // namespace qv
