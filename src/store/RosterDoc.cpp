@@ -313,8 +313,14 @@ bool RosterDoc::storeSplice(int i, const CellSplice& splice)
     if (!running || row(i).cells.isNull())
         return storeRow(i, {QString(), ApplySplice(row(i).cells, splice)}, false, true);
     // The row's string is copied once per command at most (it is shared with the rows the
-    // command started from); later changes to it in the same command are made in place.
-    mut()[size_t(i)].cells.replace(splice.pos, splice.length, splice.insert);
+    // command started from); later changes to it in the same command are made in place
+    // when they fit, since a string grown in place keeps spare room for the rest of its life.
+    QString& cells = mut()[size_t(i)].cells;
+    const qsizetype size = cells.size() - splice.length + splice.insert.size();
+    if (cells.isDetached() && cells.capacity() >= size)
+        cells.replace(splice.pos, splice.length, splice.insert);
+    else
+        cells = ApplySplice(cells, splice);
     forgetIndex(i);
     unwritten[i] |= 2u;
     return true;
