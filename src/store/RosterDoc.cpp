@@ -172,8 +172,17 @@ bool RosterDoc::storeRow(int i, const RosterRow& r, bool name, bool cells)
     }
     if (!running)
         return writeRecord(i, name, cells);
+    if (!holdFor(i))
+        return false;
     unwritten[i] |= (name ? 1u : 0u) | (cells ? 2u : 0u);
     return true;
+}
+
+bool RosterDoc::holdFor(int i)
+{
+    // One row waits at a time: a command going from row to row writes each as it leaves
+    // it, so the rows it replaced are let go as it goes, not all at its end.
+    return unwritten.empty() || unwritten.begin()->first == i || flush();
 }
 
 bool RosterDoc::writeRecord(int i, bool name, bool cells)
@@ -312,6 +321,8 @@ bool RosterDoc::storeSplice(int i, const CellSplice& splice)
         return missingRow(i);
     if (!running || row(i).cells.isNull())
         return storeRow(i, {QString(), ApplySplice(row(i).cells, splice)}, false, true);
+    if (!holdFor(i))
+        return false;
     // The row's string is copied once per command at most (it is shared with the rows the
     // command started from); later changes to it in the same command are made in place
     // when they fit, since a string grown in place keeps spare room for the rest of its life.

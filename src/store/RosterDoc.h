@@ -134,12 +134,14 @@ private:
     bool usable(int i);
 
     // Writes of records, with the rows kept in step; they record nothing. Inside a
-    // command a row's new fields wait in the rows and are written once, whatever number
-    // of operations changed them, before anything moves records and at the end.
+    // command a row's new fields wait in the rows and are written once, however many
+    // operations in a row changed them: when the command changes another row, before
+    // anything moves records, and at the end.
     bool storeRow(int i, const RosterRow& r, bool name, bool cells);
     bool writeRecord(int i, bool name, bool cells);
     bool storeSplice(int i, const CellSplice& splice);
     bool flush();
+    bool holdFor(int i);
     bool storeAppend(const RosterRow& r);
     bool storeRemove(int i);
     bool storeInsert(int i, const RosterRow& r);

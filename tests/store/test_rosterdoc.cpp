@@ -486,19 +486,23 @@ QString rawSql(const QString& file, const QStringList& statements)
 }
 } // namespace
 
-// A command that changes a row many times (a year's holidays in every row, a row inserted
-// at the top) writes each record it changes once, and so does its undo and its redo;
-// what they leave on disk is what the rows say.
+// A command that changes a row many times over (a year's holidays row by row, a block
+// filled, a row inserted at the top) writes that record once, and so do its undo and its
+// redo; what they leave on disk is what the rows say.
 void TestRosterDoc::eachRowWrittenOncePerCommand_data()
 {
     QTest::addColumn<Command>("command");
     QTest::addColumn<int>("writes");
-    QTest::newRow("twelve days in every row") << Command([](RosterDoc& d) {
-        for (int k = 0; k < 12; ++k)
-            if (!d.setDayInEveryRow(kDay + 7 * k, QStringLiteral("P"), EmptyText::Exact))
-                return false;
+    QTest::newRow("twelve days in each row, row by row") << Command([](RosterDoc& d) {
+        for (int r = 0; r < d.rowCount(); ++r)
+            for (int k = 0; k < 12; ++k)
+                if (!d.setDayText(r, kDay + 7 * k, QStringLiteral("P"), EmptyText::Exact))
+                    return false;
         return true;
     }) << 3;
+    QTest::newRow("one day in every row, then back to the first") << Command([](RosterDoc& d) {
+        return d.setDayInEveryRow(kDay, QStringLiteral("P")) && d.setDayText(0, kDay + 1, QStringLiteral("X"));
+    }) << 4;
     QTest::newRow("one row's name and many days") << Command([](RosterDoc& d) {
         bool ok = d.setName(1, QStringLiteral("Bobby"));
         for (int k = 0; ok && k < 10; ++k)
@@ -508,7 +512,7 @@ void TestRosterDoc::eachRowWrittenOncePerCommand_data()
     QTest::newRow("days set, then a row added and more days") << Command([](RosterDoc& d) {
         return d.setDayInEveryRow(kDay, QStringLiteral("P")) && d.setDayText(0, kDay + 1, QStringLiteral("X")) &&
                d.addRow(QStringLiteral("Eve")) && d.setDayInEveryRow(kDay + 2, QStringLiteral("Q"));
-    }) << 7;
+    }) << 8;
     QTest::newRow("a row inserted at the top") << Command([](RosterDoc& d) {
         bool ok = d.addRow(QString(), QStringLiteral("~"));
         for (int k = d.rowCount() - 1; ok && k > 0; --k)
