@@ -156,6 +156,10 @@ void DataGrid::Impl::changed()
         top = std::clamp(top, 0, last);
         cur = std::clamp(cur, 0, last);
     }
+    if (held) {
+        heldChange = true;
+        return;
+    }
     syncBar();
     placeEditor();
     q->viewport()->update();

@@ -3,6 +3,8 @@
 #include "platform/DataGridPrivate.h"
 
 #include <QHelpEvent>
+#include <QPaintEngine>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QTextBoundaryFinder>
 #include <QToolTip>
@@ -11,12 +13,14 @@ namespace qv {
 
 // --- painting ----------------------------------------------------------------------------
 
-void DataGrid::Impl::paint(QPainter& p)
+void DataGrid::Impl::paint(QPainter& p, const QRect& dirty)
 {
     ensureRows();
     const QPalette& pal = q->palette();
     const int W = q->viewport()->width(), H = q->viewport()->height();
     const int sel = selPx();
+    const int view = viewW();
+    const qreal lineHeight = QFontMetricsF(p.font(), p.device()).height();
     p.fillRect(0, 0, W, H, pal.color(QPalette::Mid));
 
     struct ColGeo { int c, x0, x1; };
@@ -44,8 +48,12 @@ void DataGrid::Impl::paint(QPainter& p)
     for (int r = 0; r < lines; ++r) {
         const int line = top + r;
         const int y0 = rowY(r), y1 = rowY(r + 1);
+        if (y1 <= dirty.top() || y0 > dirty.bottom())
+            continue;
         const bool picked = rowSelected && line == line0;
         for (const ColGeo& g : geo) {
+            if (g.x1 <= dirty.left() || g.x0 > dirty.right())
+                continue;
             const QRect rc(g.x0, y0, g.x1 - g.x0, y1 - y0);
             const bool hiCol = lo >= 0 && g.c >= lo && g.c <= hi;
             if (picked || hiCol)
@@ -60,11 +68,14 @@ void DataGrid::Impl::paint(QPainter& p)
                 p.fillRect(rc.adjusted(0, 0, 0, -1), back);
             p.setPen(pen);
             const QRect tr = textRect(rc);
-            const int room = textRoom(rc);
-            p.drawText(tr, Qt::AlignLeft | Qt::AlignVCenter,
-                       wholeLetters ? fittedText(text, p.fontMetrics(), room) : text);
-            // Names cut at whole letters (the header's weekdays) read as abbreviations: unmarked.
-            if (!wholeLetters && clipped(text, p.fontMetrics(), rc))
+            if (wholeLetters) {
+                const int room = textRoom(rc, view);
+                drawShaped(p, tr, fitted(text, room), lineHeight);
+                // Names cut at whole letters (the header's weekdays) read as abbreviations: unmarked.
+                continue;
+            }
+            drawShaped(p, tr, text, lineHeight);
+            if (clipped(text, rc, view))
                 paintClippedMark(p, rc, p.pen().color());
         }
         p.fillRect(sel, y1 - 1, right - sel, 1, light);
@@ -99,15 +110,70 @@ void DataGrid::Impl::paint(QPainter& p)
     }
 }
 
-int DataGrid::Impl::textRoom(const QRect& cell) const
+const DataGrid::Impl::Shaped& DataGrid::Impl::shape(const QString& text) const
 {
-    const QRect tr = textRect(cell);
-    return std::min(tr.right(), viewW() - 1) - tr.left() + 1;   // the grid's edge cuts too
+    const QFont f = q->font();
+    if (f != shapedFont || shaped.size() > 4096) {
+        shaped.clear();
+        shapedFont = f;
+    }
+    auto it = shaped.find(text);
+    if (it == shaped.end()) {
+        Shaped s;
+        s.advance = QFontMetrics(f, q).horizontalAdvance(text);
+        s.text.setText(text);
+        s.text.setTextFormat(Qt::PlainText);
+        s.text.setTextOption(QTextOption(Qt::AlignLeft));
+        s.text.setPerformanceHint(QStaticText::AggressiveCaching);
+        s.text.prepare(QTransform(), f);
+        it = shaped.insert(text, std::move(s));
+    }
+    return *it;
 }
 
-bool DataGrid::Impl::clipped(const QString& text, const QFontMetrics& fm, const QRect& cell) const
+QString DataGrid::Impl::fitted(const QString& text, int room) const
 {
-    return !text.isEmpty() && fm.horizontalAdvance(text) > textRoom(cell);
+    shape(text);
+    Shaped& s = shaped[text];
+    if (s.advance <= room)
+        return text;
+    auto it = s.fitted.find(room);
+    if (it == s.fitted.end())
+        it = s.fitted.insert(room, fittedText(text, QFontMetrics(shapedFont, q), room));
+    return *it;
+}
+
+void DataGrid::Impl::drawShaped(QPainter& p, const QRect& rect, const QString& text, qreal lineHeight) const
+{
+    if (text.isEmpty())
+        return;
+    const Shaped& s = shape(text);
+    const QPointF at(rect.x(), rect.y() + (rect.height() - lineHeight) / 2);
+    // A text wider than its rectangle is cut at its edge, as drawText cuts it.
+    if (s.advance > rect.width() && p.hasClipping()) {
+        p.save();
+        p.setClipRect(rect, Qt::IntersectClip);
+        p.drawStaticText(at, s.text);
+        p.restore();
+    } else if (s.advance > rect.width()) {
+        // No clip of the painter's own to keep: cheaper than saving its whole state.
+        p.setClipRect(rect);
+        p.drawStaticText(at, s.text);
+        p.setClipping(false);
+    } else {
+        p.drawStaticText(at, s.text);
+    }
+}
+
+int DataGrid::Impl::textRoom(const QRect& cell, int viewWidth)
+{
+    const QRect tr = textRect(cell);
+    return std::min(tr.right(), viewWidth - 1) - tr.left() + 1;   // the grid's edge cuts too
+}
+
+bool DataGrid::Impl::clipped(const QString& text, const QRect& cell, int viewWidth) const
+{
+    return !text.isEmpty() && shape(text).advance > textRoom(cell, viewWidth);
 }
 
 void DataGrid::Impl::paintColumnShades(QPainter& p, int c, int x0, int x1, int bottom) const
@@ -125,6 +191,24 @@ void DataGrid::Impl::paintClippedMark(QPainter& p, const QRect& cell, const QCol
     // A corner mark, as spreadsheets mark a cell that shows less than it holds.
     const int s = std::clamp(cell.height() / 3, 3, 7);
     const QPoint corner(cell.right(), cell.top() + 1);
+    if (p.paintEngine() && p.paintEngine()->type() == QPaintEngine::Raster && p.device()->devicePixelRatio() == 1) {
+        // Thousands of cells may carry one: each size and colour is filled once, then copied.
+        static QHash<QPair<int, QRgb>, QImage> marks;
+        if (marks.size() > 256)
+            marks.clear();
+        QImage& mark = marks[qMakePair(s, colour.rgba())];
+        if (mark.isNull()) {
+            mark = QImage(s + 1, s + 1, QImage::Format_ARGB32_Premultiplied);
+            mark.fill(Qt::transparent);
+            QPainter m(&mark);
+            m.setPen(Qt::NoPen);
+            m.setBrush(colour);
+            const QPoint at[3] = {QPoint(0, 0), QPoint(s, 0), QPoint(s, s)};
+            m.drawPolygon(at, 3);
+        }
+        p.drawImage(corner - QPoint(s, 0), mark);
+        return;
+    }
     const QPoint mark[3] = {corner + QPoint(-s, 0), corner, corner + QPoint(0, s)};
     p.save();
     p.setPen(Qt::NoPen);
@@ -167,7 +251,7 @@ bool DataGrid::textClipped(int visibleRow, int col) const
     if (visibleRow < 0 || visibleRow >= d->linesOnScreen() || col < 0 || col >= d->ncols() || !d->shown(col))
         return false;
     const int line = d->top + visibleRow;
-    return d->clipped(d->cellText(line, col), fontMetrics(), d->cellRect(line, col));
+    return d->clipped(d->cellText(line, col), d->cellRect(line, col));
 }
 
 void DataGrid::Impl::paintSelector(QPainter& p, const QRect& rc, int line, bool current)
@@ -228,6 +312,11 @@ void DataGrid::setWholeLetters(bool on)
 void DataGrid::setRedraw(bool on)
 {
     viewport()->setUpdatesEnabled(on);
+    d->held = !on;
+    if (on && d->heldChange) {
+        d->heldChange = false;
+        d->changed();
+    }
     if (on)
         viewport()->update();
 }
@@ -247,7 +336,7 @@ bool DataGrid::viewportEvent(QEvent* event)
     if (line >= 0 && c >= 0 && !(d->editing && line == d->currentLine() && c == d->editCol)) {
         cell = d->cellRect(line, c);
         const QString text = d->cellText(line, c);
-        if (d->clipped(text, fontMetrics(), cell))
+        if (d->clipped(text, cell))
             tip = text;
     }
     if (tip.isEmpty()) {
@@ -259,11 +348,11 @@ bool DataGrid::viewportEvent(QEvent* event)
     return true;
 }
 
-void DataGrid::paintEvent(QPaintEvent*)
+void DataGrid::paintEvent(QPaintEvent* event)
 {
     QPainter p(viewport());
     p.setFont(font());
-    d->paint(p);
+    d->paint(p, event->rect());
 }
 
 } // namespace qv

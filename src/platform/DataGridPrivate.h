@@ -13,6 +13,8 @@
 #include <QPointF>
 #include <QRect>
 #include <QScrollBar>
+#include <QStaticText>
+#include <QHash>
 
 #include <algorithm>
 #include <cmath>
@@ -83,6 +85,20 @@ struct DataGrid::Impl {
 
     int depth = 0;
     bool syncingBar = false;
+    // While redraw is off (columns rebuilt one by one), the scroll bar, the editor and the
+    // repaint catch up once when it is on again, not after every column.
+    bool held = false;
+    bool heldChange = false;
+
+    // A roster shows a few distinct texts thousands of times: each is measured and laid
+    // out once per font, not once per cell and paint.
+    struct Shaped {
+        int advance = 0;
+        QStaticText text;
+        QHash<int, QString> fitted;   // the whole letters that fit, by room
+    };
+    mutable QHash<QString, Shaped> shaped;
+    mutable QFont shapedFont;
 
     // --- handler calls ---------------------------------------------------------------
     template <class F>
@@ -162,8 +178,15 @@ struct DataGrid::Impl {
     // Where a cell's text goes inside its rectangle.
     static QRect textRect(const QRect& cell) { return cell.adjusted(3, 0, -2, 0); }
     // The pixels of a cell's text that show: its text rectangle, cut by the grid's edge.
-    int textRoom(const QRect& cell) const;
-    bool clipped(const QString& text, const QFontMetrics& fm, const QRect& cell) const;
+    int textRoom(const QRect& cell) const { return textRoom(cell, viewW()); }
+    static int textRoom(const QRect& cell, int viewWidth);
+    const Shaped& shape(const QString& text) const;
+    // The text, or as many whole letters of it as fit in room pixels.
+    QString fitted(const QString& text, int room) const;
+    bool clipped(const QString& text, const QRect& cell) const { return clipped(text, cell, viewW()); }
+    bool clipped(const QString& text, const QRect& cell, int viewWidth) const;
+    // As QPainter::drawText(rect, AlignLeft | AlignVCenter, text) draws it, from the laid-out text.
+    void drawShaped(QPainter& p, const QRect& rect, const QString& text, qreal lineHeight) const;
     void paintColumnShades(QPainter& p, int c, int x0, int x1, int bottom) const;
     static void paintClippedMark(QPainter& p, const QRect& cell, const QColor& colour);
     void paintSeparatorCursor(QPainter& p, const QRect& cell) const;
@@ -217,7 +240,8 @@ struct DataGrid::Impl {
     void updateCursor(QPoint p);
 
     // --- painting (DataGridPaint.cpp) ------------------------------------------------
-    void paint(QPainter& p);
+    // Paints the cells that meet dirty; rows and columns outside it cost nothing.
+    void paint(QPainter& p, const QRect& dirty);
     void paintSelector(QPainter& p, const QRect& rc, int line, bool current);
 };
 

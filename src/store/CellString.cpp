@@ -144,7 +144,45 @@ QString ApplySplice(QStringView s, const CellSplice& splice)
 // digits(D). So every "~" offers each prefix of the sign and digit run after it as a day;
 // the first "~" to offer a day wins, and its text runs from the end of that prefix to the
 // next "~" (the next one found by the scan, since the prefix holds no "~").
-std::vector<std::optional<QString>> FindDayTexts(QStringView s, int first, int count)
+DayScanIndex::DayScanIndex(QStringView s, qsizetype blockLength) : size(s.size()), block(std::max<qsizetype>(1, blockLength))
+{
+    ranges.resize(size_t((size + block - 1) / block));
+    const char16_t* const begin = s.utf16();
+    const char16_t* const end = begin + size;
+    for (const char16_t* c = begin; c < end; ++c) {
+        if (*c != u'~')
+            continue;
+        auto& blockRanges = ranges[size_t((c - begin) / block)];
+        const char16_t* k = c + 1;
+        const bool negative = k < end && *k == u'-';
+        if (negative)
+            ++k;
+        qint64 v = 0;
+        for (int len = 1; len <= kDigits && k < end && isAsciiDigit(*k); ++len) {
+            v = v * 10 + (*k++ - u'0');
+            const qint64 day = negative ? -v : v;
+            Range& r = blockRanges[size_t(len - 1)];
+            if (r.lo > r.hi) {
+                r.lo = r.hi = day;
+            } else {
+                r.lo = std::min(r.lo, day);
+                r.hi = std::max(r.hi, day);
+            }
+        }
+    }
+}
+
+bool DayScanIndex::mayOffer(size_t b, qint64 lo, qint64 hi) const
+{
+    if (b >= ranges.size())
+        return false;
+    for (const Range& r : ranges[b])
+        if (r.lo <= r.hi && r.lo <= hi && r.hi >= lo)
+            return true;
+    return false;
+}
+
+std::vector<std::optional<QString>> FindDayTexts(QStringView s, int first, int count, const DayScanIndex* index)
 {
     std::vector<std::optional<QString>> out;
     if (count <= 0)
@@ -214,7 +252,6 @@ std::vector<std::optional<QString>> FindDayTexts(QStringView s, int first, int c
         }
     };
 
-    const char16_t* block = begin;
 #if defined(__SSE2__)
     // Only a "~" followed by what every day of the window begins with can match: the
     // digits all its days share when they have one length, else a digit or a sign. The
@@ -248,19 +285,41 @@ std::vector<std::optional<QString>> FindDayTexts(QStringView s, int first, int c
         }
         return m;
     };
-    for (; end - block >= 16 + look; block += 16) {
-        unsigned mask = unsigned(_mm_movemask_epi8(_mm_packs_epi16(filter(block), filter(block + 8))));
-        while (mask) {
-            atTilde(block + __builtin_ctz(mask));
-            if (missing == 0)
-                return out;
-            mask &= mask - 1;
-        }
-    }
 #endif
-    for (; block < end && missing > 0; ++block)
-        if (*block == u'~')
-            atTilde(block);
+    // Offers every "~" in from .. to (its key and text may run past to); true once every
+    // day has its text.
+    const auto scan = [&](const char16_t* from, const char16_t* to) {
+        const char16_t* block = from;
+#if defined(__SSE2__)
+        for (; to - block >= 16 && end - block >= 16 + look; block += 16) {
+            unsigned mask = unsigned(_mm_movemask_epi8(_mm_packs_epi16(filter(block), filter(block + 8))));
+            while (mask) {
+                atTilde(block + __builtin_ctz(mask));
+                if (missing == 0)
+                    return true;
+                mask &= mask - 1;
+            }
+        }
+#endif
+        for (; block < to && missing > 0; ++block)
+            if (*block == u'~')
+                atTilde(block);
+        return missing == 0;
+    };
+
+    if (!index || index->length() != s.size()) {
+        scan(begin, end);
+        return out;
+    }
+    // Blocks are taken in order, so the first key to offer a day still wins.
+    const qsizetype step = index->blockLength();
+    for (size_t b = 0; b < index->blockCount(); ++b) {
+        if (!index->mayOffer(b, lo, hi))
+            continue;
+        const qsizetype from = qsizetype(b) * step;
+        if (scan(begin + from, begin + std::min(s.size(), from + step)))
+            break;
+    }
     return out;
 }
 

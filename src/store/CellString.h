@@ -3,6 +3,7 @@
 
 #include <QString>
 #include <QStringView>
+#include <array>
 #include <optional>
 #include <vector>
 
@@ -41,8 +42,35 @@ QString ApplySplice(QStringView s, const CellSplice& splice);
 // (CR LF, CR or LF, as pasted text brings them) made one blank, since a cell is one line.
 QString CleanCellText(const QString& text);
 
+// What a scan for a run of days may pass over unread: for each block of a cell string, the
+// days its keys offer (each prefix of a key's sign and digits), as a range per number of
+// digits. A long row's window then costs the blocks that hold its days, not the row.
+class DayScanIndex {
+public:
+    static constexpr qsizetype kBlock = 2048;
+    DayScanIndex() = default;
+    explicit DayScanIndex(QStringView s, qsizetype block = kBlock);
+    qsizetype length() const { return size; }
+    qsizetype blockLength() const { return block; }
+    // Whether a key that starts in block b may offer a day in lo .. hi.
+    bool mayOffer(size_t b, qint64 lo, qint64 hi) const;
+    size_t blockCount() const { return ranges.size(); }
+
+private:
+    static constexpr int kDigits = 10;   // an int day has at most ten digits
+    struct Range {
+        qint64 lo = 1, hi = 0;           // empty until a key offers a day of that length
+    };
+    qsizetype size = 0;
+    qsizetype block = kBlock;
+    std::vector<std::array<Range, kDigits>> ranges;
+};
+
 // Texts of the consecutive days first .. first + count - 1 found with one scan of s.
-// Element i holds exactly what FindDayText(s, first + i) gives.
-std::vector<std::optional<QString>> FindDayTexts(QStringView s, int first, int count);
+// Element i holds exactly what FindDayText(s, first + i) gives. An index built for s
+// lets the scan skip the blocks that cannot hold those days; one built for another string
+// length is not used.
+std::vector<std::optional<QString>> FindDayTexts(QStringView s, int first, int count,
+                                                 const DayScanIndex* index = nullptr);
 
 } // namespace qv

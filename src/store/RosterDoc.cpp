@@ -88,6 +88,7 @@ bool RosterDoc::resume(Database& database, QString* errorOut)
         emit historyChanged();
     }
     rows = std::move(read);
+    scanIndex.clear();
     dn = std::move(cursor);
     db = &database;
     filePath = database.path();
@@ -122,7 +123,22 @@ std::vector<std::optional<QString>> RosterDoc::dayTexts(int i, int first, int co
 {
     if (!valid(i) || row(i).cells.isNull())
         return std::vector<std::optional<QString>>(size_t(std::max(count, 0)));
-    return FindDayTexts(row(i).cells, first, count);
+    const QString& cells = row(i).cells;
+    // A short string is read whole faster than its index is built.
+    if (cells.size() < 2 * DayScanIndex::kBlock)
+        return FindDayTexts(cells, first, count);
+    if (scanIndex.size() < rows->size())
+        scanIndex.resize(rows->size());
+    auto& index = scanIndex[size_t(i)];
+    if (!index || index->length() != cells.size())
+        index = std::make_unique<DayScanIndex>(cells);
+    return FindDayTexts(cells, first, count, index.get());
+}
+
+void RosterDoc::forgetIndex(int i)
+{
+    if (i >= 0 && size_t(i) < scanIndex.size())
+        scanIndex[size_t(i)].reset();
 }
 
 RosterRows& RosterDoc::mut()
@@ -169,8 +185,35 @@ bool RosterDoc::fail(const QString& why)
 
 bool RosterDoc::storeRow(int i, const RosterRow& r, bool name, bool cells)
 {
+    if (!valid(i))
+        return missingRow(i);
+    RosterRow& target = mut()[size_t(i)];
+    if (name)
+        target.name = r.name;
+    if (cells) {
+        target.cells = r.cells;
+        forgetIndex(i);
+    }
+    if (!running)
+        return writeRecord(i, name, cells);
+    if (!holdFor(i))
+        return false;
+    unwritten[i] |= (name ? 1u : 0u) | (cells ? 2u : 0u);
+    return true;
+}
+
+bool RosterDoc::holdFor(int i)
+{
+    // One row waits at a time: a command going from row to row writes each as it leaves
+    // it, so the rows it replaced are let go as it goes, not all at its end.
+    return unwritten.empty() || unwritten.begin()->first == i || flush();
+}
+
+bool RosterDoc::writeRecord(int i, bool name, bool cells)
+{
     if (!valid(i) || !dn->moveTo(i))
         return missingRow(i);
+    const RosterRow& r = row(i);
     if (!dn->edit() || (name && !dn->setField(0, nameValue(r.name))) ||
         (cells && !dn->setField(1, nameValue(r.cells))) || !dn->update()) {
         const QString why = dn->lastError();
@@ -178,16 +221,23 @@ bool RosterDoc::storeRow(int i, const RosterRow& r, bool name, bool cells)
         touch(i, -1);  // shown again as stored
         return fail(why);
     }
-    RosterRow& target = mut()[size_t(i)];
-    if (name)
-        target.name = r.name;
-    if (cells)
-        target.cells = r.cells;
+    return true;
+}
+
+bool RosterDoc::flush()
+{
+    std::map<int, unsigned> rowsToWrite;
+    rowsToWrite.swap(unwritten);
+    for (const auto& [i, fields] : rowsToWrite)
+        if (!writeRecord(i, fields & 1u, fields & 2u))
+            return false;
     return true;
 }
 
 bool RosterDoc::storeAppend(const RosterRow& r)
 {
+    if (!flush())
+        return false;
     dn->moveLast();
     if (!dn->addNew() || !dn->setField(0, nameValue(r.name)) || !dn->setField(1, nameValue(r.cells)) ||
         !dn->update()) {
@@ -196,6 +246,7 @@ bool RosterDoc::storeAppend(const RosterRow& r)
         return fail(why);
     }
     mut().push_back(r);
+    forgetIndex(rowCount() - 1);
     change.rowCount = true;
     touch(rowCount() - 1, -1);
     return true;
@@ -203,10 +254,14 @@ bool RosterDoc::storeAppend(const RosterRow& r)
 
 bool RosterDoc::storeRemove(int i)
 {
+    if (!flush())
+        return false;
     if (!valid(i) || !dn->moveTo(i) || !dn->deleteCurrent())
         return fail(dn->lastError());
     RosterRows& r = mut();
     r.erase(r.begin() + i);
+    if (size_t(i) < scanIndex.size())
+        scanIndex.erase(scanIndex.begin() + i);
     change.rowCount = true;
     // Every row from here on now holds what the next one held.
     for (int k = i; k <= rowCount(); ++k)
@@ -264,7 +319,7 @@ bool RosterDoc::setDayText(int i, int day, const QString& text, EmptyText rule)
     // A cell string holding no value is taken as a new row's "~".
     if (row(i).cells.isNull())
         return setCells(i, StoreDayText(QStringLiteral("~"), day, text, rule));
-    const QString old = row(i).cells;
+    const QString& old = row(i).cells;
     const CellSplice plan = PlanDayText(old, day, text, RemovesEntry(text, rule));
     const QStringView removed = QStringView(old).mid(plan.pos, plan.length);
     if (removed == plan.insert)
@@ -276,11 +331,33 @@ bool RosterDoc::setDayText(int i, int day, const QString& text, EmptyText rule)
     op.pos = int(plan.pos);
     op.removed = removed.toString();
     op.inserted = plan.insert;
-    if (!storeRow(i, {QString(), ApplySplice(old, plan)}, false, true))
+    if (!storeSplice(i, plan))
         return false;
     touch(i, day);
     if (log)
         log->push_back(std::move(op));
+    return true;
+}
+
+bool RosterDoc::storeSplice(int i, const CellSplice& splice)
+{
+    if (!valid(i))
+        return missingRow(i);
+    if (!running || row(i).cells.isNull())
+        return storeRow(i, {QString(), ApplySplice(row(i).cells, splice)}, false, true);
+    if (!holdFor(i))
+        return false;
+    // The row's string is copied once per command at most (it is shared with the rows the
+    // command started from); later changes to it in the same command are made in place
+    // when they fit, since a string grown in place keeps spare room for the rest of its life.
+    QString& cells = mut()[size_t(i)].cells;
+    const qsizetype size = cells.size() - splice.length + splice.insert.size();
+    if (cells.isDetached() && cells.capacity() >= size)
+        cells.replace(splice.pos, splice.length, splice.insert);
+    else
+        cells = ApplySplice(cells, splice);
+    forgetIndex(i);
+    unwritten[i] |= 2u;
     return true;
 }
 
@@ -430,6 +507,9 @@ bool RosterDoc::begin()
 
 bool RosterDoc::finish(bool ok, std::vector<Op>* ops)
 {
+    if (ok)
+        ok = flush();
+    unwritten.clear();
     running = false;
     log = nullptr;
     if (ok && !db->commitTransaction())
@@ -441,6 +521,7 @@ bool RosterDoc::finish(bool ok, std::vector<Op>* ops)
         // Nothing of it is stored: the rows are what the command found.
         const int grown = rowCount();
         rows = before;
+        scanIndex.clear();
         if (grown != rowCount())
             change.rowCount = true;
         change.wholeRows = true;
@@ -506,8 +587,7 @@ bool RosterDoc::apply(const Op& op, bool forward)
         const QString& in = forward ? op.inserted : op.removed;
         if (!valid(op.row) || cur.mid(op.pos, out.size()) != out)
             return fail(QStringLiteral("Row %1 no longer holds what the change left there.").arg(op.row + 1));
-        const QString s = ApplySplice(cur, {op.pos, out.size(), in});
-        if (!storeRow(op.row, {QString(), s}, false, true))
+        if (!storeSplice(op.row, {op.pos, out.size(), in}))
             return false;
         touch(op.row, op.day);
         return true;

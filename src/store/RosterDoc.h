@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QString>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -57,7 +58,8 @@ public:
     QString cells(int i) const { return valid(i) ? row(i).cells : QString(); }
     // The record's cell string holds no value (to be repaired before use).
     bool cellsMissing(int i) const { return valid(i) && row(i).cells.isNull(); }
-    // Texts of days first .. first + count - 1 of a row, read in one pass.
+    // Texts of days first .. first + count - 1 of a row, read in one pass over the parts of
+    // its cell string that can hold them (the row's scan index is kept until it changes).
     std::vector<std::optional<QString>> dayTexts(int i, int first, int count) const;
     RosterSnapshot snapshot() const { return rows; }
 
@@ -135,16 +137,27 @@ private:
     // An operation may run: inside a command, on a row of the roster.
     bool usable(int i);
 
-    // Writes of records, with the rows kept in step; they record nothing.
+    // Writes of records, with the rows kept in step; they record nothing. Inside a
+    // command a row's new fields wait in the rows and are written once, however many
+    // operations in a row changed them: when the command changes another row, before
+    // anything moves records, and at the end.
     bool storeRow(int i, const RosterRow& r, bool name, bool cells);
+    bool writeRecord(int i, bool name, bool cells);
+    bool storeSplice(int i, const CellSplice& splice);
+    bool flush();
+    bool holdFor(int i);
     bool storeAppend(const RosterRow& r);
     bool storeRemove(int i);
     bool storeInsert(int i, const RosterRow& r);
     void touch(int i, int day);
+    // A row's cell string changed or moved: its scan index is built again when next read.
+    void forgetIndex(int i);
 
     std::unique_ptr<Dynaset> dn;   // the cursor over the Roster table
     std::shared_ptr<RosterRows> rows;
     std::shared_ptr<RosterRows> before;  // the rows as the running command found them
+    mutable std::vector<std::unique_ptr<DayScanIndex>> scanIndex;  // by row, built when read
+    std::map<int, unsigned> unwritten;   // row -> fields changed but not yet written (1 name, 2 cells)
     std::vector<Step> steps;
     int done = 0;                  // steps applied; the rest can be redone
     bool sealed = true;

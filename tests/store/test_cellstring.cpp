@@ -29,6 +29,48 @@ QString cells(QString s)
 
 QString show(const std::optional<QString>& t) { return t ? QLatin1Char('[') + *t + QLatin1Char(']') : QStringLiteral("none"); }
 
+// A string of keys, digits, signs and texts near a window of days, as no writer makes them.
+QString randomCells(QRandomGenerator& rng, int first, int count, int maxPieces)
+{
+    const auto nearDay = [&] { return first - 3 + int(rng.bounded(count + 6)); };
+    QString s;
+    if (rng.bounded(8) != 0)
+        s += QLatin1Char('~');
+    const int pieces = int(rng.bounded(maxPieces));
+    for (int i = 0; i < pieces; ++i) {
+        switch (rng.bounded(10)) {
+        case 0: s += QLatin1Char('~'); break;
+        case 1: s += QChar(u'0' + char16_t(rng.bounded(10))); break;
+        case 2: s += QLatin1Char('-'); break;
+        case 3: s += QLatin1String(rng.bounded(2) ? "A" : " "); break;
+        case 4: s += DayKey(nearDay()); break;
+        case 5: s += QString::number(nearDay()); break;
+        case 6: s += DayKey(nearDay()).left(1 + int(rng.bounded(4))); break;
+        case 7: s += QString::number(nearDay()) + QLatin1Char('~'); break;
+        case 8: s += QLatin1String(rng.bounded(2) ? "~0" : "00"); break;
+        default: s += DayKey(nearDay()) + QString::number(rng.bounded(1000)) + QLatin1Char('~'); break;
+        }
+    }
+    return s;
+}
+
+// FindDayTexts with an index of each block size, against the plain scan; empty when they agree.
+QString indexDisagreement(const QString& s, int first, int count)
+{
+    const auto plain = FindDayTexts(s, first, count);
+    for (const qsizetype block : {1, 2, 3, 5, 8, 16, 64, 4096}) {
+        const DayScanIndex index(s, block);
+        const auto indexed = FindDayTexts(s, first, count, &index);
+        if (indexed.size() != plain.size())
+            return QStringLiteral("block %1: %2 texts, wanted %3").arg(block).arg(indexed.size()).arg(plain.size());
+        for (size_t i = 0; i < plain.size(); ++i)
+            if (indexed[i] != plain[i])
+                return QStringLiteral("block %1, string \"%2\", day %3: indexed %4, plain %5")
+                    .arg(block).arg(s).arg(first + int(i)).arg(show(indexed[i]), show(plain[i]));
+    }
+    return {};
+}
+
 } // namespace
 
 class TestCellString : public QObject {
@@ -50,6 +92,10 @@ private slots:
     void findDayTexts();
     void findDayTextsEmptyWindow();
     void findDayTextsMatchesFindDayTextOnRandomStrings();
+    void indexedScanMatchesPlainScan_data() { findDayTexts_data(); }
+    void indexedScanMatchesPlainScan();
+    void indexedScanMatchesPlainScanOnRandomStrings();
+    void indexOfAnotherStringIsNotUsed();
     void planDayTextMatchesSetAndRemoveOnRandomStrings();
     void storeDayTextRules_data();
     void storeDayTextRules();
@@ -267,25 +313,7 @@ void TestCellString::findDayTextsMatchesFindDayTextOnRandomStrings()
     QRandomGenerator rng(36375);
     for (int round = 0; round < 40000; ++round) {
         const Window w = windows[rng.bounded(int(std::size(windows)))];
-        const auto nearDay = [&] { return w.first - 3 + int(rng.bounded(w.count + 6)); };
-        QString s;
-        if (rng.bounded(8) != 0)
-            s += QLatin1Char('~');
-        const int pieces = int(rng.bounded(40));
-        for (int i = 0; i < pieces; ++i) {
-            switch (rng.bounded(10)) {
-            case 0: s += QLatin1Char('~'); break;
-            case 1: s += QChar(u'0' + char16_t(rng.bounded(10))); break;
-            case 2: s += QLatin1Char('-'); break;
-            case 3: s += QLatin1String(rng.bounded(2) ? "A" : " "); break;
-            case 4: s += DayKey(nearDay()); break;
-            case 5: s += QString::number(nearDay()); break;
-            case 6: s += DayKey(nearDay()).left(1 + int(rng.bounded(4))); break;
-            case 7: s += QString::number(nearDay()) + QLatin1Char('~'); break;
-            case 8: s += QLatin1String(rng.bounded(2) ? "~0" : "00"); break;
-            default: s += DayKey(nearDay()) + QString::number(rng.bounded(1000)) + QLatin1Char('~'); break;
-            }
-        }
+        const QString s = randomCells(rng, w.first, w.count, 40);
         const auto texts = FindDayTexts(s, w.first, w.count);
         QCOMPARE(int(texts.size()), w.count);
         for (int i = 0; i < w.count; ++i) {
@@ -295,6 +323,50 @@ void TestCellString::findDayTextsMatchesFindDayTextOnRandomStrings()
                                      .arg(show(texts[size_t(i)]), show(FindDayText(s, w.first + i)))));
         }
     }
+}
+
+// The index only lets the scan pass over blocks; what it finds is what the plain scan finds.
+void TestCellString::indexedScanMatchesPlainScan()
+{
+    QFETCH(QString, s);
+    QFETCH(int, first);
+    QFETCH(int, count);
+    const QString wrong = indexDisagreement(s, first, count);
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
+}
+
+void TestCellString::indexedScanMatchesPlainScanOnRandomStrings()
+{
+    struct Window {
+        int first, count;
+    };
+    const Window windows[] = {{p - 2, 12}, {99990, 20}, {9995, 10}, {-6, 14}, {0, 12}, {10228, 40}, {72300, 22}};
+    QRandomGenerator rng(40177);
+    for (int round = 0; round < 4000; ++round) {
+        const Window w = windows[rng.bounded(int(std::size(windows)))];
+        const QString s = randomCells(rng, w.first, w.count, 200);
+        const QString wrong = indexDisagreement(s, w.first, w.count);
+        if (!wrong.isEmpty())
+            QFAIL(qPrintable(QStringLiteral("round %1, %2").arg(round).arg(wrong)));
+    }
+}
+
+// A long row in day order, as rosters are: the window's days found through the index, and
+// an index built for another string is ignored rather than trusted.
+void TestCellString::indexOfAnotherStringIsNotUsed()
+{
+    QString s = QStringLiteral("~");
+    for (int d = p - 2000; d < p + 2000; ++d)
+        s += QString::number(d) + QLatin1String(d % 3 ? "D" : "N") + QLatin1Char('~');
+    const DayScanIndex index(s);
+    QVERIFY(index.blockCount() > 4);
+    const auto texts = FindDayTexts(s, p, 7, &index);
+    for (int i = 0; i < 7; ++i)
+        QCOMPARE(show(texts[size_t(i)]), show(FindDayText(s, p + i)));
+
+    // The same string with an earlier key for day p: an index of the old one would skip it.
+    const QString changed = QStringLiteral("~%1X").arg(p) + s;
+    QCOMPARE(show(FindDayTexts(changed, p, 1, &index).front()), QStringLiteral("[X]"));
 }
 
 // The planned change of the undo history must write exactly what SetDayText and

@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QProcess>
 #include <QSignalSpy>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
@@ -112,6 +113,11 @@ private slots:
     void failedUndoKeepsTheStep();
     void snapshotIsNotChangedByLaterEdits();
     void killedMidCommandLeavesAllOrNothing();
+    void dayTextsFollowEveryChange_data();
+    void dayTextsFollowEveryChange();
+    void dayTextsAfterFailedCommand();
+    void eachRowWrittenOncePerCommand_data();
+    void eachRowWrittenOncePerCommand();
 };
 
 void TestRosterDoc::undoRedoExact_data()
@@ -360,6 +366,196 @@ void TestRosterDoc::snapshotIsNotChangedByLaterEdits()
     // A snapshot shares the texts: no row was copied for it.
     const RosterSnapshot again = doc->snapshot();
     QVERIFY((*again)[1].cells.constData() == (*snap)[1].cells.constData());
+}
+
+namespace {
+// Rows long enough for the document to keep a scan index of each: one in day order, one
+// with an earlier key for a window day far down, one short, one of no value.
+std::vector<Rec> longRows()
+{
+    QString inOrder = QStringLiteral("~"), outOfOrder = QStringLiteral("~");
+    for (int d = kDay - 1500; d < kDay + 400; ++d) {
+        inOrder += QString::number(d) + QLatin1String(d % 2 ? "D" : "H 7.5") + QLatin1Char('~');
+        outOfOrder += QString::number(d + (d % 5 == 0 ? 3 : 0)) + QLatin1String("N") + QLatin1Char('~');
+    }
+    return {{QStringLiteral("Ann"), inOrder}, {QStringLiteral("Bob"), outOfOrder}, {QStringLiteral("Cy"), kBob},
+            {QStringLiteral("Dee"), QVariant()}};
+}
+
+// Every row's texts as the document gives them, against a plain scan of its cell string,
+// for windows at the start, middle and end of the rows; empty when they agree.
+QString dayTextsDisagree(const RosterDoc& doc)
+{
+    for (int i = 0; i < doc.rowCount(); ++i) {
+        for (const int first : {kDay - 1500, kDay - 700, kDay - 10, kDay + 380}) {
+            const auto got = doc.dayTexts(i, first, 40);
+            const auto want = doc.cellsMissing(i) ? std::vector<std::optional<QString>>(40)
+                                                  : FindDayTexts(doc.cells(i), first, 40);
+            if (got != want)
+                return QStringLiteral("row %1, window from day %2").arg(i).arg(first);
+        }
+    }
+    return {};
+}
+} // namespace
+
+// The document keeps an index of each long row to read a window quickly: after every kind
+// of change, its undo and its redo, what it reads is what a plain scan of the row reads.
+void TestRosterDoc::dayTextsFollowEveryChange_data()
+{
+    QTest::addColumn<Command>("command");
+    auto add = [](const char* name, Command c) { QTest::newRow(name) << c; };
+    add("a text in the window", [](RosterDoc& d) { return d.setDayText(0, kDay, QStringLiteral("X")); });
+    add("an earlier key for a late day",
+        [](RosterDoc& d) { return d.setCells(0, QStringLiteral("~%1Q").arg(kDay + 385) + d.cells(0)); });
+    add("an entry removed", [](RosterDoc& d) { return d.setDayText(1, kDay - 5, QString()); });
+    add("an entry appended", [](RosterDoc& d) { return d.setDayText(0, kDay + 390, QStringLiteral("P")); });
+    add("cells of no value written", [](RosterDoc& d) { return d.setDayText(3, kDay, QStringLiteral("D")); });
+    add("a row added", [](RosterDoc& d) { return d.addRow(QStringLiteral("Eve"), d.cells(1)); });
+    add("the first row deleted", [](RosterDoc& d) { return d.deleteRow(0); });
+    add("a row copied over another", [](RosterDoc& d) { return d.copyRow(1, 0); });
+    add("rows exchanged", [](RosterDoc& d) { return d.exchangeRows(0, 1); });
+    add("a day in every row", [](RosterDoc& d) { return d.setDayInEveryRow(kDay - 10, QStringLiteral("P")); });
+    add("a row inserted", [](RosterDoc& d) {
+        bool ok = d.addRow(QString(), QStringLiteral("~"));
+        for (int k = d.rowCount() - 1; ok && k > 1; --k)
+            ok = d.copyRow(k - 1, k);
+        return ok && d.setCells(1, QStringLiteral("~"));
+    });
+}
+
+void TestRosterDoc::dayTextsFollowEveryChange()
+{
+    QFETCH(Command, command);
+    const QString path = fresh(longRows());
+    auto db = Database::open(path);
+    auto doc = RosterDoc::open(*db);
+    QVERIFY(doc);
+    // Read first, so that a stale index would be there to be wrongly used.
+    QCOMPARE(dayTextsDisagree(*doc), QString());
+    QVERIFY(doc->run(QStringLiteral("x"), [&] { return command(*doc); }));
+    QCOMPARE(dayTextsDisagree(*doc), QString());
+    QVERIFY(doc->undo());
+    QCOMPARE(dayTextsDisagree(*doc), QString());
+    QVERIFY(doc->redo());
+    QCOMPARE(dayTextsDisagree(*doc), QString());
+}
+
+// A command refused half-way: the rows go back to what they were, and so does what is read.
+void TestRosterDoc::dayTextsAfterFailedCommand()
+{
+    const QString path = fresh(longRows());
+    QCOMPARE(test::RefuseRosterUpdates(path, QStringLiteral("OLD.rowid = (SELECT max(rowid) FROM Roster)")), QString());
+    auto db = Database::open(path);
+    auto doc = RosterDoc::open(*db);
+    QVERIFY(doc);
+    QCOMPARE(dayTextsDisagree(*doc), QString());
+    const auto before = doc->dayTexts(0, kDay - 10, 20);
+    QVERIFY(!doc->run(QStringLiteral("Mark"), [&] {
+        return doc->setCells(0, QStringLiteral("~%1Z~").arg(kDay - 10)) && doc->setDayInEveryRow(kDay, QStringLiteral("P"));
+    }));
+    QCOMPARE(dayTextsDisagree(*doc), QString());
+    QVERIFY(doc->dayTexts(0, kDay - 10, 20) == before);
+}
+
+namespace {
+// Runs SQL on the roster file through a connection of its own; returns the first column of
+// the last row the statements give, or the engine's error.
+QString rawSql(const QString& file, const QStringList& statements)
+{
+    const QString name = QStringLiteral("qv_test_raw");
+    QString out;
+    {
+        QSqlDatabase raw = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        raw.setDatabaseName(file);
+        if (!raw.open())
+            out = raw.lastError().text();
+        for (const QString& sql : statements) {
+            QSqlQuery q(raw);
+            if (!q.exec(sql)) {
+                out = q.lastError().text();
+                break;
+            }
+            while (q.next())
+                out = q.value(0).toString();
+        }
+        raw.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    return out;
+}
+} // namespace
+
+// A command that changes a row many times over (a year's holidays row by row, a block
+// filled, a row inserted at the top) writes that record once, and so do its undo and its
+// redo; what they leave on disk is what the rows say.
+void TestRosterDoc::eachRowWrittenOncePerCommand_data()
+{
+    QTest::addColumn<Command>("command");
+    QTest::addColumn<int>("writes");
+    QTest::newRow("twelve days in each row, row by row") << Command([](RosterDoc& d) {
+        for (int r = 0; r < d.rowCount(); ++r)
+            for (int k = 0; k < 12; ++k)
+                if (!d.setDayText(r, kDay + 7 * k, QStringLiteral("P"), EmptyText::Exact))
+                    return false;
+        return true;
+    }) << 3;
+    QTest::newRow("one day in every row, then back to the first") << Command([](RosterDoc& d) {
+        return d.setDayInEveryRow(kDay, QStringLiteral("P")) && d.setDayText(0, kDay + 1, QStringLiteral("X"));
+    }) << 4;
+    QTest::newRow("one row's name and many days") << Command([](RosterDoc& d) {
+        bool ok = d.setName(1, QStringLiteral("Bobby"));
+        for (int k = 0; ok && k < 10; ++k)
+            ok = d.setDayText(1, kDay + k, QStringLiteral("D"));
+        return ok;
+    }) << 1;
+    QTest::newRow("days set, then a row added and more days") << Command([](RosterDoc& d) {
+        return d.setDayInEveryRow(kDay, QStringLiteral("P")) && d.setDayText(0, kDay + 1, QStringLiteral("X")) &&
+               d.addRow(QStringLiteral("Eve")) && d.setDayInEveryRow(kDay + 2, QStringLiteral("Q"));
+    }) << 8;
+    QTest::newRow("a row inserted at the top") << Command([](RosterDoc& d) {
+        bool ok = d.addRow(QString(), QStringLiteral("~"));
+        for (int k = d.rowCount() - 1; ok && k > 0; --k)
+            ok = d.copyRow(k - 1, k);
+        return ok && d.setName(0, QString()) && d.setCells(0, QStringLiteral("~"));
+    }) << 4;   // the three rows moved down into the new last record, and row 0
+}
+
+void TestRosterDoc::eachRowWrittenOncePerCommand()
+{
+    QFETCH(Command, command);
+    QFETCH(int, writes);
+    const QString path = fresh();
+    const std::vector<Rec> original = onDisk(path);
+    QCOMPARE(rawSql(path, {QStringLiteral("CREATE TABLE Writes (Id INTEGER)"),
+                           QStringLiteral("CREATE TRIGGER counted AFTER UPDATE ON Roster "
+                                          "BEGIN INSERT INTO Writes VALUES (OLD.rowid); END")}),
+             QString());
+    const auto writesSoFar = [&] {
+        return rawSql(path, {QStringLiteral("SELECT count(*) FROM Writes"), QStringLiteral("DELETE FROM Writes")}).toInt();
+    };
+    const auto docRows = [](const RosterDoc& d) {
+        std::vector<Rec> out;
+        for (int i = 0; i < d.rowCount(); ++i)
+            out.push_back({d.row(i).name.isNull() ? QVariant() : QVariant(d.row(i).name),
+                           d.cellsMissing(i) ? QVariant() : QVariant(d.cells(i))});
+        return out;
+    };
+
+    auto db = Database::open(path);
+    auto doc = RosterDoc::open(*db);
+    QVERIFY(doc);
+    QVERIFY(doc->run(QStringLiteral("x"), [&] { return command(*doc); }));
+    QCOMPARE(writesSoFar(), writes);
+    QVERIFY2(onDisk(path) == docRows(*doc), qPrintable(describe(onDisk(path))));
+    const std::vector<Rec> after = onDisk(path);
+
+    QVERIFY(doc->undo());
+    QVERIFY2(onDisk(path) == original, qPrintable(describe(onDisk(path))));
+    QVERIFY(writesSoFar() <= writes);
+    QVERIFY(doc->redo());
+    QVERIFY2(onDisk(path) == after, qPrintable(describe(onDisk(path))));
+    QCOMPARE(writesSoFar(), writes);
 }
 
 namespace {
