@@ -368,7 +368,7 @@ void TestCellEditing::blankRowQuestion()
     QCOMPARE(f.fake->boxes[0].text, QStringLiteral("Do you wish to add a BLANK row ?..."));
     QCOMPARE(f.fake->boxes[0].title, QStringLiteral("ADD A BLANK ROW ?..."));
     QCOMPARE(f.fake->boxes[0].style, 36);
-    QTest::qWait(0);  // the queued keys
+    QCoreApplication::sendPostedEvents(f.w->rosterGrid);  // the queued keys
     QCoreApplication::processEvents();
 
     if (answer == IdYes) {

@@ -198,7 +198,8 @@ void TestUndo::everyCommandUndoneAndRedone_data()
         QTest::keyClick(f.w->rosterGrid, Qt::Key_Down);  // the new-row line
         f.fake->msgAnswers.enqueue(IdYes);
         QTest::keyClick(f.w->rosterGrid, Qt::Key_Return);
-        QTest::qWait(0);
+        // The grid's queued Home, delivered before the next key also on a loaded machine.
+        QCoreApplication::sendPostedEvents(f.w->rosterGrid);
         QTest::keyClick(f.w->rosterGrid, Qt::Key_Up);
     }) << "Undo New Row" << 4 << -1;
     QTest::newRow("new row typed on the new-row line") << Edit() << Edit([](RosterFixture& f) {

@@ -642,7 +642,7 @@ void TestPrinting::realPreviewDrawsThePages()
     int zoomMode = -1;
     whenShown<QPrintPreviewDialog>([&](QPrintPreviewDialog* d) {
         // The preview asks for its pages a moment after it shows; on a loaded machine later.
-        QTest::qWaitFor([&] { return qt.documentPages() > 0; }, 5000);
+        (void)QTest::qWaitFor([&] { return qt.documentPages() > 0; }, 5000);
         pagesDrawn = qt.documentPages();
         backWhileOpen = stateOf(f.w.get()) == before;
         previewSize = d->size();
