@@ -178,7 +178,7 @@ void MainWindow::wireCommands()
         {mnuEditFindNext, nullptr, {QKeySequence(Qt::Key_F3)}, 0, [this] { aids->FindNext(); }, {}},
         {mnuEditFindPrevious, nullptr, {QKeySequence(Qt::SHIFT | Qt::Key_F3)}, 0, [this] { aids->FindPrevious(); }, {}},
         {nullptr, fillButton, {}, 0, [this] { RunBlockFill(); }, {}},
-        {nullptr, SplitFill, {}, 0, [this] { blockCommands->SplitFill(); }, {}},
+        {nullptr, splitFillButton, {}, 0, [this] { blockCommands->SplitFill(); }, {}},
         {nullptr, cancelFillButton, {}, 0, [this] { blockCommands->CancelFill(); }, {}},
     };
     for (const Entry& e : table) {

@@ -159,13 +159,13 @@ void MainWindow::buildWidgets()
     fillButton = new QPushButton(QStringLiteral("OK... Fill Block"), central);
     fillButton->setObjectName(QStringLiteral("fillButton"));
     fillButton->setToolTip(QStringLiteral("Fills each cell in the red block with ALL the text seen here."));
-    SplitFill = new QPushButton(QStringLiteral("OK ...Split-Fill"), central);
-    SplitFill->setObjectName(QStringLiteral("SplitFill"));
-    SplitFill->setToolTip(QStringLiteral("Fills by Splitting the text across the Red Block  - One letter per cell."));
+    splitFillButton = new QPushButton(QStringLiteral("OK ...Split-Fill"), central);
+    splitFillButton->setObjectName(QStringLiteral("splitFillButton"));
+    splitFillButton->setToolTip(QStringLiteral("Fills by Splitting the text across the Red Block  - One letter per cell."));
     cancelFillButton = new QPushButton(QStringLiteral("Cancel Fill"), central);
     cancelFillButton->setObjectName(QStringLiteral("cancelFillButton"));
     cancelFillButton->setToolTip(QStringLiteral("Cancels the Fill."));
-    for (QPushButton* b : {fillButton, SplitFill, cancelFillButton}) {
+    for (QPushButton* b : {fillButton, splitFillButton, cancelFillButton}) {
         b->setAutoDefault(false);
         b->hide();
     }
@@ -198,9 +198,9 @@ void MainWindow::buildWidgets()
     widthFeedback->setStyleSheet(QStringLiteral("background: rgb(255,255,192);"));
     widthFeedback->hide();
 
-    Masker = new QFrame(central);
-    Masker->setObjectName(QStringLiteral("Masker"));
-    Masker->setAutoFillBackground(true);
+    headerMask = new QFrame(central);
+    headerMask->setObjectName(QStringLiteral("headerMask"));
+    headerMask->setAutoFillBackground(true);
 }
 
 namespace {

@@ -181,7 +181,7 @@ void InitLayout(MainWindow& w)
     const double headerTop = titleTop + titleHeight + 260 + 30;
     g1->setGeometryTwips(left, int(headerTop), width, 2 * rowHeight);
     g2->setGeometryTwips(left, int(headerTop) + 2 * rowHeight + 30, width, int(h));
-    setTwipsGeometry(w.Masker, left + width, titleTop, left, headerTop + 2 * rowHeight + 30 + h - titleTop);
+    setTwipsGeometry(w.headerMask, left + width, titleTop, left, headerTop + 2 * rowHeight + 30 + h - titleTop);
 
     v.narrowView = false;
     // A restart re-anchors on today: the scroll bar goes back to the value that stands for it.

@@ -60,7 +60,7 @@ void BlockCommands::FillBlock()
     sp.setColor(QPalette::Window, Qt::red);
     w.statusPanel->setPalette(sp);
     w.dateLine->hide();
-    for (QPushButton* b : {w.fillButton, w.SplitFill, w.cancelFillButton}) {
+    for (QPushButton* b : {w.fillButton, w.splitFillButton, w.cancelFillButton}) {
         b->show();
         b->raise();
     }

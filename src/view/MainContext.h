@@ -73,12 +73,12 @@ public:
     QLabel* dateLine = nullptr;        // date line
     QLineEdit* contentsBox = nullptr;      // contents box
     QLabel* printedCellText = nullptr;        // the current cell's text on a printed page
-    QPushButton *fillButton = nullptr, *SplitFill = nullptr, *cancelFillButton = nullptr;
+    QPushButton *fillButton = nullptr, *splitFillButton = nullptr, *cancelFillButton = nullptr;
     QFrame* fillHint = nullptr;        // block-fill hint panel
     QLabel* redFrame[4] = {};            // red block markers
     QLabel* blueFrame[4] = {};            // blue block markers
     QTextEdit* widthFeedback = nullptr;      // feedback box of the all-columns resize
-    QFrame* Masker = nullptr;        // masks what lies right of the header grid
+    QFrame* headerMask = nullptr;        // masks what lies right of the header grid
     QAction *mnuEditUndo = nullptr, *mnuEditRedo = nullptr;
     QMenu* mnuEdit = nullptr;
     QMenu* mnuEditBlock = nullptr;   // pops up over a chosen block

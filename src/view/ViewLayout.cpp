@@ -267,11 +267,11 @@ void ViewLayout::LayoutStatusPanel()
     const double r = boxLeft + boxWidth;
     // b: one button's width, room for the widest caption.
     double b = 900;
-    for (const QPushButton* button : {w.fillButton, w.SplitFill, w.cancelFillButton})
+    for (const QPushButton* button : {w.fillButton, w.splitFillButton, w.cancelFillButton})
         b = std::max(b, std::ceil(toTwips(button->sizeHint().width(), button)));
     const double top = panelTop + 30 + 10;
     setTwipsGeometry(w.fillButton, r - 3 * b - 50, top, b, labelH);
-    setTwipsGeometry(w.SplitFill, r - 2 * b - 18, top, b, labelH);
+    setTwipsGeometry(w.splitFillButton, r - 2 * b - 18, top, b, labelH);
     setTwipsGeometry(w.cancelFillButton, r - b, top, b, labelH);
 }
 
@@ -343,7 +343,7 @@ void ViewLayout::ResetStatusLine()
     w.dateLine->show();
     for (QLabel* p : w.redFrame)
         p->hide();
-    w.SplitFill->hide();
+    w.splitFillButton->hide();
     w.fillButton->hide();
     w.cancelFillButton->hide();
 }

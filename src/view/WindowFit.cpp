@@ -108,8 +108,8 @@ void WindowFit::FitToWindow()
     const double below = 10 + 200 + 30 + panel + 60;
     const int rows = std::max(1, int(std::floor((areaHeight - g2->topTwips() - below) / rowHeight)));
     g2->setGeometryTwips(left, g2->topTwips(), width, rows * rowHeight);
-    const QRectF masker = twipsGeometry(w.Masker);
-    setTwipsGeometry(w.Masker, left + width, masker.top(), left, masker.height());
+    const QRectF masker = twipsGeometry(w.headerMask);
+    setTwipsGeometry(w.headerMask, left + width, masker.top(), left, masker.height());
 
     // The same first day and current cell; a window wide enough for weeks again starts on
     // the Sunday before its first day.

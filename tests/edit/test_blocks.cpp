@@ -278,7 +278,7 @@ void TestBlocks::fillFiveWeekdays()
     QVERIFY(f.w->findChild<QLabel*>(QStringLiteral("fillHintText"))->text().startsWith(QStringLiteral(" Into the red box")));
     const QList<std::pair<QPushButton*, QStringList>> buttons = {
         {f.w->fillButton, {"OK... Fill Block", "Fills each cell in the red block with ALL the text seen here."}},
-        {f.w->SplitFill, {"OK ...Split-Fill", "Fills by Splitting the text across the Red Block  - One letter per cell."}},
+        {f.w->splitFillButton, {"OK ...Split-Fill", "Fills by Splitting the text across the Red Block  - One letter per cell."}},
         {f.w->cancelFillButton, {"Cancel Fill", "Cancels the Fill."}}};
     for (const auto& [b, texts] : buttons) {
         QVERIFY(b->isVisible());
@@ -322,7 +322,7 @@ void TestBlocks::fillModeStaysOpenUntilCancel()
     QCOMPARE(stored(f, 2, 14, 17), QStringList({"E", "E", "E", "-"}));
     f.w->contentsBox->selectAll();
     QTest::keyClicks(f.w->contentsBox, QStringLiteral("LN"));
-    QTest::mouseClick(f.w->SplitFill, Qt::LeftButton);
+    QTest::mouseClick(f.w->splitFillButton, Qt::LeftButton);
     // Past the text's end a day is emptied: its entry goes.
     QCOMPARE(stored(f, 2, 14, 17), QStringList({"L", "N", "-", "-"}));
     QCOMPARE(undoCaption(f), QStringLiteral("Undo Split Fill"));
@@ -363,7 +363,7 @@ void TestBlocks::splitFillMondayToSeparator()
     // Monday 14 to the separator before Monday 21.
     OpenFill(f, 0, col(f, 14), col(f, 21), QStringLiteral("ABCDE"));
     QCOMPARE(f.w->v.BlockCol2, col(f, 21) - 1);
-    QTest::mouseClick(f.w->SplitFill, Qt::LeftButton);
+    QTest::mouseClick(f.w->splitFillButton, Qt::LeftButton);
     QCOMPARE(stored(f, 0, 13, 21), expected);
     QCOMPARE(f.storedRecords().mid(1), before.mid(1));
     QCOMPARE(undoCaption(f), QStringLiteral("Undo Split Fill"));
@@ -389,7 +389,7 @@ void TestBlocks::splitFillBegunOnSeparator()
     const QString sepText = f.shown(0, sep);
     OpenFill(f, 0, sep, sep + 3, QStringLiteral("PQ"));
     QCOMPARE(f.w->v.BlockCol1, sep);
-    QTest::mouseClick(f.w->SplitFill, Qt::LeftButton);
+    QTest::mouseClick(f.w->splitFillButton, Qt::LeftButton);
     const int monday = ColumnDay(f.w->gridModel->firstDay(), sep + 1, false);
     const QString cells = f.storedCells(0);
     QCOMPARE(FindDayText(cells, monday), std::optional<QString>(QStringLiteral("P")));
@@ -611,7 +611,7 @@ void TestBlocks::failedWriteMidFillStoresNone()
     QVERIFY(startOn(f, 7, file));
     const QStringList before = f.storedRecords();
     OpenFill(f, 2, col(f, 14), col(f, 19), QStringLiteral("ABCDE"));
-    QTest::mouseClick(f.w->SplitFill, Qt::LeftButton);
+    QTest::mouseClick(f.w->splitFillButton, Qt::LeftButton);
     QCOMPARE(f.fake->boxes.size(), 1);
     QVERIFY(f.fake->boxes[0].text.startsWith(QStringLiteral("ERROR")));
     QVERIFY(f.fake->boxes[0].text.contains(QStringLiteral("refused by the test")));

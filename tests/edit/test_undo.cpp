@@ -251,7 +251,7 @@ void TestUndo::everyCommandUndoneAndRedone_data()
     }) << "Undo Fill Block" << -1 << -1;
     QTest::newRow("Split Fill") << Edit() << Edit([cell](RosterFixture& f) {
         OpenFill(f, 1, cell(f, 14), cell(f, 21), QStringLiteral("ABC"));
-        QTest::mouseClick(f.w->SplitFill, Qt::LeftButton);
+        QTest::mouseClick(f.w->splitFillButton, Qt::LeftButton);
     }) << "Undo Split Fill" << -1 << -1;
     QTest::newRow("Delete Block") << Edit() << Edit([cell](RosterFixture& f) {
         ChooseForBlock(f, 0, cell(f, 14), cell(f, 22), f.w->mnuDelBlock);

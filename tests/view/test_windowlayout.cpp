@@ -575,7 +575,7 @@ void TestWindowLayout::windowGeometry()
     const double r = box.left() + box.width();
     QCOMPARE(l2.left() + l2.width(), r);
     QVERIFY(w.dateLine->alignment() & Qt::AlignRight);
-    const QRectF ok = twipsGeometry(w.fillButton), split = twipsGeometry(w.SplitFill),
+    const QRectF ok = twipsGeometry(w.fillButton), split = twipsGeometry(w.splitFillButton),
                  cancel = twipsGeometry(w.cancelFillButton);
     const double b = ok.width();
     QCOMPARE(ok.left(), r - 3 * b - 50);
@@ -583,7 +583,7 @@ void TestWindowLayout::windowGeometry()
     QCOMPARE(cancel.left(), r - b);
     for (const QRectF& button : {ok, split, cancel})
         QCOMPARE(button.top(), l2.top() + 10);
-    for (QPushButton* button : {w.fillButton, w.SplitFill, w.cancelFillButton})
+    for (QPushButton* button : {w.fillButton, w.splitFillButton, w.cancelFillButton})
         QVERIFY(button->isHidden());
 
     // Nothing of the stack overlaps the next.
@@ -607,7 +607,7 @@ void TestWindowLayout::statusLineAtRest()
         QVERIFY(w.fillHint->isHidden());
         for (QLabel* p : w.redFrame)
             QVERIFY(p->isHidden());
-        for (QPushButton* b : {w.fillButton, w.SplitFill, w.cancelFillButton})
+        for (QPushButton* b : {w.fillButton, w.splitFillButton, w.cancelFillButton})
             QVERIFY(b->isHidden());
         QVERIFY(!w.blockSelection->dragging());
         QVERIFY(!w.blockCommands->filling());
