@@ -13,6 +13,7 @@
 #include "app/MainWindow.h"
 #include "edit/ImportHolidaysDialog.h"
 #include "platform/HelpWindow.h"
+#include "support/WhenShown.h"
 #include "support/RosterFixture.h"
 
 using namespace qv;
@@ -47,18 +48,7 @@ QString writeFile(RosterFixture& f, const QString& name, const QByteArray& bytes
 // Opens Edit > Import Public Holidays... and hands the dialog, when one comes up, to act.
 bool withDialog(MainWindow& w, const std::function<void(ImportHolidaysDialog&)>& act)
 {
-    bool shown = false;
-    QTimer::singleShot(0, [&] {
-        auto* d = qobject_cast<ImportHolidaysDialog*>(QApplication::activeModalWidget());
-        if (!d)
-            return;
-        shown = true;
-        act(*d);
-        if (d->isVisible())
-            d->reject();
-    });
-    w.editImportHolidaysAction->trigger();
-    return shown;
+    return qv::test::withDialog<ImportHolidaysDialog>(w.editImportHolidaysAction, act);
 }
 
 QStringList dayTexts(RosterFixture& f, int d)

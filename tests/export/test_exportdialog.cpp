@@ -14,6 +14,7 @@
 #include "app/MainWindow.h"
 #include "export/ExportDialog.h"
 #include "platform/HelpWindow.h"
+#include "support/WhenShown.h"
 #include "support/RosterFixture.h"
 #include "view/core/NavigationMath.h"
 #include "view/core/WindowModel.h"
@@ -47,18 +48,7 @@ QByteArray readFile(const QString& path)
 // open is closed afterwards.
 bool withDialog(MainWindow& w, const std::function<void(ExportDialog&)>& act)
 {
-    bool shown = false;
-    QTimer::singleShot(0, [&] {
-        auto* d = qobject_cast<ExportDialog*>(QApplication::activeModalWidget());
-        if (!d)
-            return;
-        shown = true;
-        act(*d);
-        if (d->isVisible())
-            d->reject();
-    });
-    w.fileExportAction->trigger();
-    return shown;
+    return qv::test::withDialog<ExportDialog>(w.fileExportAction, act);
 }
 
 void setRange(ExportDialog& d, const QDate& from, const QDate& to)
