@@ -79,13 +79,13 @@ int main(int argc, char** argv)
     const double baseline = bench::MedianMs(runs, [&] { w.dateLine->repaint(); });
     out << "repaint of the date line alone: " << baseline << " ms\n";
     const double colours = bench::MedianMs(runs, repaint);
-    w.mnuViewCodeColours->trigger();
+    w.codeColoursAction->trigger();
     const double plain = bench::MedianMs(runs, repaint);
-    w.mnuViewCodeColours->trigger();
+    w.codeColoursAction->trigger();
     out << "grid repaint (" << w.v.maxColumns << " columns, " << g->visibleRows() << " rows), colours on: " << colours
         << " ms, off: " << plain << " ms (target 4 ms)\n";
 
-    w.mnuViewStaffing->trigger();
+    w.staffingLineAction->trigger();
     auto* line = w.findChild<StaffingLine*>();
     line->repaint();
     const int day = ColumnDay(w.v.firstDay, 3, w.v.narrowView);

@@ -68,7 +68,7 @@ void MainWindow::wireCommands()
     counting = std::make_unique<MarkedCells>(*this);
     sizing = std::make_unique<Sizing>(*this);
     printing = std::make_unique<Printing>(*this);
-    aids = std::make_unique<PlanningAids>(*this, mnuViewCodeColours, mnuViewStaffing);
+    aids = std::make_unique<PlanningAids>(*this, codeColoursAction, staffingLineAction);
     qApp->installEventFilter(this);
     logPause = new QTimer(this);
     logPause->setSingleShot(true);
@@ -107,18 +107,18 @@ void MainWindow::wireCommands()
     };
     const auto ctrl = [](Qt::Key k) { return QKeySequence(Qt::CTRL | k); };
     const Entry table[] = {
-        {mnuNew, NewButton, {}, 0, [this] { files->NewRoster(); }, {}},
-        {mnuOpen, OpenButton, {}, 0, [this] { files->OpenRoster(); }, {}},
-        {mnuFileSave, SaveButton, {}, 0, [this] { files->SaveRoster(); }, {}},
-        {mnuFileSaveAs, nullptr, {}, 0, [this] { SaveRosterAs(); }, {}},
+        {newRosterAction, NewButton, {}, 0, [this] { files->NewRoster(); }, {}},
+        {openRosterAction, OpenButton, {}, 0, [this] { files->OpenRoster(); }, {}},
+        {saveRosterAction, SaveButton, {}, 0, [this] { files->SaveRoster(); }, {}},
+        {saveRosterAsAction, nullptr, {}, 0, [this] { SaveRosterAs(); }, {}},
         {fileExportAction, nullptr, {}, 0, [this] { ExportRosterData(*this); }, {}},
         {restoreBackupAction, nullptr, {}, 0, [this] { backups->RestoreFromBackup(); }, {}},
-        {mnuFileExit, nullptr, {}, 'Q', [this] { close(); }, {}},
-        {mnuEditUndo, nullptr, {ctrl(Qt::Key_Z)}, 0, [this] { history->Undo(); }, {}},
-        {mnuEditRedo, nullptr, {ctrl(Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)}, 0,
+        {exitAction, nullptr, {}, 'Q', [this] { close(); }, {}},
+        {undoAction, nullptr, {ctrl(Qt::Key_Z)}, 0, [this] { history->Undo(); }, {}},
+        {redoAction, nullptr, {ctrl(Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)}, 0,
          [this] { history->Redo(); }, {}},
-        {mnuEditInsertRow, nullptr, {}, VK_Insert, [this] { RunRowCommand(RowCommand::Insert); }, {}},
-        {mnuDeleteRow, nullptr, {}, VK_Delete,
+        {insertRowAction, nullptr, {}, VK_Insert, [this] { RunRowCommand(RowCommand::Insert); }, {}},
+        {deleteRowAction, nullptr, {}, VK_Delete,
          [this] {
              viewLayout->ResetStatusLine();
              CommitOpenEdit();
@@ -134,49 +134,49 @@ void MainWindow::wireCommands()
                  DeleteRow(current);
              rosterGrid->rebind();
          }},
-        {mnuEditCopyRow, nullptr, {}, 'R', [this] { RunRowCommand(RowCommand::Copy); }, {}},
-        {mnuEditPasteRow, nullptr, {}, 'V', [this] { RunRowCommand(RowCommand::Paste); }, {}},
-        {mnuEditRowUp, nullptr, {}, 'U', [this] { RunRowCommand(RowCommand::MoveUp); }, {}},
-        {mnuEditRowDown, nullptr, {}, 'D', [this] { RunRowCommand(RowCommand::MoveDown); }, {}},
-        {mnuEditCopyCell, CopyButton, {}, 'C', [this] { clipboard->CopyCell(); }, {}},
-        {mnuEditPasteCell, PasteButton, {}, 0, [this] { clipboard->PasteCell(); }, {}},
-        {mnuEditDeleteCell, nullptr, {}, 0, [this] { clipboard->DeleteCellContents(); }, {}},
-        {mnuEditMarkPubHols, nullptr, {}, 'M', [this] { viewLayout->ResetStatusLine(); MarkPubHols(); },
+        {copyRowAction, nullptr, {}, 'R', [this] { RunRowCommand(RowCommand::Copy); }, {}},
+        {pasteRowAction, nullptr, {}, 'V', [this] { RunRowCommand(RowCommand::Paste); }, {}},
+        {moveRowUpAction, nullptr, {}, 'U', [this] { RunRowCommand(RowCommand::MoveUp); }, {}},
+        {moveRowDownAction, nullptr, {}, 'D', [this] { RunRowCommand(RowCommand::MoveDown); }, {}},
+        {copyCellAction, CopyButton, {}, 'C', [this] { clipboard->CopyCell(); }, {}},
+        {pasteCellAction, PasteButton, {}, 0, [this] { clipboard->PasteCell(); }, {}},
+        {deleteCellAction, nullptr, {}, 0, [this] { clipboard->DeleteCellContents(); }, {}},
+        {markPublicHolidaysAction, nullptr, {}, 'M', [this] { viewLayout->ResetStatusLine(); MarkPubHols(); },
          [this] { MarkPubHols(); }},
         {editImportHolidaysAction, nullptr, {}, 0,
          [this] { viewLayout->ResetStatusLine(); ImportPublicHolidays(*this); }, {}},
-        {mnu5DWeek, nullptr, {}, 0, [this] { weekMode->FiveDays(); }, {}},
-        {mnu7DWeek, nullptr, {}, 0, [this] { weekMode->SevenDays(); }, {}},
-        {mnuFontTitle, nullptr, {}, 0, [this] { fontsAndTitle->SetTitleFont(); }, {}},
-        {mnuFontRoster, nullptr, {}, 0, [this] { fontsAndTitle->SetRosterFont(); }, {}},
-        {mnuViewResize, nullptr, {}, 0, [this] { sizing->ExplainResizeAll(); }, {}},
-        {mnuViewResizeNames, nullptr, {}, 0, [this] { sizing->ExplainResizeNames(); }, {}},
-        {mnuViewJumpDate, nullptr, {ctrl(Qt::Key_J)}, 0, [this] { navigation->JumpToDate(); }, {}},
-        {mnuViewJumpToday, nullptr, {ctrl(Qt::Key_T)}, 0, [this] { navigation->JumpToToday(); }, {}},
-        {mnuToolsCount, nullptr, {}, 0, [this] { counting->CountMarkedCells(); }, {}},
-        {mnuToolsAdd, nullptr, {}, 0, [this] { counting->AddMarkedCells(); }, {}},
-        {mnuPrintSetup, nullptr, {}, 0, [this] { printing->PrinterSetup(); }, {}},
-        {mnuPrintRoster, PrintButton, {}, 0, [this] { printing->PrintRoster(); }, {}},
-        {mnuPrintPreview, nullptr, {}, 0, [this] { printing->PrintPreview(); }, {}},
-        {mnuPrintRosterDates, nullptr, {}, 0, [this] { PrintRosterForDates(*this); }, {}},
-        {mnuPrintCellContents, nullptr, {}, 0, [this] { printing->PrintCellContents(); }, {}},
-        {mnuPrintReport, nullptr, {}, 0, [this] { counting->PrintReportHowTo(); }, {}},
-        {mnuHelpContents, HelpButton, {}, 0, [this] { HelpContents(); }, {}},
-        {mnuHelpAbout, nullptr, {}, 0, [this] { About(); }, {}},
-        {mnuFillBlock, nullptr, {}, 0, [this] { blockCommands->FillBlock(); }, {}},
-        {mnuCopyBlock, nullptr, {}, 0, [this] { blockCommands->CopyBlock(); }, {}},
-        {mnuPasteBlock, nullptr, {}, 0, [this] { blockCommands->PasteAgain(); }, {}},
-        {mnuDelBlock, nullptr, {}, 0, [this] { blockCommands->DeleteBlock(); }, {}},
-        {mnuEditBlockCancel, nullptr, {}, 0, [this] { blockSelection->HideRedFrame(); }, {}},
-        {mnuPasteIT, nullptr, {}, 0, [this] { blockCommands->Paste(); }, {}},
-        {mnuToolsCodes, nullptr, {}, 0, [this] { aids->OpenCodes(); }, {}},
-        {mnuViewCodeColours, nullptr, {}, 0, [this] { aids->ShowColours(mnuViewCodeColours->isChecked()); }, {}},
-        {mnuViewStaffing, nullptr, {}, 0, [this] { aids->ShowStaffing(mnuViewStaffing->isChecked()); }, {}},
-        {mnuEditRepeat, nullptr, {}, 0, [this] { aids->RepeatPattern(); }, {}},
-        {mnuRepeatBlock, nullptr, {}, 0, [this] { aids->RepeatPattern(); }, {}},
-        {mnuEditFind, nullptr, {ctrl(Qt::Key_F)}, 0, [this] { aids->OpenFind(); }, {}},
-        {mnuEditFindNext, nullptr, {QKeySequence(Qt::Key_F3)}, 0, [this] { aids->FindNext(); }, {}},
-        {mnuEditFindPrevious, nullptr, {QKeySequence(Qt::SHIFT | Qt::Key_F3)}, 0, [this] { aids->FindPrevious(); }, {}},
+        {fiveDayWeekAction, nullptr, {}, 0, [this] { weekMode->FiveDays(); }, {}},
+        {sevenDayWeekAction, nullptr, {}, 0, [this] { weekMode->SevenDays(); }, {}},
+        {titleFontAction, nullptr, {}, 0, [this] { fontsAndTitle->SetTitleFont(); }, {}},
+        {rosterFontAction, nullptr, {}, 0, [this] { fontsAndTitle->SetRosterFont(); }, {}},
+        {resizeDateColumnsAction, nullptr, {}, 0, [this] { sizing->ExplainResizeAll(); }, {}},
+        {resizeNamesAction, nullptr, {}, 0, [this] { sizing->ExplainResizeNames(); }, {}},
+        {jumpToDateAction, nullptr, {ctrl(Qt::Key_J)}, 0, [this] { navigation->JumpToDate(); }, {}},
+        {jumpToTodayAction, nullptr, {ctrl(Qt::Key_T)}, 0, [this] { navigation->JumpToToday(); }, {}},
+        {countCellsAction, nullptr, {}, 0, [this] { counting->CountMarkedCells(); }, {}},
+        {addCellsAction, nullptr, {}, 0, [this] { counting->AddMarkedCells(); }, {}},
+        {printerSetupAction, nullptr, {}, 0, [this] { printing->PrinterSetup(); }, {}},
+        {printRosterAction, PrintButton, {}, 0, [this] { printing->PrintRoster(); }, {}},
+        {printPreviewAction, nullptr, {}, 0, [this] { printing->PrintPreview(); }, {}},
+        {printRosterForDatesAction, nullptr, {}, 0, [this] { PrintRosterForDates(*this); }, {}},
+        {printCellAction, nullptr, {}, 0, [this] { printing->PrintCellContents(); }, {}},
+        {printReportAction, nullptr, {}, 0, [this] { counting->PrintReportHowTo(); }, {}},
+        {helpContentsAction, HelpButton, {}, 0, [this] { HelpContents(); }, {}},
+        {aboutAction, nullptr, {}, 0, [this] { About(); }, {}},
+        {fillBlockAction, nullptr, {}, 0, [this] { blockCommands->FillBlock(); }, {}},
+        {copyBlockAction, nullptr, {}, 0, [this] { blockCommands->CopyBlock(); }, {}},
+        {pasteAgainAction, nullptr, {}, 0, [this] { blockCommands->PasteAgain(); }, {}},
+        {deleteBlockAction, nullptr, {}, 0, [this] { blockCommands->DeleteBlock(); }, {}},
+        {cancelBlockAction, nullptr, {}, 0, [this] { blockSelection->HideRedFrame(); }, {}},
+        {pasteBlockHereAction, nullptr, {}, 0, [this] { blockCommands->Paste(); }, {}},
+        {codesAction, nullptr, {}, 0, [this] { aids->OpenCodes(); }, {}},
+        {codeColoursAction, nullptr, {}, 0, [this] { aids->ShowColours(codeColoursAction->isChecked()); }, {}},
+        {staffingLineAction, nullptr, {}, 0, [this] { aids->ShowStaffing(staffingLineAction->isChecked()); }, {}},
+        {repeatPatternAction, nullptr, {}, 0, [this] { aids->RepeatPattern(); }, {}},
+        {repeatBlockAction, nullptr, {}, 0, [this] { aids->RepeatPattern(); }, {}},
+        {findAction, nullptr, {ctrl(Qt::Key_F)}, 0, [this] { aids->OpenFind(); }, {}},
+        {findNextAction, nullptr, {QKeySequence(Qt::Key_F3)}, 0, [this] { aids->FindNext(); }, {}},
+        {findPreviousAction, nullptr, {QKeySequence(Qt::SHIFT | Qt::Key_F3)}, 0, [this] { aids->FindPrevious(); }, {}},
         {nullptr, fillButton, {}, 0, [this] { RunBlockFill(); }, {}},
         {nullptr, splitFillButton, {}, 0, [this] { blockCommands->SplitFill(); }, {}},
         {nullptr, cancelFillButton, {}, 0, [this] { blockCommands->CancelFill(); }, {}},
@@ -236,7 +236,7 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event)
     if (event->type() == QEvent::ShortcutOverride && widget && widget->window() == this) {
         const auto* key = static_cast<QKeyEvent*>(event);
         const QKeySequence pressed(key->keyCombination());
-        for (const QAction* a : {mnuEditUndo, mnuEditRedo})
+        for (const QAction* a : {undoAction, redoAction})
             for (const QKeySequence& s : a->shortcuts())
                 if (s == pressed)
                     return true;  // not the widget's own undo: the window's shortcut runs

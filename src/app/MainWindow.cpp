@@ -183,11 +183,11 @@ void MainWindow::buildWidgets()
     fillHint->hide();
     for (int i = 0; i < 4; ++i) {
         redFrame[i] = new QLabel(central);
-        redFrame[i]->setObjectName(QStringLiteral("Pic1_%1").arg(i));
+        redFrame[i]->setObjectName(QStringLiteral("redFrame%1").arg(i));
         redFrame[i]->setStyleSheet(QStringLiteral("background: red;"));
         redFrame[i]->hide();
         blueFrame[i] = new QLabel(central);
-        blueFrame[i]->setObjectName(QStringLiteral("Pic2_%1").arg(i));
+        blueFrame[i]->setObjectName(QStringLiteral("blueFrame%1").arg(i));
         blueFrame[i]->setStyleSheet(QStringLiteral("background: blue;"));
         blueFrame[i]->hide();
     }
@@ -217,107 +217,107 @@ void MainWindow::buildMenus()
 {
     QMenuBar* bar = menuBar();
 
-    mnuFile = bar->addMenu(QStringLiteral("&File"));
-    mnuFile->setObjectName(QStringLiteral("mnuFile"));
-    mnuNew = item(mnuFile, "mnuNew", QStringLiteral("&New Roster...                            Ctrl+N"));
-    mnuOpen = item(mnuFile, "mnuOpen", QStringLiteral("&Open Roster...                          Ctrl+O"));
-    mnuFile->addSeparator();
-    mnuFileSave = item(mnuFile, "mnuFileSave", QStringLiteral("&Save Roster                             Ctrl+S"));
-    mnuFileSaveAs = item(mnuFile, "mnuFileSaveAs",
+    fileMenu = bar->addMenu(QStringLiteral("&File"));
+    fileMenu->setObjectName(QStringLiteral("fileMenu"));
+    newRosterAction = item(fileMenu, "newRosterAction", QStringLiteral("&New Roster...                            Ctrl+N"));
+    openRosterAction = item(fileMenu, "openRosterAction", QStringLiteral("&Open Roster...                          Ctrl+O"));
+    fileMenu->addSeparator();
+    saveRosterAction = item(fileMenu, "saveRosterAction", QStringLiteral("&Save Roster                             Ctrl+S"));
+    saveRosterAsAction = item(fileMenu, "saveRosterAsAction",
                          QStringLiteral("Save Roster &As...                    Shift+Ctrl+S"));
-    restoreBackupAction = item(mnuFile, "restoreBackupAction", QStringLiteral("&Restore from Backup..."));
-    mnuFile->addSeparator();
-    fileExportAction = item(mnuFile, "fileExportAction", QStringLiteral("&Export..."));
-    mnuFile->addSeparator();
-    mnuFileExit = item(mnuFile, "mnuFileExit",
+    restoreBackupAction = item(fileMenu, "restoreBackupAction", QStringLiteral("&Restore from Backup..."));
+    fileMenu->addSeparator();
+    fileExportAction = item(fileMenu, "fileExportAction", QStringLiteral("&Export..."));
+    fileMenu->addSeparator();
+    exitAction = item(fileMenu, "exitAction",
                        QStringLiteral("E&xit                                               Ctrl+Q"));
 
-    mnuEdit = bar->addMenu(QStringLiteral("&Edit"));
-    mnuEdit->setObjectName(QStringLiteral("mnuEdit"));
-    mnuEditUndo = item(mnuEdit, "mnuEditUndo", QStringLiteral("&Undo"), false);
-    mnuEditRedo = item(mnuEdit, "mnuEditRedo", QStringLiteral("&Redo"), false);
-    mnuEdit->addSeparator();
-    mnuEditInsertRow = item(mnuEdit, "mnuEditInsertRow", QStringLiteral("&Insert Row                      Ctrl+Ins"));
-    mnuDeleteRow = item(mnuEdit, "mnuDeleteRow", QStringLiteral("D&elete Row                   Ctrl+Del"));
-    mnuEditCopyRow = item(mnuEdit, "mnuEditCopyRow", QStringLiteral("Copy &Row                      Ctrl+R"));
-    mnuEditPasteRow = item(mnuEdit, "mnuEditPasteRow", QStringLiteral("&Paste Row                     Ctrl+V"));
-    mnuEditRowUp = item(mnuEdit, "mnuEditRowUp", QStringLiteral("Move Row &Up              Ctrl+U"));
-    mnuEditRowDown = item(mnuEdit, "mnuEditRowDown", QStringLiteral("Move Row &Down         Ctrl+D"));
-    mnuEdit->addSeparator();
-    mnuEditCopyCell = item(mnuEdit, "mnuEditCopyCell", QStringLiteral("&Copy Cell                       Ctrl+C"));
-    mnuEditPasteCell = item(mnuEdit, "mnuEditPasteCell", QStringLiteral("P&aste Cell                      Shift+Ins"));
-    mnuEditDeleteCell = item(mnuEdit, "mnuEditDeleteCell", QStringLiteral("De&lete Cell                     Del"));
-    mnuEdit->addSeparator();
-    mnuEditMarkPubHols = item(mnuEdit, "mnuEditMarkPubHols", QStringLiteral("&Mark Public Hols         Ctrl+M"));
+    editMenu = bar->addMenu(QStringLiteral("&Edit"));
+    editMenu->setObjectName(QStringLiteral("editMenu"));
+    undoAction = item(editMenu, "undoAction", QStringLiteral("&Undo"), false);
+    redoAction = item(editMenu, "redoAction", QStringLiteral("&Redo"), false);
+    editMenu->addSeparator();
+    insertRowAction = item(editMenu, "insertRowAction", QStringLiteral("&Insert Row                      Ctrl+Ins"));
+    deleteRowAction = item(editMenu, "deleteRowAction", QStringLiteral("D&elete Row                   Ctrl+Del"));
+    copyRowAction = item(editMenu, "copyRowAction", QStringLiteral("Copy &Row                      Ctrl+R"));
+    pasteRowAction = item(editMenu, "pasteRowAction", QStringLiteral("&Paste Row                     Ctrl+V"));
+    moveRowUpAction = item(editMenu, "moveRowUpAction", QStringLiteral("Move Row &Up              Ctrl+U"));
+    moveRowDownAction = item(editMenu, "moveRowDownAction", QStringLiteral("Move Row &Down         Ctrl+D"));
+    editMenu->addSeparator();
+    copyCellAction = item(editMenu, "copyCellAction", QStringLiteral("&Copy Cell                       Ctrl+C"));
+    pasteCellAction = item(editMenu, "pasteCellAction", QStringLiteral("P&aste Cell                      Shift+Ins"));
+    deleteCellAction = item(editMenu, "deleteCellAction", QStringLiteral("De&lete Cell                     Del"));
+    editMenu->addSeparator();
+    markPublicHolidaysAction = item(editMenu, "markPublicHolidaysAction", QStringLiteral("&Mark Public Hols         Ctrl+M"));
     editImportHolidaysAction =
-        item(mnuEdit, "editImportHolidaysAction", QStringLiteral("&Import Public Holidays..."));
-    mnuEditRepeat = item(mnuEdit, "mnuEditRepeat", QStringLiteral("Repeat Pa&ttern..."));
-    mnuEdit->addSeparator();
-    mnuEditFind = item(mnuEdit, "mnuEditFind", QStringLiteral("&Find..."));
-    mnuEditFindNext = item(mnuEdit, "mnuEditFindNext", QStringLiteral("Find &Next"));
-    mnuEditFindPrevious = item(mnuEdit, "mnuEditFindPrevious", QStringLiteral("Find Pre&vious"));
+        item(editMenu, "editImportHolidaysAction", QStringLiteral("&Import Public Holidays..."));
+    repeatPatternAction = item(editMenu, "repeatPatternAction", QStringLiteral("Repeat Pa&ttern..."));
+    editMenu->addSeparator();
+    findAction = item(editMenu, "findAction", QStringLiteral("&Find..."));
+    findNextAction = item(editMenu, "findNextAction", QStringLiteral("Find &Next"));
+    findPreviousAction = item(editMenu, "findPreviousAction", QStringLiteral("Find Pre&vious"));
 
-    mnuView = bar->addMenu(QStringLiteral("&View"));
-    mnuView->setObjectName(QStringLiteral("mnuView"));
-    mnu5DWeek = item(mnuView, "mnu5DWeek", QStringLiteral("&5 Day Week"));
-    mnu7DWeek = item(mnuView, "mnu7DWeek", QStringLiteral("&7 Day Week"));
-    mnu5DWeek->setCheckable(true);
-    mnu7DWeek->setCheckable(true);
-    mnuView->addSeparator();
-    mnuViewResize = item(mnuView, "mnuViewResize", QStringLiteral("&Resize ALL Date Columns..."));
-    mnuViewResizeNames = item(mnuView, "mnuViewResizeNames", QStringLiteral("Resize &NAMES Column..."));
-    mnuView->addSeparator();
-    mnuViewJumpDate = item(mnuView, "mnuViewJumpDate", QStringLiteral("&Jump to a Date"));
-    mnuViewJumpToday = item(mnuView, "mnuViewJumpToday", QStringLiteral("Jump to &Today "));
-    mnuView->addSeparator();
-    mnuViewCodeColours = item(mnuView, "mnuViewCodeColours", QStringLiteral("Code &Colours"));
-    mnuViewCodeColours->setCheckable(true);
-    mnuViewStaffing = item(mnuView, "mnuViewStaffing", QStringLiteral("&Staffing Line"));
-    mnuViewStaffing->setCheckable(true);
+    viewMenu = bar->addMenu(QStringLiteral("&View"));
+    viewMenu->setObjectName(QStringLiteral("viewMenu"));
+    fiveDayWeekAction = item(viewMenu, "fiveDayWeekAction", QStringLiteral("&5 Day Week"));
+    sevenDayWeekAction = item(viewMenu, "sevenDayWeekAction", QStringLiteral("&7 Day Week"));
+    fiveDayWeekAction->setCheckable(true);
+    sevenDayWeekAction->setCheckable(true);
+    viewMenu->addSeparator();
+    resizeDateColumnsAction = item(viewMenu, "resizeDateColumnsAction", QStringLiteral("&Resize ALL Date Columns..."));
+    resizeNamesAction = item(viewMenu, "resizeNamesAction", QStringLiteral("Resize &NAMES Column..."));
+    viewMenu->addSeparator();
+    jumpToDateAction = item(viewMenu, "jumpToDateAction", QStringLiteral("&Jump to a Date"));
+    jumpToTodayAction = item(viewMenu, "jumpToTodayAction", QStringLiteral("Jump to &Today "));
+    viewMenu->addSeparator();
+    codeColoursAction = item(viewMenu, "codeColoursAction", QStringLiteral("Code &Colours"));
+    codeColoursAction->setCheckable(true);
+    staffingLineAction = item(viewMenu, "staffingLineAction", QStringLiteral("&Staffing Line"));
+    staffingLineAction->setCheckable(true);
 
-    mnuFonts = bar->addMenu(QStringLiteral("F&onts"));
-    mnuFonts->setObjectName(QStringLiteral("mnuFonts"));
-    mnuFontTitle = item(mnuFonts, "mnuFontTitle", QStringLiteral("Set &Title Font..."));
-    mnuFontRoster = item(mnuFonts, "mnuFontRoster", QStringLiteral("Set &Roster Font..."));
+    fontsMenu = bar->addMenu(QStringLiteral("F&onts"));
+    fontsMenu->setObjectName(QStringLiteral("fontsMenu"));
+    titleFontAction = item(fontsMenu, "titleFontAction", QStringLiteral("Set &Title Font..."));
+    rosterFontAction = item(fontsMenu, "rosterFontAction", QStringLiteral("Set &Roster Font..."));
 
-    mnuTools = bar->addMenu(QStringLiteral("&Tools"));
-    mnuTools->setObjectName(QStringLiteral("mnuTools"));
-    mnuToolsCount = item(mnuTools, "mnuToolsCount", QStringLiteral("&Count Marked Cells"));
-    mnuToolsAdd = item(mnuTools, "mnuToolsAdd", QStringLiteral("&Add Marked Cells"));
-    mnuTools->addSeparator();
-    mnuToolsCodes = item(mnuTools, "mnuToolsCodes", QStringLiteral("C&odes..."));
+    toolsMenu = bar->addMenu(QStringLiteral("&Tools"));
+    toolsMenu->setObjectName(QStringLiteral("toolsMenu"));
+    countCellsAction = item(toolsMenu, "countCellsAction", QStringLiteral("&Count Marked Cells"));
+    addCellsAction = item(toolsMenu, "addCellsAction", QStringLiteral("&Add Marked Cells"));
+    toolsMenu->addSeparator();
+    codesAction = item(toolsMenu, "codesAction", QStringLiteral("C&odes..."));
 
-    mnuPrint = bar->addMenu(QStringLiteral("&Print"));
-    mnuPrint->setObjectName(QStringLiteral("mnuPrint"));
-    mnuPrintSetup = item(mnuPrint, "mnuPrintSetup", QStringLiteral("Printer &Setup..."));
-    mnuPrint->addSeparator();
-    mnuPrintRoster = item(mnuPrint, "mnuPrintRoster",
+    printMenu = bar->addMenu(QStringLiteral("&Print"));
+    printMenu->setObjectName(QStringLiteral("printMenu"));
+    printerSetupAction = item(printMenu, "printerSetupAction", QStringLiteral("Printer &Setup..."));
+    printMenu->addSeparator();
+    printRosterAction = item(printMenu, "printRosterAction",
                           QStringLiteral("&Print a Roster    (date-range as on screen)      Ctrl+P"));
-    mnuPrintPreview = item(mnuPrint, "mnuPrintPreview", QStringLiteral("Print Pre&view..."));
-    mnuPrintRosterDates = item(mnuPrint, "mnuPrintRosterDates", QStringLiteral("Print Roster for &Dates..."));
-    mnuPrintCellContents = item(mnuPrint, "mnuPrintCellContents", QStringLiteral("Print &Contents of Current Cell"));
-    mnuPrintReport = item(mnuPrint, "mnuPrintReport", QStringLiteral("Print a Row Report (How to)"));
+    printPreviewAction = item(printMenu, "printPreviewAction", QStringLiteral("Print Pre&view..."));
+    printRosterForDatesAction = item(printMenu, "printRosterForDatesAction", QStringLiteral("Print Roster for &Dates..."));
+    printCellAction = item(printMenu, "printCellAction", QStringLiteral("Print &Contents of Current Cell"));
+    printReportAction = item(printMenu, "printReportAction", QStringLiteral("Print a Row Report (How to)"));
 
-    mnuHelp = bar->addMenu(QStringLiteral("&Help"));
-    mnuHelp->setObjectName(QStringLiteral("mnuHelp"));
-    mnuHelpContents = item(mnuHelp, "mnuHelpContents", QStringLiteral("&Contents..."));
-    mnuHelpAbout = item(mnuHelp, "mnuHelpAbout", QStringLiteral("&About..."));
+    helpMenu = bar->addMenu(QStringLiteral("&Help"));
+    helpMenu->setObjectName(QStringLiteral("helpMenu"));
+    helpContentsAction = item(helpMenu, "helpContentsAction", QStringLiteral("&Contents..."));
+    aboutAction = item(helpMenu, "aboutAction", QStringLiteral("&About..."));
 
     // Hidden menus that pop up over the body grid for blocks.
-    mnuEditBlock = new QMenu(QStringLiteral("&Edit Block"), this);
-    mnuEditBlock->setObjectName(QStringLiteral("mnuEditBlock"));
-    mnuFillBlock = item(mnuEditBlock, "mnuFillBlock", QStringLiteral("Fill Block"));
-    mnuCopyBlock = item(mnuEditBlock, "mnuCopyBlock", QStringLiteral("Copy Block"));
-    mnuPasteBlock = item(mnuEditBlock, "mnuPasteBlock", QStringLiteral("Paste Again "), false);
-    mnuDelBlock = item(mnuEditBlock, "mnuDelBlock", QStringLiteral("Delete Block"));
-    mnuRepeatBlock = item(mnuEditBlock, "mnuRepeatBlock", QStringLiteral("Repeat Pattern..."));
-    mnuEditBlock->addSeparator();
-    mnuEditBlockCancel = item(mnuEditBlock, "mnuEditBlockCancel", QStringLiteral("Cancel"));
+    blockMenu = new QMenu(QStringLiteral("&Edit Block"), this);
+    blockMenu->setObjectName(QStringLiteral("blockMenu"));
+    fillBlockAction = item(blockMenu, "fillBlockAction", QStringLiteral("Fill Block"));
+    copyBlockAction = item(blockMenu, "copyBlockAction", QStringLiteral("Copy Block"));
+    pasteAgainAction = item(blockMenu, "pasteAgainAction", QStringLiteral("Paste Again "), false);
+    deleteBlockAction = item(blockMenu, "deleteBlockAction", QStringLiteral("Delete Block"));
+    repeatBlockAction = item(blockMenu, "repeatBlockAction", QStringLiteral("Repeat Pattern..."));
+    blockMenu->addSeparator();
+    cancelBlockAction = item(blockMenu, "cancelBlockAction", QStringLiteral("Cancel"));
 
-    mnuPasteOK = new QMenu(QStringLiteral("PasteOK"), this);
-    mnuPasteOK->setObjectName(QStringLiteral("mnuPasteOK"));
-    mnuPasteIT = item(mnuPasteOK, "mnuPasteIT", QStringLiteral("Paste"));
-    mnuCanPaste = item(mnuPasteOK, "mnuCanPaste", QStringLiteral("Cancel"));
+    pasteBlockMenu = new QMenu(QStringLiteral("PasteOK"), this);
+    pasteBlockMenu->setObjectName(QStringLiteral("pasteBlockMenu"));
+    pasteBlockHereAction = item(pasteBlockMenu, "pasteBlockHereAction", QStringLiteral("Paste"));
+    cancelPasteAction = item(pasteBlockMenu, "cancelPasteAction", QStringLiteral("Cancel"));
 }
 
 namespace {
@@ -375,8 +375,8 @@ void MainWindow::buildToolbar()
 void MainWindow::showWeekLength()
 {
     const bool five = m.WeekLength == 5;
-    mnu5DWeek->setChecked(five);
-    mnu7DWeek->setChecked(!five);
+    fiveDayWeekAction->setChecked(five);
+    sevenDayWeekAction->setChecked(!five);
     (five ? day7Button : day5Button)->raise();
     (five ? day5Button : day7Button)->lower();
     HelpButton->raise();

@@ -50,31 +50,31 @@ public:
     QToolButton *day5Button = nullptr, *day7Button = nullptr, *HelpButton = nullptr;
 
     // Menus and their items.
-    QMenu *mnuFile = nullptr, *mnuView = nullptr, *mnuFonts = nullptr;
-    QMenu *mnuTools = nullptr, *mnuPrint = nullptr, *mnuHelp = nullptr;
-    QAction *mnuNew = nullptr, *mnuOpen = nullptr, *mnuFileSave = nullptr, *mnuFileSaveAs = nullptr,
-            *mnuFileExit = nullptr;
+    QMenu *fileMenu = nullptr, *viewMenu = nullptr, *fontsMenu = nullptr;
+    QMenu *toolsMenu = nullptr, *printMenu = nullptr, *helpMenu = nullptr;
+    QAction *newRosterAction = nullptr, *openRosterAction = nullptr, *saveRosterAction = nullptr, *saveRosterAsAction = nullptr,
+            *exitAction = nullptr;
     QAction *fileExportAction = nullptr, *editImportHolidaysAction = nullptr;
     QAction* restoreBackupAction = nullptr;
-    QAction *mnuEditInsertRow = nullptr, *mnuDeleteRow = nullptr, *mnuEditCopyRow = nullptr,
-            *mnuEditPasteRow = nullptr, *mnuEditRowUp = nullptr, *mnuEditRowDown = nullptr,
-            *mnuEditCopyCell = nullptr, *mnuEditPasteCell = nullptr, *mnuEditDeleteCell = nullptr,
-            *mnuEditMarkPubHols = nullptr;
-    QAction *mnu5DWeek = nullptr, *mnu7DWeek = nullptr, *mnuViewResize = nullptr,
-            *mnuViewResizeNames = nullptr, *mnuViewJumpDate = nullptr, *mnuViewJumpToday = nullptr;
-    QAction *mnuFontTitle = nullptr, *mnuFontRoster = nullptr;
-    QAction *mnuToolsCount = nullptr, *mnuToolsAdd = nullptr;
-    QAction *mnuPrintSetup = nullptr, *mnuPrintRoster = nullptr, *mnuPrintPreview = nullptr, *mnuPrintRosterDates = nullptr,
-            *mnuPrintCellContents = nullptr, *mnuPrintReport = nullptr;
-    QAction *mnuHelpContents = nullptr, *mnuHelpAbout = nullptr;
-    // The block popups' items ("Paste Again " is the context's mnuPasteBlock).
-    QAction *mnuFillBlock = nullptr, *mnuCopyBlock = nullptr, *mnuDelBlock = nullptr,
-            *mnuEditBlockCancel = nullptr;
-    QAction *mnuPasteIT = nullptr, *mnuCanPaste = nullptr;
+    QAction *insertRowAction = nullptr, *deleteRowAction = nullptr, *copyRowAction = nullptr,
+            *pasteRowAction = nullptr, *moveRowUpAction = nullptr, *moveRowDownAction = nullptr,
+            *copyCellAction = nullptr, *pasteCellAction = nullptr, *deleteCellAction = nullptr,
+            *markPublicHolidaysAction = nullptr;
+    QAction *fiveDayWeekAction = nullptr, *sevenDayWeekAction = nullptr, *resizeDateColumnsAction = nullptr,
+            *resizeNamesAction = nullptr, *jumpToDateAction = nullptr, *jumpToTodayAction = nullptr;
+    QAction *titleFontAction = nullptr, *rosterFontAction = nullptr;
+    QAction *countCellsAction = nullptr, *addCellsAction = nullptr;
+    QAction *printerSetupAction = nullptr, *printRosterAction = nullptr, *printPreviewAction = nullptr, *printRosterForDatesAction = nullptr,
+            *printCellAction = nullptr, *printReportAction = nullptr;
+    QAction *helpContentsAction = nullptr, *aboutAction = nullptr;
+    // The block popups' items ("Paste Again " is the context's pasteAgainAction).
+    QAction *fillBlockAction = nullptr, *copyBlockAction = nullptr, *deleteBlockAction = nullptr,
+            *cancelBlockAction = nullptr;
+    QAction *pasteBlockHereAction = nullptr, *cancelPasteAction = nullptr;
     // The planning aids: codes and their colours, the staffing line, Repeat Pattern, Find.
-    QAction *mnuToolsCodes = nullptr, *mnuViewCodeColours = nullptr, *mnuViewStaffing = nullptr,
-            *mnuEditRepeat = nullptr, *mnuRepeatBlock = nullptr, *mnuEditFind = nullptr,
-            *mnuEditFindNext = nullptr, *mnuEditFindPrevious = nullptr;
+    QAction *codesAction = nullptr, *codeColoursAction = nullptr, *staffingLineAction = nullptr,
+            *repeatPatternAction = nullptr, *repeatBlockAction = nullptr, *findAction = nullptr,
+            *findNextAction = nullptr, *findPreviousAction = nullptr;
     QLabel* fillHintText = nullptr;      // the hint inside fillHint
 
     // Handlers of the window's own.

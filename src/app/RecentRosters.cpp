@@ -26,12 +26,12 @@ QString absolute(const QString& path) { return path.isEmpty() ? path : QFileInfo
 RecentRosters::RecentRosters(MainWindow& window) : w(window)
 {
     for (int i = 0; i < kShown; ++i) {
-        items[i] = new QAction(w.mnuFile);
-        items[i]->setObjectName(QStringLiteral("mnuRecent%1").arg(i + 1));
-        w.mnuFile->insertAction(w.mnuFileExit, items[i]);
+        items[i] = new QAction(w.fileMenu);
+        items[i]->setObjectName(QStringLiteral("recentRoster%1").arg(i + 1));
+        w.fileMenu->insertAction(w.exitAction, items[i]);
         QObject::connect(items[i], &QAction::triggered, &w, [this, i] { OpenRecent(i); });
     }
-    separator = w.mnuFile->insertSeparator(w.mnuFileExit);
+    separator = w.fileMenu->insertSeparator(w.exitAction);
     Refresh();
 }
 

@@ -189,7 +189,7 @@ void BlockCommands::PasteBlockCells(const QString& label)
     for (int k = 1; k < int(usable.size()); ++k)
         usable[size_t(k)] = HoldsDayCell(g, k);
     const PastePlan plan = PlanPaste(copied, v.DropCol1, v.DropCol2, usable);
-    w.mnuPasteBlock->setEnabled(false);
+    w.pasteAgainAction->setEnabled(false);
     if (!plan.anyValue)
         return;
     w.CommitOpenEdit();
@@ -212,7 +212,7 @@ void BlockCommands::PasteBlockCells(const QString& label)
     g->setRow(v.DropRow);
     w.fillHint->hide();
     // A paste the store refused placed nothing to paste again.
-    w.mnuPasteBlock->setEnabled(ok);
+    w.pasteAgainAction->setEnabled(ok);
 }
 
 } // namespace qv

@@ -58,9 +58,9 @@ void BlockSelection::MouseDown(int button, int shift, double x, double y)
     DataGrid* g = w.rosterGrid;
     const QPoint at = GlobalAt(x, y);
     if (button == RightButton)
-        w.PopUp(w.mnuEdit, at);
+        w.PopUp(w.editMenu, at);
     if (pending) {
-        w.PopUp(w.mnuPasteOK, at);
+        w.PopUp(w.pasteBlockMenu, at);
         pending = false;
         HideAllMarkers();
         blockDrag = false;
@@ -169,7 +169,7 @@ void BlockSelection::MouseUp(int button, int, double x, double y)
             return;
         }
         if (button == LeftButton)
-            w.PopUp(w.mnuEditBlock, GlobalAt(x, y));
+            w.PopUp(w.blockMenu, GlobalAt(x, y));
     }
     blockDrag = false;
     if (pending) {
@@ -189,7 +189,7 @@ void BlockSelection::BlueBarDown(const QPoint& globalPos)
 {
     if (!pending)
         return;
-    w.PopUp(w.mnuPasteOK, globalPos);
+    w.PopUp(w.pasteBlockMenu, globalPos);
     pending = false;
     HideAllMarkers();
 }

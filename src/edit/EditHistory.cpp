@@ -20,10 +20,10 @@ void EditHistory::UpdateActions()
     RosterDoc* doc = w.doc.get();
     const bool undo = doc && doc->canUndo();
     const bool redo = doc && doc->canRedo();
-    w.mnuEditUndo->setEnabled(undo);
-    w.mnuEditRedo->setEnabled(redo);
-    w.mnuEditUndo->setText(undo ? QStringLiteral("&Undo ") + doc->undoLabel() : QStringLiteral("&Undo"));
-    w.mnuEditRedo->setText(redo ? QStringLiteral("&Redo ") + doc->redoLabel() : QStringLiteral("&Redo"));
+    w.undoAction->setEnabled(undo);
+    w.redoAction->setEnabled(redo);
+    w.undoAction->setText(undo ? QStringLiteral("&Undo ") + doc->undoLabel() : QStringLiteral("&Undo"));
+    w.redoAction->setText(redo ? QStringLiteral("&Redo ") + doc->redoLabel() : QStringLiteral("&Redo"));
 }
 
 void EditHistory::Undo() { Step(true); }

@@ -79,11 +79,11 @@ public:
     QLabel* blueFrame[4] = {};            // blue block markers
     QTextEdit* widthFeedback = nullptr;      // feedback box of the all-columns resize
     QFrame* headerMask = nullptr;        // masks what lies right of the header grid
-    QAction *mnuEditUndo = nullptr, *mnuEditRedo = nullptr;
-    QMenu* mnuEdit = nullptr;
-    QMenu* mnuEditBlock = nullptr;   // pops up over a chosen block
-    QMenu* mnuPasteOK = nullptr;     // pops up where a copied block is to go
-    QAction* mnuPasteBlock = nullptr;  // "Paste Again "
+    QAction *undoAction = nullptr, *redoAction = nullptr;
+    QMenu* editMenu = nullptr;
+    QMenu* blockMenu = nullptr;   // pops up over a chosen block
+    QMenu* pasteBlockMenu = nullptr;     // pops up where a copied block is to go
+    QAction* pasteAgainAction = nullptr;  // "Paste Again "
 
     // The handlers.
     std::unique_ptr<ViewLayout> viewLayout;

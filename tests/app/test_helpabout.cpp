@@ -177,7 +177,7 @@ void TestHelpAbout::aboutFromTheHelpMenu()
     QVERIFY(startPlain(f));
     QVERIFY(!SplashWindow::Instance());
 
-    f.w->mnuHelpAbout->trigger();
+    f.w->aboutAction->trigger();
     SplashWindow* about = SplashWindow::Instance();
     QVERIFY(about);
     QVERIFY(about->isVisible());
@@ -222,7 +222,7 @@ void TestHelpAbout::helpContents()
     w.helpContext = contextBefore;
 
     if (way == QLatin1String("menu")) {
-        w.mnuHelpContents->trigger();
+        w.helpContentsAction->trigger();
     } else if (way == QLatin1String("toolbar")) {
         QVERIFY(w.HelpButton->isVisible() && w.HelpButton->isEnabled());
         QTest::mouseClick(w.HelpButton, Qt::LeftButton);

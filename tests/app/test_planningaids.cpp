@@ -126,17 +126,17 @@ void TestPlanningAidsWindow::codeColoursAndLegend()
     QCOMPARE(shownColour(f, 0, kMon + 2), shownColour(f, 2, kMon + 2));
     QCOMPARE(shownColour(f, 2, kMon + 1), QColor(0x15, 0x65, 0xc0));
 
-    f.w->mnuViewCodeColours->trigger();
-    QVERIFY(!f.w->mnuViewCodeColours->isChecked());
+    f.w->codeColoursAction->trigger();
+    QVERIFY(!f.w->codeColoursAction->isChecked());
     QCOMPARE(shownColour(f, 0, kMon), QColor(Qt::white));
     QCOMPARE(shownColour(f, 0, kMon + 1), QColor(Qt::white));
     QVERIFY(!legend->isVisible());
     // The choice is the user's: the next start keeps it.
     f.w.reset();
     QVERIFY(f.start());
-    QVERIFY(!f.w->mnuViewCodeColours->isChecked());
+    QVERIFY(!f.w->codeColoursAction->isChecked());
     QCOMPARE(shownColour(f, 0, kMon), QColor(Qt::white));
-    f.w->mnuViewCodeColours->trigger();
+    f.w->codeColoursAction->trigger();
     QCOMPARE(shownColour(f, 0, kMon), QColor(0x2e, 0x7d, 0x32));
 }
 
@@ -147,7 +147,7 @@ void TestPlanningAidsWindow::printedPagesCarryColoursAndLegend()
     addCodes(file);
     f.writeConfig(file);
     QVERIFY(f.start());
-    f.w->mnuPrintRoster->trigger();
+    f.w->printRosterAction->trigger();
     QCOMPARE(f.fake->pages.size(), 1);
     const QImage page = f.fake->pages[0].convertToFormat(QImage::Format_RGB32);
     const auto count = [&](QRgb colour) {
@@ -161,8 +161,8 @@ void TestPlanningAidsWindow::printedPagesCarryColoursAndLegend()
     const int green = count(qRgb(0x2e, 0x7d, 0x32));
     const int blue = count(qRgb(0x15, 0x65, 0xc0));
     QVERIFY(green > 0 && blue > 0);
-    f.w->mnuViewCodeColours->trigger();
-    f.w->mnuPrintRoster->trigger();
+    f.w->codeColoursAction->trigger();
+    f.w->printRosterAction->trigger();
     QCOMPARE(f.fake->pages.size(), 2);
     const QImage plain = f.fake->pages[1].convertToFormat(QImage::Format_RGB32);
     for (int y = 0; y < plain.height(); ++y)
@@ -177,7 +177,7 @@ void TestPlanningAidsWindow::staffingLineFollowsAnEdit()
     f.writeConfig(file);
     QVERIFY(f.start());
     const int gridRows = f.w->rosterGrid->visibleRows();
-    f.w->mnuViewStaffing->trigger();
+    f.w->staffingLineAction->trigger();
     auto* line = f.w->findChild<StaffingLine*>();
     QVERIFY(line && line->isVisible());
     QCOMPARE(line->codeBox()->text(), QStringLiteral("D"));
@@ -191,15 +191,15 @@ void TestPlanningAidsWindow::staffingLineFollowsAnEdit()
     f.goTo(QStringLiteral("2"), f.w->gridModel->columnOfDay(kMon));
     f.storeText(QStringLiteral("2"), f.w->gridModel->columnOfDay(kMon), QStringLiteral("D"));
     QCOMPARE(f.w->aids->StaffCount(kMon), 3);
-    f.w->mnuEditUndo->trigger();
+    f.w->undoAction->trigger();
     QCOMPARE(f.w->aids->StaffCount(kMon), 2);
 
     // Another code, stored in the roster file as a step of its own.
     line->codeBox()->setText(QStringLiteral("N"));
     emit line->codeBox()->editingFinished();
     QCOMPARE(f.w->aids->StaffCount(kMon + 1), 2);
-    QCOMPARE(f.w->mnuEditUndo->text().remove(QLatin1Char('&')), QStringLiteral("Undo Staffing Line"));
-    f.w->mnuEditUndo->trigger();
+    QCOMPARE(f.w->undoAction->text().remove(QLatin1Char('&')), QStringLiteral("Undo Staffing Line"));
+    f.w->undoAction->trigger();
     QCOMPARE(line->codeBox()->text(), QStringLiteral("D"));
 }
 
@@ -217,7 +217,7 @@ void TestPlanningAidsWindow::repeatPatternKeepsCellsAndUndoes()
     v.BlockRow = 0;
     v.BlockCol1 = f.w->gridModel->columnOfDay(kMon);
     v.BlockCol2 = f.w->gridModel->columnOfDay(kMon + 6);
-    f.w->mnuRepeatBlock->trigger();
+    f.w->repeatBlockAction->trigger();
     auto* dialog = waitFor<RepeatPatternDialog>(f.w.get());
     QVERIFY(dialog);
     QVERIFY(dialog->keepFilled());
@@ -232,7 +232,7 @@ void TestPlanningAidsWindow::repeatPatternKeepsCellsAndUndoes()
     }
     QCOMPARE(FindDayText(stored, kMon + 15), std::optional<QString>(QStringLiteral("H")));  // kept
     QVERIFY(!FindDayText(stored, kMon + 28));
-    QCOMPARE(f.w->mnuEditUndo->text().remove(QLatin1Char('&')), QStringLiteral("Undo Repeat Pattern"));
+    QCOMPARE(f.w->undoAction->text().remove(QLatin1Char('&')), QStringLiteral("Undo Repeat Pattern"));
     QTest::keyClick(f.w->rosterGrid, Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(f.storedRecords(), before);
 }
@@ -243,7 +243,7 @@ void TestPlanningAidsWindow::repeatPatternNeedsABlock()
     f.writeConfig(f.makeRoster(QStringLiteral("r.MDB"), fourRows()));
     QVERIFY(f.start());
     f.w->v.BlockCol1 = f.w->v.BlockCol2 = 0;
-    f.w->mnuEditRepeat->trigger();
+    f.w->repeatPatternAction->trigger();
     QCOMPARE(f.fake->boxes.size(), 1);
     QVERIFY(f.fake->boxes[0].text.startsWith(QStringLiteral("First choose the pattern")));
     QVERIFY(!f.w->findChild<RepeatPatternDialog*>());
@@ -288,7 +288,7 @@ void TestPlanningAidsWindow::codesDialogProposesAndSaves()
     const QString file = f.makeRoster(QStringLiteral("r.MDB"), fourRows());
     f.writeConfig(file);
     QVERIFY(f.start());
-    f.w->mnuToolsCodes->trigger();
+    f.w->codesAction->trigger();
     auto* dialog = waitFor<CodesDialog>(f.w.get());
     QVERIFY(dialog);
     QStringList proposed;
@@ -308,8 +308,8 @@ void TestPlanningAidsWindow::codesDialogProposesAndSaves()
     QCOMPARE(f.w->aids->codes()[0].description, QStringLiteral("Day shift"));
     QCOMPARE(f.w->aids->codes()[1].colour, QStringLiteral("#f0e442"));
     QCOMPARE(shownColour(f, 0, kMon + 2), QColor(0xf0, 0xe4, 0x42));
-    QCOMPARE(f.w->mnuEditUndo->text().remove(QLatin1Char('&')), QStringLiteral("Undo Codes"));
-    f.w->mnuEditUndo->trigger();
+    QCOMPARE(f.w->undoAction->text().remove(QLatin1Char('&')), QStringLiteral("Undo Codes"));
+    f.w->undoAction->trigger();
     QVERIFY(f.w->aids->codes().empty());
     QCOMPARE(shownColour(f, 0, kMon + 2), shownColour(f, 2, kMon + 2));
     auto db = Database::open(file);

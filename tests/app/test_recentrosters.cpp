@@ -67,12 +67,12 @@ void TestRecentRosters::rostersOpenedListNewestFirst()
     openEach(f, {b, c});
     QCOMPARE(shownItems(*f.w), QStringList({item(1, c), item(2, b), item(3, a)}));
     // The list sits between Save As (and Restore) and Exit, set off by separators.
-    const QList<QAction*> actions = f.w->mnuFile->actions();
+    const QList<QAction*> actions = f.w->fileMenu->actions();
     const qsizetype first = actions.indexOf(f.w->recentRosters->Item(0));
     QVERIFY(actions.at(first - 1)->isSeparator());
     QVERIFY(actions.at(first + RecentRosters::kShown)->isSeparator());
     QVERIFY(actions.at(first + RecentRosters::kShown)->isVisible());
-    QCOMPARE(actions.at(first + RecentRosters::kShown + 1), f.w->mnuFileExit);
+    QCOMPARE(actions.at(first + RecentRosters::kShown + 1), f.w->exitAction);
 
     // Opening one already listed moves it to the top; nothing is listed twice.
     openEach(f, {a});
@@ -112,8 +112,8 @@ void TestRecentRosters::openedFromTheMenuByItsNumber()
     f.w->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(f.w.get()));
     QTest::keyClick(f.w.get(), Qt::Key_F, Qt::AltModifier);
-    QTRY_VERIFY(f.w->mnuFile->isVisible());
-    QTest::keyClick(f.w->mnuFile, Qt::Key_3);
+    QTRY_VERIFY(f.w->fileMenu->isVisible());
+    QTest::keyClick(f.w->fileMenu, Qt::Key_3);
     QTRY_COMPARE(f.m.RosterPath, a);
     QCOMPARE(f.w->windowTitle(), QStringLiteral("QUARTIVO - ") + a.toLower());
     QCOMPARE(f.shown(0, 0), QStringLiteral("Ann"));

@@ -149,8 +149,8 @@ void TestStartup::settingsReachTheWindow()
     QVERIFY(f.start());
     QCOMPARE(f.w->Title->text(), QStringLiteral("Ward 7 Nurses"));
     QCOMPARE(f.m.WeekLength, 7);
-    QVERIFY(f.w->mnu7DWeek->isChecked());
-    QVERIFY(!f.w->mnu5DWeek->isChecked());
+    QVERIFY(f.w->sevenDayWeekAction->isChecked());
+    QVERIFY(!f.w->fiveDayWeekAction->isChecked());
     // Every failed name puts both grids back to Arial 7.8 bold, the month labels' last one
     // included; the labels keep the other fields (size 9).
     const FontSpec fallback{QStringLiteral("Arial"), 7.8, true, false};

@@ -132,7 +132,7 @@ void TestCountDialog::commandsSetTheDialogUp()
     RosterFixture f(kToday);
     start(f);
     f.w->v.anchorDate = QDate(1999, 6, 10);
-    (add ? f.w->mnuToolsAdd : f.w->mnuToolsCount)->trigger();
+    (add ? f.w->addCellsAction : f.w->countCellsAction)->trigger();
     CountDialog* d = topLevel<CountDialog>(QStringLiteral("CountDialog"));
     QVERIFY(d);
     QVERIFY(!d->isModal());
@@ -163,10 +163,10 @@ void TestCountDialog::addModeStaysAddMode()
 {
     RosterFixture f(kToday);
     start(f);
-    f.w->mnuToolsAdd->trigger();
+    f.w->addCellsAction->trigger();
     CountDialog* d = dialogOf(f);
     QVERIFY(d && d->isVisible());
-    f.w->mnuToolsCount->trigger();
+    f.w->countCellsAction->trigger();
     QCOMPARE(dialogOf(f), d);
     QCOMPARE(d->windowTitle(), QStringLiteral("Add Marked Cells..."));
     QCOMPARE(d->matchOption[0]->text(), QStringLiteral("Add cells that BEGIN WITH the character(s)..."));
@@ -177,7 +177,7 @@ void TestCountDialog::addModeStaysAddMode()
     QCOMPARE(resultOf(f)->total->text(), QStringLiteral("17.5"));
     // Closed, the dialog is loaded afresh in count mode.
     QTRY_VERIFY(!dialogOf(f));
-    f.w->mnuToolsCount->trigger();
+    f.w->countCellsAction->trigger();
     QCOMPARE(dialogOf(f)->windowTitle(), QStringLiteral("Count Marked Cells..."));
 }
 
@@ -219,7 +219,7 @@ void TestCountDialog::refusals()
     start(f);
     if (newRowLine)
         f.w->rosterGrid->setRow(3);   // below the three rows
-    f.w->mnuToolsCount->trigger();
+    f.w->countCellsAction->trigger();
     QPointer<CountDialog> d = dialogOf(f);
     QVERIFY(d);
     QCOMPARE(f.w->rosterGrid->addNewMode() > 0, newRowLine);
@@ -293,7 +293,7 @@ void TestCountDialog::results()
     QFETCH(QString, flag);
     RosterFixture f(kToday);
     start(f);
-    (add ? f.w->mnuToolsAdd : f.w->mnuToolsCount)->trigger();
+    (add ? f.w->addCellsAction : f.w->countCellsAction)->trigger();
     CountDialog* d = dialogOf(f);
     QVERIFY(d);
     d->flagBox->setText(flag);
@@ -329,13 +329,13 @@ void TestCountDialog::resultWindowRefilled()
 {
     RosterFixture f(kToday);
     start(f);
-    f.w->mnuToolsAdd->trigger();
+    f.w->addCellsAction->trigger();
     dialogOf(f)->rowOption[1]->click();
     dialogOf(f)->ProceedButton->click();
     QTRY_VERIFY(resultOf(f) && resultOf(f)->isVisible());
     CountResultWindow* r = resultOf(f);
     QVERIFY(r->WarningLabel->isVisible());
-    f.w->mnuToolsCount->trigger();
+    f.w->countCellsAction->trigger();
     dialogOf(f)->ProceedButton->click();
     QTRY_COMPARE(r->windowTitle(), QStringLiteral("Count Marked Cells  -  RESULT..."));
     QCOMPARE(resultOf(f), r);
@@ -350,7 +350,7 @@ void TestCountDialog::reportQuestion()
 {
     RosterFixture f(kToday);
     start(f);
-    f.w->mnuToolsCount->trigger();
+    f.w->countCellsAction->trigger();
     CountDialog* d = dialogOf(f);
     d->rowOption[1]->click();
     QVERIFY(d->PrintOption->isVisible());
@@ -389,7 +389,7 @@ void TestCountDialog::allRowsReport()
                  Cells({{day(2026, 3, 2), QStringLiteral("H 1.25")}})});
     r.push_back({QString(), QVariant()});   // no name, no cell string
     start(f, r);
-    f.w->mnuToolsAdd->trigger();
+    f.w->addCellsAction->trigger();
     CountDialog* d = dialogOf(f);
     d->flagBox->setText(QStringLiteral(" H "));
     d->fromBox->setText(QStringLiteral("1-3-2026"));
@@ -442,7 +442,7 @@ void TestCountDialog::dateValidation()
     QFETCH(QString, message);
     RosterFixture f(kToday);
     start(f);
-    f.w->mnuToolsCount->trigger();
+    f.w->countCellsAction->trigger();
     CountDialog* d = dialogOf(f);
     QVERIFY(activate(d));
     QLineEdit* box = fromBox ? d->fromBox : d->toBox;
@@ -475,7 +475,7 @@ void TestCountDialog::keys()
 {
     RosterFixture f(kToday);
     start(f);
-    f.w->mnuToolsCount->trigger();
+    f.w->countCellsAction->trigger();
     CountDialog* d = dialogOf(f);
     QVERIFY(activate(d));
     d->flagBox->setFocus();
@@ -513,7 +513,7 @@ void TestCountDialog::opensWithTheFlagSelected()
     QFETCH(bool, add);
     RosterFixture f(kToday);
     start(f);
-    (add ? f.w->mnuToolsAdd : f.w->mnuToolsCount)->trigger();
+    (add ? f.w->addCellsAction : f.w->countCellsAction)->trigger();
     CountDialog* d = dialogOf(f);
     QVERIFY(d);
     QTRY_VERIFY(d->isActiveWindow());
@@ -529,7 +529,7 @@ void TestCountDialog::enterPressesTheFocusedButton()
 {
     RosterFixture f(kToday);
     start(f);
-    f.w->mnuToolsCount->trigger();
+    f.w->countCellsAction->trigger();
     CountDialog* d = dialogOf(f);
     QTRY_VERIFY(d && d->flagBox->hasFocus());
     QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("H"));
@@ -559,7 +559,7 @@ void TestCountDialog::resultWindowClosesFromTheKeyboard()
     QFETCH(QString, focus);
     RosterFixture f(kToday);
     start(f);
-    f.w->mnuToolsCount->trigger();
+    f.w->countCellsAction->trigger();
     CountDialog* d = dialogOf(f);
     QVERIFY(d);
     d->ProceedButton->click();
@@ -593,7 +593,7 @@ void TestCountDialog::escapeCloses()
     QFETCH(QString, typed);
     RosterFixture f(kToday);
     start(f);
-    f.w->mnuToolsCount->trigger();
+    f.w->countCellsAction->trigger();
     CountDialog* d = dialogOf(f);
     QVERIFY(activate(d));
     auto* edit = d->findChild<QLineEdit*>(box);
@@ -613,7 +613,7 @@ void TestCountDialog::helpContexts()
 {
     RosterFixture f(kToday);
     start(f);
-    f.w->mnuToolsCount->trigger();
+    f.w->countCellsAction->trigger();
     CountDialog* d = dialogOf(f);
     QVERIFY(activate(d));
     d->HelpButton->click();
@@ -622,7 +622,7 @@ void TestCountDialog::helpContexts()
     d->close();
     QTRY_VERIFY(!dialogOf(f));
 
-    f.w->mnuToolsAdd->trigger();
+    f.w->addCellsAction->trigger();
     d = dialogOf(f);
     QVERIFY(activate(d));
     d->flagBox->setFocus();
@@ -636,7 +636,7 @@ void TestCountDialog::helpContexts()
     QTRY_VERIFY(resultOf(f) && resultOf(f)->isVisible());
     resultOf(f)->HelpButton->click();
     QCOMPARE(f.fake->helpShown.last(), 28);
-    f.w->mnuToolsCount->trigger();
+    f.w->countCellsAction->trigger();
     dialogOf(f)->ProceedButton->click();
     QTRY_COMPARE(resultOf(f)->windowTitle(), QStringLiteral("Count Marked Cells  -  RESULT..."));
     resultOf(f)->HelpButton->click();
@@ -659,7 +659,7 @@ void TestCountDialog::closingAbandonsTheRun()
     RosterFixture f(kToday);
     start(f);
     f.w->counting->slice = std::chrono::milliseconds(0);
-    f.w->mnuToolsAdd->trigger();
+    f.w->addCellsAction->trigger();
     CountDialog* d = dialogOf(f);
     d->rowOption[1]->click();
     f.fake->msgAnswers.enqueue(IdYes);
@@ -700,7 +700,7 @@ void TestCountDialog::lastDayReadDuringTheRun()
     RosterFixture f(kToday);
     start(f);
     f.w->counting->slice = std::chrono::milliseconds(0);
-    f.w->mnuToolsAdd->trigger();
+    f.w->addCellsAction->trigger();
     CountDialog* d = dialogOf(f);
     d->fromBox->setText(QStringLiteral("1-3-2026"));
     d->toBox->setText(QStringLiteral("2-3-2026"));
@@ -725,7 +725,7 @@ void TestCountDialog::singleFirstDayIsCounted()
     RosterFixture f(kToday);
     start(f, {{QStringLiteral("Old"), Cells({{day(1928, 1, 1), QStringLiteral("H 4")}})}});
     f.goTo(QStringLiteral("0"), 3);
-    f.w->mnuToolsAdd->trigger();
+    f.w->addCellsAction->trigger();
     CountDialog* d = dialogOf(f);
     d->flagBox->setText(QStringLiteral("H"));
     d->fromBox->setText(QStringLiteral("1-1-1928"));
@@ -742,7 +742,7 @@ void TestCountDialog::editsDuringARunLeaveItAlone()
     RosterFixture f(kToday);
     start(f);
     f.w->counting->slice = std::chrono::milliseconds(0);
-    f.w->mnuToolsAdd->trigger();
+    f.w->addCellsAction->trigger();
     CountDialog* d = dialogOf(f);
     bool edited = false;
     f.fake->onDoEvents = [&] {
@@ -773,7 +773,7 @@ void TestCountDialog::printLeavesOutButtonsAndNote()
     QFETCH(bool, note);
     RosterFixture f(kToday);
     start(f);
-    f.w->mnuToolsAdd->trigger();
+    f.w->addCellsAction->trigger();
     dialogOf(f)->flagBox->setText(flag);
     dialogOf(f)->rowOption[1]->click();
     dialogOf(f)->ProceedButton->click();
@@ -812,8 +812,8 @@ void TestCountDialog::printReportHowTo()
 {
     RosterFixture f(kToday);
     start(f);
-    QVERIFY(f.w->mnuPrintReport->isEnabled());
-    f.w->mnuPrintReport->trigger();
+    QVERIFY(f.w->printReportAction->isEnabled());
+    f.w->printReportAction->trigger();
     QCOMPARE(f.fake->boxes.size(), 1);
     QCOMPARE(f.fake->boxes[0].text,
              QStringLiteral("TO PRINT A ROW REPORT...\r\rYou must first generate the report... \r\r"

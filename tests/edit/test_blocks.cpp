@@ -47,7 +47,7 @@ bool anyShown(QLabel* const (&bars)[4])
     return false;
 }
 
-QString undoCaption(RosterFixture& f) { return f.w->mnuEditUndo->text().remove(QLatin1Char('&')); }
+QString undoCaption(RosterFixture& f) { return f.w->undoAction->text().remove(QLatin1Char('&')); }
 
 // Ann: Mon 14 "N", Tue 15 "AB", Sat 19 "X", Fri 18 "F", Mon 21 "M". Bob: Tue 15 "b". Cy: nothing.
 std::vector<Row> threeRows()
@@ -127,7 +127,7 @@ void TestBlocks::dragGivesFrameFromTwoColumns()
     QCOMPARE(v.BlockRow, 1);
     QVERIFY(!f.w->blockSelection->dragging());
     QCOMPARE(anyShown(f.w->redFrame), frame);
-    QCOMPARE(f.fake->popups, frame ? QStringList{QStringLiteral("mnuEditBlock")} : QStringList());
+    QCOMPARE(f.fake->popups, frame ? QStringList{QStringLiteral("blockMenu")} : QStringList());
     QVERIFY(f.w->fillHint->isHidden());
 
     // The frame's bars: top and bottom across the block, the sides 28 wide, one row high.
@@ -163,7 +163,7 @@ void TestBlocks::pressesThatStartNoBlock()
     RosterFixture f(kToday);
     QVERIFY(startOn(f, 7));
     const QStringList before = f.storedRecords();
-    f.fake->popupAnswers.enqueue(IndexIn(f.w->mnuEditBlock, f.w->mnuFillBlock));
+    f.fake->popupAnswers.enqueue(IndexIn(f.w->blockMenu, f.w->fillBlockAction));
     const int from = namesColumn ? 0 : col(f, 14);
     QVERIFY(f.w->rosterGrid->rowContaining(toTwips(f.cellPoint(visibleRow, from).y(), f.w->rosterGrid)) == (namesColumn ? 0 : -1));
     DragAlong(f, visibleRow, from, col(f, 18));
@@ -189,7 +189,7 @@ void TestBlocks::dragOffTheColumnsKeepsTheBlock()
     QCOMPARE(twipsGeometry(f.w->redFrame[0]), top);
     f.fake->popupAnswers.enqueue(-1);
     QTest::mouseRelease(f.w->rosterGrid->viewport(), Qt::LeftButton, {}, QPoint(g->viewport()->width() + 40, f.cellPoint(0, from).y()));
-    QCOMPARE(f.fake->popups, QStringList{QStringLiteral("mnuEditBlock")});
+    QCOMPARE(f.fake->popups, QStringList{QStringLiteral("blockMenu")});
     QCOMPARE(f.w->v.BlockCol2, from + 2);
 }
 
@@ -203,21 +203,21 @@ void TestBlocks::blockPopupCancelAndNoChoice()
     DragAlong(f, 0, col(f, 14), col(f, 17));
     QVERIFY(anyShown(f.w->redFrame));
     // "Paste Again " is offered only after a paste.
-    QVERIFY(!f.w->mnuPasteBlock->isEnabled());
-    QCOMPARE(f.w->mnuPasteBlock->text(), QStringLiteral("Paste Again "));
+    QVERIFY(!f.w->pasteAgainAction->isEnabled());
+    QCOMPARE(f.w->pasteAgainAction->text(), QStringLiteral("Paste Again "));
     // A disabled item cannot be chosen.
-    ChooseForBlock(f, 0, col(f, 14), col(f, 17), f.w->mnuPasteBlock);
+    ChooseForBlock(f, 0, col(f, 14), col(f, 17), f.w->pasteAgainAction);
     QVERIFY(anyShown(f.w->redFrame));
-    ChooseForBlock(f, 0, col(f, 14), col(f, 17), f.w->mnuEditBlockCancel);
+    ChooseForBlock(f, 0, col(f, 14), col(f, 17), f.w->cancelBlockAction);
     QVERIFY(!anyShown(f.w->redFrame));
     QCOMPARE(f.fake->popups.size(), 3);
     QStringList captions;
-    for (const QAction* a : f.w->mnuEditBlock->actions())
+    for (const QAction* a : f.w->blockMenu->actions())
         captions << (a->isSeparator() ? QStringLiteral("-") : a->text());
     QCOMPARE(captions, QStringList({"Fill Block", "Copy Block", "Paste Again ", "Delete Block", "Repeat Pattern...", "-",
                                     "Cancel"}));
     captions.clear();
-    for (const QAction* a : f.w->mnuPasteOK->actions())
+    for (const QAction* a : f.w->pasteBlockMenu->actions())
         captions << a->text();
     QCOMPARE(captions, QStringList({"Paste", "Cancel"}));
 }
@@ -229,18 +229,18 @@ void TestBlocks::rightPressShowsEditMenu()
     RosterFixture f(kToday);
     QVERIFY(startOn(f, 7));
     f.goTo(QStringLiteral("0"), col(f, 15));
-    f.fake->popupAnswers.enqueue(IndexIn(f.w->mnuEdit, f.w->mnuEditCopyCell));
+    f.fake->popupAnswers.enqueue(IndexIn(f.w->editMenu, f.w->copyCellAction));
     QTest::mouseClick(f.w->rosterGrid->viewport(), Qt::RightButton, {}, f.cellPoint(1, col(f, 16)));
-    QCOMPARE(f.fake->popups, QStringList{QStringLiteral("mnuEdit")});
+    QCOMPARE(f.fake->popups, QStringList{QStringLiteral("editMenu")});
     QCOMPARE(f.fake->clipboard, QStringLiteral("AB"));
 
-    ChooseForBlock(f, 0, col(f, 14), col(f, 16), f.w->mnuCopyBlock);
+    ChooseForBlock(f, 0, col(f, 14), col(f, 16), f.w->copyBlockAction);
     QVERIFY(f.w->blockSelection->pastePending());
     QVERIFY(anyShown(f.w->blueFrame));
     f.fake->popups.clear();
     const QStringList before = f.storedRecords();
     QTest::mouseClick(f.w->rosterGrid->viewport(), Qt::RightButton, {}, f.cellPoint(2, col(f, 14)));
-    QCOMPARE(f.fake->popups, QStringList({"mnuEdit", "mnuPasteOK"}));
+    QCOMPARE(f.fake->popups, QStringList({"editMenu", "pasteBlockMenu"}));
     QVERIFY(!f.w->blockSelection->pastePending());
     QVERIFY(!anyShown(f.w->redFrame));
     QVERIFY(!anyShown(f.w->blueFrame));
@@ -265,7 +265,7 @@ void TestBlocks::fillFiveWeekdays()
     RosterFixture f(kToday);
     QVERIFY(startOn(f, 5));
     const QStringList before = f.storedRecords();
-    ChooseForBlock(f, 0, col(f, 14), col(f, 21), f.w->mnuFillBlock);
+    ChooseForBlock(f, 0, col(f, 14), col(f, 21), f.w->fillBlockAction);
 
     // Fill mode: the red panel, its caption, the hint and the three buttons.
     QVERIFY(f.w->blockCommands->filling());
@@ -406,7 +406,7 @@ void TestBlocks::deleteBlock()
     RosterFixture f(kToday);
     QVERIFY(startOn(f, 5));
     const QStringList before = f.storedRecords();
-    ChooseForBlock(f, 0, col(f, 14), col(f, 18), f.w->mnuDelBlock);
+    ChooseForBlock(f, 0, col(f, 14), col(f, 18), f.w->deleteBlockAction);
     QVERIFY(f.fake->boxes.isEmpty());
     QCOMPARE(stored(f, 0, 13, 19), QStringList({"-", "-", "-", "", "", "F", "X"}));
     for (int d = 14; d <= 17; ++d)
@@ -424,7 +424,7 @@ void TestBlocks::copyFridayToMondayPastedAtTuesday()
     RosterFixture f(kToday);
     QVERIFY(startOn(f, 5));
     const QStringList before = f.storedRecords();
-    ChooseForBlock(f, 0, col(f, 18), col(f, 22), f.w->mnuCopyBlock);
+    ChooseForBlock(f, 0, col(f, 18), col(f, 22), f.w->copyBlockAction);
     const ViewState& v = f.w->v;
     QVERIFY(f.w->blockSelection->pastePending());
     QCOMPARE(v.BlockSlots, 5);
@@ -441,7 +441,7 @@ void TestBlocks::copyFridayToMondayPastedAtTuesday()
     }
     QCOMPARE(f.storedRecords(), before);
 
-    PasteAt(f, 1, col(f, 15), f.w->mnuPasteIT);
+    PasteAt(f, 1, col(f, 15), f.w->pasteBlockHereAction);
     QCOMPARE(v.DropCol1, col(f, 15));
     QCOMPARE(v.DropCol2, col(f, 16));
     QCOMPARE(stored(f, 1, 13, 22), QStringList({"-", "-", "F", "-", "-", "-", "-", "-", "-", "-"}));
@@ -451,7 +451,7 @@ void TestBlocks::copyFridayToMondayPastedAtTuesday()
     QVERIFY(!f.w->blockSelection->pastePending());
     QVERIFY(!anyShown(f.w->redFrame));
     QVERIFY(!anyShown(f.w->blueFrame));
-    QVERIFY(f.w->mnuPasteBlock->isEnabled());
+    QVERIFY(f.w->pasteAgainAction->isEnabled());
     QCOMPARE(undoCaption(f), QStringLiteral("Undo Paste Block"));
     const int beeps = f.fake->beeps;
     f.goTo(QStringLiteral("2"), 2);
@@ -467,7 +467,7 @@ void TestBlocks::pressOnBlueBarAsksToPaste()
 {
     RosterFixture f(kToday);
     QVERIFY(startOn(f, 7));
-    ChooseForBlock(f, 0, col(f, 14), col(f, 16), f.w->mnuCopyBlock);
+    ChooseForBlock(f, 0, col(f, 14), col(f, 16), f.w->copyBlockAction);
     const QStringList before = f.storedRecords();
     QTest::mouseMove(f.w->rosterGrid->viewport(), f.cellPoint(2, col(f, 17)));
     QCOMPARE(f.w->v.DropRow, 2);
@@ -476,17 +476,17 @@ void TestBlocks::pressOnBlueBarAsksToPaste()
     const DataGrid* g = f.w->rosterGrid;
     QCOMPARE(twipsGeometry(f.w->blueFrame[0]).topLeft(),
              QPointF(g->leftTwips() + g->columnLeft(col(f, 17)), g->topTwips() + g->rowTop(2)));
-    f.fake->popupAnswers.enqueue(IndexIn(f.w->mnuPasteOK, f.w->mnuCanPaste));
+    f.fake->popupAnswers.enqueue(IndexIn(f.w->pasteBlockMenu, f.w->cancelPasteAction));
     QTest::mouseClick(f.w->blueFrame[0], Qt::LeftButton);
-    QCOMPARE(f.fake->popups.last(), QStringLiteral("mnuPasteOK"));
+    QCOMPARE(f.fake->popups.last(), QStringLiteral("pasteBlockMenu"));
     QVERIFY(!f.w->blockSelection->pastePending());
     QVERIFY(!anyShown(f.w->blueFrame));
     QCOMPARE(f.storedRecords(), before);
 
     // Chosen "Paste" there, the block lands where the blue frame was.
-    ChooseForBlock(f, 0, col(f, 14), col(f, 16), f.w->mnuCopyBlock);
+    ChooseForBlock(f, 0, col(f, 14), col(f, 16), f.w->copyBlockAction);
     QTest::mouseMove(f.w->rosterGrid->viewport(), f.cellPoint(2, col(f, 17)));
-    f.fake->popupAnswers.enqueue(IndexIn(f.w->mnuPasteOK, f.w->mnuPasteIT));
+    f.fake->popupAnswers.enqueue(IndexIn(f.w->pasteBlockMenu, f.w->pasteBlockHereAction));
     QTest::mouseClick(f.w->blueFrame[2], Qt::LeftButton);
     QCOMPARE(stored(f, 2, 16, 19), QStringList({"-", "N", "AB", "-"}));
 }
@@ -496,11 +496,11 @@ void TestBlocks::copiedEmptyCellsPasteNothing()
     RosterFixture f(kToday);
     QVERIFY(startOn(f, 7));
     const QStringList before = f.storedRecords();
-    ChooseForBlock(f, 2, col(f, 14), col(f, 17), f.w->mnuCopyBlock);
-    PasteAt(f, 0, col(f, 14), f.w->mnuPasteIT);
+    ChooseForBlock(f, 2, col(f, 14), col(f, 17), f.w->copyBlockAction);
+    PasteAt(f, 0, col(f, 14), f.w->pasteBlockHereAction);
     QCOMPARE(f.storedRecords(), before);
-    QVERIFY(!f.w->mnuPasteBlock->isEnabled());
-    QVERIFY(!f.w->mnuEditUndo->isEnabled());
+    QVERIFY(!f.w->pasteAgainAction->isEnabled());
+    QVERIFY(!f.w->undoAction->isEnabled());
 }
 
 // Paste Again after a paste over four columns, into a block of two: the first two slots.
@@ -509,21 +509,21 @@ void TestBlocks::pasteAgainCutToShorterBlock()
     RosterFixture f(kToday);
     QVERIFY(startOn(f, 7));
     // Ann's Monday to Thursday: N, AB, -, -; then Bob's Monday to Thursday pasted over.
-    ChooseForBlock(f, 0, col(f, 14), col(f, 18), f.w->mnuCopyBlock);
-    PasteAt(f, 2, col(f, 21), f.w->mnuPasteIT);
+    ChooseForBlock(f, 0, col(f, 14), col(f, 18), f.w->copyBlockAction);
+    PasteAt(f, 2, col(f, 21), f.w->pasteBlockHereAction);
     QCOMPARE(f.w->v.DropCol2 - f.w->v.DropCol1, 3);
     QCOMPARE(stored(f, 2, 21, 25), QStringList({"N", "AB", "", "", "-"}));
-    QVERIFY(f.w->mnuPasteBlock->isEnabled());
+    QVERIFY(f.w->pasteAgainAction->isEnabled());
     const QStringList before = f.storedRecords();
 
-    ChooseForBlock(f, 1, col(f, 16), col(f, 18), f.w->mnuPasteBlock);
+    ChooseForBlock(f, 1, col(f, 16), col(f, 18), f.w->pasteAgainAction);
     QCOMPARE(f.w->v.DropCol1, col(f, 16));
     QCOMPARE(f.w->v.DropCol2, col(f, 17));
     QCOMPARE(stored(f, 1, 15, 18), QStringList({"b", "N", "AB", "-"}));
     QCOMPARE(f.storedRecords()[0], before[0]);
     QCOMPARE(f.storedRecords()[2], before[2]);
     QCOMPARE(undoCaption(f), QStringLiteral("Undo Paste Again"));
-    QVERIFY(f.w->mnuPasteBlock->isEnabled());
+    QVERIFY(f.w->pasteAgainAction->isEnabled());
 }
 
 // A row move discards the block clipboard while "Paste Again " is still offered.
@@ -531,17 +531,17 @@ void TestBlocks::pasteAgainAfterRowMovePastesNothing()
 {
     RosterFixture f(kToday);
     QVERIFY(startOn(f, 7));
-    ChooseForBlock(f, 0, col(f, 14), col(f, 16), f.w->mnuCopyBlock);
-    PasteAt(f, 2, col(f, 14), f.w->mnuPasteIT);
-    QVERIFY(f.w->mnuPasteBlock->isEnabled());
+    ChooseForBlock(f, 0, col(f, 14), col(f, 16), f.w->copyBlockAction);
+    PasteAt(f, 2, col(f, 14), f.w->pasteBlockHereAction);
+    QVERIFY(f.w->pasteAgainAction->isEnabled());
     f.goTo(QStringLiteral("1"), 2);
     CtrlKey(f, Qt::Key_D);
     const QStringList before = f.storedRecords();
     const int boxes = f.fake->boxes.size();
-    ChooseForBlock(f, 0, col(f, 16), col(f, 19), f.w->mnuPasteBlock);
+    ChooseForBlock(f, 0, col(f, 16), col(f, 19), f.w->pasteAgainAction);
     QCOMPARE(f.storedRecords(), before);
     QCOMPARE(f.fake->boxes.size(), boxes);
-    QVERIFY(!f.w->mnuPasteBlock->isEnabled());
+    QVERIFY(!f.w->pasteAgainAction->isEnabled());
 }
 
 // With the blue frame's end past the grid's right edge the frame is hidden, and Paste
@@ -554,17 +554,17 @@ void TestBlocks::pastePastRightEdgePastesNothing()
     f.fake->screenW = 760 * 15;
     QVERIFY(startOn(f, 7));
     QVERIFY(f.w->rosterGrid->mapTo(f.w.get(), QPoint(f.w->rosterGrid->width(), 0)).x() <= f.w->width());
-    ChooseForBlock(f, 0, col(f, 14), col(f, 18), f.w->mnuCopyBlock);
+    ChooseForBlock(f, 0, col(f, 14), col(f, 18), f.w->copyBlockAction);
     const QStringList before = f.storedRecords();
     const ViewState& v = f.w->v;
     int last = v.maxColumns;
     while (last > 0 && f.w->rosterGrid->columnLeft(last) == 0)
         --last;
-    PasteAt(f, 1, last, f.w->mnuPasteIT);
+    PasteAt(f, 1, last, f.w->pasteBlockHereAction);
     QVERIFY(v.DropCol2 < v.DropCol1);
     QVERIFY(!anyShown(f.w->blueFrame));
     QCOMPARE(f.storedRecords(), before);
-    QVERIFY(!f.w->mnuPasteBlock->isEnabled());
+    QVERIFY(!f.w->pasteAgainAction->isEnabled());
 }
 
 // After Delete Block the box keeps out of the cells until the next press, but a cell
@@ -573,7 +573,7 @@ void TestBlocks::cellCommandsAfterBlockFollowTheCursor()
 {
     RosterFixture f(kToday);
     QVERIFY(startOn(f, 7));
-    ChooseForBlock(f, 0, col(f, 14), col(f, 16), f.w->mnuDelBlock);
+    ChooseForBlock(f, 0, col(f, 14), col(f, 16), f.w->deleteBlockAction);
     QCOMPARE(stored(f, 0, 14, 18), QStringList({"-", "-", "-", "-", "F"}));
     QCOMPARE(f.w->rosterGrid->col(), col(f, 15));
     for (int i = 0; i < 3; ++i)
@@ -591,10 +591,10 @@ void TestBlocks::anotherRosterDropsTheBlueFrame()
     RosterFixture f(kToday);
     const QString other = f.makeRoster(QStringLiteral("B.MDB"), {{QStringLiteral("Bob"), QStringLiteral("~")}});
     QVERIFY(startOn(f, 7));
-    ChooseForBlock(f, 0, col(f, 14), col(f, 16), f.w->mnuCopyBlock);
+    ChooseForBlock(f, 0, col(f, 14), col(f, 16), f.w->copyBlockAction);
     QVERIFY(anyShown(f.w->blueFrame));
     f.fake->fileAnswers.enqueue(other);
-    f.w->mnuOpen->trigger();
+    f.w->openRosterAction->trigger();
     QTRY_COMPARE(f.m.RosterPath, other);
     QVERIFY(!f.w->blockSelection->pastePending());
     QVERIFY(!anyShown(f.w->blueFrame));
@@ -618,7 +618,7 @@ void TestBlocks::failedWriteMidFillStoresNone()
     QCOMPARE(f.storedRecords(), before);
     for (int d = 14; d <= 18; ++d)
         QVERIFY(f.shown(2, col(f, d)).isEmpty());
-    QVERIFY(!f.w->mnuEditUndo->isEnabled());
+    QVERIFY(!f.w->undoAction->isEnabled());
 }
 
 QTEST_MAIN(TestBlocks)

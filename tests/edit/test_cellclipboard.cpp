@@ -26,7 +26,7 @@ void copyCell(RosterFixture& f, Via via)
     if (via == ViaKey)
         QTest::keyClick(f.w->rosterGrid, Qt::Key_C, Qt::ControlModifier);
     else if (via == ViaMenu)
-        f.w->mnuEditCopyCell->trigger();
+        f.w->copyCellAction->trigger();
     else
         QTest::mouseClick(f.w->CopyButton, Qt::LeftButton);
 }
@@ -36,7 +36,7 @@ void pasteCell(RosterFixture& f, Via via)
     if (via == ViaKey)
         QTest::keyClick(f.w->rosterGrid, Qt::Key_Insert, Qt::ShiftModifier);
     else if (via == ViaMenu)
-        f.w->mnuEditPasteCell->trigger();
+        f.w->pasteCellAction->trigger();
     else
         QTest::mouseClick(f.w->PasteButton, Qt::LeftButton);
 }
@@ -46,7 +46,7 @@ void deleteCellBy(RosterFixture& f, Via via)
     if (via == ViaKey)
         QTest::keyClick(f.w->rosterGrid, Qt::Key_Delete);
     else
-        f.w->mnuEditDeleteCell->trigger();
+        f.w->deleteCellAction->trigger();
 }
 
 void putOnClipboard(RosterFixture& f, const QString& text)

@@ -115,11 +115,11 @@ void TestHolidays::cancelChangesNothing()
     QVERIFY(f.start());
     DialogAnswer answer;
     answer.arm(QStringLiteral("X"), false);
-    f.w->mnuEditMarkPubHols->trigger();
+    f.w->markPublicHolidaysAction->trigger();
     QVERIFY(answer.shown);
     for (int i = 0; i < 3; ++i)
         QCOMPARE(f.storedCells(i), threeRows()[size_t(i)].cells.toString());
-    QVERIFY(!f.w->mnuEditUndo->isEnabled());
+    QVERIFY(!f.w->undoAction->isEnabled());
 }
 
 void TestHolidays::columnsThatCannotBeMarked_data()
@@ -217,7 +217,7 @@ void TestHolidays::undoneInOneStep()
     answer.arm(QString(), true);
     markAt(f, 0, 4);
     QCOMPARE(f.storedCells(1), SetDayText(threeRows()[1].cells.toString(), day(16), QStringLiteral("P")));
-    QCOMPARE(f.w->mnuEditUndo->text().remove(QLatin1Char('&')), QStringLiteral("Undo Mark Public Hols"));
+    QCOMPARE(f.w->undoAction->text().remove(QLatin1Char('&')), QStringLiteral("Undo Mark Public Hols"));
     // The window takes the keys again once the dialog is gone.
     QVERIFY(QTest::qWaitForWindowActive(f.w.get()));
     f.goTo(QStringLiteral("2"), 2);

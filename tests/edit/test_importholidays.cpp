@@ -107,7 +107,7 @@ private slots:
         QVERIFY(f.fake->boxes.isEmpty());
 
         // One step takes all of it back.
-        QCOMPARE(f.w->mnuEditUndo->text(), QStringLiteral("&Undo Import Public Holidays"));
+        QCOMPARE(f.w->undoAction->text(), QStringLiteral("&Undo Import Public Holidays"));
         f.goTo(QStringLiteral("0"), 2);
         QVERIFY(QTest::qWaitFor([&f] { return f.w->isActiveWindow(); }));
         QTest::keyClick(f.w->rosterGrid, Qt::Key_Z, Qt::ControlModifier);
@@ -163,7 +163,7 @@ private slots:
             QVERIFY2(f.fake->boxes.first().text.contains(message), qPrintable(f.fake->boxes.first().text));
         }
         QCOMPARE(f.storedField(0, 1).toString(), before);
-        QVERIFY(!f.w->mnuEditUndo->isEnabled());
+        QVERIFY(!f.w->undoAction->isEnabled());
     }
 
     void helpKey()

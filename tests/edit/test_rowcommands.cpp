@@ -107,7 +107,7 @@ void TestRowCommands::insertRow()
     QCOMPARE(f.shownRows(), 6);
     QCOMPARE(f.w->rosterGrid->bookmark(), QString::number(row));
     QVERIFY(!f.w->rowCommands->rowPicked());
-    QCOMPARE(f.w->mnuEditUndo->text().remove(QLatin1Char('&')), QStringLiteral("Undo Insert Row"));
+    QCOMPARE(f.w->undoAction->text().remove(QLatin1Char('&')), QStringLiteral("Undo Insert Row"));
 }
 
 void TestRowCommands::deleteRow()
@@ -135,7 +135,7 @@ void TestRowCommands::deleteRow()
     // From the menu, on the middle row: rows below move up in the window.
     f.goTo(QStringLiteral("1"), 2);
     f.fake->msgAnswers.enqueue(IdYes);
-    f.w->mnuDeleteRow->trigger();
+    f.w->deleteRowAction->trigger();
     want.erase(want.begin() + 1);
     QCOMPARE(f.storedRecords(), RecordLines(want));
     QCOMPARE(window(f), QStringList({"R0|c0", "R2|c2", "R3|c3"}));
@@ -185,7 +185,7 @@ void TestRowCommands::copyAndPasteRow()
     // The clipboard stays: the same row pasted again elsewhere.
     f.goTo(QStringLiteral("4"), 3);
     f.fake->msgAnswers.enqueue(IdYes);
-    f.w->mnuEditPasteRow->trigger();
+    f.w->pasteRowAction->trigger();
     QCOMPARE(f.storedCells(4), want[1].cells.toString());
 }
 
@@ -288,7 +288,7 @@ void TestRowCommands::newRowLineChangesNothing()
     ctrlKey(f, Qt::Key(key));
     QCOMPARE(f.fake->boxes.size(), 0);
     QCOMPARE(f.storedRecords(), before);
-    QVERIFY(!f.w->mnuEditUndo->isEnabled());
+    QVERIFY(!f.w->undoAction->isEnabled());
 }
 
 // The engine refuses the last record's update: Insert Row on the first row had moved
@@ -310,7 +310,7 @@ void TestRowCommands::failedWriteLeavesTheFileAsItWas()
     QCOMPARE(f.storedRecords(), original);
     QCOMPARE(window(f), originalWindow);
     QCOMPARE(f.shownRows(), 5);
-    QVERIFY(!f.w->mnuEditUndo->isEnabled());
+    QVERIFY(!f.w->undoAction->isEnabled());
 }
 
 QTEST_MAIN(TestRowCommands)

@@ -254,17 +254,17 @@ void TestUndo::everyCommandUndoneAndRedone_data()
         QTest::mouseClick(f.w->splitFillButton, Qt::LeftButton);
     }) << "Undo Split Fill" << -1 << -1;
     QTest::newRow("Delete Block") << Edit() << Edit([cell](RosterFixture& f) {
-        ChooseForBlock(f, 0, cell(f, 14), cell(f, 22), f.w->mnuDelBlock);
+        ChooseForBlock(f, 0, cell(f, 14), cell(f, 22), f.w->deleteBlockAction);
     }) << "Undo Delete Block" << -1 << -1;
     QTest::newRow("Paste Block") << Edit() << Edit([cell](RosterFixture& f) {
-        ChooseForBlock(f, 0, cell(f, 14), cell(f, 19), f.w->mnuCopyBlock);
-        PasteAt(f, 2, cell(f, 15), f.w->mnuPasteIT);
+        ChooseForBlock(f, 0, cell(f, 14), cell(f, 19), f.w->copyBlockAction);
+        PasteAt(f, 2, cell(f, 15), f.w->pasteBlockHereAction);
     }) << "Undo Paste Block" << -1 << -1;
     QTest::newRow("Paste Again") << Edit([cell](RosterFixture& f) {
-        ChooseForBlock(f, 0, cell(f, 14), cell(f, 16), f.w->mnuCopyBlock);
-        PasteAt(f, 2, cell(f, 14), f.w->mnuPasteIT);
+        ChooseForBlock(f, 0, cell(f, 14), cell(f, 16), f.w->copyBlockAction);
+        PasteAt(f, 2, cell(f, 14), f.w->pasteBlockHereAction);
     }) << Edit([cell](RosterFixture& f) {
-        ChooseForBlock(f, 1, cell(f, 17), cell(f, 20), f.w->mnuPasteBlock);
+        ChooseForBlock(f, 1, cell(f, 17), cell(f, 20), f.w->pasteAgainAction);
     }) << "Undo Paste Again" << -1 << -1;
 }
 
@@ -279,8 +279,8 @@ void TestUndo::everyCommandUndoneAndRedone()
     f.writeConfig(f.makeRoster(QStringLiteral("A.MDB"), rows(), 7));
     QVERIFY(f.start());
     QCOMPARE(f.storedRecords(), RecordLines(rows()));
-    QVERIFY(!f.w->mnuEditUndo->isEnabled());
-    QVERIFY(!f.w->mnuEditRedo->isEnabled());
+    QVERIFY(!f.w->undoAction->isEnabled());
+    QVERIFY(!f.w->redoAction->isEnabled());
     if (setup)
         setup(f);
     const QStringList original = f.storedRecords();
@@ -290,15 +290,15 @@ void TestUndo::everyCommandUndoneAndRedone()
     QVERIFY2(changed != original, qPrintable(changed.join(QLatin1Char('\n'))));
     QCOMPARE(windowVersusFile(f), QStringList());
     QCOMPARE(boxVersusCell(f), QString());
-    QVERIFY(f.w->mnuEditUndo->isEnabled());
-    QCOMPARE(f.w->mnuEditUndo->text().remove(QLatin1Char('&')), caption);
+    QVERIFY(f.w->undoAction->isEnabled());
+    QCOMPARE(f.w->undoAction->text().remove(QLatin1Char('&')), caption);
 
     // The cursor is elsewhere when the key comes.
     f.goTo(QStringLiteral("0"), 7);
     ctrl(f.w->rosterGrid, Qt::Key_Z);
     QCOMPARE(f.storedRecords(), original);
-    QCOMPARE(f.w->mnuEditRedo->text().remove(QLatin1Char('&')), QString(caption).replace(0, 4, QStringLiteral("Redo")));
-    QCOMPARE(f.w->mnuEditUndo->isEnabled(), bool(setup));
+    QCOMPARE(f.w->redoAction->text().remove(QLatin1Char('&')), QString(caption).replace(0, 4, QStringLiteral("Redo")));
+    QCOMPARE(f.w->undoAction->isEnabled(), bool(setup));
     if (focusRow >= 0) {
         QCOMPARE(f.w->rosterGrid->bookmark(), QString::number(focusRow));
         if (focusCol >= 0)
@@ -309,7 +309,7 @@ void TestUndo::everyCommandUndoneAndRedone()
 
     ctrl(f.w->rosterGrid, Qt::Key_Y);
     QCOMPARE(f.storedRecords(), changed);
-    QVERIFY(!f.w->mnuEditRedo->isEnabled());
+    QVERIFY(!f.w->redoAction->isEnabled());
     QCOMPARE(windowVersusFile(f), QStringList());
     QCOMPARE(boxVersusCell(f), QString());
     ctrl(f.w->rosterGrid, Qt::Key_Z);
@@ -338,14 +338,14 @@ void TestUndo::contentsBoxWritesTheCellUnderTheCursor()
     if (QTest::currentTestFailed())
         return;
     // From the menu: a key's release in the grid would show the cell anyway.
-    f.w->mnuEditUndo->trigger();   // the X
-    f.w->mnuEditUndo->trigger();   // the command
+    f.w->undoAction->trigger();   // the X
+    f.w->undoAction->trigger();   // the command
     QCOMPARE(boxVersusCell(f), QString());
     typeXIntoTheBox(f);
     if (QTest::currentTestFailed())
         return;
-    f.w->mnuEditUndo->trigger();
-    f.w->mnuEditRedo->trigger();   // the command again
+    f.w->undoAction->trigger();
+    f.w->redoAction->trigger();   // the command again
     QCOMPARE(boxVersusCell(f), QString());
     typeXIntoTheBox(f);
 }
@@ -360,9 +360,9 @@ void TestUndo::contentsBoxAfterDeleteAndInsertRow_data()
     const auto pressOnly = [](Qt::Key key) {
         return Edit([key](RosterFixture& f) { QTest::keyPress(f.w->rosterGrid, key, Qt::ControlModifier); });
     };
-    QTest::newRow("Delete Row, menu") << Edit([](RosterFixture& f) { f.w->mnuDeleteRow->trigger(); }) << "BBBX";
+    QTest::newRow("Delete Row, menu") << Edit([](RosterFixture& f) { f.w->deleteRowAction->trigger(); }) << "BBBX";
     QTest::newRow("Delete Row, Ctrl+Delete") << pressOnly(Qt::Key_Delete) << "BBBX";
-    QTest::newRow("Insert Row, menu") << Edit([](RosterFixture& f) { f.w->mnuEditInsertRow->trigger(); }) << "X";
+    QTest::newRow("Insert Row, menu") << Edit([](RosterFixture& f) { f.w->insertRowAction->trigger(); }) << "X";
     QTest::newRow("Insert Row, Ctrl+Insert") << pressOnly(Qt::Key_Insert) << "X";
 }
 
@@ -397,22 +397,22 @@ void TestUndo::contentsBoxFollowsReloads_data()
     QTest::newRow("Open") << Edit([](RosterFixture& f) {
         const QString other = f.makeRoster(QStringLiteral("B.MDB"), {{QStringLiteral("Bob"), Cells({{day(16), QStringLiteral("S")}})}}, 7);
         f.fake->fileAnswers.enqueue(other);
-        f.w->mnuOpen->trigger();
+        f.w->openRosterAction->trigger();
         QTRY_COMPARE(f.m.RosterPath, other);
     }) << "S";
     QTest::newRow("New Roster") << Edit([](RosterFixture& f) {
         const QString made = f.path(QStringLiteral("NEW.MDB"));
         f.fake->fileAnswers.enqueue(made);
-        f.w->mnuNew->trigger();
+        f.w->newRosterAction->trigger();
         QTRY_COMPARE(f.m.RosterPath, made);
     }) << "";
-    QTest::newRow("5-day week") << Edit([](RosterFixture& f) { f.w->mnu5DWeek->trigger(); }) << QString();
+    QTest::newRow("5-day week") << Edit([](RosterFixture& f) { f.w->fiveDayWeekAction->trigger(); }) << QString();
     QTest::newRow("roster font") << Edit([](RosterFixture& f) {
         FontSpec font = f.w->headerGrid->fontSpec();
         font.size += 4;
         f.fake->nextFont = font;
         f.fake->fontAnswers.enqueue(true);
-        f.w->mnuFontRoster->trigger();
+        f.w->rosterFontAction->trigger();
     }) << QString();
     QTest::newRow("another copy of the program") << Edit([](RosterFixture& f) {
         auto db = Database::open(f.m.RosterPath);
@@ -464,9 +464,9 @@ void TestUndo::newEditDropsRedo()
     typeInto(f, 4, QStringLiteral("D"));
     typeInto(f, 5, QStringLiteral("E"));
     ctrl(f.w->rosterGrid, Qt::Key_Z);
-    QVERIFY(f.w->mnuEditRedo->isEnabled());
+    QVERIFY(f.w->redoAction->isEnabled());
     typeInto(f, 6, QStringLiteral("F"));
-    QVERIFY(!f.w->mnuEditRedo->isEnabled());
+    QVERIFY(!f.w->redoAction->isEnabled());
     ctrl(f.w->rosterGrid, Qt::Key_Y);  // nothing to redo
     QCOMPARE(f.storedCells(0), SetDayText(SetDayText(kAnnCells, day(16), QStringLiteral("D")), day(18), QStringLiteral("F")));
     ctrl(f.w->rosterGrid, Qt::Key_Z);
@@ -535,7 +535,7 @@ void TestUndo::failedUndoIsReportedOnceAndKept()
     ctrl(f.w->rosterGrid, Qt::Key_Z);
     QCOMPARE(f.fake->boxes.size(), 1);
     QVERIFY(f.fake->boxes.first().text.startsWith(QStringLiteral("ERROR")));
-    QVERIFY(f.w->mnuEditUndo->isEnabled());
+    QVERIFY(f.w->undoAction->isEnabled());
     QCOMPARE(f.shown(0, 4), QStringLiteral("D"));
     lock.unlock();
     ctrl(f.w->rosterGrid, Qt::Key_Z);
@@ -549,10 +549,10 @@ void TestUndo::historyStartsEmptyForAnotherRoster()
     const QString other = f.makeRoster(QStringLiteral("B.MDB"), {{QStringLiteral("Bob"), QStringLiteral("~")}});
     QVERIFY(f.start());
     typeInto(f, 4, QStringLiteral("D"));
-    QVERIFY(f.w->mnuEditUndo->isEnabled());
+    QVERIFY(f.w->undoAction->isEnabled());
     // Save As cancelled: the same roster goes on, with its history.
-    f.w->mnuFileSaveAs->trigger();
-    QVERIFY(f.w->mnuEditUndo->isEnabled());
+    f.w->saveRosterAsAction->trigger();
+    QVERIFY(f.w->undoAction->isEnabled());
     typeInto(f, 5, QStringLiteral("E"));
     ctrl(f.w->rosterGrid, Qt::Key_Z);
     ctrl(f.w->rosterGrid, Qt::Key_Z);
@@ -561,14 +561,14 @@ void TestUndo::historyStartsEmptyForAnotherRoster()
     // Saved under another name, the copy starts with no history.
     const QString copy = f.path(QStringLiteral("C.MDB"));
     f.fake->fileAnswers.enqueue(copy);
-    f.w->mnuFileSaveAs->trigger();
+    f.w->saveRosterAsAction->trigger();
     QTRY_COMPARE(f.m.RosterPath, copy);
-    QVERIFY(!f.w->mnuEditUndo->isEnabled());
+    QVERIFY(!f.w->undoAction->isEnabled());
     QCOMPARE(f.storedCells(0), SetDayText(kAnnCells, day(16), QStringLiteral("D")));
     f.fake->fileAnswers.enqueue(other);
-    f.w->mnuOpen->trigger();
+    f.w->openRosterAction->trigger();
     QTRY_COMPARE(f.m.RosterPath, other);
-    QVERIFY(!f.w->mnuEditUndo->isEnabled());
+    QVERIFY(!f.w->undoAction->isEnabled());
     ctrl(f.w->rosterGrid, Qt::Key_Z);
     QCOMPARE(f.storedCells(0), QStringLiteral("~"));
 }

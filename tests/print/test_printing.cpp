@@ -179,25 +179,25 @@ void TestPrinting::menuAndButton()
     start(f, 3, 20);
     MainWindow* w = f.w.get();
     QStringList items;
-    for (QAction* a : w->mnuPrint->actions())
+    for (QAction* a : w->printMenu->actions())
         items << (a->isSeparator() ? QStringLiteral("-") : a->objectName());
-    QCOMPARE(items, (QStringList{"mnuPrintSetup", "-", "mnuPrintRoster", "mnuPrintPreview", "mnuPrintRosterDates", "mnuPrintCellContents",
-                                 "mnuPrintReport"}));
-    QCOMPARE(w->mnuPrintRoster->text(), QStringLiteral("&Print a Roster    (date-range as on screen)      Ctrl+P"));
-    QCOMPARE(w->mnuPrintPreview->text(), QStringLiteral("Print Pre&view..."));
-    QCOMPARE(w->mnuPrintSetup->text(), QStringLiteral("Printer &Setup..."));
-    QCOMPARE(w->mnuPrintCellContents->text(), QStringLiteral("Print &Contents of Current Cell"));
-    for (QAction* a : {w->mnuPrintSetup, w->mnuPrintRoster, w->mnuPrintPreview, w->mnuPrintCellContents})
+    QCOMPARE(items, (QStringList{"printerSetupAction", "-", "printRosterAction", "printPreviewAction", "printRosterForDatesAction", "printCellAction",
+                                 "printReportAction"}));
+    QCOMPARE(w->printRosterAction->text(), QStringLiteral("&Print a Roster    (date-range as on screen)      Ctrl+P"));
+    QCOMPARE(w->printPreviewAction->text(), QStringLiteral("Print Pre&view..."));
+    QCOMPARE(w->printerSetupAction->text(), QStringLiteral("Printer &Setup..."));
+    QCOMPARE(w->printCellAction->text(), QStringLiteral("Print &Contents of Current Cell"));
+    for (QAction* a : {w->printerSetupAction, w->printRosterAction, w->printPreviewAction, w->printCellAction})
         QVERIFY2(a->isEnabled(), qPrintable(a->objectName()));
     // Ctrl+P is a caption only.
-    QVERIFY(w->mnuPrintRoster->shortcuts().isEmpty());
+    QVERIFY(w->printRosterAction->shortcuts().isEmpty());
     QCOMPARE(w->PrintButton->toolTip(), QStringLiteral("Print a Roster"));
     QVERIFY(w->PrintButton->isEnabled());
 
     w->PrintButton->click();
     QCOMPARE(f.fake->printDialogs.size(), 1);
     QCOMPARE(f.fake->pages.size(), 1);
-    w->mnuPrintRoster->trigger();
+    w->printRosterAction->trigger();
     QCOMPARE(f.fake->printDialogs.size(), 2);
     QCOMPARE(f.fake->pages.size(), 2);
 }
@@ -223,7 +223,7 @@ void TestPrinting::rosterPages()
     start(f, rows, pageRows);
     QList<PageSeen> seen;
     watchPages(f, seen);
-    f.w->mnuPrintRoster->trigger();
+    f.w->printRosterAction->trigger();
 
     QCOMPARE(f.fake->printDialogs.size(), 1);
     const PrintDialogRequest asked = f.fake->printDialogs[0];
@@ -271,7 +271,7 @@ void TestPrinting::pageRange()
     QList<PageSeen> seen;
     watchPages(f, seen);
     f.fake->printDialogAnswers.enqueue({DialogResult::Ok, from, to, 1});
-    f.w->mnuPrintRoster->trigger();
+    f.w->printRosterAction->trigger();
     QCOMPARE(seen.size(), firstRows.size());
     for (int i = 0; i < seen.size(); ++i) {
         QCOMPARE(seen[i].firstRow, firstRows[i]);
@@ -284,7 +284,7 @@ void TestPrinting::copiesAreJobs()
     RosterFixture f(kToday);
     start(f, 25, 20);
     f.fake->printDialogAnswers.enqueue({DialogResult::Ok, 0, 0, 2});
-    f.w->mnuPrintRoster->trigger();
+    f.w->printRosterAction->trigger();
     QCOMPARE(f.fake->endDocs, 2);
     QCOMPARE(f.fake->docPages, (QList<int>{2, 4}));
     for (int i = 0; i < 2; ++i)
@@ -302,7 +302,7 @@ void TestPrinting::cancelLeavesTheWindow()
     QVERIFY(before.maximised);
     QCOMPARE(before.firstRow, QStringLiteral("7"));
     f.fake->printDialogAnswers.enqueue({DialogResult::Cancel});
-    f.w->mnuPrintRoster->trigger();
+    f.w->printRosterAction->trigger();
     QVERIFY(f.fake->pages.isEmpty());
     QCOMPARE(f.fake->endDocs, 0);
     QVERIFY(stateOf(f.w.get()) == before);
@@ -331,7 +331,7 @@ void TestPrinting::dialogFailures()
     const WindowState before = stateOf(f.w.get());
     for (int a : answers)
         f.fake->printDialogAnswers.enqueue({DialogResult(a)});
-    f.w->mnuPrintRoster->trigger();
+    f.w->printRosterAction->trigger();
     QCOMPARE(f.fake->printDialogs.size(), dialogs);
     QCOMPARE(f.fake->pages.size(), pages);
     QCOMPARE(f.fake->boxes.size(), boxes);
@@ -350,7 +350,7 @@ void TestPrinting::restoredAfterPrinting()
     QCoreApplication::processEvents();
     const WindowState before = stateOf(f.w.get());
     f.fake->printDialogAnswers.enqueue({DialogResult::Ok, 0, 0, 2});
-    f.w->mnuPrintRoster->trigger();
+    f.w->printRosterAction->trigger();
     QCOMPARE(f.fake->pages.size(), 6);
     const WindowState after = stateOf(f.w.get());
     QVERIFY(after.maximised);
@@ -368,7 +368,7 @@ void TestPrinting::previewShowsThePages()
     const WindowState before = stateOf(f.w.get());
     QList<PageSeen> seen;
     watchPages(f, seen);
-    f.w->mnuPrintPreview->trigger();
+    f.w->printPreviewAction->trigger();
     QCOMPARE(f.fake->previews, 1);
     QVERIFY(f.fake->printDialogs.isEmpty());
     QCOMPARE(seen.size(), 2);
@@ -386,7 +386,7 @@ void TestPrinting::printerSetup()
     RosterFixture f(kToday);
     start(f, 3, 20);
     const WindowState before = stateOf(f.w.get());
-    f.w->mnuPrintSetup->trigger();
+    f.w->printerSetupAction->trigger();
     QCOMPARE(f.fake->printerSetups, 1);
     QVERIFY(f.fake->pages.isEmpty());
     QVERIFY(f.fake->printDialogs.isEmpty());
@@ -439,7 +439,7 @@ void TestPrinting::cellPrintNo()
     w->statusCaption->setText(QStringLiteral("something else"));
     const WindowState before = stateOf(w);
     const QRectF shape = twipsGeometry(w->statusPanel);
-    w->mnuPrintCellContents->trigger();   // unscripted: No, the default button
+    w->printCellAction->trigger();   // unscripted: No, the default button
     QCOMPARE(f.fake->boxes.size(), 1);
     QCOMPARE(f.fake->boxes[0].text, QStringLiteral("PROCEED WITH PRINTING ?... "));
     QCOMPARE(f.fake->boxes[0].style, 292);
@@ -496,7 +496,7 @@ void TestPrinting::cellPrintLayoutAndRestore()
         checked = true;
     };
     f.fake->msgAnswers.enqueue(IdYes);
-    w->mnuPrintCellContents->trigger();
+    w->printCellAction->trigger();
     QVERIFY(checked);
     QCOMPARE(f.fake->pages.size(), 1);
     QCOMPARE(f.fake->endDocs, 1);
@@ -547,7 +547,7 @@ void TestPrinting::cellPrintTexts()
         lines = w->printedCellText->heightForWidth(width) / w->printedCellText->fontMetrics().lineSpacing();
     };
     f.fake->msgAnswers.enqueue(IdYes);
-    w->mnuPrintCellContents->trigger();
+    w->printCellAction->trigger();
     QCOMPARE(f.fake->pages.size(), 1);
     QCOMPARE(shown, text);
     if (wrapped)
@@ -574,7 +574,7 @@ void TestPrinting::rosterToPdf()
     qt.printer().setOutputFormat(QPrinter::PdfFormat);
     qt.printer().setOutputFileName(pdf);
     setPlatform(&qt);
-    f.w->mnuPrintRoster->trigger();
+    f.w->printRosterAction->trigger();
     setPlatform(&*f.fake);
     QCOMPARE(qt.documentPages(), 3);
     const QString text = PdfText(pdf);
@@ -651,7 +651,7 @@ void TestPrinting::realPreviewDrawsThePages()
         d->reject();
     });
     setPlatform(&qt);
-    f.w->mnuPrintPreview->trigger();
+    f.w->printPreviewAction->trigger();
     setPlatform(&*f.fake);
     QCOMPARE(pagesDrawn, 2);
     // Open at two thirds of the screen, the page as wide as the window, the main window
@@ -680,7 +680,7 @@ void TestPrinting::cellToPdf()
     qt.printer().setOutputFormat(QPrinter::PdfFormat);
     qt.printer().setOutputFileName(pdf);
     setPlatform(&qt);
-    f.w->mnuPrintCellContents->trigger();
+    f.w->printCellAction->trigger();
     setPlatform(&*f.fake);
     QCOMPARE(qt.documentPages(), 1);
     const QString printed = PdfText(pdf);

@@ -79,7 +79,7 @@ bool withDates(MainWindow& w, const std::function<void(RosterDatesDialog&)>& act
         if (d->isVisible())
             d->reject();
     });
-    w.mnuPrintRosterDates->trigger();
+    w.printRosterForDatesAction->trigger();
     return shown;
 }
 
@@ -144,12 +144,12 @@ void TestRosterPrintout::menuItem()
     RosterFixture f(kToday);
     start(f, 5);
     MainWindow* w = f.w.get();
-    const QList<QAction*> items = w->mnuPrint->actions();
-    const int preview = int(items.indexOf(w->mnuPrintPreview));
+    const QList<QAction*> items = w->printMenu->actions();
+    const int preview = int(items.indexOf(w->printPreviewAction));
     QVERIFY(preview >= 0);
-    QCOMPARE(items.value(preview + 1), w->mnuPrintRosterDates);
-    QCOMPARE(w->mnuPrintRosterDates->text(), QStringLiteral("Print Roster for &Dates..."));
-    QVERIFY(w->mnuPrintRosterDates->isEnabled());
+    QCOMPARE(items.value(preview + 1), w->printRosterForDatesAction);
+    QCOMPARE(w->printRosterForDatesAction->text(), QStringLiteral("Print Roster for &Dates..."));
+    QVERIFY(w->printRosterForDatesAction->isEnabled());
 }
 
 void TestRosterPrintout::datesDialog_data()

@@ -53,14 +53,14 @@ inline void DragAlong(RosterFixture& f, int visibleRow, int fromCol, int toCol)
 // Drags out a block and chooses an item of its popup.
 inline void ChooseForBlock(RosterFixture& f, int visibleRow, int fromCol, int toCol, QAction* item)
 {
-    f.fake->popupAnswers.enqueue(IndexIn(f.w->mnuEditBlock, item));
+    f.fake->popupAnswers.enqueue(IndexIn(f.w->blockMenu, item));
     DragAlong(f, visibleRow, fromCol, toCol);
 }
 
 // Fill Block on a block of a row, the text typed into the contents box.
 inline void OpenFill(RosterFixture& f, int visibleRow, int fromCol, int toCol, const QString& text)
 {
-    ChooseForBlock(f, visibleRow, fromCol, toCol, f.w->mnuFillBlock);
+    ChooseForBlock(f, visibleRow, fromCol, toCol, f.w->fillBlockAction);
     f.w->contentsBox->selectAll();
     QTest::keyClicks(f.w->contentsBox, text);
 }
@@ -72,7 +72,7 @@ inline void PasteAt(RosterFixture& f, int visibleRow, int column, QAction* answe
     QPoint p = f.cellPoint(visibleRow, column);
     p.setX(std::min(p.x(), port->width() - 2));   // a column cut by the grid's edge
     QTest::mouseMove(port, p);
-    f.fake->popupAnswers.enqueue(IndexIn(f.w->mnuPasteOK, answer));
+    f.fake->popupAnswers.enqueue(IndexIn(f.w->pasteBlockMenu, answer));
     QTest::mouseClick(port, Qt::LeftButton, {}, p);
 }
 

@@ -221,7 +221,7 @@ void TestDateNavigation::jumpToSundayInNormalLayout()
     QVERIFY(f.start());
     f.goTo(QStringLiteral("1"), 5);
     f.fake->inputAnswers.enqueue(QStringLiteral("20-12-2026"));
-    f.w->mnuViewJumpDate->trigger();
+    f.w->jumpToDateAction->trigger();
 
     QCOMPARE(f.w->v.initialFirstDay, day(20));
     QCOMPARE(f.w->gridModel->firstDay(), day(20));

@@ -223,7 +223,7 @@ void TestGridLook::sundayShownInItsWeek()
     if (jump) {
         w.dayScroll->setValue(w.dayScroll->value() + 21);   // three weeks on
         QTRY_VERIFY(w.gridModel->firstDay() != day(firstSunday));
-        w.mnuViewJumpToday->trigger();
+        w.jumpToTodayAction->trigger();
     }
     QCOMPARE(w.gridModel->firstDay(), day(firstSunday));
     if (weekLength == 7) {

@@ -299,7 +299,7 @@ void TestSizing::oneDateColumn()
     QVERIFY(w.rosterGrid->hasFocus());
 
     // The next rebuild gives it the date columns' width again.
-    w.mnuViewJumpToday->trigger();
+    w.jumpToTodayAction->trigger();
     QCOMPARE(w.headerGrid->columnWidth(col), 286);
     QCOMPARE(w.rosterGrid->columnWidth(col), 286);
     QVERIFY(w.headerGrid->columnVisible(col));
@@ -408,7 +408,7 @@ void TestSizing::explanations_data()
     QTest::addColumn<QString>("title");
     QTest::addColumn<int>("help");
     QTest::newRow("all date columns")
-        << "mnuViewResize"
+        << "resizeDateColumnsAction"
         << "To Resize ALL Date columns...\r\rHold down either the ALT or CTRL key whilst using the \r"
            "LEFT mouse button to click and drag any column divider to \rthe Left or Right.\r\r"
            "On release, the grid will redraw with ALL Columns resized.\r"
@@ -417,7 +417,7 @@ void TestSizing::explanations_data()
            "LEFT mouse button on a date-area divider, WITHOUT pressing a key."
         << 16448 << "RESIZING COLUMNS..." << 14;
     QTest::newRow("names column")
-        << "mnuViewResizeNames"
+        << "resizeNamesAction"
         << "To Resize the NAMES column (Far Left)...\r\rUse the LEFT mouse button to click and\r"
            "drag the NAMES column divider to the Left or Right.\r\r"
            "On release, the New setting will remain - even after restarting the program."

@@ -51,8 +51,8 @@ void TestWeekFonts::switchingWeekLength()
     f.w->day7Button->click();
     QCOMPARE(f.m.WeekLength, 7);
     QCOMPARE(f.storedSetting(0).toInt(), 7);
-    QVERIFY(f.w->mnu7DWeek->isChecked());
-    QVERIFY(!f.w->mnu5DWeek->isChecked());
+    QVERIFY(f.w->sevenDayWeekAction->isChecked());
+    QVERIFY(!f.w->fiveDayWeekAction->isChecked());
     QVERIFY(g1->columnVisible(7));
     QCOMPARE(f.shown(30, 7), QStringLiteral("S30"));
     QCOMPARE(f.w->rosterGrid->firstRow(), QStringLiteral("0"));
@@ -60,7 +60,7 @@ void TestWeekFonts::switchingWeekLength()
 
     // Five days keep the first visible row.
     f.w->rosterGrid->setFirstRow(QStringLiteral("20"));
-    f.w->mnu5DWeek->trigger();
+    f.w->fiveDayWeekAction->trigger();
     QCOMPARE(f.m.WeekLength, 5);
     QCOMPARE(f.storedSetting(0).toInt(), 5);
     QVERIFY(!g1->columnVisible(7));
@@ -75,9 +75,9 @@ void TestWeekFonts::weekLengthInForceWritesNothing()
     QVERIFY(f.start());
     // Changed behind the window's back: a write would put 7 back.
     f.storeSetting(f.m.RosterPath, 1, QStringLiteral("Marker"));
-    f.w->mnu7DWeek->trigger();
+    f.w->sevenDayWeekAction->trigger();
     QCOMPARE(f.storedSetting(1).toString(), QStringLiteral("Marker"));
-    QVERIFY(f.w->mnu7DWeek->isChecked());
+    QVERIFY(f.w->sevenDayWeekAction->isChecked());
 }
 
 void TestWeekFonts::titleStoredWhenItLosesTheFocus()
@@ -119,7 +119,7 @@ void TestWeekFonts::rosterFontResetsTheRowHeight()
     font.size = size;
     f.fake->nextFont = font;
     f.fake->fontAnswers.enqueue(true);
-    f.w->mnuFontRoster->trigger();
+    f.w->rosterFontAction->trigger();
     QCOMPARE(f.w->headerGrid->fontSpec().size, size);
     QCOMPARE(g2->fontSpec().size, size);
     QCOMPARE(f.w->monthBands[0]->font().pointSizeF(), size);
@@ -157,7 +157,7 @@ void TestWeekFonts::okOnTheSameFontWritesNothing()
     f.w->rosterGrid->setFirstRow(QStringLiteral("10"));
     f.fake->nextFont = roster ? rosterFont : SpecFromFont(titleFont);
     f.fake->fontAnswers.enqueue(true);
-    (roster ? f.w->mnuFontRoster : f.w->mnuFontTitle)->trigger();
+    (roster ? f.w->rosterFontAction : f.w->titleFontAction)->trigger();
     const QVariantList after = record();
     QCOMPARE(after, stored);
     for (int i = 0; i < 12; ++i)
@@ -175,9 +175,9 @@ void TestWeekFonts::cancelledFontDialogChangesNothing()
     const FontSpec roster = f.w->headerGrid->fontSpec();
     const QFont title = f.w->Title->font();
     f.fake->fontAnswers.enqueue(false);
-    f.w->mnuFontRoster->trigger();
+    f.w->rosterFontAction->trigger();
     f.fake->fontAnswers.enqueue(false);
-    f.w->mnuFontTitle->trigger();
+    f.w->titleFontAction->trigger();
     QVERIFY(f.w->headerGrid->fontSpec() == roster);
     QCOMPARE(f.w->Title->font(), title);
     // OK on the title font: the title box takes it and it is stored.
@@ -185,7 +185,7 @@ void TestWeekFonts::cancelledFontDialogChangesNothing()
     chosen.size = 20.4;
     f.fake->nextFont = chosen;
     f.fake->fontAnswers.enqueue(true);
-    f.w->mnuFontTitle->trigger();
+    f.w->titleFontAction->trigger();
     QCOMPARE(f.w->Title->font().pointSizeF(), 20.4);
     QCOMPARE(f.storedSetting(9).toDouble(), 20.4);
 }
