@@ -19,6 +19,7 @@
 #include "app/MainWindow.h"
 #include "app/StartUp.h"
 #include "edit/BlockCommands.h"
+#include "edit/BlockSelection.h"
 #include "edit/EditHistory.h"
 #include "edit/RowCommands.h"
 #include "platform/DataGrid.h"
@@ -270,9 +271,11 @@ int main(int argc, char** argv)
             out << "block fill: the window holds fewer than 31 days\n";
         } else {
             for (int i = 0; i < runs; ++i) {
-                w.v.BlockRow = i % std::max(1, g->visibleRows() - 1);
-                w.v.BlockCol1 = 2;
-                w.v.BlockCol2 = lastCol;
+                ChosenBlock block;
+                block.row = i % std::max(1, g->visibleRows() - 1);
+                block.firstCol = 2;
+                block.lastCol = lastCol;
+                w.blockSelection->ChooseBlock(block);
                 w.blockCommands->FillBlock();
                 w.contentsBox->setText(QStringLiteral("F%1").arg(i));
                 fill.push_back(timeMs([&] { w.blockCommands->PlainFill(); }));

@@ -177,9 +177,9 @@ void MainWindow::wireCommands()
         {findAction, nullptr, {ctrl(Qt::Key_F)}, 0, [this] { aids->OpenFind(); }, {}},
         {findNextAction, nullptr, {QKeySequence(Qt::Key_F3)}, 0, [this] { aids->FindNext(); }, {}},
         {findPreviousAction, nullptr, {QKeySequence(Qt::SHIFT | Qt::Key_F3)}, 0, [this] { aids->FindPrevious(); }, {}},
-        {nullptr, fillButton, {}, 0, [this] { RunBlockFill(); }, {}},
-        {nullptr, splitFillButton, {}, 0, [this] { blockCommands->SplitFill(); }, {}},
-        {nullptr, cancelFillButton, {}, 0, [this] { blockCommands->CancelFill(); }, {}},
+        {nullptr, blockCommands->plainFillButton(), {}, 0, [this] { RunBlockFill(); }, {}},
+        {nullptr, blockCommands->splitButton(), {}, 0, [this] { blockCommands->SplitFill(); }, {}},
+        {nullptr, blockCommands->cancelButton(), {}, 0, [this] { blockCommands->CancelFill(); }, {}},
     };
     for (const Entry& e : table) {
         if (e.item)

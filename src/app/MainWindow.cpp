@@ -146,58 +146,6 @@ void MainWindow::buildWidgets()
     contentsBox->setFont(boxFont);
     contentsBox->setDragEnabled(true);
 
-    // Only a printed cell shows it, in place of the contents box.
-    printedCellText = new QLabel(central);
-    printedCellText->setObjectName(QStringLiteral("printedCellText"));
-    printedCellText->setFrameShape(QFrame::Box);
-    printedCellText->setWordWrap(true);
-    printedCellText->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    printedCellText->setFont(boxFont);
-    printedCellText->setAutoFillBackground(true);
-    printedCellText->hide();
-
-    fillButton = new QPushButton(QStringLiteral("OK... Fill Block"), central);
-    fillButton->setObjectName(QStringLiteral("fillButton"));
-    fillButton->setToolTip(QStringLiteral("Fills each cell in the red block with ALL the text seen here."));
-    splitFillButton = new QPushButton(QStringLiteral("OK ...Split-Fill"), central);
-    splitFillButton->setObjectName(QStringLiteral("splitFillButton"));
-    splitFillButton->setToolTip(QStringLiteral("Fills by Splitting the text across the Red Block  - One letter per cell."));
-    cancelFillButton = new QPushButton(QStringLiteral("Cancel Fill"), central);
-    cancelFillButton->setObjectName(QStringLiteral("cancelFillButton"));
-    cancelFillButton->setToolTip(QStringLiteral("Cancels the Fill."));
-    for (QPushButton* b : {fillButton, splitFillButton, cancelFillButton}) {
-        b->setAutoDefault(false);
-        b->hide();
-    }
-
-    // The hint shown under the red block while a fill is open.
-    fillHint = new QFrame(central);
-    fillHint->setObjectName(QStringLiteral("fillHint"));
-    fillHint->setFrameShape(QFrame::NoFrame);
-    fillHintText = new QLabel(QStringLiteral(" Into the red box   below, enter the  text you wish to   paste into ALL      these cells."),
-                        fillHint);
-    fillHintText->setObjectName(QStringLiteral("fillHintText"));
-    fillHintText->setWordWrap(true);
-    fillHintText->setFrameShape(QFrame::Box);
-    fillHintText->setStyleSheet(QStringLiteral("color: red; background: rgb(255,255,192); border: 1px solid black;"));
-    fillHint->hide();
-    for (int i = 0; i < 4; ++i) {
-        redFrame[i] = new QLabel(central);
-        redFrame[i]->setObjectName(QStringLiteral("redFrame%1").arg(i));
-        redFrame[i]->setStyleSheet(QStringLiteral("background: red;"));
-        redFrame[i]->hide();
-        blueFrame[i] = new QLabel(central);
-        blueFrame[i]->setObjectName(QStringLiteral("blueFrame%1").arg(i));
-        blueFrame[i]->setStyleSheet(QStringLiteral("background: blue;"));
-        blueFrame[i]->hide();
-    }
-
-    widthFeedback = new QTextEdit(central);
-    widthFeedback->setObjectName(QStringLiteral("widthFeedback"));
-    widthFeedback->setEnabled(false);
-    widthFeedback->setStyleSheet(QStringLiteral("background: rgb(255,255,192);"));
-    widthFeedback->hide();
-
     headerMask = new QFrame(central);
     headerMask->setObjectName(QStringLiteral("headerMask"));
     headerMask->setAutoFillBackground(true);

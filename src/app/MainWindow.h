@@ -75,7 +75,6 @@ public:
     QAction *codesAction = nullptr, *codeColoursAction = nullptr, *staffingLineAction = nullptr,
             *repeatPatternAction = nullptr, *repeatBlockAction = nullptr, *findAction = nullptr,
             *findNextAction = nullptr, *findPreviousAction = nullptr;
-    QLabel* fillHintText = nullptr;      // the hint inside fillHint
 
     // Handlers of the window's own.
     std::unique_ptr<RosterFiles> files;

@@ -8,6 +8,7 @@
 #include <QSettings>
 
 #include "app/CodesDialog.h"
+#include "edit/BlockSelection.h"
 #include "edit/EditHistory.h"
 #include "edit/RepeatPatternDialog.h"
 #include "edit/core/RepeatPattern.h"
@@ -217,12 +218,13 @@ void PlanningAids::OpenCodes()
 void PlanningAids::RepeatPattern()
 {
     ViewState& v = w.v;
+    const ChosenBlock& block = w.blockSelection->block();
     DataGrid* g = w.rosterGrid;
-    const int row = RosterRowAt(w, g->rowBookmark(v.BlockRow));
+    const int row = RosterRowAt(w, g->rowBookmark(block.row));
     std::vector<std::pair<int, QString>> cells;
-    if (row >= 0 && v.BlockCol1 > 0) {
-        const int lastCol = std::min(v.BlockCol2, g->columnCount() - 1);
-        for (int k = v.BlockCol1; k <= lastCol; ++k) {
+    if (row >= 0 && block.firstCol > 0) {
+        const int lastCol = std::min(block.lastCol, g->columnCount() - 1);
+        for (int k = block.firstCol; k <= lastCol; ++k) {
             // As Copy Block: only columns that hold a day cell are part of the pattern.
             if (!g->columnVisible(k) || g->columnWidth(k) < 60 || IsSeparator(k, v.narrowView))
                 continue;

@@ -140,10 +140,8 @@ void InitLayout(MainWindow& w)
     v.anchorDate = today;
     // With a 7-day week a Sunday is shown in its own week, not left off before the window.
     const JumpTarget anchor = JumpToAnchorDate(today, false, w.m.WeekLength == 7);
-    w.blockSelection->ForgetPaste();
     // A blue frame left from the last roster would otherwise stay: no press ends it now.
-    for (QLabel* bar : w.blueFrame)
-        bar->hide();
+    w.blockSelection->ForgetPaste();
     v.initialFirstDay = v.firstDay = anchor.initStartnum;
     v.InitScroll = anchor.initScroll;
     v.maxColumns = 31;

@@ -6,6 +6,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <algorithm>
+#include <cmath>
 #include <optional>
 #include <vector>
 
@@ -38,19 +40,74 @@ int BlockCommands::RosterRowAt(int visibleRow) const
     return r && *r >= 0 && *r < w.rowCount() ? *r : -1;
 }
 
+BlockCommands::BlockCommands(MainContext& window) : w(window)
+{
+    QWidget* parent = w.rosterGrid->parentWidget();
+    fillButton = new QPushButton(QStringLiteral("OK... Fill Block"), parent);
+    fillButton->setObjectName(QStringLiteral("fillButton"));
+    fillButton->setToolTip(QStringLiteral("Fills each cell in the red block with ALL the text seen here."));
+    splitFillButton = new QPushButton(QStringLiteral("OK ...Split-Fill"), parent);
+    splitFillButton->setObjectName(QStringLiteral("splitFillButton"));
+    splitFillButton->setToolTip(QStringLiteral("Fills by Splitting the text across the Red Block  - One letter per cell."));
+    cancelFillButton = new QPushButton(QStringLiteral("Cancel Fill"), parent);
+    cancelFillButton->setObjectName(QStringLiteral("cancelFillButton"));
+    cancelFillButton->setToolTip(QStringLiteral("Cancels the Fill."));
+    for (QPushButton* b : {fillButton, splitFillButton, cancelFillButton}) {
+        b->setAutoDefault(false);
+        b->hide();
+    }
+
+    // The hint shown beside the red block while a fill is open.
+    fillHint = new QFrame(parent);
+    fillHint->setObjectName(QStringLiteral("fillHint"));
+    fillHint->setFrameShape(QFrame::NoFrame);
+    auto* hintText = new QLabel(
+        QStringLiteral(" Into the red box   below, enter the  text you wish to   paste into ALL      these cells."), fillHint);
+    hintText->setObjectName(QStringLiteral("fillHintText"));
+    hintText->setWordWrap(true);
+    hintText->setFrameShape(QFrame::Box);
+    hintText->setStyleSheet(QStringLiteral("color: red; background: rgb(255,255,192); border: 1px solid black;"));
+    fillHint->hide();
+}
+
+void BlockCommands::PlaceButtons(double right, double top, double height)
+{
+    // b: one button's width, room for the widest caption.
+    double b = 900;
+    for (const QPushButton* button : {fillButton, splitFillButton, cancelFillButton})
+        b = std::max(b, std::ceil(toTwips(button->sizeHint().width(), button)));
+    setTwipsGeometry(fillButton, right - 3 * b - 50, top, b, height);
+    setTwipsGeometry(splitFillButton, right - 2 * b - 18, top, b, height);
+    setTwipsGeometry(cancelFillButton, right - b, top, b, height);
+}
+
+void BlockCommands::MoveFillHint(double left, double top)
+{
+    const QRectF hint = twipsGeometry(fillHint);
+    setTwipsGeometry(fillHint, left, top, hint.width(), hint.height());
+}
+
+void BlockCommands::HideFillControls()
+{
+    fillHint->hide();
+    splitFillButton->hide();
+    fillButton->hide();
+    cancelFillButton->hide();
+}
+
 void BlockCommands::FillBlock()
 {
     // The hint's five short lines, in the font the window has now; the drag placed it.
-    if (QLabel* hint = w.fillHint->findChild<QLabel*>()) {
+    if (QLabel* hint = fillHint->findChild<QLabel*>()) {
         const QFontMetrics fm(hint->font());
         const int wPx = fm.horizontalAdvance(QStringLiteral(" paste into ALL      ")) + 8;
         const int hPx = std::max(hint->heightForWidth(wPx), 5 * fm.lineSpacing()) + 8;
-        const QRectF at = twipsGeometry(w.fillHint);
-        setTwipsGeometry(w.fillHint, at.left(), at.top(), toTwips(wPx, w.fillHint), toTwips(hPx, w.fillHint));
+        const QRectF at = twipsGeometry(fillHint);
+        setTwipsGeometry(fillHint, at.left(), at.top(), toTwips(wPx, fillHint), toTwips(hPx, fillHint));
         hint->setGeometry(0, 0, wPx, hPx);
     }
-    w.fillHint->show();
-    w.fillHint->raise();
+    fillHint->show();
+    fillHint->raise();
     QPalette lp = w.statusCaption->palette();
     lp.setColor(QPalette::WindowText, Qt::white);
     lp.setColor(QPalette::Window, Qt::red);
@@ -60,7 +117,7 @@ void BlockCommands::FillBlock()
     sp.setColor(QPalette::Window, Qt::red);
     w.statusPanel->setPalette(sp);
     w.dateLine->hide();
-    for (QPushButton* b : {w.fillButton, w.splitFillButton, w.cancelFillButton}) {
+    for (QPushButton* b : {fillButton, splitFillButton, cancelFillButton}) {
         b->show();
         b->raise();
     }
@@ -106,13 +163,14 @@ void BlockCommands::DeleteBlock()
 void BlockCommands::FillBlockCells(const QString& label)
 {
     ViewState& v = w.v;
+    const ChosenBlock& block = w.blockSelection->block();
     DataGrid* g = w.rosterGrid;
-    if (RosterRowAt(v.BlockRow) >= 0) {
+    if (RosterRowAt(block.row) >= 0) {
         // An edit left open is a change of its own, stored before the block's.
         w.CommitOpenEdit();
         const BusyPointer busy;
-        const int first = v.BlockCol1;
-        const int last = std::min(v.BlockCol2, g->columnCount() - 1);
+        const int first = block.firstCol;
+        const int last = std::min(block.lastCol, g->columnCount() - 1);
         // The box never holds "~" for long, but pasted text could still bring one in.
         const QString text = CleanCellText(w.contentsBox->text());
         std::vector<std::optional<QString>> texts;
@@ -129,7 +187,7 @@ void BlockCommands::FillBlockCells(const QString& label)
         // Cell by cell through the grid's write path; the writes join this one command.
         w.RunCommand(label, [&] {
             for (int k = first; k <= last; ++k) {
-                g->setRow(v.BlockRow);
+                g->setRow(block.row);
                 g->commitRow();
                 if (!w.doc->lastError().isEmpty())
                     return false;
@@ -141,7 +199,7 @@ void BlockCommands::FillBlockCells(const QString& label)
             g->commitRow();
             return w.doc->lastError().isEmpty();
         });
-        w.fillHint->hide();
+        fillHint->hide();
     }
     clearMode = false;
 }
@@ -149,15 +207,16 @@ void BlockCommands::FillBlockCells(const QString& label)
 void BlockCommands::CopyBlock()
 {
     ViewState& v = w.v;
+    const ChosenBlock block = w.blockSelection->block();
     DataGrid* g = w.rosterGrid;
     w.blockSelection->AwaitPaste();
     // Slots 1..; the first cell stays empty: no row's name is held after a block copy.
     v.copiedBlock.reset(2, v.maxColumns + 2);
-    g->setRow(v.BlockRow);
-    const int r = RosterRowAt(v.BlockRow);
-    const int n = v.BlockCol2 - v.BlockCol1 + 1;
+    g->setRow(block.row);
+    const int r = RosterRowAt(block.row);
+    const int n = block.lastCol - block.firstCol + 1;
     for (int i = 1; i <= n && i < v.copiedBlock.cols(); ++i) {
-        const int k = v.BlockCol1 + i - 1;
+        const int k = block.firstCol + i - 1;
         v.copiedBlock.set(0, i, HoldsDayCell(g, k) ? w.gridModel->cellText(r, k) : NoDayCell());
     }
     v.BlockSlots = std::clamp(n, 0, v.copiedBlock.cols() - 1);
@@ -167,19 +226,19 @@ void BlockCommands::Paste() { PasteBlockCells(QStringLiteral("Paste Block")); }
 
 void BlockCommands::PasteAgain()
 {
-    ViewState& v = w.v;
-    const auto [col1, col2] = PasteAgainTarget(v.BlockCol1, v.BlockCol2, v.DropCol1, v.DropCol2);
-    v.DropCol1 = col1;
-    v.DropCol2 = col2;
-    v.DropRow = v.BlockRow;
+    const ChosenBlock& block = w.blockSelection->block();
+    const PasteTarget& before = w.blockSelection->pasteTarget();
+    const auto [col1, col2] = PasteAgainTarget(block.firstCol, block.lastCol, before.firstCol, before.lastCol);
+    w.blockSelection->AimPaste({block.row, col1, col2});
     PasteBlockCells(QStringLiteral("Paste Again"));
 }
 
 void BlockCommands::PasteBlockCells(const QString& label)
 {
     ViewState& v = w.v;
+    const PasteTarget target = w.blockSelection->pasteTarget();
     DataGrid* g = w.rosterGrid;
-    if (RosterRowAt(v.DropRow) < 0)
+    if (RosterRowAt(target.row) < 0)
         return;
     // A row move discards the buffer: then no slot is left to paste.
     std::vector<QString> copied;
@@ -188,7 +247,7 @@ void BlockCommands::PasteBlockCells(const QString& label)
     std::vector<bool> usable(size_t(std::min(v.maxColumns, g->columnCount() - 1) + 1), false);
     for (int k = 1; k < int(usable.size()); ++k)
         usable[size_t(k)] = HoldsDayCell(g, k);
-    const PastePlan plan = PlanPaste(copied, v.DropCol1, v.DropCol2, usable);
+    const PastePlan plan = PlanPaste(copied, target.firstCol, target.lastCol, usable);
     w.pasteAgainAction->setEnabled(false);
     if (!plan.anyValue)
         return;
@@ -197,7 +256,7 @@ void BlockCommands::PasteBlockCells(const QString& label)
     const QString firstShown = g->firstRow();
     const bool ok = w.RunCommand(label, [&] {
         for (const auto& [k, value] : plan.cells) {
-            g->setRow(v.DropRow);
+            g->setRow(target.row);
             g->commitRow();
             if (!w.doc->lastError().isEmpty())
                 return false;
@@ -209,8 +268,8 @@ void BlockCommands::PasteBlockCells(const QString& label)
         return w.doc->lastError().isEmpty();
     });
     g->setFirstRow(firstShown);
-    g->setRow(v.DropRow);
-    w.fillHint->hide();
+    g->setRow(target.row);
+    fillHint->hide();
     // A paste the store refused placed nothing to paste again.
     w.pasteAgainAction->setEnabled(ok);
 }

@@ -6,13 +6,17 @@
 
 #include <QString>
 
+class QFrame;
+class QPushButton;
+
 namespace qv {
 
 class MainContext;
 
 class BlockCommands {
 public:
-    explicit BlockCommands(MainContext& w) : w(w) {}
+    // Makes the fill buttons and the fill hint, hidden until a fill opens.
+    explicit BlockCommands(MainContext& w);
 
     void FillBlock();       // opens fill mode: the red status panel and its buttons
     void PlainFill();       // "OK... Fill Block", or Enter in the contents box
@@ -27,12 +31,23 @@ public:
     bool filling() const { return fillMode; }
     void EndFill() { fillMode = false; }
 
+    // The fill buttons sit right-aligned at `right` in the status panel; twips.
+    void PlaceButtons(double right, double top, double height);
+    // The hint follows the red block's right end as it is dragged out.
+    void MoveFillHint(double left, double top);
+    void HideFillControls();
+    QPushButton* plainFillButton() const { return fillButton; }
+    QPushButton* splitButton() const { return splitFillButton; }
+    QPushButton* cancelButton() const { return cancelFillButton; }
+
 private:
     void FillBlockCells(const QString& label);
     void PasteBlockCells(const QString& label);
     // The roster row shown at a visible position; -1 for the new-row line or no row.
     int RosterRowAt(int visibleRow) const;
     MainContext& w;
+    QPushButton *fillButton = nullptr, *splitFillButton = nullptr, *cancelFillButton = nullptr;
+    QFrame* fillHint = nullptr;
     bool fillMode = false;
     bool splitMode = false;   // the fill puts one character on each day
     bool clearMode = false;   // the fill empties the cells

@@ -18,14 +18,24 @@ namespace qv {
 
 BlockSelection::BlockSelection(MainContext& window) : w(window)
 {
-    for (QLabel* bar : w.blueFrame)
-        bar->installEventFilter(this);
+    QWidget* parent = w.rosterGrid->parentWidget();
+    for (int i = 0; i < 4; ++i) {
+        redFrame[i] = new QLabel(parent);
+        redFrame[i]->setObjectName(QStringLiteral("redFrame%1").arg(i));
+        redFrame[i]->setStyleSheet(QStringLiteral("background: red;"));
+        redFrame[i]->hide();
+        blueFrame[i] = new QLabel(parent);
+        blueFrame[i]->setObjectName(QStringLiteral("blueFrame%1").arg(i));
+        blueFrame[i]->setStyleSheet(QStringLiteral("background: blue;"));
+        blueFrame[i]->hide();
+        blueFrame[i]->installEventFilter(this);
+    }
 }
 
 bool BlockSelection::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::MouseButtonPress &&
-        std::find(std::begin(w.blueFrame), std::end(w.blueFrame), watched) != std::end(w.blueFrame)) {
+        std::find(std::begin(blueFrame), std::end(blueFrame), watched) != std::end(blueFrame)) {
         BlueBarDown(static_cast<QMouseEvent*>(event)->globalPosition().toPoint());
         return true;
     }
@@ -43,7 +53,7 @@ constexpr double kStartWidth = 10;     // top and bottom bars before the drag wi
 
 bool BlockSelection::RedFrameWide() const
 {
-    return twipsGeometry(w.redFrame[TopBar]).width() >= w.m.DayWidth + 70;
+    return twipsGeometry(redFrame[TopBar]).width() >= w.m.DayWidth + 70;
 }
 
 QPoint BlockSelection::GlobalAt(double x, double y) const
@@ -54,7 +64,6 @@ QPoint BlockSelection::GlobalAt(double x, double y) const
 
 void BlockSelection::MouseDown(int button, int shift, double x, double y)
 {
-    ViewState& v = w.v;
     DataGrid* g = w.rosterGrid;
     const QPoint at = GlobalAt(x, y);
     if (button == RightButton)
@@ -69,22 +78,22 @@ void BlockSelection::MouseDown(int button, int shift, double x, double y)
     }
     if (button == LeftButton) {
         w.viewLayout->ResetStatusLine();
-        v.BlockCol1 = g->colContaining(x);
-        if (v.BlockCol1 > 0) {
+        chosen.firstCol = g->colContaining(x);
+        if (chosen.firstCol > 0) {
             blockDrag = true;
-            v.BlockRow = g->rowContaining(y);
-            if (v.BlockRow < 0) {
+            chosen.row = g->rowContaining(y);
+            if (chosen.row < 0) {
                 blockDrag = false;
                 w.viewLayout->ResetStatusLine();
                 return;
             }
-            const double top = g->topTwips() + g->rowTop(v.BlockRow);
+            const double top = g->topTwips() + g->rowTop(chosen.row);
             const double rowH = g->rowHeight();
-            v.BlockLeft = g->leftTwips() + g->columnLeft(v.BlockCol1);
-            setTwipsGeometry(w.redFrame[TopBar], v.BlockLeft, top, kStartWidth, kBarHeight);
-            setTwipsGeometry(w.redFrame[BottomBar], v.BlockLeft, top + rowH - kBottomInset, kStartWidth, kBarHeight);
-            setTwipsGeometry(w.redFrame[LeftBar], v.BlockLeft, top, kSideWidth, rowH);
-            setTwipsGeometry(w.redFrame[RightBar], v.BlockLeft, top, kSideWidth, rowH);
+            chosen.left = g->leftTwips() + g->columnLeft(chosen.firstCol);
+            setTwipsGeometry(redFrame[TopBar], chosen.left, top, kStartWidth, kBarHeight);
+            setTwipsGeometry(redFrame[BottomBar], chosen.left, top + rowH - kBottomInset, kStartWidth, kBarHeight);
+            setTwipsGeometry(redFrame[LeftBar], chosen.left, top, kSideWidth, rowH);
+            setTwipsGeometry(redFrame[RightBar], chosen.left, top, kSideWidth, rowH);
         }
         if ((shift == CtrlMask || shift == AltMask) && w.resizeAll.start)
             w.resizeAll.start(x);
@@ -97,30 +106,30 @@ void BlockSelection::MouseMove(int, int, double x, double y)
     ViewState& v = w.v;
     DataGrid* g = w.rosterGrid;
     if (pending) {
-        v.DropRow = g->rowContaining(y);
-        if (v.DropRow < 0)
+        target.row = g->rowContaining(y);
+        if (target.row < 0)
             return;
-        const double top = g->topTwips() + g->rowTop(v.DropRow);
+        const double top = g->topTwips() + g->rowTop(target.row);
         const double rowH = g->rowHeight();
         const int under = g->colContaining(x);
-        v.DropCol1 = under > 0 ? under : 1;
-        const double left = g->leftTwips() + g->columnLeft(v.DropCol1);
-        const QRectF bottom = twipsGeometry(w.blueFrame[BottomBar]);
+        target.firstCol = under > 0 ? under : 1;
+        const double left = g->leftTwips() + g->columnLeft(target.firstCol);
+        const QRectF bottom = twipsGeometry(blueFrame[BottomBar]);
         const double width = bottom.width();
-        setTwipsGeometry(w.blueFrame[TopBar], left, top, twipsGeometry(w.blueFrame[TopBar]).width(), kBarHeight);
-        setTwipsGeometry(w.blueFrame[BottomBar], left, top + rowH - kBottomInset, width, bottom.height());
-        setTwipsGeometry(w.blueFrame[LeftBar], left, top, kSideWidth, twipsGeometry(w.blueFrame[LeftBar]).height());
+        setTwipsGeometry(blueFrame[TopBar], left, top, twipsGeometry(blueFrame[TopBar]).width(), kBarHeight);
+        setTwipsGeometry(blueFrame[BottomBar], left, top + rowH - kBottomInset, width, bottom.height());
+        setTwipsGeometry(blueFrame[LeftBar], left, top, kSideWidth, twipsGeometry(blueFrame[LeftBar]).height());
         const double rightBar = left + width - kSideWidth;
-        setTwipsGeometry(w.blueFrame[RightBar], rightBar, top, kSideWidth, twipsGeometry(w.blueFrame[RightBar]).height());
+        setTwipsGeometry(blueFrame[RightBar], rightBar, top, kSideWidth, twipsGeometry(blueFrame[RightBar]).height());
         // The grid is asked at the right bar's left as the window measures it, so the point
         // tested lies the grid's own left offset further on: with the grid 240 from the
         // window's edge and day columns wider than 212, that is the column after the frame.
         const int past = g->colContaining(rightBar);
-        for (QLabel* bar : w.blueFrame) {
+        for (QLabel* bar : blueFrame) {
             bar->setVisible(past >= 0);
             bar->raise();
         }
-        v.DropCol2 = past - 1;
+        target.lastCol = past - 1;
     }
     if (w.sizing->resizingAll()) {
         if (w.resizeAll.track)
@@ -131,24 +140,23 @@ void BlockSelection::MouseMove(int, int, double x, double y)
             // Off the grid's columns (held past its edge) the block keeps its last extent.
             if (c >= 0) {
                 const double right = g->leftTwips() + g->columnLeft(c);
-                const QRectF rightBar = twipsGeometry(w.redFrame[RightBar]);
-                if (right > v.BlockLeft) {
+                const QRectF rightBar = twipsGeometry(redFrame[RightBar]);
+                if (right > chosen.left) {
                     for (const Bar b : {TopBar, BottomBar}) {
-                        const QRectF r = twipsGeometry(w.redFrame[b]);
-                        setTwipsGeometry(w.redFrame[b], r.left(), r.top(), right - v.BlockLeft, r.height());
+                        const QRectF r = twipsGeometry(redFrame[b]);
+                        setTwipsGeometry(redFrame[b], r.left(), r.top(), right - chosen.left, r.height());
                     }
-                    setTwipsGeometry(w.redFrame[RightBar], right - kSideWidth, rightBar.top(), rightBar.width(),
+                    setTwipsGeometry(redFrame[RightBar], right - kSideWidth, rightBar.top(), rightBar.width(),
                                      rightBar.height());
                     if (RedFrameWide()) {
-                        for (QLabel* bar : w.redFrame) {
+                        for (QLabel* bar : redFrame) {
                             bar->show();
                             bar->raise();
                         }
                     }
                 }
-                const QRectF hint = twipsGeometry(w.fillHint);
-                setTwipsGeometry(w.fillHint, right, rightBar.top() + rightBar.height(), hint.width(), hint.height());
-                v.BlockCol2 = c - 1;
+                w.blockCommands->MoveFillHint(right, rightBar.top() + rightBar.height());
+                chosen.lastCol = c - 1;
             }
         }
         if (v.CurrCol >= 0 && v.CurrCol <= v.maxColumns && !w.blockCommands->filling())
@@ -159,12 +167,11 @@ void BlockSelection::MouseMove(int, int, double x, double y)
 
 void BlockSelection::MouseUp(int button, int, double x, double y)
 {
-    ViewState& v = w.v;
     DataGrid* g = w.rosterGrid;
     if (blockDrag && RedFrameWide()) {
-        g->setCol(v.BlockCol1);
-        g->setRow(v.BlockRow);
-        if (g->col() != v.BlockCol1 || g->row() != v.BlockRow) {
+        g->setCol(chosen.firstCol);
+        g->setRow(chosen.row);
+        if (g->col() != chosen.firstCol || g->row() != chosen.row) {
             w.viewLayout->ResetStatusLine();
             return;
         }
@@ -175,10 +182,10 @@ void BlockSelection::MouseUp(int button, int, double x, double y)
     if (pending) {
         // The blue frame starts exactly over the red one.
         for (int i = 0; i < 4; ++i) {
-            const QRectF r = twipsGeometry(w.redFrame[i]);
-            setTwipsGeometry(w.blueFrame[i], r.left(), r.top(), r.width(), r.height());
-            w.blueFrame[i]->show();
-            w.blueFrame[i]->raise();
+            const QRectF r = twipsGeometry(redFrame[i]);
+            setTwipsGeometry(blueFrame[i], r.left(), r.top(), r.width(), r.height());
+            blueFrame[i]->show();
+            blueFrame[i]->raise();
         }
     }
     if (w.sizing->resizingAll() && w.resizeAll.end)
@@ -194,16 +201,23 @@ void BlockSelection::BlueBarDown(const QPoint& globalPos)
     HideAllMarkers();
 }
 
+void BlockSelection::ForgetPaste()
+{
+    pending = false;
+    for (QLabel* bar : blueFrame)
+        bar->hide();
+}
+
 void BlockSelection::HideRedFrame()
 {
-    for (QLabel* bar : w.redFrame)
+    for (QLabel* bar : redFrame)
         bar->hide();
 }
 
 void BlockSelection::HideAllMarkers()
 {
     HideRedFrame();
-    for (QLabel* bar : w.blueFrame)
+    for (QLabel* bar : blueFrame)
         bar->hide();
 }
 

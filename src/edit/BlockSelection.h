@@ -7,16 +7,32 @@
 
 #include "platform/DataGrid.h"
 
+class QLabel;
 class QPoint;
 
 namespace qv {
 
 class MainContext;
 
+// The red block: columns of the body grid in one of the rows shown.
+struct ChosenBlock {
+    int row = 0;
+    int firstCol = 0;      // 0: no block chosen
+    int lastCol = 0;
+    double left = 0;       // twips, in the window
+};
+
+// Where the blue frame lies after Copy Block: the block is pasted from firstCol on.
+struct PasteTarget {
+    int row = 0;
+    int firstCol = 0;
+    int lastCol = 0;
+};
+
 // The body grid's handler of the mouse.
 class BlockSelection : public QObject, public DataGridHandler {
 public:
-    // Watches the blue bars for presses.
+    // Makes the red and blue frames over the body grid and watches the blue bars for presses.
     explicit BlockSelection(MainContext& w);
 
     void mouseDown(int button, int shift, double x, double y) override { MouseDown(button, shift, x, y); }
@@ -33,13 +49,19 @@ public:
     void HideRedFrame();
     void HideAllMarkers();
 
+    const ChosenBlock& block() const { return chosen; }
+    // A block chosen without the mouse; no frame is drawn for it.
+    void ChooseBlock(const ChosenBlock& b) { chosen = b; }
+    const PasteTarget& pasteTarget() const { return target; }
+    void AimPaste(const PasteTarget& t) { target = t; }
+
     // A block is being dragged out.
     bool dragging() const { return blockDrag; }
     void EndDrag() { blockDrag = false; }
     // After Copy Block the blue frame follows the pointer until a press asks where to paste.
     bool pastePending() const { return pending; }
     void AwaitPaste() { pending = true; }
-    void ForgetPaste() { pending = false; }
+    void ForgetPaste();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -49,6 +71,11 @@ private:
     bool RedFrameWide() const;
     QPoint GlobalAt(double x, double y) const;
     MainContext& w;
+    // Top, bottom, left and right bars of each frame.
+    QLabel* redFrame[4] = {};
+    QLabel* blueFrame[4] = {};
+    ChosenBlock chosen;
+    PasteTarget target;
     bool blockDrag = false;
     bool pending = false;
 };

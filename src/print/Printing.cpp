@@ -12,11 +12,25 @@
 #include "platform/Platform.h"
 #include "platform/Twips.h"
 #include "view/MainContext.h"
+#include "view/Sizing.h"
 #include "view/ViewLayout.h"
 #include "view/WindowFit.h"
 #include "view/core/WindowModel.h"
 
 namespace qv {
+
+Printing::Printing(MainContext& window) : w(window)
+{
+    // Only a printed cell shows it, in place of the contents box.
+    printedCellText = new QLabel(w.rosterGrid->parentWidget());
+    printedCellText->setObjectName(QStringLiteral("printedCellText"));
+    printedCellText->setFrameShape(QFrame::Box);
+    printedCellText->setWordWrap(true);
+    printedCellText->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    printedCellText->setFont(w.contentsBox->font());
+    printedCellText->setAutoFillBackground(true);
+    printedCellText->hide();
+}
 
 int PageCount(int totalRows, int rowsPerPage)
 {
@@ -73,9 +87,10 @@ void Printing::EnterPrintLayout()
     layoutHeight = w.rosterGrid->heightTwips();
     printHeight = CutHeight(layoutHeight);
 
-    for (QWidget* widget : std::initializer_list<QWidget*>{w.widthFeedback, w.contentsBox, w.statusCaption, w.dateLine, w.statusPanel, w.toolbarFrame,
+    for (QWidget* widget : std::initializer_list<QWidget*>{w.contentsBox, w.statusCaption, w.dateLine, w.statusPanel, w.toolbarFrame,
                                                            w.dayScroll})
         widget->hide();
+    w.sizing->HideFeedback();
     w.rosterGrid->setScrollBars(0);
 }
 
@@ -187,7 +202,7 @@ void Printing::PrintCellContents()
     w.Title->hide();
     for (QLabel* band : w.monthBands)
         band->hide();
-    w.widthFeedback->hide();
+    w.sizing->HideFeedback();
     w.dayScroll->hide();
     w.rosterGrid->setScrollBars(0);
     w.headerGrid->hide();
@@ -197,10 +212,10 @@ void Printing::PrintCellContents()
     const double top = w.headerGrid->topTwips();
     setTwipsGeometry(w.statusPanel, 40, top, shape.width() - 3000, shape.height() * 7 + 80);
     const QRectF cell(40 + 200, top + label1.height() + 30, box.width() - 3000, box.height() * 12);
-    setTwipsGeometry(w.printedCellText, cell.left(), cell.top(), cell.width(), cell.height());
-    w.printedCellText->setText(w.contentsBox->text());
-    w.printedCellText->show();
-    w.printedCellText->raise();
+    setTwipsGeometry(printedCellText, cell.left(), cell.top(), cell.width(), cell.height());
+    printedCellText->setText(w.contentsBox->text());
+    printedCellText->show();
+    printedCellText->raise();
     w.contentsBox->hide();
     setTwipsGeometry(w.dateLine, cell.left() + cell.width() - label2.width(), top + 30, label2.width(), label2.height());
     setTwipsGeometry(w.statusCaption, cell.left(), top + 30, label1.width(), label1.height());
@@ -222,7 +237,7 @@ void Printing::PrintCellContents()
         w.monthBands[i]->setVisible(bandShown[i]);
     w.headerGrid->show();
     w.rosterGrid->show();
-    w.printedCellText->hide();
+    printedCellText->hide();
     w.contentsBox->show();
     w.statusCaption->show();
     w.dateLine->show();

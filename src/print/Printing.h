@@ -7,6 +7,8 @@
 #include <QString>
 #include <vector>
 
+class QLabel;
+
 namespace qv {
 
 class MainContext;
@@ -19,7 +21,8 @@ std::vector<int> PageStarts(int pageCount, int rowsPerPage);
 
 class Printing {
 public:
-    explicit Printing(MainContext& w) : w(w) {}
+    // Makes the label that stands in for the contents box on a printed cell.
+    explicit Printing(MainContext& w);
 
     void PrintRoster();
     void PrintPreview();
@@ -38,6 +41,7 @@ private:
     int CutHeight(int height) const;
 
     MainContext& w;
+    QLabel* printedCellText = nullptr;
     int rowsPerPage = 1;
     int pageCount = 1;
     QString noteFirstRow;   // the grid's first visible row before the command

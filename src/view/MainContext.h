@@ -72,12 +72,6 @@ public:
     QLabel* statusCaption = nullptr;        // status caption
     QLabel* dateLine = nullptr;        // date line
     QLineEdit* contentsBox = nullptr;      // contents box
-    QLabel* printedCellText = nullptr;        // the current cell's text on a printed page
-    QPushButton *fillButton = nullptr, *splitFillButton = nullptr, *cancelFillButton = nullptr;
-    QFrame* fillHint = nullptr;        // block-fill hint panel
-    QLabel* redFrame[4] = {};            // red block markers
-    QLabel* blueFrame[4] = {};            // blue block markers
-    QTextEdit* widthFeedback = nullptr;      // feedback box of the all-columns resize
     QFrame* headerMask = nullptr;        // masks what lies right of the header grid
     QAction *undoAction = nullptr, *redoAction = nullptr;
     QMenu* editMenu = nullptr;

@@ -30,6 +30,11 @@ constexpr int kCtrl = 2, kAlt = 4;
 
 Sizing::Sizing(MainContext& context) : w(context)
 {
+    widthFeedback = new QTextEdit(w.rosterGrid->parentWidget());
+    widthFeedback->setObjectName(QStringLiteral("widthFeedback"));
+    widthFeedback->setEnabled(false);
+    widthFeedback->setStyleSheet(QStringLiteral("background: rgb(255,255,192);"));
+    widthFeedback->hide();
     w.resizeAll.start = [this](double x) { StartResizeAll(x); };
     w.resizeAll.track = [this](double x, double y) { TrackResizeAll(x, y, false); };
     w.resizeAll.end = [this] { EndResizeAll(); };
@@ -135,22 +140,24 @@ void Sizing::TrackResizeAll(double x, double y, bool overHeader)
     const double rowTop = row >= 0 ? body->rowTop(row) : 0;
     w.m.DayWidth = ResizeAllStep(w.m.DayWidth, x - v.DragStartX, w.headerGrid->widthTwips(), w.m.NamesWidth);
     const QString text = ResizeAllText(w.m.DayWidth);
-    w.widthFeedback->setPlainText(text);
+    widthFeedback->setPlainText(text);
     // Room for the text on one line, whatever the font.
-    const QFontMetricsF fm(w.widthFeedback->font());
-    const double width = toTwips(std::ceil(fm.horizontalAdvance(text)) + 16, w.widthFeedback);
-    const double height = toTwips(std::ceil(fm.height()) + 10, w.widthFeedback);
-    setTwipsGeometry(w.widthFeedback, x + body->leftTwips() + 1, body->topTwips() + rowTop, width, height);
-    w.widthFeedback->show();
-    w.widthFeedback->raise();
+    const QFontMetricsF fm(widthFeedback->font());
+    const double width = toTwips(std::ceil(fm.horizontalAdvance(text)) + 16, widthFeedback);
+    const double height = toTwips(std::ceil(fm.height()) + 10, widthFeedback);
+    setTwipsGeometry(widthFeedback, x + body->leftTwips() + 1, body->topTwips() + rowTop, width, height);
+    widthFeedback->show();
+    widthFeedback->raise();
 }
+
+void Sizing::HideFeedback() { widthFeedback->hide(); }
 
 void Sizing::EndResizeAll()
 {
     ViewState& v = w.v;
     DataGrid* body = w.rosterGrid;
     w.editing->HoldAppend();
-    w.widthFeedback->show();
+    widthFeedback->show();
     platform().setPointer(Pointer::ArrowHourglass);
     w.CommitOpenEdit();
     WriteSettings(w.m, w.currentSettings());
@@ -173,7 +180,7 @@ void Sizing::EndResizeAll()
     body->show();
     if (!first.isEmpty())
         body->setFirstRow(first);
-    w.widthFeedback->hide();
+    widthFeedback->hide();
     platform().setPointer(Pointer::Normal);
     allColumns = false;
 }

@@ -4,9 +4,12 @@
 
 #include "platform/DataGrid.h"
 
+class QTextEdit;
+
 namespace qv {
 
 class MainContext;
+
 
 // The header grid's handler (its mouse and column sizes); bodyEvents() takes the body
 // grid's column and row sizes.
@@ -42,6 +45,8 @@ public:
 
     // The all-date-columns drag is under way.
     bool resizingAll() const { return allColumns; }
+    // The width shown beside the pointer during the drag; hidden for printing.
+    void HideFeedback();
     // The next column resize the grid reports is undone (an all-columns drag ended).
     bool colResizeCancelPending() const { return cancelColResize; }
 
@@ -53,6 +58,7 @@ private:
         Sizing& s;
     };
     MainContext& w;
+    QTextEdit* widthFeedback = nullptr;
     BodySizes body{*this};
     bool allColumns = false;
     bool cancelColResize = false;   // the grid's own resize of the column just dragged is undone

@@ -264,15 +264,7 @@ void ViewLayout::LayoutStatusPanel()
     w.dateLine->raise();
     w.contentsBox->raise();
 
-    const double r = boxLeft + boxWidth;
-    // b: one button's width, room for the widest caption.
-    double b = 900;
-    for (const QPushButton* button : {w.fillButton, w.splitFillButton, w.cancelFillButton})
-        b = std::max(b, std::ceil(toTwips(button->sizeHint().width(), button)));
-    const double top = panelTop + 30 + 10;
-    setTwipsGeometry(w.fillButton, r - 3 * b - 50, top, b, labelH);
-    setTwipsGeometry(w.splitFillButton, r - 2 * b - 18, top, b, labelH);
-    setTwipsGeometry(w.cancelFillButton, r - b, top, b, labelH);
+    w.blockCommands->PlaceButtons(boxLeft + boxWidth, panelTop + 30 + 10, labelH);
 }
 
 void ViewLayout::PlaceMonthBands()
@@ -328,7 +320,7 @@ void ViewLayout::PlaceMonthBands()
 
 void ViewLayout::ResetStatusLine()
 {
-    w.fillHint->hide();
+    w.blockCommands->HideFillControls();
     w.blockSelection->EndDrag();
     w.blockCommands->EndFill();
     const QColor tip = QApplication::palette().color(QPalette::ToolTipBase);
@@ -341,11 +333,7 @@ void ViewLayout::ResetStatusLine()
     w.statusPanel->setPalette(sp);
     w.statusCaption->setText(QStringLiteral("Contents of Current Cell..."));
     w.dateLine->show();
-    for (QLabel* p : w.redFrame)
-        p->hide();
-    w.splitFillButton->hide();
-    w.fillButton->hide();
-    w.cancelFillButton->hide();
+    w.blockSelection->HideRedFrame();
 }
 
 QString HeaderRows::cellText(int row, int col) const { return w.v.dayHeader.get(row, col); }

@@ -20,6 +20,7 @@
 #include "app/CodesDialog.h"
 #include "app/PlanningAids.h"
 #include "edit/RepeatPatternDialog.h"
+#include "support/GridActions.h"
 #include "support/RosterFixture.h"
 #include "view/FindBox.h"
 #include "view/PlanningLines.h"
@@ -212,12 +213,9 @@ void TestPlanningAidsWindow::repeatPatternKeepsCellsAndUndoes()
     f.writeConfig(file);
     QVERIFY(f.start());
     const QStringList before = f.storedRecords();
-    ViewState& v = f.w->v;
-    // The block as a drag over Monday to Sunday of the first row leaves it.
-    v.BlockRow = 0;
-    v.BlockCol1 = f.w->gridModel->columnOfDay(kMon);
-    v.BlockCol2 = f.w->gridModel->columnOfDay(kMon + 6);
-    f.w->repeatBlockAction->trigger();
+    // Monday to Sunday of the first row dragged out, Repeat Pattern chosen from its popup.
+    ChooseForBlock(f, 0, f.w->gridModel->columnOfDay(kMon), f.w->gridModel->columnOfDay(kMon + 6) + 1,
+                   f.w->repeatBlockAction);
     auto* dialog = waitFor<RepeatPatternDialog>(f.w.get());
     QVERIFY(dialog);
     QVERIFY(dialog->keepFilled());
@@ -242,7 +240,7 @@ void TestPlanningAidsWindow::repeatPatternNeedsABlock()
     RosterFixture f;
     f.writeConfig(f.makeRoster(QStringLiteral("r.MDB"), fourRows()));
     QVERIFY(f.start());
-    f.w->v.BlockCol1 = f.w->v.BlockCol2 = 0;
+    // No block has been dragged out.
     f.w->repeatPatternAction->trigger();
     QCOMPARE(f.fake->boxes.size(), 1);
     QVERIFY(f.fake->boxes[0].text.startsWith(QStringLiteral("First choose the pattern")));

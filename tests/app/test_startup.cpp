@@ -215,9 +215,9 @@ void TestStartup::opensOnTodaysWeek()
                                 {QStringLiteral("Bob"), QStringLiteral("~")}}));
     QVERIFY(f.start());
     const ViewState& v = f.w->v;
-    QCOMPARE(v.firstDay, DayNumber(QDate(2026, 12, 13)));
+    QCOMPARE(f.w->gridModel->firstDay(), DayNumber(QDate(2026, 12, 13)));
     QCOMPARE(v.InitScroll, 102 - 4);
-    QVERIFY(!v.narrowView);
+    QVERIFY(!f.w->gridModel->narrow());
     // Wednesday is column 4 of the first week; the cursor stands there and the status line shows it.
     QCOMPARE(v.todayColumn, 4);
     QCOMPARE(f.w->headerGrid->selStartCol(), 4);

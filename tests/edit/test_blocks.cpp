@@ -39,7 +39,7 @@ QStringList stored(RosterFixture& f, int row, int from, int to)
     return out;
 }
 
-bool anyShown(QLabel* const (&bars)[4])
+bool anyShown(const std::array<QLabel*, 4>& bars)
 {
     for (const QLabel* b : bars)
         if (b->isVisible())
@@ -118,29 +118,28 @@ void TestBlocks::dragGivesFrameFromTwoColumns()
     RosterFixture f(kToday);
     QVERIFY(startOn(f, 7));
     const DataGrid* g = f.w->rosterGrid;
-    const ViewState& v = f.w->v;
     const int from = col(f, 14), to = from + span;
     DragAlong(f, 1, from, to);
 
-    QCOMPARE(v.BlockCol1, from);
-    QCOMPARE(v.BlockCol2, to - 1);
-    QCOMPARE(v.BlockRow, 1);
+    QCOMPARE(f.w->blockSelection->block().firstCol, from);
+    QCOMPARE(f.w->blockSelection->block().lastCol, to - 1);
+    QCOMPARE(f.w->blockSelection->block().row, 1);
     QVERIFY(!f.w->blockSelection->dragging());
-    QCOMPARE(anyShown(f.w->redFrame), frame);
+    QCOMPARE(anyShown(redFrame(f.w.get())), frame);
     QCOMPARE(f.fake->popups, frame ? QStringList{QStringLiteral("blockMenu")} : QStringList());
-    QVERIFY(f.w->fillHint->isHidden());
+    QVERIFY(part<QFrame>(f.w.get(), "fillHint")->isHidden());
 
     // The frame's bars: top and bottom across the block, the sides 28 wide, one row high.
     const double left = g->leftTwips() + g->columnLeft(from);
     const double right = g->leftTwips() + g->columnLeft(to);
     const double top = g->topTwips() + g->rowTop(1);
-    QCOMPARE(v.BlockLeft, left);
-    QCOMPARE(twipsGeometry(f.w->redFrame[0]), QRectF(left, top, right - left, 30));
-    QCOMPARE(twipsGeometry(f.w->redFrame[1]), QRectF(left, top + g->rowHeight() - 12, right - left, 30));
-    QCOMPARE(twipsGeometry(f.w->redFrame[2]), QRectF(left, top, 28, g->rowHeight()));
-    QCOMPARE(twipsGeometry(f.w->redFrame[3]), QRectF(right - 28, top, 28, g->rowHeight()));
+    QCOMPARE(f.w->blockSelection->block().left, left);
+    QCOMPARE(twipsGeometry(redFrame(f.w.get())[0]), QRectF(left, top, right - left, 30));
+    QCOMPARE(twipsGeometry(redFrame(f.w.get())[1]), QRectF(left, top + g->rowHeight() - 12, right - left, 30));
+    QCOMPARE(twipsGeometry(redFrame(f.w.get())[2]), QRectF(left, top, 28, g->rowHeight()));
+    QCOMPARE(twipsGeometry(redFrame(f.w.get())[3]), QRectF(right - 28, top, 28, g->rowHeight()));
     // The hint waits under the frame's right end.
-    QCOMPARE(twipsGeometry(f.w->fillHint).topLeft(), QPointF(right, top + g->rowHeight()));
+    QCOMPARE(twipsGeometry(part<QFrame>(f.w.get(), "fillHint")).topLeft(), QPointF(right, top + g->rowHeight()));
     if (frame) {
         // The block's first cell is the current one.
         QCOMPARE(g->col(), from);
@@ -168,7 +167,7 @@ void TestBlocks::pressesThatStartNoBlock()
     QVERIFY(f.w->rosterGrid->rowContaining(toTwips(f.cellPoint(visibleRow, from).y(), f.w->rosterGrid)) == (namesColumn ? 0 : -1));
     DragAlong(f, visibleRow, from, col(f, 18));
     QVERIFY(!f.w->blockSelection->dragging());
-    QVERIFY(!anyShown(f.w->redFrame));
+    QVERIFY(!anyShown(redFrame(f.w.get())));
     QVERIFY(f.fake->popups.isEmpty());
     QVERIFY(!f.w->blockCommands->filling());
     QCOMPARE(f.storedRecords(), before);
@@ -183,14 +182,14 @@ void TestBlocks::dragOffTheColumnsKeepsTheBlock()
     const int from = col(f, 14);
     QTest::mousePress(f.w->rosterGrid->viewport(), Qt::LeftButton, {}, f.cellPoint(0, from));
     QTest::mouseMove(f.w->rosterGrid->viewport(), f.cellPoint(0, from + 3));
-    const QRectF top = twipsGeometry(f.w->redFrame[0]);
+    const QRectF top = twipsGeometry(redFrame(f.w.get())[0]);
     QTest::mouseMove(f.w->rosterGrid->viewport(), QPoint(g->viewport()->width() + 40, f.cellPoint(0, from).y()));
-    QCOMPARE(f.w->v.BlockCol2, from + 2);
-    QCOMPARE(twipsGeometry(f.w->redFrame[0]), top);
+    QCOMPARE(f.w->blockSelection->block().lastCol, from + 2);
+    QCOMPARE(twipsGeometry(redFrame(f.w.get())[0]), top);
     f.fake->popupAnswers.enqueue(-1);
     QTest::mouseRelease(f.w->rosterGrid->viewport(), Qt::LeftButton, {}, QPoint(g->viewport()->width() + 40, f.cellPoint(0, from).y()));
     QCOMPARE(f.fake->popups, QStringList{QStringLiteral("blockMenu")});
-    QCOMPARE(f.w->v.BlockCol2, from + 2);
+    QCOMPARE(f.w->blockSelection->block().lastCol, from + 2);
 }
 
 // Cancel hides the red frame and nothing else; closed without a choice, the frame stays
@@ -201,15 +200,15 @@ void TestBlocks::blockPopupCancelAndNoChoice()
     QVERIFY(startOn(f, 7));
     f.fake->popupAnswers.enqueue(-1);
     DragAlong(f, 0, col(f, 14), col(f, 17));
-    QVERIFY(anyShown(f.w->redFrame));
+    QVERIFY(anyShown(redFrame(f.w.get())));
     // "Paste Again " is offered only after a paste.
     QVERIFY(!f.w->pasteAgainAction->isEnabled());
     QCOMPARE(f.w->pasteAgainAction->text(), QStringLiteral("Paste Again "));
     // A disabled item cannot be chosen.
     ChooseForBlock(f, 0, col(f, 14), col(f, 17), f.w->pasteAgainAction);
-    QVERIFY(anyShown(f.w->redFrame));
+    QVERIFY(anyShown(redFrame(f.w.get())));
     ChooseForBlock(f, 0, col(f, 14), col(f, 17), f.w->cancelBlockAction);
-    QVERIFY(!anyShown(f.w->redFrame));
+    QVERIFY(!anyShown(redFrame(f.w.get())));
     QCOMPARE(f.fake->popups.size(), 3);
     QStringList captions;
     for (const QAction* a : f.w->blockMenu->actions())
@@ -236,14 +235,14 @@ void TestBlocks::rightPressShowsEditMenu()
 
     ChooseForBlock(f, 0, col(f, 14), col(f, 16), f.w->copyBlockAction);
     QVERIFY(f.w->blockSelection->pastePending());
-    QVERIFY(anyShown(f.w->blueFrame));
+    QVERIFY(anyShown(blueFrame(f.w.get())));
     f.fake->popups.clear();
     const QStringList before = f.storedRecords();
     QTest::mouseClick(f.w->rosterGrid->viewport(), Qt::RightButton, {}, f.cellPoint(2, col(f, 14)));
     QCOMPARE(f.fake->popups, QStringList({"editMenu", "pasteBlockMenu"}));
     QVERIFY(!f.w->blockSelection->pastePending());
-    QVERIFY(!anyShown(f.w->redFrame));
-    QVERIFY(!anyShown(f.w->blueFrame));
+    QVERIFY(!anyShown(redFrame(f.w.get())));
+    QVERIFY(!anyShown(blueFrame(f.w.get())));
     QCOMPARE(f.storedRecords(), before);
 }
 
@@ -274,12 +273,12 @@ void TestBlocks::fillFiveWeekdays()
     QCOMPARE(f.w->statusCaption->palette().color(QPalette::Window), QColor(Qt::red));
     QCOMPARE(f.w->statusPanel->palette().color(QPalette::Window), QColor(Qt::red));
     QVERIFY(f.w->dateLine->isHidden());
-    QVERIFY(f.w->fillHint->isVisible());
+    QVERIFY(part<QFrame>(f.w.get(), "fillHint")->isVisible());
     QVERIFY(f.w->findChild<QLabel*>(QStringLiteral("fillHintText"))->text().startsWith(QStringLiteral(" Into the red box")));
     const QList<std::pair<QPushButton*, QStringList>> buttons = {
-        {f.w->fillButton, {"OK... Fill Block", "Fills each cell in the red block with ALL the text seen here."}},
-        {f.w->splitFillButton, {"OK ...Split-Fill", "Fills by Splitting the text across the Red Block  - One letter per cell."}},
-        {f.w->cancelFillButton, {"Cancel Fill", "Cancels the Fill."}}};
+        {part<QPushButton>(f.w.get(), "fillButton"), {"OK... Fill Block", "Fills each cell in the red block with ALL the text seen here."}},
+        {part<QPushButton>(f.w.get(), "splitFillButton"), {"OK ...Split-Fill", "Fills by Splitting the text across the Red Block  - One letter per cell."}},
+        {part<QPushButton>(f.w.get(), "cancelFillButton"), {"Cancel Fill", "Cancels the Fill."}}};
     for (const auto& [b, texts] : buttons) {
         QVERIFY(b->isVisible());
         QCOMPARE(b->text(), texts[0]);
@@ -295,7 +294,7 @@ void TestBlocks::fillFiveWeekdays()
     QCOMPARE(f.storedRecords(), before);
 
     if (byButton)
-        QTest::mouseClick(f.w->fillButton, Qt::LeftButton);
+        QTest::mouseClick(part<QPushButton>(f.w.get(), "fillButton"), Qt::LeftButton);
     else
         QTest::keyClick(f.w->contentsBox, Qt::Key_Return);
     QCOMPARE(stored(f, 0, 13, 21), QStringList({"-", text, text, text, text, text, "X", "-", "M"}));
@@ -304,9 +303,9 @@ void TestBlocks::fillFiveWeekdays()
         QCOMPARE(f.shown(0, col(f, d)), text);
     // Fill mode stays open; only the hint goes.
     QVERIFY(f.w->blockCommands->filling());
-    QVERIFY(f.w->fillButton->isVisible());
-    QVERIFY(anyShown(f.w->redFrame));
-    QVERIFY(f.w->fillHint->isHidden());
+    QVERIFY(part<QPushButton>(f.w.get(), "fillButton")->isVisible());
+    QVERIFY(anyShown(redFrame(f.w.get())));
+    QVERIFY(part<QFrame>(f.w.get(), "fillHint")->isHidden());
     QCOMPARE(undoCaption(f), QStringLiteral("Undo Fill Block"));
     for (const auto& box : f.fake->boxes)
         QVERIFY2(!box.text.startsWith(QLatin1String("ERROR")), qPrintable(box.text));
@@ -322,16 +321,16 @@ void TestBlocks::fillModeStaysOpenUntilCancel()
     QCOMPARE(stored(f, 2, 14, 17), QStringList({"E", "E", "E", "-"}));
     f.w->contentsBox->selectAll();
     QTest::keyClicks(f.w->contentsBox, QStringLiteral("LN"));
-    QTest::mouseClick(f.w->splitFillButton, Qt::LeftButton);
+    QTest::mouseClick(part<QPushButton>(f.w.get(), "splitFillButton"), Qt::LeftButton);
     // Past the text's end a day is emptied: its entry goes.
     QCOMPARE(stored(f, 2, 14, 17), QStringList({"L", "N", "-", "-"}));
     QCOMPARE(undoCaption(f), QStringLiteral("Undo Split Fill"));
     QVERIFY(f.w->blockCommands->filling());
 
-    QTest::mouseClick(f.w->cancelFillButton, Qt::LeftButton);
+    QTest::mouseClick(part<QPushButton>(f.w.get(), "cancelFillButton"), Qt::LeftButton);
     QVERIFY(!f.w->blockCommands->filling());
-    QVERIFY(!anyShown(f.w->redFrame));
-    QVERIFY(f.w->fillButton->isHidden());
+    QVERIFY(!anyShown(redFrame(f.w.get())));
+    QVERIFY(part<QPushButton>(f.w.get(), "fillButton")->isHidden());
     QCOMPARE(f.w->statusCaption->text(), QStringLiteral("Contents of Current Cell..."));
     // The box edits the current cell again, not the block.
     const QStringList before = f.storedRecords();
@@ -362,8 +361,8 @@ void TestBlocks::splitFillMondayToSeparator()
     const QStringList before = f.storedRecords();
     // Monday 14 to the separator before Monday 21.
     OpenFill(f, 0, col(f, 14), col(f, 21), QStringLiteral("ABCDE"));
-    QCOMPARE(f.w->v.BlockCol2, col(f, 21) - 1);
-    QTest::mouseClick(f.w->splitFillButton, Qt::LeftButton);
+    QCOMPARE(f.w->blockSelection->block().lastCol, col(f, 21) - 1);
+    QTest::mouseClick(part<QPushButton>(f.w.get(), "splitFillButton"), Qt::LeftButton);
     QCOMPARE(stored(f, 0, 13, 21), expected);
     QCOMPARE(f.storedRecords().mid(1), before.mid(1));
     QCOMPARE(undoCaption(f), QStringLiteral("Undo Split Fill"));
@@ -388,8 +387,8 @@ void TestBlocks::splitFillBegunOnSeparator()
     const QStringList before = f.storedRecords();
     const QString sepText = f.shown(0, sep);
     OpenFill(f, 0, sep, sep + 3, QStringLiteral("PQ"));
-    QCOMPARE(f.w->v.BlockCol1, sep);
-    QTest::mouseClick(f.w->splitFillButton, Qt::LeftButton);
+    QCOMPARE(f.w->blockSelection->block().firstCol, sep);
+    QTest::mouseClick(part<QPushButton>(f.w.get(), "splitFillButton"), Qt::LeftButton);
     const int monday = ColumnDay(f.w->gridModel->firstDay(), sep + 1, false);
     const QString cells = f.storedCells(0);
     QCOMPARE(FindDayText(cells, monday), std::optional<QString>(QStringLiteral("P")));
@@ -436,21 +435,21 @@ void TestBlocks::copyFridayToMondayPastedAtTuesday()
     QVERIFY(v.copiedBlock.get(0, 0).isNull());
     // The blue frame starts over the red one.
     for (int i = 0; i < 4; ++i) {
-        QVERIFY(f.w->blueFrame[i]->isVisible());
-        QCOMPARE(twipsGeometry(f.w->blueFrame[i]), twipsGeometry(f.w->redFrame[i]));
+        QVERIFY(blueFrame(f.w.get())[i]->isVisible());
+        QCOMPARE(twipsGeometry(blueFrame(f.w.get())[i]), twipsGeometry(redFrame(f.w.get())[i]));
     }
     QCOMPARE(f.storedRecords(), before);
 
     PasteAt(f, 1, col(f, 15), f.w->pasteBlockHereAction);
-    QCOMPARE(v.DropCol1, col(f, 15));
-    QCOMPARE(v.DropCol2, col(f, 16));
+    QCOMPARE(f.w->blockSelection->pasteTarget().firstCol, col(f, 15));
+    QCOMPARE(f.w->blockSelection->pasteTarget().lastCol, col(f, 16));
     QCOMPARE(stored(f, 1, 13, 22), QStringList({"-", "-", "F", "-", "-", "-", "-", "-", "-", "-"}));
     QCOMPARE(f.storedRecords()[0], before[0]);
     QCOMPARE(f.storedRecords()[2], before[2]);
     QCOMPARE(f.shown(1, col(f, 15)), QStringLiteral("F"));
     QVERIFY(!f.w->blockSelection->pastePending());
-    QVERIFY(!anyShown(f.w->redFrame));
-    QVERIFY(!anyShown(f.w->blueFrame));
+    QVERIFY(!anyShown(redFrame(f.w.get())));
+    QVERIFY(!anyShown(blueFrame(f.w.get())));
     QVERIFY(f.w->pasteAgainAction->isEnabled());
     QCOMPARE(undoCaption(f), QStringLiteral("Undo Paste Block"));
     const int beeps = f.fake->beeps;
@@ -470,24 +469,24 @@ void TestBlocks::pressOnBlueBarAsksToPaste()
     ChooseForBlock(f, 0, col(f, 14), col(f, 16), f.w->copyBlockAction);
     const QStringList before = f.storedRecords();
     QTest::mouseMove(f.w->rosterGrid->viewport(), f.cellPoint(2, col(f, 17)));
-    QCOMPARE(f.w->v.DropRow, 2);
-    QCOMPARE(f.w->v.DropCol1, col(f, 17));
-    QCOMPARE(f.w->v.DropCol2, col(f, 18));
+    QCOMPARE(f.w->blockSelection->pasteTarget().row, 2);
+    QCOMPARE(f.w->blockSelection->pasteTarget().firstCol, col(f, 17));
+    QCOMPARE(f.w->blockSelection->pasteTarget().lastCol, col(f, 18));
     const DataGrid* g = f.w->rosterGrid;
-    QCOMPARE(twipsGeometry(f.w->blueFrame[0]).topLeft(),
+    QCOMPARE(twipsGeometry(blueFrame(f.w.get())[0]).topLeft(),
              QPointF(g->leftTwips() + g->columnLeft(col(f, 17)), g->topTwips() + g->rowTop(2)));
     f.fake->popupAnswers.enqueue(IndexIn(f.w->pasteBlockMenu, f.w->cancelPasteAction));
-    QTest::mouseClick(f.w->blueFrame[0], Qt::LeftButton);
+    QTest::mouseClick(blueFrame(f.w.get())[0], Qt::LeftButton);
     QCOMPARE(f.fake->popups.last(), QStringLiteral("pasteBlockMenu"));
     QVERIFY(!f.w->blockSelection->pastePending());
-    QVERIFY(!anyShown(f.w->blueFrame));
+    QVERIFY(!anyShown(blueFrame(f.w.get())));
     QCOMPARE(f.storedRecords(), before);
 
     // Chosen "Paste" there, the block lands where the blue frame was.
     ChooseForBlock(f, 0, col(f, 14), col(f, 16), f.w->copyBlockAction);
     QTest::mouseMove(f.w->rosterGrid->viewport(), f.cellPoint(2, col(f, 17)));
     f.fake->popupAnswers.enqueue(IndexIn(f.w->pasteBlockMenu, f.w->pasteBlockHereAction));
-    QTest::mouseClick(f.w->blueFrame[2], Qt::LeftButton);
+    QTest::mouseClick(blueFrame(f.w.get())[2], Qt::LeftButton);
     QCOMPARE(stored(f, 2, 16, 19), QStringList({"-", "N", "AB", "-"}));
 }
 
@@ -511,14 +510,14 @@ void TestBlocks::pasteAgainCutToShorterBlock()
     // Ann's Monday to Thursday: N, AB, -, -; then Bob's Monday to Thursday pasted over.
     ChooseForBlock(f, 0, col(f, 14), col(f, 18), f.w->copyBlockAction);
     PasteAt(f, 2, col(f, 21), f.w->pasteBlockHereAction);
-    QCOMPARE(f.w->v.DropCol2 - f.w->v.DropCol1, 3);
+    QCOMPARE(f.w->blockSelection->pasteTarget().lastCol - f.w->blockSelection->pasteTarget().firstCol, 3);
     QCOMPARE(stored(f, 2, 21, 25), QStringList({"N", "AB", "", "", "-"}));
     QVERIFY(f.w->pasteAgainAction->isEnabled());
     const QStringList before = f.storedRecords();
 
     ChooseForBlock(f, 1, col(f, 16), col(f, 18), f.w->pasteAgainAction);
-    QCOMPARE(f.w->v.DropCol1, col(f, 16));
-    QCOMPARE(f.w->v.DropCol2, col(f, 17));
+    QCOMPARE(f.w->blockSelection->pasteTarget().firstCol, col(f, 16));
+    QCOMPARE(f.w->blockSelection->pasteTarget().lastCol, col(f, 17));
     QCOMPARE(stored(f, 1, 15, 18), QStringList({"b", "N", "AB", "-"}));
     QCOMPARE(f.storedRecords()[0], before[0]);
     QCOMPARE(f.storedRecords()[2], before[2]);
@@ -556,13 +555,12 @@ void TestBlocks::pastePastRightEdgePastesNothing()
     QVERIFY(f.w->rosterGrid->mapTo(f.w.get(), QPoint(f.w->rosterGrid->width(), 0)).x() <= f.w->width());
     ChooseForBlock(f, 0, col(f, 14), col(f, 18), f.w->copyBlockAction);
     const QStringList before = f.storedRecords();
-    const ViewState& v = f.w->v;
-    int last = v.maxColumns;
+    int last = f.w->gridModel->lastColumn();
     while (last > 0 && f.w->rosterGrid->columnLeft(last) == 0)
         --last;
     PasteAt(f, 1, last, f.w->pasteBlockHereAction);
-    QVERIFY(v.DropCol2 < v.DropCol1);
-    QVERIFY(!anyShown(f.w->blueFrame));
+    QVERIFY(f.w->blockSelection->pasteTarget().lastCol < f.w->blockSelection->pasteTarget().firstCol);
+    QVERIFY(!anyShown(blueFrame(f.w.get())));
     QCOMPARE(f.storedRecords(), before);
     QVERIFY(!f.w->pasteAgainAction->isEnabled());
 }
@@ -592,13 +590,13 @@ void TestBlocks::anotherRosterDropsTheBlueFrame()
     const QString other = f.makeRoster(QStringLiteral("B.MDB"), {{QStringLiteral("Bob"), QStringLiteral("~")}});
     QVERIFY(startOn(f, 7));
     ChooseForBlock(f, 0, col(f, 14), col(f, 16), f.w->copyBlockAction);
-    QVERIFY(anyShown(f.w->blueFrame));
+    QVERIFY(anyShown(blueFrame(f.w.get())));
     f.fake->fileAnswers.enqueue(other);
     f.w->openRosterAction->trigger();
     QTRY_COMPARE(f.m.RosterPath, other);
     QVERIFY(!f.w->blockSelection->pastePending());
-    QVERIFY(!anyShown(f.w->blueFrame));
-    QVERIFY(!anyShown(f.w->redFrame));
+    QVERIFY(!anyShown(blueFrame(f.w.get())));
+    QVERIFY(!anyShown(redFrame(f.w.get())));
 }
 
 // The engine refuses the write of the third day: the two before it go back as well, and
@@ -611,7 +609,7 @@ void TestBlocks::failedWriteMidFillStoresNone()
     QVERIFY(startOn(f, 7, file));
     const QStringList before = f.storedRecords();
     OpenFill(f, 2, col(f, 14), col(f, 19), QStringLiteral("ABCDE"));
-    QTest::mouseClick(f.w->splitFillButton, Qt::LeftButton);
+    QTest::mouseClick(part<QPushButton>(f.w.get(), "splitFillButton"), Qt::LeftButton);
     QCOMPARE(f.fake->boxes.size(), 1);
     QVERIFY(f.fake->boxes[0].text.startsWith(QStringLiteral("ERROR")));
     QVERIFY(f.fake->boxes[0].text.contains(QStringLiteral("refused by the test")));

@@ -66,7 +66,7 @@ QStringList windowVersusFile(RosterFixture& f)
 QString boxVersusCell(RosterFixture& f)
 {
     const DataGrid* g = f.w->rosterGrid;
-    if (f.w->fillButton->isVisible())
+    if (part<QPushButton>(f.w.get(), "fillButton")->isVisible())
         return {};   // the box holds the text a block is filled with
     const QString cell = g->addNewMode() ? QString() : f.shown(g->bookmark().toInt(), g->col());
     const QString box = f.w->contentsBox->text();
@@ -89,7 +89,7 @@ void typeXIntoTheBox(RosterFixture& f)
     QTest::keyClick(f.w->contentsBox, Qt::Key_End);
     QTest::keyClicks(f.w->contentsBox, QStringLiteral("X"));
     const QStringList after = f.storedRecords();
-    if (IsSeparator(col, f.w->gridModel->narrow()) || f.w->fillButton->isVisible()) {
+    if (IsSeparator(col, f.w->gridModel->narrow()) || part<QPushButton>(f.w.get(), "fillButton")->isVisible()) {
         QCOMPARE(after, before);   // a week separator holds no day; a fill text waits for Enter
         f.w->rosterGrid->setFocus();
         return;
@@ -251,7 +251,7 @@ void TestUndo::everyCommandUndoneAndRedone_data()
     }) << "Undo Fill Block" << -1 << -1;
     QTest::newRow("Split Fill") << Edit() << Edit([cell](RosterFixture& f) {
         OpenFill(f, 1, cell(f, 14), cell(f, 21), QStringLiteral("ABC"));
-        QTest::mouseClick(f.w->splitFillButton, Qt::LeftButton);
+        QTest::mouseClick(part<QPushButton>(f.w.get(), "splitFillButton"), Qt::LeftButton);
     }) << "Undo Split Fill" << -1 << -1;
     QTest::newRow("Delete Block") << Edit() << Edit([cell](RosterFixture& f) {
         ChooseForBlock(f, 0, cell(f, 14), cell(f, 22), f.w->deleteBlockAction);

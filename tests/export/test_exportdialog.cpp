@@ -138,15 +138,14 @@ private slots:
         RosterFixture f;
         f.writeConfig(f.makeRoster(QStringLiteral("WARD.MDB"), threeRows()));
         QVERIFY(f.start());
-        const ViewState& v = f.w->v;
         QVERIFY(withDialog(*f.w, [&](ExportDialog& d) {
             const int from = DayNumber(*ParseUserDate(d.fromBox->text(), QLocale()));
             const int to = DayNumber(*ParseUserDate(d.toBox->text(), QLocale()));
             // The window's first date column and its last one.
-            QCOMPARE(from, ColumnDay(v.firstDay, v.narrowView ? 1 : 2, v.narrowView));
+            QCOMPARE(from, ColumnDay(f.w->gridModel->firstDay(), f.w->gridModel->narrow() ? 1 : 2, f.w->gridModel->narrow()));
             QVERIFY(to > from);
-            QCOMPARE(to, ColumnDay(v.firstDay, IsSeparator(v.maxColumns, v.narrowView) ? v.maxColumns - 1 : v.maxColumns,
-                                   v.narrowView));
+            QCOMPARE(to, ColumnDay(f.w->gridModel->firstDay(), IsSeparator(f.w->gridModel->lastColumn(), f.w->gridModel->narrow()) ? f.w->gridModel->lastColumn() - 1 : f.w->gridModel->lastColumn(),
+                                   f.w->gridModel->narrow()));
         }));
     }
 

@@ -474,21 +474,21 @@ void TestPrinting::cellPrintLayoutAndRestore()
     bool checked = false;
     f.fake->onPage = [&](QWidget* page) {
         QCOMPARE(page, w->centralWidget());
-        const QRectF s = twipsGeometry(w->statusPanel), l6 = twipsGeometry(w->printedCellText);
+        const QRectF s = twipsGeometry(w->statusPanel), l6 = twipsGeometry(part<QLabel>(w, "printedCellText"));
         QCOMPARE(s, QRectF(40, headerTop, shape.width() - 3000, shape.height() * 7 + 80));
         QCOMPARE(l6, QRectF(240, headerTop + label1.height() + 30, box.width() - 3000, box.height() * 12));
-        QCOMPARE(w->printedCellText->text(), QStringLiteral("Early shift"));
-        QVERIFY(w->printedCellText->isVisible() && w->printedCellText->wordWrap());
-        QCOMPARE(w->printedCellText->font().family(), QStringLiteral("Arial"));
-        QCOMPARE(w->printedCellText->font().pointSizeF(), 10.8);
-        QVERIFY(w->printedCellText->font().bold());
+        QCOMPARE(part<QLabel>(w, "printedCellText")->text(), QStringLiteral("Early shift"));
+        QVERIFY(part<QLabel>(w, "printedCellText")->isVisible() && part<QLabel>(w, "printedCellText")->wordWrap());
+        QCOMPARE(part<QLabel>(w, "printedCellText")->font().family(), QStringLiteral("Arial"));
+        QCOMPARE(part<QLabel>(w, "printedCellText")->font().pointSizeF(), 10.8);
+        QVERIFY(part<QLabel>(w, "printedCellText")->font().bold());
         QCOMPARE(twipsGeometry(w->statusCaption).left(), l6.left());
         QCOMPARE(twipsGeometry(w->statusCaption).top(), headerTop + 30);
         QCOMPARE(twipsGeometry(w->dateLine).left() + twipsGeometry(w->dateLine).width(), l6.left() + l6.width());
         QCOMPARE(twipsGeometry(w->dateLine).top(), headerTop + 30);
         QVERIFY(w->statusCaption->isVisible() && w->dateLine->isVisible() && w->statusPanel->isVisible());
         for (QWidget* x : std::initializer_list<QWidget*>{w->contentsBox, w->toolbarFrame, w->Title, w->dayScroll, w->headerGrid,
-                                                          w->rosterGrid, w->widthFeedback})
+                                                          w->rosterGrid, part<QTextEdit>(w, "widthFeedback")})
             QVERIFY2(!x->isVisible(), qPrintable(x->objectName()));
         for (QLabel* band : w->monthBands)
             QVERIFY(!band->isVisible());
@@ -509,7 +509,7 @@ void TestPrinting::cellPrintLayoutAndRestore()
     for (QWidget* x : std::initializer_list<QWidget*>{w->contentsBox, w->statusCaption, w->dateLine, w->statusPanel, w->toolbarFrame, w->Title,
                                                       w->dayScroll, w->headerGrid, w->rosterGrid})
         QVERIFY2(x->isVisible(), qPrintable(x->objectName()));
-    QVERIFY(!w->printedCellText->isVisible());
+    QVERIFY(!part<QLabel>(w, "printedCellText")->isVisible());
     QCOMPARE(w->rosterGrid->scrollBars(), 2);
 }
 
@@ -541,10 +541,10 @@ void TestPrinting::cellPrintTexts()
     QString shown;
     QRect caption;
     f.fake->onPage = [&](QWidget*) {
-        shown = w->printedCellText->text();
+        shown = part<QLabel>(w, "printedCellText")->text();
         caption = w->statusCaption->geometry();
-        const int width = w->printedCellText->contentsRect().width();
-        lines = w->printedCellText->heightForWidth(width) / w->printedCellText->fontMetrics().lineSpacing();
+        const int width = part<QLabel>(w, "printedCellText")->contentsRect().width();
+        lines = part<QLabel>(w, "printedCellText")->heightForWidth(width) / part<QLabel>(w, "printedCellText")->fontMetrics().lineSpacing();
     };
     f.fake->msgAnswers.enqueue(IdYes);
     w->printCellAction->trigger();

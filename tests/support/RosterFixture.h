@@ -17,6 +17,7 @@
 #include "app/StartUp.h"
 #include "platform/DataGrid.h"
 #include "support/FakePlatform.h"
+#include "support/WindowParts.h"
 #include "store/CellString.h"
 #include "store/Database.h"
 #include "store/DayNumber.h"

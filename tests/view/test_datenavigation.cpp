@@ -105,8 +105,8 @@ void TestDateNavigation::scrollValueSnapsToSunday()
     f.w->dayScroll->setValue(value);  // as a drag of the thumb leaves it
     QCOMPARE(f.w->gridModel->firstDay(), startnum);
     QCOMPARE(f.w->v.LastScroll, value);
-    QCOMPARE(f.w->v.dayHeader.get(0, 2), QStringLiteral("Monday"));
-    QCOMPARE(f.w->v.dayHeader.get(1, 2), QString::number(DateOfDayNumber(startnum + 1).day()));
+    QCOMPARE(f.w->headerGrid->source()->cellText(0, 2), QStringLiteral("Monday"));
+    QCOMPARE(f.w->headerGrid->source()->cellText(1, 2), QString::number(DateOfDayNumber(startnum + 1).day()));
     QVERIFY(!f.w->gridModel->narrow());
 }
 
@@ -128,7 +128,7 @@ void TestDateNavigation::narrowLayoutSteps()
     QCOMPARE(f.w->gridModel->firstDay(), day(16));
     clickScrollBar(bar, QStyle::SC_ScrollBarAddLine);
     QCOMPARE(f.w->gridModel->firstDay(), day(17));
-    QCOMPARE(f.w->v.dayHeader.get(1, 1), QStringLiteral("18"));
+    QCOMPARE(f.w->headerGrid->source()->cellText(1, 1), QStringLiteral("18"));
 
     bar->setValue(bar->value() + 7);
     QCOMPARE(f.w->gridModel->firstDay(), day(24));
@@ -227,8 +227,8 @@ void TestDateNavigation::jumpToSundayInNormalLayout()
     QCOMPARE(f.w->gridModel->firstDay(), day(20));
     QCOMPARE(f.w->v.InitScroll, 101);
     QCOMPARE(f.w->dayScroll->value(), 101);
-    QCOMPARE(f.w->v.dayHeader.get(0, 2), QStringLiteral("Monday"));
-    QCOMPARE(f.w->v.dayHeader.get(1, 2), QStringLiteral("21"));
+    QCOMPARE(f.w->headerGrid->source()->cellText(0, 2), QStringLiteral("Monday"));
+    QCOMPARE(f.w->headerGrid->source()->cellText(1, 2), QStringLiteral("21"));
     // Today is not in the window: the cursor stays, and the cell commands act on the cell
     // under it (Thursday 24th), not on the row's name.
     QCOMPARE(f.w->v.todayColumn, 0);
@@ -266,8 +266,8 @@ void TestDateNavigation::jumpInNarrowLayout()
     QCOMPARE(f.w->v.anchorDate, date);
     QCOMPARE(f.w->gridModel->firstDay(), DayNumber(date) - 1);
     QCOMPARE(f.w->dayScroll->value(), 100);
-    QCOMPARE(f.w->v.dayHeader.get(1, 1), QString::number(date.day()));
-    QCOMPARE(f.w->v.dayHeader.get(0, 1), WeekdayName(WeekdayOfDate(date)));
+    QCOMPARE(f.w->headerGrid->source()->cellText(1, 1), QString::number(date.day()));
+    QCOMPARE(f.w->headerGrid->source()->cellText(0, 1), WeekdayName(WeekdayOfDate(date)));
     QVERIFY(!f.w->navigation->scrollByCodePending());
 
     // The scroll bar already stood at 100: the next click is a user scroll of one day.

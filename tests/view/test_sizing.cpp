@@ -162,19 +162,19 @@ void TestSizing::allDateColumns()
     QVERIFY(w.sizing->resizingAll());
     QVERIFY(f.fake->pointers.contains(Pointer::SizeWE));
     QCOMPARE(f.fake->pointers.last(), onHeader ? Pointer::ArrowHourglass : Pointer::SizeWE);
-    QVERIFY(w.widthFeedback->isVisible());
+    QVERIFY(part<QTextEdit>(&w, "widthFeedback")->isVisible());
     // Beside the pointer, on the body row found at its height (the first row here).
     const double tpp = 1440.0 / g->logicalDpiX();
-    QCOMPARE(w.widthFeedback->x(), toPixels(end.x() * tpp + w.rosterGrid->leftTwips() + 1, w.widthFeedback));
-    QCOMPARE(w.widthFeedback->y(), toPixels(w.rosterGrid->topTwips() + w.rosterGrid->rowTop(0), w.widthFeedback));
-    QCOMPARE(w.widthFeedback->toPlainText(), QStringLiteral("Resizing ALL  Date Columns  W: %1").arg(expected));
+    QCOMPARE(part<QTextEdit>(&w, "widthFeedback")->x(), toPixels(end.x() * tpp + w.rosterGrid->leftTwips() + 1, part<QTextEdit>(&w, "widthFeedback")));
+    QCOMPARE(part<QTextEdit>(&w, "widthFeedback")->y(), toPixels(w.rosterGrid->topTwips() + w.rosterGrid->rowTop(0), part<QTextEdit>(&w, "widthFeedback")));
+    QCOMPARE(part<QTextEdit>(&w, "widthFeedback")->toPlainText(), QStringLiteral("Resizing ALL  Date Columns  W: %1").arg(expected));
     QCOMPARE(f.m.DayWidth, expected);
     QCOMPARE(f.storedSetting(2).toInt(), 286);   // stored once, at the release
-    QVERIFY(!w.redFrame[0]->isVisible());              // no red block grows meanwhile
+    QVERIFY(!redFrame(&w)[0]->isVisible());              // no red block grows meanwhile
     mouse.release(end);
 
     QVERIFY(!w.sizing->resizingAll());
-    QVERIFY(!w.widthFeedback->isVisible());
+    QVERIFY(!part<QTextEdit>(&w, "widthFeedback")->isVisible());
     QCOMPARE(f.fake->pointers.last(), Pointer::Normal);
     QCOMPARE(f.m.DayWidth, expected);
     QCOMPARE(f.storedSetting(2).toInt(), expected);
@@ -221,7 +221,7 @@ void TestSizing::otherGesturesStartNothing()
     const QPointF at = onHeader ? headerCell(g, 4) : QPointF(f.cellPoint(0, 4));
     const QPointF end = mouse.pressAndMove(at, 300);
     QVERIFY(!w.sizing->resizingAll());
-    QVERIFY(!w.widthFeedback->isVisible());
+    QVERIFY(!part<QTextEdit>(&w, "widthFeedback")->isVisible());
     mouse.release(end);
     QCOMPARE(f.m.DayWidth, 286);
     QCOMPARE(f.storedSetting(2).toInt(), 286);
@@ -452,7 +452,7 @@ void TestSizing::clippedTextsShowWhole()
     // The header cuts "Tuesday" at a whole letter and keeps the full name in dayHeader.
     QVERIFY(w.headerGrid->wholeLetters());
     QVERIFY(!w.rosterGrid->wholeLetters());
-    QCOMPARE(w.v.dayHeader.get(0, 3), QStringLiteral("Tuesday"));
+    QCOMPARE(w.headerGrid->source()->cellText(0, 3), QStringLiteral("Tuesday"));
     QTRY_COMPARE(tooltipAt(w.headerGrid->viewport(), headerCell(w.headerGrid, 3).toPoint()), QStringLiteral("Tuesday"));
     QTRY_COMPARE(tooltipAt(w.rosterGrid->viewport(), f.cellPoint(1, 3)), QStringLiteral("H 7.5"));
     QTRY_COMPARE(tooltipAt(w.rosterGrid->viewport(), f.cellPoint(1, 4)), QString());

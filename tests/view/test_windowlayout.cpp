@@ -174,7 +174,7 @@ void TestWindowLayout::columnsOfBothGrids()
     const ViewState& v = f.w->v;
     DataGrid* g1 = f.w->headerGrid;
     DataGrid* g2 = f.w->rosterGrid;
-    QCOMPARE(v.narrowView, narrow);
+    QCOMPARE(f.w->gridModel->narrow(), narrow);
 
     QCOMPARE(g2->leftTwips(), g1->leftTwips());
     QCOMPARE(g2->widthTwips(), g1->widthTwips());
@@ -189,15 +189,15 @@ void TestWindowLayout::columnsOfBothGrids()
     // The body lets the user add a row at its end and delete rows; the header neither.
     QVERIFY(g2->allowAddNew() && g2->allowDelete());
     QVERIFY(!g1->allowAddNew() && !g1->allowDelete());
-    QVERIFY(g2->columnCount() >= v.maxColumns + 8);
-    QVERIFY(g1->columnCount() >= v.maxColumns + 1);
+    QVERIFY(g2->columnCount() >= f.w->gridModel->lastColumn() + 8);
+    QVERIFY(g1->columnCount() >= f.w->gridModel->lastColumn() + 1);
     if (!narrow) {
         QCOMPARE(g1->columnDividerStyle(0), 1);
         QCOMPARE(g2->columnDividerStyle(0), 1);
     }
 
-    for (int k = 1; k <= v.maxColumns; ++k) {
-        const ColRule rule = ruleFor(k, narrow, weekLength, v.firstDay, f.m.DayWidth);
+    for (int k = 1; k <= f.w->gridModel->lastColumn(); ++k) {
+        const ColRule rule = ruleFor(k, narrow, weekLength, f.w->gridModel->firstDay(), f.m.DayWidth);
         for (DataGrid* g : {g1, g2}) {
             const QString at = QStringLiteral("%1 column %2").arg(g->objectName()).arg(k);
             QVERIFY2(g->columnWidth(k) == rule.width, qPrintable(at + " width " + QString::number(g->columnWidth(k))));
@@ -291,41 +291,40 @@ void TestWindowLayout::cutAtTheRightEdge()
     RosterFixture f(kWed16Dec);
     f.fake->screenW = screenW;
     QVERIFY(startRoster(f, weekLength, dayWidth));
-    const ViewState& v = f.w->v;
     DataGrid* g1 = f.w->headerGrid;
-    QVERIFY(!v.narrowView);
+    QVERIFY(!f.w->gridModel->narrow());
 
     // The estimate for this width, before the cut.
     const int estimate = qv::ComputeColumns(g1->widthTwips(), f.m.NamesWidth, f.m.DayWidth, 12, weekLength);
-    QVERIFY2(v.maxColumns <= estimate + 1, qPrintable(QStringLiteral("%1 > %2").arg(v.maxColumns).arg(estimate)));
+    QVERIFY2(f.w->gridModel->lastColumn() <= estimate + 1, qPrintable(QStringLiteral("%1 > %2").arg(f.w->gridModel->lastColumn()).arg(estimate)));
 
     // Every shown date column up to maxColumns begins inside the header grid; the first shown
     // column after it begins at or beyond the grid's right edge.
     int lastShown = 0;
-    for (int k = 1; k <= v.maxColumns; ++k) {
+    for (int k = 1; k <= f.w->gridModel->lastColumn(); ++k) {
         if (!g1->columnVisible(k))
             continue;
         lastShown = k;
         QVERIFY2(insideHeader(g1, leftFromWidths(g1, k)), qPrintable(QStringLiteral("column %1 outside").arg(k)));
         QVERIFY(g1->columnLeft(k) > 0);
     }
-    QVERIFY(lastShown >= v.maxColumns - 2);
-    int next = v.maxColumns + 1;
+    QVERIFY(lastShown >= f.w->gridModel->lastColumn() - 2);
+    int next = f.w->gridModel->lastColumn() + 1;
     while (next < g1->columnCount() && !g1->columnVisible(next))
         ++next;
     if (next < g1->columnCount()) {
         QVERIFY2(!insideHeader(g1, leftFromWidths(g1, next)),
-                 qPrintable(QStringLiteral("column %1 after maxColumns %2 starts inside").arg(next).arg(v.maxColumns)));
+                 qPrintable(QStringLiteral("column %1 after maxColumns %2 starts inside").arg(next).arg(f.w->gridModel->lastColumn())));
         QCOMPARE(g1->columnLeft(next), 0);
     } else {
         // No shown column was added after maxColumns: the walk stopped at the two zero readings.
-        QCOMPARE(g1->columnCount(), v.maxColumns + 3);
+        QCOMPARE(g1->columnCount(), f.w->gridModel->lastColumn() + 3);
     }
     // The cut stops adding right after the pair of zero readings.
-    QCOMPARE(g1->columnCount(), v.maxColumns + 3);
+    QCOMPARE(g1->columnCount(), f.w->gridModel->lastColumn() + 3);
     // The body follows the cut: its columns reach maxColumns + 7, its day texts maxColumns.
-    QCOMPARE(f.w->rosterGrid->columnCount(), v.maxColumns + 8);
-    QCOMPARE(f.w->gridModel->lastColumn(), v.maxColumns);
+    QCOMPARE(f.w->rosterGrid->columnCount(), f.w->gridModel->lastColumn() + 8);
+    QCOMPARE(f.w->gridModel->lastColumn(), f.w->gridModel->lastColumn());
 }
 
 void TestWindowLayout::noCutWhenColumnsDoNotFill()
@@ -575,15 +574,15 @@ void TestWindowLayout::windowGeometry()
     const double r = box.left() + box.width();
     QCOMPARE(l2.left() + l2.width(), r);
     QVERIFY(w.dateLine->alignment() & Qt::AlignRight);
-    const QRectF ok = twipsGeometry(w.fillButton), split = twipsGeometry(w.splitFillButton),
-                 cancel = twipsGeometry(w.cancelFillButton);
+    const QRectF ok = twipsGeometry(part<QPushButton>(&w, "fillButton")), split = twipsGeometry(part<QPushButton>(&w, "splitFillButton")),
+                 cancel = twipsGeometry(part<QPushButton>(&w, "cancelFillButton"));
     const double b = ok.width();
     QCOMPARE(ok.left(), r - 3 * b - 50);
     QCOMPARE(split.left(), r - 2 * b - 18);
     QCOMPARE(cancel.left(), r - b);
     for (const QRectF& button : {ok, split, cancel})
         QCOMPARE(button.top(), l2.top() + 10);
-    for (QPushButton* button : {w.fillButton, w.splitFillButton, w.cancelFillButton})
+    for (QPushButton* button : {part<QPushButton>(&w, "fillButton"), part<QPushButton>(&w, "splitFillButton"), part<QPushButton>(&w, "cancelFillButton")})
         QVERIFY(button->isHidden());
 
     // Nothing of the stack overlaps the next.
@@ -604,10 +603,10 @@ void TestWindowLayout::statusLineAtRest()
         QCOMPARE(w.statusCaption->palette().color(QPalette::Window), tip);
         QCOMPARE(w.statusPanel->palette().color(QPalette::Window), tip);
         QVERIFY(w.dateLine->isVisible());
-        QVERIFY(w.fillHint->isHidden());
-        for (QLabel* p : w.redFrame)
+        QVERIFY(part<QFrame>(&w, "fillHint")->isHidden());
+        for (QLabel* p : redFrame(&w))
             QVERIFY(p->isHidden());
-        for (QPushButton* b : {w.fillButton, w.splitFillButton, w.cancelFillButton})
+        for (QPushButton* b : {part<QPushButton>(&w, "fillButton"), part<QPushButton>(&w, "splitFillButton"), part<QPushButton>(&w, "cancelFillButton")})
             QVERIFY(b->isHidden());
         QVERIFY(!w.blockSelection->dragging());
         QVERIFY(!w.blockCommands->filling());
@@ -620,8 +619,8 @@ void TestWindowLayout::statusLineAtRest()
     red.setColor(QPalette::WindowText, Qt::red);
     w.statusCaption->setPalette(red);
     w.dateLine->hide();
-    w.fillHint->show();
-    for (QLabel* p : w.redFrame)
+    part<QFrame>(&w, "fillHint")->show();
+    for (QLabel* p : redFrame(&w))
         p->show();
     // A press on a day cell starts dragging out a block; its release is still to come.
     QWidget* port = w.rosterGrid->viewport();

@@ -69,14 +69,6 @@ struct ViewState {
     // begins when the current cell changes or after an undo or redo.
     int TypingRun = 0;
 
-    // The red block (columns, and its row among the rows shown) and the blue paste target.
-    int BlockCol1 = 0;
-    int BlockCol2 = 0;
-    int BlockRow = 0;
-    double BlockLeft = 0;    // twips, in the window
-    int DropRow = 0;
-    int DropCol1 = 0;
-    int DropCol2 = 0;
     double DragStartX = 0;   // x of the last press or move over a grid, twips
 };
 
