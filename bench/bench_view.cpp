@@ -172,7 +172,7 @@ int main(int argc, char** argv)
         const int col = 2 + i % 5;
         g->setBookmark(QString::number(r));
         g->setCol(col);
-        w.v.CurrCol = col;
+        w.v.currentColumn = col;
         QCoreApplication::processEvents();
         // What a user waits for: the text stored and the cell painted again.
         edit.push_back(timeMs([&] {

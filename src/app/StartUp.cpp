@@ -143,7 +143,7 @@ void InitLayout(MainWindow& w)
     // A blue frame left from the last roster would otherwise stay: no press ends it now.
     w.blockSelection->ForgetPaste();
     v.initialFirstDay = v.firstDay = anchor.initStartnum;
-    v.InitScroll = anchor.initScroll;
+    v.initialScroll = anchor.initScroll;
     v.maxColumns = 31;
 
     w.dayScroll->setRange(0, 549);
@@ -184,7 +184,7 @@ void InitLayout(MainWindow& w)
     v.narrowView = false;
     // A restart re-anchors on today: the scroll bar goes back to the value that stands for it.
     w.navigation->SetScrollByCode(100 - anchor.weekBack);
-    v.LastScroll = w.dayScroll->value();
+    v.lastScroll = w.dayScroll->value();
     g2->setFirstRow(QStringLiteral(" 0"));
     v.firstColumnLeft = g2->recordSelectorWidth();
 }

@@ -193,7 +193,7 @@ void BlockCommands::FillBlockCells(const QString& label)
                     return false;
                 if (const std::optional<QString>& t = texts[size_t(k - first)])
                     g->setColumnText(k, *t);
-                v.CurrCol = k;
+                v.currentColumn = k;
                 g->setCol(k);
             }
             g->commitRow();
@@ -219,7 +219,7 @@ void BlockCommands::CopyBlock()
         const int k = block.firstCol + i - 1;
         v.copiedBlock.set(0, i, HoldsDayCell(g, k) ? w.gridModel->cellText(r, k) : NoDayCell());
     }
-    v.BlockSlots = std::clamp(n, 0, v.copiedBlock.cols() - 1);
+    v.copiedSlots = std::clamp(n, 0, v.copiedBlock.cols() - 1);
 }
 
 void BlockCommands::Paste() { PasteBlockCells(QStringLiteral("Paste Block")); }
@@ -242,7 +242,7 @@ void BlockCommands::PasteBlockCells(const QString& label)
         return;
     // A row move discards the buffer: then no slot is left to paste.
     std::vector<QString> copied;
-    for (int i = 1; i <= v.BlockSlots && i < v.copiedBlock.cols(); ++i)
+    for (int i = 1; i <= v.copiedSlots && i < v.copiedBlock.cols(); ++i)
         copied.push_back(v.copiedBlock.get(0, i));
     std::vector<bool> usable(size_t(std::min(v.maxColumns, g->columnCount() - 1) + 1), false);
     for (int k = 1; k < int(usable.size()); ++k)
@@ -261,7 +261,7 @@ void BlockCommands::PasteBlockCells(const QString& label)
             if (!w.doc->lastError().isEmpty())
                 return false;
             g->setColumnText(k, value);
-            v.CurrCol = k;
+            v.currentColumn = k;
             g->setCol(k);
         }
         g->commitRow();

@@ -159,10 +159,10 @@ void BlockSelection::MouseMove(int, int, double x, double y)
                 chosen.lastCol = c - 1;
             }
         }
-        if (v.CurrCol >= 0 && v.CurrCol <= v.maxColumns && !w.blockCommands->filling())
-            w.ShowInBox(g->columnText(v.CurrCol));
+        if (v.currentColumn >= 0 && v.currentColumn <= v.maxColumns && !w.blockCommands->filling())
+            w.ShowInBox(g->columnText(v.currentColumn));
     }
-    v.DragStartX = x;
+    v.dragStartX = x;
 }
 
 void BlockSelection::MouseUp(int button, int, double x, double y)

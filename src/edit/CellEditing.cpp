@@ -63,7 +63,7 @@ void CellEditing::BeforeColEdit(int colIndex, int, bool& cancel)
         cancel = true;
         return;
     }
-    v.SavedCellText = w.rosterGrid->columnText(colIndex);
+    savedCellText = w.rosterGrid->columnText(colIndex);
     noAppend = false;
     // An edit begun in the grid takes the cell back from the contents box.
     inBox = false;
@@ -93,12 +93,12 @@ void CellEditing::KeyPress(int& keyAscii)
     }
     // Keys typed into an edit already open (begun with the mouse or F2) are plain typing,
     // also those that raise no key-down of their own.
-    if (noAppend || v.SavedCellText.size() < 2 || keyAscii < 32 || w.rosterGrid->editActive())
+    if (noAppend || savedCellText.size() < 2 || keyAscii < 32 || w.rosterGrid->editActive())
         return;
     // The first key typed into a cell of two or more characters is appended, not replacing it.
     platform().beep();
-    v.CurrCol = w.rosterGrid->col();
-    w.rosterGrid->setColumnText(v.CurrCol, v.SavedCellText + QChar(keyAscii));
+    v.currentColumn = w.rosterGrid->col();
+    w.rosterGrid->setColumnText(v.currentColumn, savedCellText + QChar(keyAscii));
     keyAscii = 0;
     CommitRow();
     noAppend = true;
@@ -107,7 +107,7 @@ void CellEditing::KeyPress(int& keyAscii)
 void CellEditing::BeforeColUpdate(int colIndex, bool& cancel)
 {
     ViewState& v = w.v;
-    v.CurrCol = colIndex;
+    v.currentColumn = colIndex;
     if (colIndex == 0 && w.rosterGrid->columnText(0).size() > 50)
         cancel = true;
     noAppend = true;
@@ -115,7 +115,7 @@ void CellEditing::BeforeColUpdate(int colIndex, bool& cancel)
 
 void CellEditing::AfterColEdit(int colIndex)
 {
-    w.v.CurrCol = colIndex;
+    w.v.currentColumn = colIndex;
     CommitRow();
     noAppend = false;
 }
@@ -125,8 +125,8 @@ void CellEditing::KeyUp(int, int)
     const ViewState& v = w.v;
     if (w.blockCommands->filling())
         return;
-    if (v.CurrCol >= 0 && v.CurrCol <= v.maxColumns)
-        w.ShowInBox(w.rosterGrid->columnText(v.CurrCol));
+    if (v.currentColumn >= 0 && v.currentColumn <= v.maxColumns)
+        w.ShowInBox(w.rosterGrid->columnText(v.currentColumn));
 }
 
 void CellEditing::SelChange()
@@ -142,7 +142,7 @@ void CellEditing::KeyDown(int& keyCode, int shift)
     noAppend = true;
     const int r = g->row();
 
-    if (keyCode == VK_Return && v.CurrCol == 0 && g->columnText(0).isEmpty()) {
+    if (keyCode == VK_Return && v.currentColumn == 0 && g->columnText(0).isEmpty()) {
         const int answer = platform().msgBox(QStringLiteral("Do you wish to add a BLANK row ?..."),
                                              MbYesNo | MbQuestion, QStringLiteral("ADD A BLANK ROW ?..."));
         if (answer == IdYes) {
@@ -153,7 +153,7 @@ void CellEditing::KeyDown(int& keyCode, int shift)
     }
 
     if (keyCode == VK_Right || keyCode == VK_Return || keyCode == VK_Tab) {
-        if (AtRightEdge(v.CurrCol, v.maxColumns)) {
+        if (AtRightEdge(v.currentColumn, v.maxColumns)) {
             platform().beep();
             w.dayScroll->setValue(StepForward(w.dayScroll->value(), w.dayScroll->singleStep(), w.dayScroll->maximum()));
             g->setCol(RightEdgeColumn(v.maxColumns));
@@ -169,7 +169,7 @@ void CellEditing::KeyDown(int& keyCode, int shift)
         }
     }
 
-    if (keyCode == VK_Left && v.CurrCol <= 0 && !g->editActive()) {
+    if (keyCode == VK_Left && v.currentColumn <= 0 && !g->editActive()) {
         platform().beep();
         w.dayScroll->setValue(StepBack(w.dayScroll->value(), w.dayScroll->singleStep(), w.dayScroll->minimum()));
         if (r >= 0)
@@ -185,7 +185,7 @@ void CellEditing::KeyDown(int& keyCode, int shift)
             w.clipboard->PasteCell();
         } else if (keyCode == VK_Delete) {
             // A row picked by its selector is the grid's to delete, with the row's question.
-            if (v.CurrCol >= 0 && !g->editActive() && !g->rowSelected())
+            if (v.currentColumn >= 0 && !g->editActive() && !g->rowSelected())
                 w.clipboard->DeleteCellContents();
         } else if (keyCode == VK_Up && w.rowCommands->rowPicked()) {
             w.RunRowCommand(RowCommand::MoveUp);
@@ -235,10 +235,10 @@ void CellEditing::BoxChange()
         w.contentsBox->setText(clean);
         return;
     }
-    if (!inBox || w.blockCommands->filling() || v.CurrCol < 0 || OnNewRowLine())
+    if (!inBox || w.blockCommands->filling() || v.currentColumn < 0 || OnNewRowLine())
         return;
     boxWriting = true;
-    w.rosterGrid->setColumnText(v.CurrCol, text);
+    w.rosterGrid->setColumnText(v.currentColumn, text);
     CommitRow();
     boxWriting = false;
 }

@@ -67,6 +67,7 @@ protected:
 private:
     bool OnNewRowLine() const;
     MainContext& w;
+    QString savedCellText;   // the cell's text before the key that may append to it
     bool boxWriting = false;
     bool inBox = false;
     bool noAppend = false;   // the append rule is off until the cursor moves

@@ -34,7 +34,7 @@ bool haveDoc(const RosterDoc* doc)
 
 void CellWriter::WriteRow(int row)
 {
-    if (w.v.CurrCol != 0)
+    if (w.v.currentColumn != 0)
         StoreCell(row);
     else
         StoreName(row);
@@ -56,14 +56,14 @@ QString CellWriter::MergeKey(int r) const
     if (next.named)
         return next.mergeKey;
     const ViewState& v = w.v;
-    return QStringLiteral("typing %1 %2 %3 %4").arg(v.TypingRun).arg(r).arg(v.CurrCol).arg(v.firstDay);
+    return QStringLiteral("typing %1 %2 %3 %4").arg(typingRun).arg(r).arg(v.currentColumn).arg(v.firstDay);
 }
 
 bool CellWriter::StoreCell(int r)
 {
     const ViewState& v = w.v;
     RosterDoc* doc = w.doc.get();
-    const int col = v.CurrCol;
+    const int col = v.currentColumn;
     if (!haveDoc(doc))
         return false;
     // A column without a day of its own stores nothing.
@@ -111,7 +111,7 @@ bool CellWriter::StoreNewRow()
     QString cells = QStringLiteral("~");
     // A separator or hidden column has no day of its own: the row then keeps what its
     // names cell holds (the blank name of "add a BLANK row") instead of a stray entry.
-    const int col = v.CurrCol;
+    const int col = v.currentColumn;
     const bool dayCell = col > 0 && ColumnStorable(col, v.narrowView, w.headerGrid->columnVisible(col),
                                                    w.headerGrid->columnVisible(col - 1), w.headerGrid->columnWidth(col));
     if (dayCell)

@@ -28,6 +28,9 @@ public:
     // The command the next write makes (Paste Cell, Delete Cell...); without a name it is
     // typing, and keys typed into one cell join one step.
     void NameNextWrite(const QString& label, const QString& mergeKey = QString());
+    // Keys typed into one cell one after another are one undo step; a new run of them
+    // begins when the current cell changes or after an undo or redo.
+    void StartTypingRun() { ++typingRun; }
 
 private:
     bool StoreCell(int row);
@@ -42,6 +45,7 @@ private:
     };
     MainContext& w;
     NextWrite next;
+    int typingRun = 0;
 };
 
 } // namespace qv

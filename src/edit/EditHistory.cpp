@@ -1,4 +1,5 @@
 #include "edit/EditHistory.h"
+#include "edit/CellWriter.h"
 
 #include <QAction>
 
@@ -47,7 +48,7 @@ void EditHistory::Step(bool back)
         w.gridModel->reload();
         return;
     }
-    ++w.v.TypingRun;
+    w.cellWriter->StartTypingRun();
     FocusOn(w.lastChange);
 }
 

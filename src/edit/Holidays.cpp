@@ -26,7 +26,7 @@ void Holidays::MarkPubHols()
     DataGrid* g = w.rosterGrid;
     w.viewLayout->ResetStatusLine();
     const int c = g->col();
-    if (v.CurrCol <= 0 || c <= 0 || IsSeparator(c, v.narrowView)) {
+    if (v.currentColumn <= 0 || c <= 0 || IsSeparator(c, v.narrowView)) {
         platform().beep();
         platform().beep();
         platform().msgBox(QStringLiteral("USER ERROR...\r\rBEFORE you can Mark a Public Holiday...\r"
@@ -44,7 +44,7 @@ void Holidays::MarkPubHols()
 
     Session& m = w.m;
     m.PubHolConfirmed = false;
-    m.PubHolText = Proposal(g->columnText(v.CurrCol));
+    m.PubHolText = Proposal(g->columnText(v.currentColumn));
     {
         HolidayDialog dialog(m, w.mainWindow());
         dialog.exec();
@@ -56,7 +56,7 @@ void Holidays::MarkPubHols()
         return;
 
     const BusyPointer busy;
-    const int day = ColumnDay(v.firstDay, v.CurrCol, v.narrowView);
+    const int day = ColumnDay(v.firstDay, v.currentColumn, v.narrowView);
     const std::optional<int> row = ParseBookmark(current);
     RosterDoc& doc = *w.doc;
     const QString text = m.PubHolText;

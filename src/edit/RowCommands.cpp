@@ -92,7 +92,7 @@ void RowCommands::CopyRow()
         return;
     }
     ViewState& v = w.v;
-    v.CopiedRowCells = w.doc->cells(c);
+    v.copiedRowCells = w.doc->cells(c);
     v.copiedBlock.reset(2, v.maxColumns + 1);
     QString name = w.gridModel->cellText(c, 0);
     if (name.isNull())
@@ -118,7 +118,7 @@ void RowCommands::PasteRow()
     const QString current = w.rosterGrid->bookmark();
     const QString first = w.rosterGrid->firstRow();
     RosterDoc& doc = *w.doc;
-    const QString cells = v.CopiedRowCells.isEmpty() ? QStringLiteral("~") : v.CopiedRowCells;
+    const QString cells = v.copiedRowCells.isEmpty() ? QStringLiteral("~") : v.copiedRowCells;
     w.RunCommand(QStringLiteral("Paste Row"), [&] {
         doc.focusOn(c, -1);
         return doc.setRow(c, name, cells);

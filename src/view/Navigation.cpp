@@ -7,6 +7,7 @@
 #include "view/MainContext.h"
 #include "edit/BlockCommands.h"
 #include "edit/CellEditing.h"
+#include "edit/CellWriter.h"
 #include "platform/DataGrid.h"
 #include "store/DayNumber.h"
 #include "view/ViewLayout.h"
@@ -34,7 +35,7 @@ void Navigation::ScrollChange()
     const int value = w.dayScroll->value();
     const bool narrow = w.viewLayout->MeasureFitCols();
     v.narrowView = narrow;
-    v.firstDay = ScrollStartnum(v.anchorDate, value, v.LastScroll, narrow);
+    v.firstDay = ScrollStartnum(v.anchorDate, value, v.lastScroll, narrow);
 
     w.LoadWindow();
 
@@ -46,7 +47,7 @@ void Navigation::ScrollChange()
     // The grid reports no cell change when only the cells under its cursor were reloaded,
     // and the contents box, which had the focus meanwhile, is no longer in use.
     RowColChange(std::nullopt, w.rosterGrid->col());
-    v.LastScroll = w.dayScroll->value();
+    v.lastScroll = w.dayScroll->value();
     platform().setPointer(Pointer::Normal);
 }
 
@@ -67,11 +68,11 @@ void Navigation::JumpToAnchorDate(bool todaysWeek)
     v.narrowView = w.viewLayout->MeasureFitCols();
     const JumpTarget t = qv::JumpToAnchorDate(v.anchorDate, v.narrowView, todaysWeek && w.m.WeekLength == 7);
     v.initialFirstDay = t.initStartnum;
-    v.InitScroll = t.initScroll;
+    v.initialScroll = t.initScroll;
     v.firstDay = t.startnum;
     SetScrollByCode(t.scrollValue);
     w.LoadWindow();
-    v.LastScroll = w.dayScroll->value();
+    v.lastScroll = w.dayScroll->value();
     GoToToday();
 }
 
@@ -97,10 +98,10 @@ void Navigation::GoToToday()
     g->setFocus();
     // After a reload the cell under an unmoved cursor is new, and the focus has left the box.
     RowColChange(std::nullopt, g->col());
-    v.CurrCol = -1;
+    v.currentColumn = -1;
     if (g->columnText(0).isEmpty() && w.rowCount() < 2) {
         g->setCol(0);
-        v.CurrCol = 0;
+        v.currentColumn = 0;
     } else if (v.todayColumn > 0 && v.todayColumn < g->columnCount()) {
         // Today a hidden weekend day, or a Sunday of a 7-day week whose todayColumn is the
         // separator after it: the cursor goes where MarkToday marked it.
@@ -108,15 +109,15 @@ void Navigation::GoToToday()
             MarkTodayColumn(v.todayColumn, v.narrowView, w.m.WeekLength, WeekdayOfDate(platform().today()));
         if (target > 0 && target < g->columnCount()) {
             g->setCol(target);
-            v.CurrCol = g->col();
+            v.currentColumn = g->col();
         }
     }
-    // The cell commands act on CurrCol: it stays on the cursor's column, also when today is
+    // The cell commands act on currentColumn: it stays on the cursor's column, also when today is
     // not in the window (the cursor then stays where it was).
-    if (v.CurrCol < 0)
-        v.CurrCol = std::max(g->col(), 0);
+    if (v.currentColumn < 0)
+        v.currentColumn = std::max(g->col(), 0);
     if (!w.blockCommands->filling())
-        w.ShowInBox(g->columnText(v.CurrCol));
+        w.ShowInBox(g->columnText(v.currentColumn));
 }
 
 void Navigation::ShowCurrentDate()
@@ -131,18 +132,18 @@ void Navigation::RowColChange(const std::optional<QString>&, int)
     ViewState& v = w.v;
     if (w.blockCommands->filling()) {
         // The box keeps the fill text, but the cell commands (Delete, Paste Cell, Copy Cell)
-        // act on CurrCol: it follows the cursor still, or they would hit the block's last cell.
-        v.CurrCol = w.rosterGrid->col();
+        // act on currentColumn: it follows the cursor still, or they would hit the block's last cell.
+        v.currentColumn = w.rosterGrid->col();
         return;
     }
     w.editing->CursorMoved();
-    ++v.TypingRun;
+    w.cellWriter->StartTypingRun();
     DataGrid* g = w.rosterGrid;
-    v.CurrCol = g->col();
+    v.currentColumn = g->col();
     // The last window column, partly shown, is a cell like the others (the literal rule left
     // it out of the box, which then wrote another cell's text into it).
-    if (v.CurrCol >= 0 && v.CurrCol <= v.maxColumns && g->addNewMode() == 0)
-        w.ShowInBox(g->columnText(v.CurrCol));
+    if (v.currentColumn >= 0 && v.currentColumn <= v.maxColumns && g->addNewMode() == 0)
+        w.ShowInBox(g->columnText(v.currentColumn));
     ShowCurrentDate();
 }
 

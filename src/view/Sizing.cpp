@@ -112,7 +112,7 @@ void Sizing::HeaderMouseMove(int, int, double x, double y)
 {
     if (allColumns)
         TrackResizeAll(x, y, true);
-    w.v.DragStartX = x;
+    w.v.dragStartX = x;
 }
 
 void Sizing::HeaderMouseUp(int, int, double, double)
@@ -124,7 +124,7 @@ void Sizing::HeaderMouseUp(int, int, double, double)
 void Sizing::StartResizeAll(double x)
 {
     ViewState& v = w.v;
-    v.DragStartX = x;
+    v.dragStartX = x;
     platform().setPointer(Pointer::SizeWE);
     allColumns = true;
     cancelColResize = true;
@@ -138,7 +138,7 @@ void Sizing::TrackResizeAll(double x, double y, bool overHeader)
         platform().setPointer(Pointer::ArrowHourglass);
     const int row = body->rowContaining(y);
     const double rowTop = row >= 0 ? body->rowTop(row) : 0;
-    w.m.DayWidth = ResizeAllStep(w.m.DayWidth, x - v.DragStartX, w.headerGrid->widthTwips(), w.m.NamesWidth);
+    w.m.DayWidth = ResizeAllStep(w.m.DayWidth, x - v.dragStartX, w.headerGrid->widthTwips(), w.m.NamesWidth);
     const QString text = ResizeAllText(w.m.DayWidth);
     widthFeedback->setPlainText(text);
     // Room for the text on one line, whatever the font.
@@ -168,10 +168,10 @@ void Sizing::EndResizeAll()
     int value;
     if (v.fitColumns > 6) {
         v.firstDay = v.initialFirstDay;
-        value = v.InitScroll;
+        value = v.initialScroll;
     } else {
         v.firstDay = DayNumber(v.anchorDate) - 1;
-        value = v.InitScroll + v.firstDay - v.initialFirstDay;
+        value = v.initialScroll + v.firstDay - v.initialFirstDay;
     }
     w.navigation->SetScrollByCode(value);
     w.LoadWindow();

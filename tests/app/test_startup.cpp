@@ -216,7 +216,7 @@ void TestStartup::opensOnTodaysWeek()
     QVERIFY(f.start());
     const ViewState& v = f.w->v;
     QCOMPARE(f.w->gridModel->firstDay(), DayNumber(QDate(2026, 12, 13)));
-    QCOMPARE(v.InitScroll, 102 - 4);
+    QCOMPARE(v.initialScroll, 102 - 4);
     QVERIFY(!f.w->gridModel->narrow());
     // Wednesday is column 4 of the first week; the cursor stands there and the status line shows it.
     QCOMPARE(v.todayColumn, 4);

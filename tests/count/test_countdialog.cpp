@@ -58,7 +58,7 @@ void start(RosterFixture& f, const std::vector<Row>& r = rows())
     f.writeConfig(f.makeRoster(QStringLiteral("A.MDB"), r));
     QVERIFY(f.start());
     f.goTo(QStringLiteral("0"), 3);
-    f.w->v.CurrCol = 3;
+    f.w->v.currentColumn = 3;
 }
 
 // The main window may still take an activation it asked for before the dialog showed.

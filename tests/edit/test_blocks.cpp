@@ -426,7 +426,7 @@ void TestBlocks::copyFridayToMondayPastedAtTuesday()
     ChooseForBlock(f, 0, col(f, 18), col(f, 22), f.w->copyBlockAction);
     const ViewState& v = f.w->v;
     QVERIFY(f.w->blockSelection->pastePending());
-    QCOMPARE(v.BlockSlots, 5);
+    QCOMPARE(v.copiedSlots, 5);
     QStringList held;
     for (int i = 1; i <= 5; ++i)
         held << v.copiedBlock.get(0, i);

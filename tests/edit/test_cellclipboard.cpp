@@ -351,7 +351,7 @@ void TestCellClipboard::noCurrentColumn()
     f.writeConfig(f.makeRoster(QStringLiteral("A.MDB"), {{kAnn, cells}}));
     QVERIFY(f.start());
     f.goTo(QStringLiteral("0"), 2);
-    f.w->v.CurrCol = -1;  // the grid reports no current column
+    f.w->v.currentColumn = -1;  // the grid reports no current column
     putOnClipboard(f, QStringLiteral("old"));
 
     copyCell(f, ViaKey);

@@ -454,7 +454,7 @@ void TestCellEditing::rightEdgeScrollsAWeek()
         f.w->dayScroll->setValue(f.w->dayScroll->maximum());
     f.goTo(QStringLiteral("1"), maxCols - 1);
     DataGrid* g = f.w->rosterGrid;
-    QCOMPARE(f.w->v.CurrCol, maxCols - 1);
+    QCOMPARE(f.w->v.currentColumn, maxCols - 1);
     const int startnum = f.w->gridModel->firstDay();
     const int value = f.w->dayScroll->value();
     const int edgeDay = ColumnDay(startnum, maxCols - 1, f.w->gridModel->narrow());
@@ -470,7 +470,7 @@ void TestCellEditing::rightEdgeScrollsAWeek()
     QCOMPARE(f.w->dayScroll->value(), value + step);
     // Column e + 1 became current, then the key moved one column on.
     QCOMPARE(g->col(), RightEdgeColumn(maxCols) + 1);
-    QCOMPARE(f.w->v.CurrCol, g->col());
+    QCOMPARE(f.w->v.currentColumn, g->col());
     QCOMPARE(g->bookmark(), QStringLiteral("1"));
     QCOMPARE(g->row(), row);
     QVERIFY(g->hasFocus());
@@ -574,7 +574,7 @@ void TestCellEditing::contentsBoxStoresEveryKeystroke()
     // Another cell of the grid: the box follows it and no longer writes the first one.
     f.clickCell(0, 3);
     QVERIFY(f.w->rosterGrid->hasFocus());
-    QCOMPARE(f.w->v.CurrCol, 3);
+    QCOMPARE(f.w->v.currentColumn, 3);
     QVERIFY(!f.w->editing->boxEditing());
     QCOMPARE(f.storedCells(0), QStringLiteral("~"));
 }

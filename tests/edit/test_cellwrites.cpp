@@ -161,7 +161,7 @@ void TestCellWrites::newRowLeftFromASeparatorKeepsItsName()
     g->setRow(1);  // the new-row line
     QVERIFY(g->addNewMode() > 0);
     g->setColumnText(0, QStringLiteral(" "));  // as "add a BLANK row" leaves it
-    f.w->v.CurrCol = 1;                         // the line is left from a week separator
+    f.w->v.currentColumn = 1;                         // the line is left from a week separator
     g->commitRow();
     QCOMPARE(f.storedRowCount(), 2);
     QCOMPARE(f.storedName(1), QStringLiteral(" "));

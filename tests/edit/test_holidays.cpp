@@ -136,7 +136,7 @@ void TestHolidays::columnsThatCannotBeMarked()
     f.writeConfig(f.makeRoster(QStringLiteral("A.MDB"), threeRows()));
     QVERIFY(f.start());
     f.goTo(QStringLiteral("0"), col);
-    f.w->v.CurrCol = col;
+    f.w->v.currentColumn = col;
     DialogAnswer answer;
     answer.arm(QString(), true);
     QTest::keyClick(f.w->rosterGrid, Qt::Key_M, Qt::ControlModifier);

@@ -17,7 +17,7 @@ using namespace qv;
 using namespace qv::test;
 
 namespace {
-const QDate kToday(2026, 12, 16);  // Wednesday: InitScroll 98, initialFirstDay Sunday 13 December
+const QDate kToday(2026, 12, 16);  // Wednesday: initialScroll 98, initialFirstDay Sunday 13 December
 int day(int d) { return DayNumber(QDate(2026, 12, d)); }
 const QString kAnn = QStringLiteral("Ann");
 const int kNarrowScreen = 480 + 2010 + 6 * 286 + 100;  // six date columns fit
@@ -99,12 +99,12 @@ void TestDateNavigation::scrollValueSnapsToSunday()
     RosterFixture f(kToday);
     f.writeConfig(f.makeRoster(QStringLiteral("A.MDB"), {{kAnn, QStringLiteral("~")}}, 7));
     QVERIFY(f.start());
-    QCOMPARE(f.w->v.InitScroll, 98);
+    QCOMPARE(f.w->v.initialScroll, 98);
     QCOMPARE(f.w->v.initialFirstDay, day(13));
     QCOMPARE(f.w->dayScroll->value(), 100);
     f.w->dayScroll->setValue(value);  // as a drag of the thumb leaves it
     QCOMPARE(f.w->gridModel->firstDay(), startnum);
-    QCOMPARE(f.w->v.LastScroll, value);
+    QCOMPARE(f.w->v.lastScroll, value);
     QCOMPARE(f.w->headerGrid->source()->cellText(0, 2), QStringLiteral("Monday"));
     QCOMPARE(f.w->headerGrid->source()->cellText(1, 2), QString::number(DateOfDayNumber(startnum + 1).day()));
     QVERIFY(!f.w->gridModel->narrow());
@@ -225,7 +225,7 @@ void TestDateNavigation::jumpToSundayInNormalLayout()
 
     QCOMPARE(f.w->v.initialFirstDay, day(20));
     QCOMPARE(f.w->gridModel->firstDay(), day(20));
-    QCOMPARE(f.w->v.InitScroll, 101);
+    QCOMPARE(f.w->v.initialScroll, 101);
     QCOMPARE(f.w->dayScroll->value(), 101);
     QCOMPARE(f.w->headerGrid->source()->cellText(0, 2), QStringLiteral("Monday"));
     QCOMPARE(f.w->headerGrid->source()->cellText(1, 2), QStringLiteral("21"));
@@ -234,7 +234,7 @@ void TestDateNavigation::jumpToSundayInNormalLayout()
     QCOMPARE(f.w->v.todayColumn, 0);
     QCOMPARE(f.w->rosterGrid->col(), 5);
     QCOMPARE(f.w->rosterGrid->bookmark(), QStringLiteral("1"));
-    QCOMPARE(f.w->v.CurrCol, 5);
+    QCOMPARE(f.w->v.currentColumn, 5);
     QCOMPARE(f.w->contentsBox->text(), QStringLiteral("X"));
     QVERIFY(f.w->rosterGrid->hasFocus());
     f.fake->msgAnswers.enqueue(IdYes);
@@ -291,7 +291,7 @@ void TestDateNavigation::jumpToTodayTwiceThenScroll()
     clickScrollBar(f.w->dayScroll, QStyle::SC_ScrollBarAddLine);
     QCOMPARE(f.w->dayScroll->value(), 105);
     QCOMPARE(f.w->gridModel->firstDay(), day(20));
-    QCOMPARE(f.w->v.LastScroll, 105);
+    QCOMPARE(f.w->v.lastScroll, 105);
 }
 
 void TestDateNavigation::dateLine_data()
@@ -339,7 +339,7 @@ void TestDateNavigation::startsOnTodaysColumn()
     QVERIFY(f.start());
     QCOMPARE(f.w->v.todayColumn, 4);
     QCOMPARE(f.w->rosterGrid->col(), 4);
-    QCOMPARE(f.w->v.CurrCol, 4);
+    QCOMPARE(f.w->v.currentColumn, 4);
     QCOMPARE(f.w->contentsBox->text(), QStringLiteral("T"));
     QCOMPARE(f.w->dateLine->text(), lineOf(kToday));
 }
@@ -356,7 +356,7 @@ void TestDateNavigation::hiddenTodayPutsTheCursorOnItsMark()
     QVERIFY(!g->columnVisible(7));
     QCOMPARE(g->col(), f.w->headerGrid->selStartCol());
     QVERIFY(g->columnVisible(g->col()));
-    QCOMPARE(f.w->v.CurrCol, g->col());
+    QCOMPARE(f.w->v.currentColumn, g->col());
 }
 
 // After the window moves, the box and the date line show the cell now under the cursor, and

@@ -183,10 +183,10 @@ void TestSizing::allDateColumns()
     QCOMPARE(w.rosterGrid->columnWidth(2), expected);
     if (narrow) {
         QCOMPARE(w.gridModel->firstDay(), DayNumber(w.v.anchorDate) - 1);
-        QCOMPARE(w.dayScroll->value(), w.v.InitScroll + w.gridModel->firstDay() - w.v.initialFirstDay);
+        QCOMPARE(w.dayScroll->value(), w.v.initialScroll + w.gridModel->firstDay() - w.v.initialFirstDay);
     } else {
         QCOMPARE(w.gridModel->firstDay(), w.v.initialFirstDay);
-        QCOMPARE(w.dayScroll->value(), w.v.InitScroll);
+        QCOMPARE(w.dayScroll->value(), w.v.initialScroll);
     }
     QCOMPARE(w.rosterGrid->firstRow(), QStringLiteral("5"));
     QVERIFY(w.rosterGrid->isVisible());

@@ -51,7 +51,7 @@ JumpTarget JumpToAnchorDate(const QDate& jdate, bool narrow, bool sundayInItsWee
 // the normal layout, for a separator column.
 QString DateLine(int startnum, int c, bool narrow);
 
-// Right, Enter or Tab at the right end of the window: CurrCol >= maxColumns - 1 or CurrCol < 0.
+// Right, Enter or Tab at the right end of the window: currentColumn >= maxColumns - 1 or currentColumn < 0.
 bool AtRightEdge(int currCol, int maxCols);
 // Left in the names column.
 inline bool AtLeftEdge(int currCol) { return currCol <= 0; }

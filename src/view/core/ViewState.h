@@ -1,6 +1,7 @@
 #pragma once
-// The main window's view state: the window of days and its buffers. Plain data, so the
-// handlers and tests share one picture; a flag lives with the handler that owns it.
+// The main window's view state: the window of days, the current column and the copy
+// buffers that row and block commands share. A flag or a choice that one handler owns
+// (the chosen block, fill mode, the typing run...) lives in that handler instead.
 
 #include <QDate>
 #include <QString>
@@ -54,22 +55,17 @@ struct ViewState {
     // Rows 0..1. After Copy Row: (0, 0) the copied row's name. After Copy Block: slots
     // 1.. of row 0 the block's cells ("!*!" where a column holds no day cell), (0, 0) null.
     CellTable copiedBlock;
-    int BlockSlots = 0;      // slots the last Copy Block filled
-    QString CopiedRowCells;  // the copied row's cell string
+    int copiedSlots = 0;      // slots the last Copy Block filled
+    QString copiedRowCells;  // the copied row's cell string
 
-    // Navigation anchor.
+    // Where the window was anchored and scrolled, and the column the cell commands act on.
     QDate anchorDate;
     int initialFirstDay = 0;
-    int InitScroll = 100;
-    int LastScroll = 100;
-    int CurrCol = 0;
+    int initialScroll = 100;
+    int lastScroll = 100;
+    int currentColumn = 0;
 
-    QString SavedCellText;
-    // Keys typed into one cell one after another are one undo step; a new run of them
-    // begins when the current cell changes or after an undo or redo.
-    int TypingRun = 0;
-
-    double DragStartX = 0;   // x of the last press or move over a grid, twips
+    double dragStartX = 0;   // x of the last press or move over a grid, twips
 };
 
 } // namespace qv
