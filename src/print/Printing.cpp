@@ -242,6 +242,8 @@ void Printing::PrintCellContents()
     w.statusCaption->show();
     w.dateLine->show();
     w.statusPanel->show();
+    // The page raised the labels over the box; the panel is laid out as on screen again.
+    w.viewLayout->LayoutStatusPanel();
 }
 
 } // namespace qv

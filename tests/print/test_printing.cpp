@@ -511,6 +511,10 @@ void TestPrinting::cellPrintLayoutAndRestore()
         QVERIFY2(x->isVisible(), qPrintable(x->objectName()));
     QVERIFY(!part<QLabel>(w, "printedCellText")->isVisible());
     QCOMPARE(w->rosterGrid->scrollBars(), 2);
+    // The box lies over the captions again, as before the page; the page raised them over it.
+    const QObjectList stacked = w->contentsBox->parentWidget()->children();
+    QVERIFY(stacked.indexOf(w->contentsBox) > stacked.indexOf(w->statusCaption));
+    QVERIFY(stacked.indexOf(w->contentsBox) > stacked.indexOf(w->dateLine));
 }
 
 void TestPrinting::cellPrintTexts_data()
