@@ -13,7 +13,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
-#include "platform/Platform.h"
+#include "platform/core/Platform.h"
 #include "store/DayNumber.h"
 #include "view/core/CodeColours.h"
 

@@ -13,7 +13,7 @@
 #include <QSysInfo>
 #include <qdrawutil.h>
 
-#include "platform/Platform.h"
+#include "platform/core/Platform.h"
 #include "platform/Twips.h"
 
 namespace qv {

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/Platform.h"
+#include "platform/core/Platform.h"
 
 namespace qv {
 

@@ -4,7 +4,7 @@
 #include <QString>
 #include <memory>
 
-#include "platform/Platform.h"
+#include "platform/core/Platform.h"
 #include "store/Database.h"
 
 namespace qv {

@@ -13,7 +13,7 @@
 #include <QTimer>
 
 #include "platform/PlatformDialogs.h"
-#include "platform/Platform.h"
+#include "platform/core/Platform.h"
 #include "platform/Twips.h"
 #include "view/core/NavigationMath.h"
 

@@ -5,7 +5,7 @@
 #include <QPushButton>
 
 #include "platform/PlatformDialogs.h"
-#include "platform/Platform.h"
+#include "platform/core/Platform.h"
 #include "platform/Twips.h"
 
 namespace qv {

@@ -13,7 +13,7 @@
 #include "count/CountDialog.h"
 #include "count/CountResultWindow.h"
 #include "platform/DataGrid.h"
-#include "platform/Platform.h"
+#include "platform/core/Platform.h"
 #include "store/DayNumber.h"
 #include "view/MainContext.h"
 #include "view/core/WindowModel.h"

@@ -8,7 +8,7 @@
 #include <QVBoxLayout>
 
 #include "config/Session.h"
-#include "platform/Platform.h"
+#include "platform/core/Platform.h"
 #include "platform/PlatformDialogs.h"
 #include "store/CellString.h"
 

@@ -13,7 +13,7 @@
 
 #include "platform/DataGrid.h"
 #include "platform/HelpWindow.h"
-#include "platform/Platform.h"
+#include "platform/core/Platform.h"
 #include "platform/PlatformDialogs.h"
 #include "store/CellString.h"
 #include "store/DayNumber.h"

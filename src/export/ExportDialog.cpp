@@ -18,7 +18,7 @@
 
 #include "platform/DataGrid.h"
 #include "platform/HelpWindow.h"
-#include "platform/Platform.h"
+#include "platform/core/Platform.h"
 #include "platform/PlatformDialogs.h"
 #include "store/DayNumber.h"
 #include "view/MainContext.h"

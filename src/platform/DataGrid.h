@@ -30,7 +30,7 @@
 // Leaving an edited cell: beforeColUpdate (cancel keeps the old value) -> afterColEdit.
 // No horizontal scrolling ever: columns beyond the right edge are cut.
 
-#include "platform/Platform.h"
+#include "platform/core/Platform.h"
 #include "view/core/GridSource.h"
 
 #include <QAbstractScrollArea>

@@ -10,7 +10,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
-#include "platform/Platform.h"
+#include "platform/core/Platform.h"
 
 // The topics live in a static library: their resource must be registered by hand.
 static void initHelpResource() { Q_INIT_RESOURCE(help); }

@@ -8,7 +8,7 @@
 #include <QStringList>
 #include <memory>
 
-#include "platform/Platform.h"
+#include "platform/core/Platform.h"
 
 class QPainter;
 class QPrinter;

@@ -1,6 +1,6 @@
 #include "platform/StoreFailure.h"
 
-#include "platform/Platform.h"
+#include "platform/core/Platform.h"
 
 namespace qv {
 

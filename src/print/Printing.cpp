@@ -9,7 +9,7 @@
 #include <algorithm>
 
 #include "platform/DataGrid.h"
-#include "platform/Platform.h"
+#include "platform/core/Platform.h"
 #include "platform/Twips.h"
 #include "view/MainContext.h"
 #include "view/Sizing.h"

@@ -11,7 +11,7 @@
 #include <limits>
 
 #include "platform/DataGrid.h"
-#include "platform/Platform.h"
+#include "platform/core/Platform.h"
 #include "platform/QtPlatform.h"
 #include "print/RosterDatesDialog.h"
 #include "store/DayNumber.h"

@@ -1,7 +1,7 @@
 #include "view/ColumnKindMarks.h"
 
 #include "platform/DataGrid.h"
-#include "platform/Platform.h"
+#include "platform/core/Platform.h"
 #include "store/DayNumber.h"
 #include "view/core/ColumnKinds.h"
 #include "view/core/ViewState.h"

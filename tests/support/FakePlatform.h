@@ -9,7 +9,7 @@
 #include <QString>
 #include <functional>
 
-#include "platform/Platform.h"
+#include "platform/core/Platform.h"
 
 namespace qv {
 

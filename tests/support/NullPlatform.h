@@ -2,7 +2,7 @@
 // A platform that does nothing, for core tests that link no widgets: a test overrides
 // only what its code touches.
 
-#include "platform/Platform.h"
+#include "platform/core/Platform.h"
 
 namespace qv::test {
 

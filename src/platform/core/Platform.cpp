@@ -1,4 +1,4 @@
-#include "platform/Platform.h"
+#include "platform/core/Platform.h"
 
 #include <QtGlobal>
 

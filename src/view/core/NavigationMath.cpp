@@ -3,7 +3,7 @@
 #include <QRegularExpression>
 #include <cstdlib>
 
-#include "platform/Platform.h"
+#include "platform/core/Platform.h"
 #include "store/DayNumber.h"
 #include "view/core/WindowModel.h"
 
