@@ -292,7 +292,7 @@ CurrentSettings MainWindow::currentSettings() const
     s.dayWidth = m.DayWidth;
     s.namesWidth = m.NamesWidth;
     s.rosterFont = headerGrid->fontSpec();
-    s.titleFont = SpecFromFont(Title->font());
+    s.titleFont = SpecFromFont(titleBox->font());
     return s;
 }
 
@@ -302,8 +302,8 @@ void MainWindow::applySettings(const StartupSettings& s)
     rosterGrid->setFontSpec(s.grid2Font);
     for (int i = 0; i < 7; ++i)
         monthBands[i]->setFont(FontFromSpec(s.monthFonts[i]));
-    Title->setFont(FontFromSpec(s.titleFont));
-    Title->setText(s.title);
+    titleBox->setFont(FontFromSpec(s.titleFont));
+    titleBox->setText(s.title);
     showWeekLength();
 }
 

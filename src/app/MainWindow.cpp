@@ -84,12 +84,12 @@ void MainWindow::buildWidgets()
     central->setObjectName(QStringLiteral("central"));
     setCentralWidget(central);
 
-    Title = new QLineEdit(central);
-    Title->setObjectName(QStringLiteral("Title"));
-    Title->setMaxLength(50);
-    Title->setAlignment(Qt::AlignCenter);
-    Title->setFrame(false);
-    Title->setReadOnly(true);
+    titleBox = new QLineEdit(central);
+    titleBox->setObjectName(QStringLiteral("titleBox"));
+    titleBox->setMaxLength(50);
+    titleBox->setAlignment(Qt::AlignCenter);
+    titleBox->setFrame(false);
+    titleBox->setReadOnly(true);
 
     for (int i = 0; i < 7; ++i) {
         monthBands[i] = new QLabel(QStringLiteral("Month%1").arg(i + 1), central);

@@ -172,8 +172,8 @@ void InitLayout(MainWindow& w)
 
     const QRectF frame = twipsGeometry(w.toolbarFrame);
     const double titleTop = frame.top() + frame.height() + 30;
-    const double titleHeight = toTwips(QFontMetricsF(w.Title->font()).height() + 8, w.Title);
-    setTwipsGeometry(w.Title, left, titleTop, width, titleHeight);
+    const double titleHeight = toTwips(QFontMetricsF(w.titleBox->font()).height() + 8, w.titleBox);
+    setTwipsGeometry(w.titleBox, left, titleTop, width, titleHeight);
     for (QLabel* label : w.monthBands)
         setTwipsGeometry(label, left, titleTop + titleHeight, width, 260);
     const double headerTop = titleTop + titleHeight + 260 + 30;

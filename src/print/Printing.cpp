@@ -199,7 +199,7 @@ void Printing::PrintCellContents()
         bandShown[i] = w.monthBands[i]->isVisible();
 
     w.toolbarFrame->hide();
-    w.Title->hide();
+    w.titleBox->hide();
     for (QLabel* band : w.monthBands)
         band->hide();
     w.sizing->HideFeedback();
@@ -232,7 +232,7 @@ void Printing::PrintCellContents()
     w.dayScroll->show();
     w.rosterGrid->setScrollBars(2);
     w.toolbarFrame->show();
-    w.Title->show();
+    w.titleBox->show();
     for (int i = 0; i < 7; ++i)
         w.monthBands[i]->setVisible(bandShown[i]);
     w.headerGrid->show();

@@ -438,7 +438,7 @@ void PrintRosterForDates(MainContext& w)
     if (w.m.RosterDb)
         job.codes = ReadCodes(*w.m.RosterDb);
     job.rosterFont = DrawnFont(w.headerGrid->fontSpec());
-    job.titleFont = w.Title->font();
+    job.titleFont = w.titleBox->font();
     RosterPrintout printout(std::move(job));
 
     const ProposedOrientation landscape(true);

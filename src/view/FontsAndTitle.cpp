@@ -14,26 +14,26 @@ namespace qv {
 
 FontsAndTitle::FontsAndTitle(MainContext& context) : w(context)
 {
-    w.Title->setReadOnly(false);
-    w.Title->installEventFilter(this);
-    connect(w.Title, &QLineEdit::textChanged, this, [this](const QString& text) { w.m.RosterTitle = text; });
+    w.titleBox->setReadOnly(false);
+    w.titleBox->installEventFilter(this);
+    connect(w.titleBox, &QLineEdit::textChanged, this, [this](const QString& text) { w.m.RosterTitle = text; });
 }
 
 bool FontsAndTitle::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == w.Title && event->type() == QEvent::FocusOut)
+    if (watched == w.titleBox && event->type() == QEvent::FocusOut)
         WriteSettings(w.m, w.currentSettings());
     return QObject::eventFilter(watched, event);
 }
 
 void FontsAndTitle::SetTitleFont()
 {
-    const FontSpec before = SpecFromFont(w.Title->font());
+    const FontSpec before = SpecFromFont(w.titleBox->font());
     FontSpec font = before;
     // OK on the same font changes and writes nothing.
     if (!platform().fontDialog(font) || font == before)
         return;
-    w.Title->setFont(FontFromSpec(font));
+    w.titleBox->setFont(FontFromSpec(font));
     const BusyPointer busy;
     WriteSettings(w.m, w.currentSettings());
 }

@@ -63,7 +63,7 @@ public:
 
     // The roster's part of the window.
     QFrame* toolbarFrame = nullptr;        // toolbar
-    QLineEdit* Title = nullptr;
+    QLineEdit* titleBox = nullptr;
     QLabel* monthBands[7] = {};
     DataGrid* headerGrid = nullptr;     // date header
     DataGrid* rosterGrid = nullptr;     // roster body

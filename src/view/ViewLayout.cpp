@@ -91,9 +91,9 @@ void ViewLayout::BuildHeader()
                          g2->heightTwips());
 
     w.mainWindow()->setWindowTitle(w.m.FormCaption);
-    w.Title->setText(w.m.RosterTitle);
-    const QRectF t = twipsGeometry(w.Title);
-    setTwipsGeometry(w.Title, g1->leftTwips(), t.top(), t.width(), t.height());
+    w.titleBox->setText(w.m.RosterTitle);
+    const QRectF t = twipsGeometry(w.titleBox);
+    setTwipsGeometry(w.titleBox, g1->leftTwips(), t.top(), t.width(), t.height());
 
     const HeaderTexts texts =
         BuildHeaderTexts(v.firstDay, v.maxColumns, v.narrowView, DayNumber(platform().today()));
@@ -271,7 +271,7 @@ void ViewLayout::PlaceMonthBands()
 {
     ViewState& v = w.v;
     DataGrid* g1 = w.headerGrid;
-    const double top = RoundTwips(bottomOf(w.Title));
+    const double top = RoundTwips(bottomOf(w.titleBox));
     for (int i = 0; i < 7; ++i) {
         const QRectF r = twipsGeometry(w.monthBands[i]);
         setTwipsGeometry(w.monthBands[i], r.left(), top, r.width(), 260);

@@ -94,8 +94,8 @@ void WindowFit::FitToWindow()
     // Across: as start-up does for the screen, 240 twips either side.
     const int left = 240;
     const int width = std::max(RoundTwips(areaWidth - 2 * left), w.m.NamesWidth + w.m.DayWidth);
-    const QRectF title = twipsGeometry(w.Title);
-    setTwipsGeometry(w.Title, left, title.top(), width, title.height());
+    const QRectF title = twipsGeometry(w.titleBox);
+    setTwipsGeometry(w.titleBox, left, title.top(), width, title.height());
     for (QLabel* band : w.monthBands) {
         const QRectF r = twipsGeometry(band);
         setTwipsGeometry(band, left, r.top(), width, r.height());

@@ -147,7 +147,7 @@ void TestStartup::settingsReachTheWindow()
     }
     f.writeConfig(file);
     QVERIFY(f.start());
-    QCOMPARE(f.w->Title->text(), QStringLiteral("Ward 7 Nurses"));
+    QCOMPARE(f.w->titleBox->text(), QStringLiteral("Ward 7 Nurses"));
     QCOMPARE(f.m.WeekLength, 7);
     QVERIFY(f.w->sevenDayWeekAction->isChecked());
     QVERIFY(!f.w->fiveDayWeekAction->isChecked());
@@ -198,8 +198,8 @@ void TestStartup::unusableSettingsKeepTheDefaults()
     QCOMPARE(f.w->headerGrid->fontSpec(), gridDefault);
     QCOMPARE(f.w->rosterGrid->fontSpec(), gridDefault);
     // The title's size failed; the italic field after it still applies.
-    QCOMPARE(f.w->Title->font().pointSizeF(), 16.0);
-    QVERIFY(f.w->Title->font().italic());
+    QCOMPARE(f.w->titleBox->font().pointSizeF(), 16.0);
+    QVERIFY(f.w->titleBox->font().italic());
     // The month labels keep the size they had and take the name.
     QCOMPARE(f.w->monthBands[0]->font().pointSizeF(), 7.8);
     QVERIFY(!f.w->gridModel->narrow());

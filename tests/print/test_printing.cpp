@@ -487,7 +487,7 @@ void TestPrinting::cellPrintLayoutAndRestore()
         QCOMPARE(twipsGeometry(w->dateLine).left() + twipsGeometry(w->dateLine).width(), l6.left() + l6.width());
         QCOMPARE(twipsGeometry(w->dateLine).top(), headerTop + 30);
         QVERIFY(w->statusCaption->isVisible() && w->dateLine->isVisible() && w->statusPanel->isVisible());
-        for (QWidget* x : std::initializer_list<QWidget*>{w->contentsBox, w->toolbarFrame, w->Title, w->dayScroll, w->headerGrid,
+        for (QWidget* x : std::initializer_list<QWidget*>{w->contentsBox, w->toolbarFrame, w->titleBox, w->dayScroll, w->headerGrid,
                                                           w->rosterGrid, part<QTextEdit>(w, "widthFeedback")})
             QVERIFY2(!x->isVisible(), qPrintable(x->objectName()));
         for (QLabel* band : w->monthBands)
@@ -506,7 +506,7 @@ void TestPrinting::cellPrintLayoutAndRestore()
     QCOMPARE(twipsGeometry(w->dateLine), label2);
     for (int i = 0; i < 7; ++i)
         QCOMPARE(w->monthBands[i]->isVisible(), bands[i]);
-    for (QWidget* x : std::initializer_list<QWidget*>{w->contentsBox, w->statusCaption, w->dateLine, w->statusPanel, w->toolbarFrame, w->Title,
+    for (QWidget* x : std::initializer_list<QWidget*>{w->contentsBox, w->statusCaption, w->dateLine, w->statusPanel, w->toolbarFrame, w->titleBox,
                                                       w->dayScroll, w->headerGrid, w->rosterGrid})
         QVERIFY2(x->isVisible(), qPrintable(x->objectName()));
     QVERIFY(!part<QLabel>(w, "printedCellText")->isVisible());

@@ -57,7 +57,7 @@ void start(RosterFixture& f, int weekLength, int extraRows = 0, bool codes = fal
 {
     f.writeConfig(f.makeRoster(QStringLiteral("Ward.MDB"), quarterRows(extraRows), weekLength));
     QVERIFY(f.start());
-    f.w->Title->setText(QStringLiteral("Ward B Nurses"));
+    f.w->titleBox->setText(QStringLiteral("Ward B Nurses"));
     if (codes)
         QVERIFY(SaveCodes(*f.w->doc, kCodes));
 }

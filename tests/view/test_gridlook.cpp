@@ -275,7 +275,7 @@ void TestGridLook::windowFollowsItsSize()
         const QRect r(x->mapTo(area, QPoint(0, 0)), x->size());
         return area->rect().contains(r);
     };
-    QTRY_VERIFY2(inside(w.statusPanel) && inside(w.dayScroll) && inside(w.rosterGrid) && inside(w.Title),
+    QTRY_VERIFY2(inside(w.statusPanel) && inside(w.dayScroll) && inside(w.rosterGrid) && inside(w.titleBox),
                  "the status panel, scroll bar, grid or title lies outside the window");
     // As at start-up: the columns that fit, the same first day, row and current cell.
     QCOMPARE(w.gridModel->narrow(), w.viewLayout->MeasureFitCols());

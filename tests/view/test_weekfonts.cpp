@@ -85,7 +85,7 @@ void TestWeekFonts::titleStoredWhenItLosesTheFocus()
     RosterFixture f(kToday);
     f.writeConfig(f.makeRoster(QStringLiteral("A.MDB"), manyRows()));
     QVERIFY(f.start());
-    QLineEdit* title = f.w->Title;
+    QLineEdit* title = f.w->titleBox;
     const QString before = f.storedSetting(1).toString();
     f.w->activateWindow();
     title->setFocus();
@@ -153,7 +153,7 @@ void TestWeekFonts::okOnTheSameFontWritesNothing()
     };
     const QVariantList stored = record();
     const FontSpec rosterFont = f.w->headerGrid->fontSpec();
-    const QFont titleFont = f.w->Title->font();
+    const QFont titleFont = f.w->titleBox->font();
     f.w->rosterGrid->setFirstRow(QStringLiteral("10"));
     f.fake->nextFont = roster ? rosterFont : SpecFromFont(titleFont);
     f.fake->fontAnswers.enqueue(true);
@@ -163,7 +163,7 @@ void TestWeekFonts::okOnTheSameFontWritesNothing()
     for (int i = 0; i < 12; ++i)
         QCOMPARE(after[i].typeId(), stored[i].typeId());
     QVERIFY(f.w->headerGrid->fontSpec() == rosterFont);
-    QCOMPARE(f.w->Title->font(), titleFont);
+    QCOMPARE(f.w->titleBox->font(), titleFont);
     QCOMPARE(f.w->rosterGrid->firstRow(), QStringLiteral("10"));   // no rebuild either
 }
 
@@ -173,20 +173,20 @@ void TestWeekFonts::cancelledFontDialogChangesNothing()
     f.writeConfig(f.makeRoster(QStringLiteral("A.MDB"), manyRows()));
     QVERIFY(f.start());
     const FontSpec roster = f.w->headerGrid->fontSpec();
-    const QFont title = f.w->Title->font();
+    const QFont title = f.w->titleBox->font();
     f.fake->fontAnswers.enqueue(false);
     f.w->rosterFontAction->trigger();
     f.fake->fontAnswers.enqueue(false);
     f.w->titleFontAction->trigger();
     QVERIFY(f.w->headerGrid->fontSpec() == roster);
-    QCOMPARE(f.w->Title->font(), title);
+    QCOMPARE(f.w->titleBox->font(), title);
     // OK on the title font: the title box takes it and it is stored.
     FontSpec chosen = SpecFromFont(title);
     chosen.size = 20.4;
     f.fake->nextFont = chosen;
     f.fake->fontAnswers.enqueue(true);
     f.w->titleFontAction->trigger();
-    QCOMPARE(f.w->Title->font().pointSizeF(), 20.4);
+    QCOMPARE(f.w->titleBox->font().pointSizeF(), 20.4);
     QCOMPARE(f.storedSetting(9).toDouble(), 20.4);
 }
 

@@ -528,8 +528,8 @@ void TestWindowLayout::windowGeometry()
     DataGrid* g2 = w.rosterGrid;
 
     // Title, month bands, header, body, scroll bar, from top to bottom.
-    QCOMPARE(twipsGeometry(w.Title).left(), double(g1->leftTwips()));
-    const double bandTop = std::lround(bottomOf(w.Title));
+    QCOMPARE(twipsGeometry(w.titleBox).left(), double(g1->leftTwips()));
+    const double bandTop = std::lround(bottomOf(w.titleBox));
     for (QLabel* band : w.monthBands) {
         QCOMPARE(topOf(band), bandTop);
         QCOMPARE(twipsGeometry(band).height(), 260.0);
@@ -586,7 +586,7 @@ void TestWindowLayout::windowGeometry()
         QVERIFY(button->isHidden());
 
     // Nothing of the stack overlaps the next.
-    QVERIFY(bottomOf(w.Title) <= bandTop + 0.5);
+    QVERIFY(bottomOf(w.titleBox) <= bandTop + 0.5);
     QVERIFY(gridBottom(g1) < g2->topTwips());
     QVERIFY(gridBottom(g2) < bar.top());
 }
