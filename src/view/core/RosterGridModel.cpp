@@ -29,6 +29,12 @@ void RosterGridModel::setDocument(RosterDoc* d)
 
 void RosterGridModel::setWindow(int firstDay, int lastColumn, bool narrow)
 {
+    // The same window again (a refresh, a resize that keeps the columns): the texts read
+    // still hold, as the document's changes keep them up to date.
+    if (firstDay == first && std::max(0, lastColumn) == lastCol && narrow == narrowLayout) {
+        emit reset();
+        return;
+    }
     first = firstDay;
     lastCol = std::max(0, lastColumn);
     narrowLayout = narrow;
