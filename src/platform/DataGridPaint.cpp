@@ -64,6 +64,9 @@ void DataGrid::Impl::paint(QPainter& p, const QRect& dirty)
         if (y1 <= dirty.top() || y0 > dirty.bottom())
             continue;
         const bool picked = rowSelected && line == line0;
+        int known = 0;
+        const QString* texts = source && isRow(line) ? source->rowCells(line, &known) : nullptr;
+        const bool anyPending = line == cur && !pending.empty();
         for (const ColGeo& g : geo) {
             if (g.x1 <= dirty.left() || g.x0 > dirty.right())
                 continue;
@@ -73,7 +76,7 @@ void DataGrid::Impl::paint(QPainter& p, const QRect& dirty)
                 p.fillRect(rc, highlight);
             if (editing && line == line0 && g.c == editCol)
                 continue;
-            const QString text = cellText(line, g.c);
+            const QString text = texts && !anyPending && g.c < known ? texts[g.c] : cellText(line, g.c);
             if (text.isEmpty() || rc.width() < 4)
                 continue;
             QColor pen = picked || hiCol ? highlightedText : plainText;

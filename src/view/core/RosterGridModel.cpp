@@ -89,6 +89,15 @@ QString RosterGridModel::cellText(int row, int col) const
     return rowTexts(row)[size_t(col)];
 }
 
+const QString* RosterGridModel::rowCells(int row, int* count) const
+{
+    if (!doc || row < 0 || row >= doc->rowCount())
+        return nullptr;
+    const std::vector<QString>& t = rowTexts(row);
+    *count = int(t.size());
+    return t.data();
+}
+
 void RosterGridModel::reload()
 {
     texts.clear();
