@@ -17,11 +17,18 @@ constexpr int kGripPx = 3;              // how near a divider the pointer must b
 
 int DataGrid::Impl::leftTw(int c) const
 {
-    int x = selTw();
-    for (int i = 0; i < c; ++i)
-        if (cols[size_t(i)].visible)
-            x += cols[size_t(i)].width;
-    return x;
+    if (!leftsValid) {
+        lefts.resize(cols.size() + 1);
+        int x = 0;
+        for (size_t i = 0; i < cols.size(); ++i) {
+            lefts[i] = x;
+            if (cols[i].visible)
+                x += cols[i].width;
+        }
+        lefts[cols.size()] = x;
+        leftsValid = true;
+    }
+    return selTw() + lefts[size_t(std::clamp(c, 0, ncols()))];
 }
 
 bool DataGrid::Impl::shown(int c) const
@@ -262,6 +269,7 @@ void DataGrid::insertColumn(int index)
     Impl::Column col;
     col.width = d->defaultWidth;
     d->cols.insert(d->cols.begin() + index, col);
+    d->columnsMoved();
     std::map<int, QVariant> moved;
     for (auto& [c, v] : d->pending)
         moved[c >= index ? c + 1 : c] = v;
@@ -282,6 +290,7 @@ void DataGrid::removeColumn(int index)
     if (d->editing && d->editCol == index)
         d->closeEditor();
     d->cols.erase(d->cols.begin() + index);
+    d->columnsMoved();
     std::map<int, QVariant> moved;
     for (auto& [c, v] : d->pending)
         if (c != index)
@@ -308,6 +317,7 @@ void DataGrid::setColumnWidth(int col, int twips)
     if (col < 0 || col >= d->ncols())
         return;
     d->cols[size_t(col)].width = std::max(0, twips);
+    d->columnsMoved();
     d->changed();
 }
 
@@ -321,6 +331,7 @@ void DataGrid::setColumnVisible(int col, bool visible)
     if (col < 0 || col >= d->ncols())
         return;
     d->cols[size_t(col)].visible = visible;
+    d->columnsMoved();
     d->changed();
 }
 

@@ -88,6 +88,7 @@ void DataGrid::Impl::dragTo(QPoint p)
     if (drag == Drag::Column) {
         const int w = std::max(0, int(std::lround(dragOrig + tw(p.x() - dragStartPx))));
         cols[size_t(dragIndex)].width = w;
+        columnsMoved();
         changed();
     } else if (drag == Drag::Row) {
         const double perRow = tw(p.y() - dragStartPx) / (dragIndex + 1);
@@ -107,6 +108,7 @@ void DataGrid::Impl::endDrag()
             raise([&](DataGridHandler& h) { h.colResize(c, cancel); });
             if (cancel && c < ncols())
                 cols[size_t(c)].width = dragOrig;
+            columnsMoved();
             changed();
         }
     } else if (d == Drag::Row) {

@@ -21,10 +21,10 @@ void DataGrid::Impl::paint(QPainter& p, const QRect& dirty)
     const int sel = selPx();
     const int view = viewW();
     const qreal lineHeight = QFontMetricsF(p.font(), p.device()).height();
-    p.fillRect(0, 0, W, H, pal.color(QPalette::Mid));
 
     struct ColGeo { int c, x0, x1; };
     std::vector<ColGeo> geo;
+    geo.reserve(cols.size());
     int l = selTw();
     for (int c = 0; c < ncols(); ++c) {
         if (!cols[size_t(c)].visible)
@@ -42,31 +42,50 @@ void DataGrid::Impl::paint(QPainter& p, const QRect& dirty)
     const QColor light(192, 192, 192), dark(64, 64, 64);
     const int lo = std::min(selStart, selEnd), hi = std::max(selStart, selEnd);
 
-    p.fillRect(sel, 0, right - sel, bottom, pal.color(QPalette::Base));
+    // The cells' own background covers most of the grid: the grid's colour goes only
+    // around it, unless the cells' colour lets it show through.
+    const QColor base = pal.color(QPalette::Base), mid = pal.color(QPalette::Mid);
+    if (base.alpha() == 255 && right > sel && bottom > 0) {
+        p.fillRect(0, 0, sel, H, mid);
+        p.fillRect(right, 0, W - right, H, mid);
+        p.fillRect(sel, bottom, right - sel, H - bottom, mid);
+    } else {
+        p.fillRect(0, 0, W, H, mid);
+    }
+    p.fillRect(sel, 0, right - sel, bottom, base);
     for (const ColGeo& g : geo)
         paintColumnShades(p, g.c, g.x0, g.x1, bottom);
+    const QColor highlight = pal.color(QPalette::Highlight);
+    const QColor highlightedText = pal.color(QPalette::HighlightedText), plainText = pal.color(QPalette::Text);
+    std::optional<QColor> penNow;   // the painter's pen when it is a plain pen of that colour
     for (int r = 0; r < lines; ++r) {
         const int line = top + r;
         const int y0 = rowY(r), y1 = rowY(r + 1);
         if (y1 <= dirty.top() || y0 > dirty.bottom())
             continue;
         const bool picked = rowSelected && line == line0;
+        int known = 0;
+        const QString* texts = source && isRow(line) ? source->rowCells(line, &known) : nullptr;
+        const bool anyPending = line == cur && !pending.empty();
         for (const ColGeo& g : geo) {
             if (g.x1 <= dirty.left() || g.x0 > dirty.right())
                 continue;
             const QRect rc(g.x0, y0, g.x1 - g.x0, y1 - y0);
             const bool hiCol = lo >= 0 && g.c >= lo && g.c <= hi;
             if (picked || hiCol)
-                p.fillRect(rc, pal.color(QPalette::Highlight));
+                p.fillRect(rc, highlight);
             if (editing && line == line0 && g.c == editCol)
                 continue;
-            const QString text = cellText(line, g.c);
+            const QString text = texts && !anyPending && g.c < known ? texts[g.c] : cellText(line, g.c);
             if (text.isEmpty() || rc.width() < 4)
                 continue;
-            QColor pen = pal.color(picked || hiCol ? QPalette::HighlightedText : QPalette::Text);
+            QColor pen = picked || hiCol ? highlightedText : plainText;
             if (QColor back; !picked && !hiCol && cellColours && cellColours(g.c, text, &back, &pen))
                 p.fillRect(rc.adjusted(0, 0, 0, -1), back);
-            p.setPen(pen);
+            if (pen != penNow) {
+                p.setPen(pen);
+                penNow = pen;
+            }
             const QRect tr = textRect(rc);
             if (wholeLetters) {
                 const int room = textRoom(rc, view);
@@ -74,13 +93,16 @@ void DataGrid::Impl::paint(QPainter& p, const QRect& dirty)
                 // Names cut at whole letters (the header's weekdays) read as abbreviations: unmarked.
                 continue;
             }
-            drawShaped(p, tr, text, lineHeight);
-            if (clipped(text, rc, view))
-                paintClippedMark(p, rc, p.pen().color());
+            const Shaped& s = shape(text);
+            drawShaped(p, tr, s, lineHeight);
+            if (s.advance > textRoom(rc, view))
+                paintClippedMark(p, rc, pen);
         }
         p.fillRect(sel, y1 - 1, right - sel, 1, light);
-        if (sel > 0)
+        if (sel > 0) {
             paintSelector(p, QRect(0, y0, sel, y1 - y0), line, line == line0);
+            penNow.reset();
+        }
     }
     for (size_t i = 0; i < geo.size(); ++i) {
         const ColGeo& g = geo[i];
@@ -145,9 +167,12 @@ QString DataGrid::Impl::fitted(const QString& text, int room) const
 
 void DataGrid::Impl::drawShaped(QPainter& p, const QRect& rect, const QString& text, qreal lineHeight) const
 {
-    if (text.isEmpty())
-        return;
-    const Shaped& s = shape(text);
+    if (!text.isEmpty())
+        drawShaped(p, rect, shape(text), lineHeight);
+}
+
+void DataGrid::Impl::drawShaped(QPainter& p, const QRect& rect, const Shaped& s, qreal lineHeight) const
+{
     const QPointF at(rect.x(), rect.y() + (rect.height() - lineHeight) / 2);
     // A text wider than its rectangle is cut at its edge, as drawText cuts it.
     if (s.advance > rect.width() && p.hasClipping()) {
@@ -180,10 +205,16 @@ void DataGrid::Impl::paintColumnShades(QPainter& p, int c, int x0, int x1, int b
 {
     // Light enough to leave texts, selections and cell colours readable on top.
     const int kind = cols[size_t(c)].kind;
-    if (kind & ColumnWeekend)
-        p.fillRect(x0, 0, x1 - x0, bottom, QColor(0, 0, 0, 22));
-    if (kind & ColumnToday)
-        p.fillRect(x0, 0, x1 - x0, bottom, QColor(255, 200, 0, 60));
+    // A tall translucent fill is shared out to worker threads, which costs more than it
+    // saves on a column this narrow: it goes in bands short enough to stay on this thread.
+    constexpr int kBand = 64;
+    for (const auto& [bit, colour] : {std::pair(int(ColumnWeekend), QColor(0, 0, 0, 22)),
+                                      std::pair(int(ColumnToday), QColor(255, 200, 0, 60))}) {
+        if (!(kind & bit))
+            continue;
+        for (int y = 0; y < bottom; y += kBand)
+            p.fillRect(x0, y, x1 - x0, std::min(kBand, bottom - y), colour);
+    }
 }
 
 void DataGrid::Impl::paintClippedMark(QPainter& p, const QRect& cell, const QColor& colour)

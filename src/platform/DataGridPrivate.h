@@ -53,6 +53,10 @@ struct DataGrid::Impl {
     const GridSource* source = nullptr;
 
     std::vector<Column> cols;
+    // Left edges of the columns without the row selectors, summed once per change of the
+    // widths or visibility: the month bands and the header ask for every column's left.
+    mutable std::vector<int> lefts;
+    mutable bool leftsValid = false;
     int defaultWidth = 1000;
     int nRows = 0;               // the source's rows when last counted
     bool rowsRead = false;
@@ -168,6 +172,8 @@ struct DataGrid::Impl {
 
     // --- columns (DataGridGeometry.cpp) ----------------------------------------------
     int leftTw(int c) const;
+    // Any change of a column's width, visibility or the columns themselves.
+    void columnsMoved() { leftsValid = false; }
     bool shown(int c) const;
     // Columns the cursor may stand on: shown and not squeezed to nothing.
     bool reachable(int c) const { return shown(c) && cols[size_t(c)].width > 0; }
@@ -187,6 +193,7 @@ struct DataGrid::Impl {
     bool clipped(const QString& text, const QRect& cell, int viewWidth) const;
     // As QPainter::drawText(rect, AlignLeft | AlignVCenter, text) draws it, from the laid-out text.
     void drawShaped(QPainter& p, const QRect& rect, const QString& text, qreal lineHeight) const;
+    void drawShaped(QPainter& p, const QRect& rect, const Shaped& shaped, qreal lineHeight) const;
     void paintColumnShades(QPainter& p, int c, int x0, int x1, int bottom) const;
     static void paintClippedMark(QPainter& p, const QRect& cell, const QColor& colour);
     void paintSeparatorCursor(QPainter& p, const QRect& cell) const;

@@ -237,6 +237,9 @@ private slots:
     void clippedCellShowsItsTextInATooltip_data();
     void clippedCellShowsItsTextInATooltip();
     void weekBoundariesAreEquallyWide();
+    void backgroundAndShadesCoverTheirAreas();
+    void eachCellTextTakesItsOwnColour();
+    void columnLeftFollowsRemovedColumns();
 };
 
 void TestDataGrid::readsOnlyTheRowsOnScreen()
@@ -962,6 +965,83 @@ void TestDataGrid::weekBoundariesAreEquallyWide()
     QCOMPARE(runs.size(), 6);
     for (int r : runs)
         QCOMPARE(r, runs.first());
+}
+
+void TestDataGrid::backgroundAndShadesCoverTheirAreas()
+{
+    // Eight rows of 300 twips in a grid ten rows tall: the grid's own colour below them and
+    // right of the last column, the cells' colour in them, and today's shade down its whole
+    // column, also past the first few rows.
+    Fixture f(8, true, 4);
+    f.grid.setShowCurrentCell(false);
+    for (QStringList& row : f.h.data)
+        row[2] = row[3] = QString();
+    f.grid.setColumnKind(3, DataGrid::ColumnToday);
+    const QImage img = f.grid.grab().toImage();
+    const QRgb base = f.grid.palette().color(QPalette::Base).rgb(), mid = f.grid.palette().color(QPalette::Mid).rgb();
+    const int x2 = f.px(f.grid.columnLeft(2) + kColW / 2.0), x3 = f.px(f.grid.columnLeft(3) + kColW / 2.0);
+    const int right = f.px(f.grid.columnLeft(3) + kColW) + 5;
+    const QRgb today = img.pixel(x3, f.px(kRowH / 2.0));
+    QVERIFY(today != base);
+    for (int r = 0; r < 8; ++r) {
+        const int y = f.px(r * kRowH + kRowH / 2.0);
+        QCOMPARE(img.pixel(x2, y), base);
+        QCOMPARE(img.pixel(x3, y), today);
+        QCOMPARE(img.pixel(right, y), mid);
+    }
+    const int below = f.px(8.5 * kRowH);
+    for (const int x : {2, x2, x3, right})
+        QCOMPARE(img.pixel(x, below), mid);
+}
+
+void TestDataGrid::eachCellTextTakesItsOwnColour()
+{
+    // A coloured cell between plain ones: neither its colours nor a plain cell's pen carry over.
+    Fixture f(2, false, 4);
+    f.grid.setShowCurrentCell(false);
+    for (QStringList& row : f.h.data)
+        row = QStringList{"MMM", "MMM", "MMM", "MMM"};
+    f.grid.setCellColours([](int col, const QString&, QColor* back, QColor* text) {
+        if (col != 1)
+            return false;
+        *back = QColor(255, 255, 0);
+        *text = QColor(255, 0, 0);
+        return true;
+    });
+    const QImage img = f.grid.grab().toImage();
+    // Per column: whether it holds red ink, grey ink, and yellow background.
+    auto look = [&](int col, int row) {
+        bool red = false, grey = false, yellow = false;
+        const int x0 = f.px(f.grid.columnLeft(col)) + 1, x1 = f.px(f.grid.columnLeft(col) + kColW) - 3;
+        for (int x = x0; x <= x1; ++x)
+            for (int y = f.px(row * kRowH) + 1; y < f.px((row + 1) * kRowH) - 2; ++y) {
+                const QColor c = img.pixelColor(x, y);
+                red |= c.red() > 200 && c.green() < 100 && c.blue() < 100;
+                grey |= c.red() < 100 && qAbs(c.red() - c.green()) < 20 && qAbs(c.red() - c.blue()) < 20;
+                yellow |= c == QColor(255, 255, 0);
+            }
+        return QString("%1%2%3").arg(red ? "red " : "", grey ? "grey " : "", yellow ? "yellow" : "").trimmed();
+    };
+    for (int row = 0; row < 2; ++row) {
+        QCOMPARE(look(0, row), QString("grey"));
+        QCOMPARE(look(1, row), QString("red yellow"));
+        QCOMPARE(look(2, row), QString("grey"));
+    }
+}
+
+void TestDataGrid::columnLeftFollowsRemovedColumns()
+{
+    Fixture f(2, false, 6);
+    f.grid.setColumnWidth(1, 500);
+    QCOMPARE(f.grid.columnLeft(3), 2 * kColW + 500);
+    f.grid.removeColumn(1);
+    QCOMPARE(f.grid.columnLeft(3), 3 * kColW);
+    f.grid.removeColumn(0);
+    QCOMPARE(f.grid.columnLeft(3), 3 * kColW);
+    QCOMPARE(f.grid.columnLeft(1), kColW);
+    f.grid.insertColumn(0);
+    f.grid.setColumnWidth(0, 100);
+    QCOMPARE(f.grid.columnLeft(1), 100);
 }
 
 QTEST_MAIN(TestDataGrid)

@@ -29,6 +29,12 @@ void RosterGridModel::setDocument(RosterDoc* d)
 
 void RosterGridModel::setWindow(int firstDay, int lastColumn, bool narrow)
 {
+    // The same window again (a refresh, a resize that keeps the columns): the texts read
+    // still hold, as the document's changes keep them up to date.
+    if (firstDay == first && std::max(0, lastColumn) == lastCol && narrow == narrowLayout) {
+        emit reset();
+        return;
+    }
     first = firstDay;
     lastCol = std::max(0, lastColumn);
     narrowLayout = narrow;
@@ -81,6 +87,15 @@ QString RosterGridModel::cellText(int row, int col) const
     if (!doc || row < 0 || row >= doc->rowCount() || col < 0 || col > lastCol)
         return {};
     return rowTexts(row)[size_t(col)];
+}
+
+const QString* RosterGridModel::rowCells(int row, int* count) const
+{
+    if (!doc || row < 0 || row >= doc->rowCount())
+        return nullptr;
+    const std::vector<QString>& t = rowTexts(row);
+    *count = int(t.size());
+    return t.data();
 }
 
 void RosterGridModel::reload()

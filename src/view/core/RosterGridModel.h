@@ -39,6 +39,7 @@ public:
     // The name (column 0), a separator's blank, a day's text, or a null text for a day
     // without an entry.
     QString cellText(int row, int col) const override;
+    const QString* rowCells(int row, int* count) const override;
 
     // The day a column shows; 0 for the names column and the week separators.
     int dayOfColumn(int col) const;

@@ -94,6 +94,12 @@ private slots:
         QCOMPARE(model.rowCount(), 2);
         QCOMPARE(model.cellText(row, col), text);
         QCOMPARE(model.cellText(row, col).isNull(), text.isNull());
+        // The row in one piece says the same.
+        int count = 0;
+        const QString* cells = model.rowCells(row, &count);
+        QCOMPARE(cells != nullptr, row < model.rowCount());
+        if (cells)
+            QCOMPARE(col < count ? cells[col] : QString(), text);
         QCOMPARE(model.dayOfColumn(col), day);
         if (day != 0 && col <= 16)
             QCOMPARE(model.columnOfDay(day), col);
@@ -123,6 +129,28 @@ private slots:
         QCOMPARE(model.rowCount(), 1);
         QCOMPARE(model.cellText(0, 0), QStringLiteral("Bob"));
         QCOMPARE(model.cellText(0, 10), QStringLiteral("N"));
+    }
+
+    void theSameWindowAgainShowsEditsAndAMovedOneItsDays()
+    {
+        RosterGridModel model;
+        model.setDocument(doc.get());
+        model.setWindow(kMonday - 1, 16, false);
+        QCOMPARE(model.cellText(1, 3), QString());
+        model.setWindow(kMonday - 1, 16, false);
+        QVERIFY(doc->run(QStringLiteral("Typing"), [&] { return doc->setDayText(1, kMonday + 1, QStringLiteral("E")); }));
+        model.setWindow(kMonday - 1, 16, false);
+        QCOMPARE(model.cellText(1, 3), QStringLiteral("E"));
+        int count = 0;
+        const QString* cells = model.rowCells(1, &count);
+        QVERIFY(cells);
+        QCOMPARE(count, 17);
+        QCOMPARE(cells[3], QStringLiteral("E"));
+        // A week on: its Monday is column 2.
+        model.setWindow(kMonday + 6, 16, false);
+        QCOMPARE(model.cellText(1, 2), QStringLiteral("N"));
+        QCOMPARE(model.rowCells(1, &count)[2], QStringLiteral("N"));
+        QVERIFY(doc->undo());
     }
 
     void aDocumentGoneShowsNoRows()
