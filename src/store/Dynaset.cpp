@@ -1,5 +1,6 @@
 #include "store/Database.h"
 
+#include "store/CellString.h"
 #include "store/StoreDetail.h"
 
 #include <QSqlError>
@@ -41,6 +42,24 @@ QString nonNullString(QString s)
     return s;
 }
 
+// A text is kept as its UTF-8 bytes, half the size of its characters, and becomes a QString
+// when it is read. A QString those bytes cannot give back exactly (one with half of a
+// surrogate pair) is kept as it is.
+QVariant keptText(const QString& s)
+{
+    if (!s.isValidUtf16())
+        return QVariant(s);
+    return QVariant(CellText(s).utf8());
+}
+
+// A value as kept -> the value the program sees.
+QVariant shownValue(const QVariant& kept, Kind kind)
+{
+    if (kind == Kind::Text && kept.typeId() == QMetaType::QByteArray)
+        return QVariant(CellText::fromUtf8(kept.toByteArray()).toString());
+    return kept;
+}
+
 // Stored value -> the value the program sees.
 QVariant fromStore(const QVariant& v, Kind kind)
 {
@@ -65,7 +84,7 @@ QVariant fromStore(const QVariant& v, Kind kind)
             return QVariant(v.toDouble() != 0.0);
         return v;
     case Kind::Text:
-        return QVariant(nonNullString(v.toString()));
+        return keptText(nonNullString(v.toString()));
     }
     return v;
 }
@@ -120,10 +139,17 @@ bool toStore(const QVariant& in, Kind kind, QVariant* bind, QVariant* shown, QSt
         return true;
     }
     case Kind::Text: {
+        // Bytes are UTF-8 text; they are kept as given, so their owner and the cursor share them.
+        if (in.typeId() == QMetaType::QByteArray) {
+            const CellText text = CellText::fromUtf8(in.toByteArray());
+            *bind = QVariant(nonNullString(text.toString()));
+            *shown = QVariant(text.isNull() ? QByteArray("", 0) : text.utf8());
+            return true;
+        }
         // A null QString would be bound as "no value"; a text is never that.
         const QString s = nonNullString(in.toString());
         *bind = QVariant(s);
-        *shown = QVariant(s);
+        *shown = keptText(s);
         return true;
     }
     }
@@ -149,6 +175,16 @@ QVariant columnValue(sqlite3_stmt* st, int i)
         return QVariant(QString::fromUtf8(p, sqlite3_column_bytes(st, i)));
     }
     }
+}
+
+// A text field straight from the engine's UTF-8 into the bytes kept, with no string between.
+QVariant textValue(sqlite3_stmt* st, int i)
+{
+    if (sqlite3_column_type(st, i) != SQLITE_TEXT)
+        return fromStore(columnValue(st, i), Kind::Text);
+    const char* p = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
+    const int n = sqlite3_column_bytes(st, i);
+    return QVariant(CellText::fromUtf8(p ? QByteArray(p, n) : QByteArray("", 0)).utf8());
 }
 
 struct Record {
@@ -231,7 +267,8 @@ struct Dynaset::Impl : Connection::Listener {
             r.rowid = sqlite3_column_int64(st.get(), 0);
             r.values.reserve(cols.size());
             for (size_t i = 0; i < cols.size(); ++i)
-                r.values.push_back(fromStore(columnValue(st.get(), int(i) + 1), cols[i].kind));
+                r.values.push_back(cols[i].kind == Kind::Text ? textValue(st.get(), int(i) + 1)
+                                                              : fromStore(columnValue(st.get(), int(i) + 1), cols[i].kind));
             recs.push_back(std::move(r));
         }
         if (rc != SQLITE_DONE) {
@@ -501,11 +538,12 @@ QVariant Dynaset::field(int pos) const
     d->refresh();
     if (pos < 0 || pos >= int(d->columns.size()))
         return QVariant();
+    const Kind kind = d->columns[size_t(pos)].kind;
     if (d->mode != Impl::Mode::None)
-        return d->buffer[size_t(pos)];
+        return shownValue(d->buffer[size_t(pos)], kind);
     if (!d->onRecord())
         return QVariant();
-    return d->records[size_t(d->pos)].values[size_t(pos)];
+    return shownValue(d->records[size_t(d->pos)].values[size_t(pos)], kind);
 }
 
 QVariant Dynaset::value(int index, int pos) const
@@ -513,7 +551,20 @@ QVariant Dynaset::value(int index, int pos) const
     d->refresh();
     if (index < 0 || index >= d->count() || pos < 0 || pos >= int(d->columns.size()))
         return QVariant();
-    return d->records[size_t(index)].values[size_t(pos)];
+    return shownValue(d->records[size_t(index)].values[size_t(pos)], d->columns[size_t(pos)].kind);
+}
+
+QByteArray Dynaset::textUtf8(int index, int pos) const
+{
+    d->refresh();
+    if (index < 0 || index >= d->count() || pos < 0 || pos >= int(d->columns.size()))
+        return QByteArray();
+    const QVariant& kept = d->records[size_t(index)].values[size_t(pos)];
+    if (kept.isNull())
+        return QByteArray();
+    if (kept.typeId() == QMetaType::QByteArray)
+        return kept.toByteArray();
+    return CellText(nonNullString(kept.toString())).utf8();
 }
 
 bool Dynaset::edit()
