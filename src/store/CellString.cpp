@@ -3,6 +3,11 @@
 #include <algorithm>
 #include <cstring>
 
+#if defined(__linux__)
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -191,6 +196,62 @@ QString CellText::toString() const
     if (bytes.isNull())
         return QString();
     return bytes.isEmpty() ? QString(QLatin1String("")) : QString::fromUtf8(bytes);
+}
+
+namespace {
+
+// A block of anonymous memory, in large pages where the system offers them.
+std::shared_ptr<char> newBlock(qsizetype size)
+{
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+    const size_t large = size_t(2) << 20;
+    const size_t mapped = size_t(size) + large;
+    void* base = mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (base != MAP_FAILED) {
+        // Large pages only fill whole aligned stretches of the mapping.
+        char* start = reinterpret_cast<char*>((reinterpret_cast<quintptr>(base) + large - 1) & ~quintptr(large - 1));
+        madvise(start, size_t(size), MADV_HUGEPAGE);
+        return std::shared_ptr<char>(start, [base, mapped](char*) { munmap(base, mapped); });
+    }
+#endif
+    return std::shared_ptr<char>(new char[size_t(size)], std::default_delete<char[]>());
+}
+
+} // namespace
+
+CellText CellTextBlocks::add(const char* utf8, qsizetype size)
+{
+    if (size <= 0)
+        return CellText::fromUtf8(QByteArray("", 0));
+    if (size > kBlock / 4 || !isAscii(utf8, size))
+        return CellText::fromUtf8(QByteArray(utf8, size));
+    if (!block || kBlock - used < size) {
+        finish();
+        block = newBlock(kBlock);
+        used = 0;
+    }
+    char* at = block.get() + used;
+    std::memcpy(at, utf8, size_t(size));
+    used += size;
+    CellText t;
+    t.bytes = QByteArray::fromRawData(at, size);
+    t.block = block;
+    return t;
+}
+
+void CellTextBlocks::finish()
+{
+#if defined(__linux__) && defined(MADV_DONTNEED)
+    if (block) {
+        const quintptr page = quintptr(sysconf(_SC_PAGESIZE));
+        const quintptr from = (reinterpret_cast<quintptr>(block.get()) + quintptr(used) + page - 1) & ~(page - 1);
+        const quintptr to = reinterpret_cast<quintptr>(block.get()) + quintptr(kBlock);
+        if (from < to)
+            madvise(reinterpret_cast<void*>(from), size_t(to - from), MADV_DONTNEED);
+    }
+#endif
+    block.reset();
+    used = 0;
 }
 
 CellTextSplice PlanDayText(const CellText& cells, int day, const QString& text, bool remove)

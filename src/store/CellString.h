@@ -2,9 +2,11 @@
 // The cell string of a roster row: "~" then entries of day digits, text and "~".
 
 #include <QByteArray>
+#include <QMetaType>
 #include <QString>
 #include <QStringView>
 #include <array>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -26,6 +28,8 @@ public:
     bool isNull() const { return bytes.isNull(); }
     bool isEmpty() const { return bytes.isEmpty(); }
     qsizetype size() const { return bytes.size(); }
+    // The bytes may lie in a block shared with other cell strings: they are valid while
+    // this CellText or a copy of it lives.
     const QByteArray& utf8() const { return bytes; }
     const char* constData() const { return bytes.constData(); }
     QString toString() const;
@@ -37,7 +41,25 @@ public:
 
 private:
     QByteArray bytes;
+    std::shared_ptr<const char> block;  // the block the bytes lie in, if they lie in one
     friend bool ApplySpliceInPlace(CellText& s, const CellTextSplice& splice);
+    friend class CellTextBlocks;
+};
+
+// Holds the cell strings of a whole table, as they are read, in a few large blocks of
+// memory instead of one allocation each: a large roster's strings are then taken into
+// memory in large pages, not page by page. A block lives as long as a string in it.
+class CellTextBlocks {
+public:
+    static constexpr qsizetype kBlock = qsizetype(8) << 20;
+    // The bytes as CellText::fromUtf8 takes them.
+    CellText add(const char* utf8, qsizetype size);
+    // Gives back the memory of the last block that no string took.
+    void finish();
+
+private:
+    std::shared_ptr<char> block;
+    qsizetype used = 0;
 };
 
 QString DayKey(int day);
@@ -131,3 +153,5 @@ inline std::vector<std::optional<QString>> FindDayTexts(const QString& s, int fi
 }
 
 } // namespace qv
+
+Q_DECLARE_METATYPE(qv::CellText)

@@ -49,14 +49,20 @@ QVariant keptText(const QString& s)
 {
     if (!s.isValidUtf16())
         return QVariant(s);
-    return QVariant(CellText(s).utf8());
+    return QVariant::fromValue(CellText(s));
+}
+
+const CellText* keptBytes(const QVariant& kept)
+{
+    return kept.metaType() == QMetaType::fromType<CellText>() ? static_cast<const CellText*>(kept.constData())
+                                                               : nullptr;
 }
 
 // A value as kept -> the value the program sees.
-QVariant shownValue(const QVariant& kept, Kind kind)
+QVariant shownValue(const QVariant& kept)
 {
-    if (kind == Kind::Text && kept.typeId() == QMetaType::QByteArray)
-        return QVariant(CellText::fromUtf8(kept.toByteArray()).toString());
+    if (const CellText* text = keptBytes(kept))
+        return QVariant(nonNullString(text->toString()));
     return kept;
 }
 
@@ -139,11 +145,10 @@ bool toStore(const QVariant& in, Kind kind, QVariant* bind, QVariant* shown, QSt
         return true;
     }
     case Kind::Text: {
-        // Bytes are UTF-8 text; they are kept as given, so their owner and the cursor share them.
-        if (in.typeId() == QMetaType::QByteArray) {
-            const CellText text = CellText::fromUtf8(in.toByteArray());
-            *bind = QVariant(nonNullString(text.toString()));
-            *shown = QVariant(text.isNull() ? QByteArray("", 0) : text.utf8());
+        // A CellText is kept as given, so that its owner and the cursor share its bytes.
+        if (const CellText* text = keptBytes(in); text && !text->isNull()) {
+            *bind = QVariant(nonNullString(text->toString()));
+            *shown = in;
             return true;
         }
         // A null QString would be bound as "no value"; a text is never that.
@@ -178,13 +183,13 @@ QVariant columnValue(sqlite3_stmt* st, int i)
 }
 
 // A text field straight from the engine's UTF-8 into the bytes kept, with no string between.
-QVariant textValue(sqlite3_stmt* st, int i)
+QVariant textValue(sqlite3_stmt* st, int i, CellTextBlocks& blocks)
 {
     if (sqlite3_column_type(st, i) != SQLITE_TEXT)
         return fromStore(columnValue(st, i), Kind::Text);
     const char* p = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
     const int n = sqlite3_column_bytes(st, i);
-    return QVariant(CellText::fromUtf8(p ? QByteArray(p, n) : QByteArray("", 0)).utf8());
+    return QVariant::fromValue(blocks.add(p, p ? n : 0));
 }
 
 struct Record {
@@ -261,16 +266,18 @@ struct Dynaset::Impl : Connection::Listener {
         }
         const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> st(raw, sqlite3_finalize);
         std::vector<Record> recs;
+        CellTextBlocks blocks;
         int rc;
         while ((rc = sqlite3_step(st.get())) == SQLITE_ROW) {
             Record r;
             r.rowid = sqlite3_column_int64(st.get(), 0);
             r.values.reserve(cols.size());
             for (size_t i = 0; i < cols.size(); ++i)
-                r.values.push_back(cols[i].kind == Kind::Text ? textValue(st.get(), int(i) + 1)
+                r.values.push_back(cols[i].kind == Kind::Text ? textValue(st.get(), int(i) + 1, blocks)
                                                               : fromStore(columnValue(st.get(), int(i) + 1), cols[i].kind));
             recs.push_back(std::move(r));
         }
+        blocks.finish();
         if (rc != SQLITE_DONE) {
             lastError = QString::fromUtf8(sqlite3_errmsg(engine));
             return false;
@@ -278,6 +285,9 @@ struct Dynaset::Impl : Connection::Listener {
         columns = std::move(layout.columns);
         identity = layout.identity;
         records = std::move(recs);
+        // The records are held here now: the engine's copies of the pages they came from
+        // would only double them.
+        sqlite3_db_release_memory(engine);
         return true;
     }
 
@@ -538,12 +548,11 @@ QVariant Dynaset::field(int pos) const
     d->refresh();
     if (pos < 0 || pos >= int(d->columns.size()))
         return QVariant();
-    const Kind kind = d->columns[size_t(pos)].kind;
     if (d->mode != Impl::Mode::None)
-        return shownValue(d->buffer[size_t(pos)], kind);
+        return shownValue(d->buffer[size_t(pos)]);
     if (!d->onRecord())
         return QVariant();
-    return shownValue(d->records[size_t(d->pos)].values[size_t(pos)], kind);
+    return shownValue(d->records[size_t(d->pos)].values[size_t(pos)]);
 }
 
 QVariant Dynaset::value(int index, int pos) const
@@ -551,20 +560,20 @@ QVariant Dynaset::value(int index, int pos) const
     d->refresh();
     if (index < 0 || index >= d->count() || pos < 0 || pos >= int(d->columns.size()))
         return QVariant();
-    return shownValue(d->records[size_t(index)].values[size_t(pos)], d->columns[size_t(pos)].kind);
+    return shownValue(d->records[size_t(index)].values[size_t(pos)]);
 }
 
-QByteArray Dynaset::textUtf8(int index, int pos) const
+CellText Dynaset::text(int index, int pos) const
 {
     d->refresh();
     if (index < 0 || index >= d->count() || pos < 0 || pos >= int(d->columns.size()))
-        return QByteArray();
+        return CellText();
     const QVariant& kept = d->records[size_t(index)].values[size_t(pos)];
     if (kept.isNull())
-        return QByteArray();
-    if (kept.typeId() == QMetaType::QByteArray)
-        return kept.toByteArray();
-    return CellText(nonNullString(kept.toString())).utf8();
+        return CellText();
+    if (const CellText* bytes = keptBytes(kept))
+        return *bytes;
+    return CellText(nonNullString(kept.toString()));
 }
 
 bool Dynaset::edit()

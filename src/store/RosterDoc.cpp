@@ -53,7 +53,7 @@ bool holds(const CellText& cells, qsizetype pos, const QByteArray& part)
 }
 
 // The cursor hands over its own bytes, so the rows and the cursor share one copy.
-QVariant cellsValue(const CellText& cells) { return cells.isNull() ? QVariant() : QVariant(cells.utf8()); }
+QVariant cellsValue(const CellText& cells) { return cells.isNull() ? QVariant() : QVariant::fromValue(cells); }
 
 
 } // namespace
@@ -85,7 +85,7 @@ bool RosterDoc::resume(Database& database, QString* errorOut)
     auto read = std::make_shared<RosterRows>();
     read->reserve(size_t(n));
     for (int i = 0; i < n; ++i)
-        read->push_back({readText(cursor->value(i, 0)), CellText::fromUtf8(cursor->textUtf8(i, 1))});
+        read->push_back({readText(cursor->value(i, 0)), cursor->text(i, 1)});
     const auto same = [](const RosterRow& a, const RosterRow& b) {
         return a.name.isNull() == b.name.isNull() && a.name == b.name && a.cells.isNull() == b.cells.isNull() &&
                a.cells == b.cells;
