@@ -13,6 +13,9 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <algorithm>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <vector>
 
 #include "BenchSupport.h"
@@ -93,6 +96,13 @@ int main(int argc, char** argv)
         cfg.write(QStringLiteral("\"%1\",\"\",\"\",\"\"\r\n").arg(file).toUtf8());
     }
     out << "roster: " << rows << " rows, " << years << " years, " << QFileInfo(file).size() / 1024 << " KB\n";
+#if defined(__GLIBC__)
+    // The memory this program freed after writing the roster goes back to the system, so that
+    // the figures below are those of a program that starts with the roster, not of one that
+    // has just written it.
+    if (!qEnvironmentVariableIsSet("QV_BENCH_KEEP_FREED"))
+        malloc_trim(0);
+#endif
 
     Session m;
     m.AppPath = dir.path() + QLatin1Char('/');
