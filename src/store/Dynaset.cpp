@@ -95,8 +95,9 @@ QVariant fromStore(const QVariant& v, Kind kind)
     return v;
 }
 
-// A value the program sets -> (value to bind, value the cache shows once stored).
-bool toStore(const QVariant& in, Kind kind, QVariant* bind, QVariant* shown, QString* error)
+// A value the program sets -> (value to bind, value the cache shows once stored). A text
+// given as a CellText is decoded for binding only when it is written (bound is true).
+bool toStore(const QVariant& in, Kind kind, QVariant* bind, QVariant* shown, QString* error, bool bound = true)
 {
     if (in.isNull()) {
         *bind = QVariant();
@@ -147,7 +148,7 @@ bool toStore(const QVariant& in, Kind kind, QVariant* bind, QVariant* shown, QSt
     case Kind::Text: {
         // A CellText is kept as given, so that its owner and the cursor share its bytes.
         if (const CellText* text = keptBytes(in); text && !text->isNull()) {
-            *bind = QVariant(nonNullString(text->toString()));
+            *bind = bound ? QVariant(nonNullString(text->toString())) : QVariant();
             *shown = in;
             return true;
         }
@@ -608,7 +609,7 @@ bool Dynaset::setField(int pos, const QVariant& value)
         return d->refuse(QStringLiteral("There is no field %1.").arg(pos));
     QVariant bind, shown;
     QString why;
-    if (!toStore(value, d->columns[size_t(pos)].kind, &bind, &shown, &why))
+    if (!toStore(value, d->columns[size_t(pos)].kind, &bind, &shown, &why, false))
         return d->refuse(why);
     d->buffer[size_t(pos)] = shown;
     d->dirty[size_t(pos)] = true;
