@@ -133,7 +133,7 @@ int main(int argc, char** argv)
         t.start();
         bool agree = true;
         for (int r = 0; r < n; ++r) {
-            const LiteralRow l = literalRow((*roster)[size_t(r)].cells, request.flag, true, from, to, engine.values());
+            const LiteralRow l = literalRow((*roster)[size_t(r)].cells.toString(), request.flag, true, from, to, engine.values());
             agree = agree && l.count == added.rows[size_t(r)].count && l.total == added.rows[size_t(r)].total;
         }
         const double perRow = double(t.nsecsElapsed()) / 1e6 / n;

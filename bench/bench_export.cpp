@@ -135,7 +135,7 @@ int main(int argc, char** argv)
         for (const RosterRow& r : *roster) {
             dn->addNew();
             dn->setField(0, r.name);
-            dn->setField(1, r.cells);
+            dn->setField(1, r.cells.toString());
             dn->update();
         }
         t.commit();

@@ -13,6 +13,9 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <algorithm>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <vector>
 
 #include "BenchSupport.h"
@@ -27,6 +30,7 @@
 #include "store/CellString.h"
 #include "store/Database.h"
 #include "store/DayNumber.h"
+#include "store/RosterDoc.h"
 #include "view/ViewLayout.h"
 #include "view/core/RosterGridModel.h"
 #include "view/WindowFit.h"
@@ -93,21 +97,45 @@ int main(int argc, char** argv)
         cfg.write(QStringLiteral("\"%1\",\"\",\"\",\"\"\r\n").arg(file).toUtf8());
     }
     out << "roster: " << rows << " rows, " << years << " years, " << QFileInfo(file).size() / 1024 << " KB\n";
+#if defined(__GLIBC__)
+    // The memory this program freed after writing the roster goes back to the system, so that
+    // the figures below are those of a program that starts with the roster, not of one that
+    // has just written it.
+    if (!qEnvironmentVariableIsSet("QV_BENCH_KEEP_FREED"))
+        malloc_trim(0);
+#endif
 
     Session m;
     m.AppPath = dir.path() + QLatin1Char('/');
     MainWindow w(m);
     w.resize(1280, 800);
+    const double fileMb = QFileInfo(file).size() / (1024.0 * 1024.0);
+    const double residentBefore = residentMb();
     QElapsedTimer startup;
     startup.start();
     if (!StartUp(w)) {
         out << "start-up failed\n";
         return 1;
     }
-    w.rosterGrid->viewport()->repaint();
-    out << "start-up to the painted window (pinned clock, no wait): " << startup.elapsed() << " ms\n";
-    out << "resident memory after start-up: " << residentMb() << " MB, "
-        << residentMb() / (QFileInfo(file).size() / (1024.0 * 1024.0)) << " times the roster file\n";
+    const double startupMs = startup.nsecsElapsed() / 1e6;
+    const double paintMs = timeMs([&] { w.rosterGrid->viewport()->repaint(); });
+    out << "start-up to the painted window (pinned clock, no wait): " << qint64(startupMs + paintMs) << " ms\n";
+    out << "resident memory after start-up: " << residentMb() << " MB, " << residentMb() / fileMb
+        << " times the roster file (" << residentBefore << " MB before the roster)\n";
+    {
+        // The phases of start-up again, each alone on the same file: the open (with its check
+        // of the file's structure), the records read into a document, and the first paint.
+        std::unique_ptr<Database> again;
+        const double openMs = timeMs([&] { again = Database::open(file); });
+        std::unique_ptr<RosterDoc> doc;
+        const double before = residentMb();
+        const double readMs = timeMs([&] { doc = RosterDoc::open(*again); });
+        const double docMb = residentMb() - before;
+        out << "start-up by phase: open " << openMs << " ms, records read " << readMs << " ms (" << docMb
+            << " MB), the rest of StartUp " << startupMs - openMs - readMs << " ms, first paint " << paintMs << " ms\n";
+        doc.reset();
+        again->close();
+    }
     out << "window: maxColumns " << w.v.maxColumns << ", rows " << w.rowCount() << "\n";
     const auto paint = [&] { w.rosterGrid->viewport()->repaint(); };
 

@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+#include "store/CellString.h"
 #include "store/RosterFile.h"
 
 class QSqlDatabase;
@@ -119,6 +120,9 @@ public:
     QVariant field(int pos) const;
     // Value of field pos of record index without moving.
     QVariant value(int index, int pos) const;
+    // A text field of record index as UTF-8, sharing the cursor's copy; null for no value.
+    // setField takes a CellText back for a text field and keeps it as given.
+    CellText text(int index, int pos) const;
 
     // edit() opens the current record for change, addNew() a new record at the end;
     // setField() sets a field of the record being edited; update() stores it.

@@ -1,5 +1,6 @@
 #include "store/Database.h"
 
+#include "store/CellString.h"
 #include "store/StoreDetail.h"
 
 #include <QSqlError>
@@ -41,6 +42,30 @@ QString nonNullString(QString s)
     return s;
 }
 
+// A text is kept as its UTF-8 bytes, half the size of its characters, and becomes a QString
+// when it is read. A QString those bytes cannot give back exactly (one with half of a
+// surrogate pair) is kept as it is.
+QVariant keptText(const QString& s)
+{
+    if (!s.isValidUtf16())
+        return QVariant(s);
+    return QVariant::fromValue(CellText(s));
+}
+
+const CellText* keptBytes(const QVariant& kept)
+{
+    return kept.metaType() == QMetaType::fromType<CellText>() ? static_cast<const CellText*>(kept.constData())
+                                                               : nullptr;
+}
+
+// A value as kept -> the value the program sees.
+QVariant shownValue(const QVariant& kept)
+{
+    if (const CellText* text = keptBytes(kept))
+        return QVariant(nonNullString(text->toString()));
+    return kept;
+}
+
 // Stored value -> the value the program sees.
 QVariant fromStore(const QVariant& v, Kind kind)
 {
@@ -65,13 +90,14 @@ QVariant fromStore(const QVariant& v, Kind kind)
             return QVariant(v.toDouble() != 0.0);
         return v;
     case Kind::Text:
-        return QVariant(nonNullString(v.toString()));
+        return keptText(nonNullString(v.toString()));
     }
     return v;
 }
 
-// A value the program sets -> (value to bind, value the cache shows once stored).
-bool toStore(const QVariant& in, Kind kind, QVariant* bind, QVariant* shown, QString* error)
+// A value the program sets -> (value to bind, value the cache shows once stored). A text
+// given as a CellText is decoded for binding only when it is written (bound is true).
+bool toStore(const QVariant& in, Kind kind, QVariant* bind, QVariant* shown, QString* error, bool bound = true)
 {
     if (in.isNull()) {
         *bind = QVariant();
@@ -120,10 +146,16 @@ bool toStore(const QVariant& in, Kind kind, QVariant* bind, QVariant* shown, QSt
         return true;
     }
     case Kind::Text: {
+        // A CellText is kept as given, so that its owner and the cursor share its bytes.
+        if (const CellText* text = keptBytes(in); text && !text->isNull()) {
+            *bind = bound ? QVariant(nonNullString(text->toString())) : QVariant();
+            *shown = in;
+            return true;
+        }
         // A null QString would be bound as "no value"; a text is never that.
         const QString s = nonNullString(in.toString());
         *bind = QVariant(s);
-        *shown = QVariant(s);
+        *shown = keptText(s);
         return true;
     }
     }
@@ -149,6 +181,16 @@ QVariant columnValue(sqlite3_stmt* st, int i)
         return QVariant(QString::fromUtf8(p, sqlite3_column_bytes(st, i)));
     }
     }
+}
+
+// A text field straight from the engine's UTF-8 into the bytes kept, with no string between.
+QVariant textValue(sqlite3_stmt* st, int i, CellTextBlocks& blocks)
+{
+    if (sqlite3_column_type(st, i) != SQLITE_TEXT)
+        return fromStore(columnValue(st, i), Kind::Text);
+    const char* p = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
+    const int n = sqlite3_column_bytes(st, i);
+    return QVariant::fromValue(blocks.add(p, p ? n : 0));
 }
 
 struct Record {
@@ -225,15 +267,18 @@ struct Dynaset::Impl : Connection::Listener {
         }
         const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> st(raw, sqlite3_finalize);
         std::vector<Record> recs;
+        CellTextBlocks blocks;
         int rc;
         while ((rc = sqlite3_step(st.get())) == SQLITE_ROW) {
             Record r;
             r.rowid = sqlite3_column_int64(st.get(), 0);
             r.values.reserve(cols.size());
             for (size_t i = 0; i < cols.size(); ++i)
-                r.values.push_back(fromStore(columnValue(st.get(), int(i) + 1), cols[i].kind));
+                r.values.push_back(cols[i].kind == Kind::Text ? textValue(st.get(), int(i) + 1, blocks)
+                                                              : fromStore(columnValue(st.get(), int(i) + 1), cols[i].kind));
             recs.push_back(std::move(r));
         }
+        blocks.finish();
         if (rc != SQLITE_DONE) {
             lastError = QString::fromUtf8(sqlite3_errmsg(engine));
             return false;
@@ -241,6 +286,9 @@ struct Dynaset::Impl : Connection::Listener {
         columns = std::move(layout.columns);
         identity = layout.identity;
         records = std::move(recs);
+        // The records are held here now: the engine's copies of the pages they came from
+        // would only double them.
+        sqlite3_db_release_memory(engine);
         return true;
     }
 
@@ -502,10 +550,10 @@ QVariant Dynaset::field(int pos) const
     if (pos < 0 || pos >= int(d->columns.size()))
         return QVariant();
     if (d->mode != Impl::Mode::None)
-        return d->buffer[size_t(pos)];
+        return shownValue(d->buffer[size_t(pos)]);
     if (!d->onRecord())
         return QVariant();
-    return d->records[size_t(d->pos)].values[size_t(pos)];
+    return shownValue(d->records[size_t(d->pos)].values[size_t(pos)]);
 }
 
 QVariant Dynaset::value(int index, int pos) const
@@ -513,7 +561,20 @@ QVariant Dynaset::value(int index, int pos) const
     d->refresh();
     if (index < 0 || index >= d->count() || pos < 0 || pos >= int(d->columns.size()))
         return QVariant();
-    return d->records[size_t(index)].values[size_t(pos)];
+    return shownValue(d->records[size_t(index)].values[size_t(pos)]);
+}
+
+CellText Dynaset::text(int index, int pos) const
+{
+    d->refresh();
+    if (index < 0 || index >= d->count() || pos < 0 || pos >= int(d->columns.size()))
+        return CellText();
+    const QVariant& kept = d->records[size_t(index)].values[size_t(pos)];
+    if (kept.isNull())
+        return CellText();
+    if (const CellText* bytes = keptBytes(kept))
+        return *bytes;
+    return CellText(nonNullString(kept.toString()));
 }
 
 bool Dynaset::edit()
@@ -548,7 +609,7 @@ bool Dynaset::setField(int pos, const QVariant& value)
         return d->refuse(QStringLiteral("There is no field %1.").arg(pos));
     QVariant bind, shown;
     QString why;
-    if (!toStore(value, d->columns[size_t(pos)].kind, &bind, &shown, &why))
+    if (!toStore(value, d->columns[size_t(pos)].kind, &bind, &shown, &why, false))
         return d->refuse(why);
     d->buffer[size_t(pos)] = shown;
     d->dirty[size_t(pos)] = true;

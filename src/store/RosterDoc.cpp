@@ -16,8 +16,10 @@ struct RosterDoc::Op {
     int other = 0;      // Swap: the second row
     int day = 0;        // Splice: the day it changed
     int pos = 0;        // Splice: where the texts differ
-    QString removed;    // Splice: the old part; Name: the old name
-    QString inserted;   // Splice: the new part; Name: the new name
+    QString removed;    // Name: the old name
+    QString inserted;   // Name: the new name
+    QByteArray cut;     // Splice: the old part
+    QByteArray put;     // Splice: the new part
     RosterRow was;      // Row: the old row; Remove: the row deleted
     RosterRow now;      // Row: the new row; Add: the row added
     std::shared_ptr<const TableWrite> table;  // Table: the write and its reverse
@@ -44,6 +46,14 @@ QString readText(const QVariant& v)
         s = QString(QLatin1String(""));
     return s;
 }
+
+bool holds(const CellText& cells, qsizetype pos, const QByteArray& part)
+{
+    return pos >= 0 && pos + part.size() <= cells.size() && QByteArrayView(cells.utf8()).sliced(pos, part.size()) == part;
+}
+
+// The cursor hands over its own bytes, so the rows and the cursor share one copy.
+QVariant cellsValue(const CellText& cells) { return cells.isNull() ? QVariant() : QVariant::fromValue(cells); }
 
 
 } // namespace
@@ -75,7 +85,7 @@ bool RosterDoc::resume(Database& database, QString* errorOut)
     auto read = std::make_shared<RosterRows>();
     read->reserve(size_t(n));
     for (int i = 0; i < n; ++i)
-        read->push_back({readText(cursor->value(i, 0)), readText(cursor->value(i, 1))});
+        read->push_back({readText(cursor->value(i, 0)), cursor->text(i, 1)});
     const auto same = [](const RosterRow& a, const RosterRow& b) {
         return a.name.isNull() == b.name.isNull() && a.name == b.name && a.cells.isNull() == b.cells.isNull() &&
                a.cells == b.cells;
@@ -123,7 +133,7 @@ std::vector<std::optional<QString>> RosterDoc::dayTexts(int i, int first, int co
 {
     if (!valid(i) || row(i).cells.isNull())
         return std::vector<std::optional<QString>>(size_t(std::max(count, 0)));
-    const QString& cells = row(i).cells;
+    const CellText& cells = row(i).cells;
     // A short string is read whole faster than its index is built.
     if (cells.size() < 2 * DayScanIndex::kBlock)
         return FindDayTexts(cells, first, count);
@@ -215,7 +225,7 @@ bool RosterDoc::writeRecord(int i, bool name, bool cells)
         return missingRow(i);
     const RosterRow& r = row(i);
     if (!dn->edit() || (name && !dn->setField(0, nameValue(r.name))) ||
-        (cells && !dn->setField(1, nameValue(r.cells))) || !dn->update()) {
+        (cells && !dn->setField(1, cellsValue(r.cells))) || !dn->update()) {
         const QString why = dn->lastError();
         dn->cancelUpdate();
         touch(i, -1);  // shown again as stored
@@ -239,7 +249,7 @@ bool RosterDoc::storeAppend(const RosterRow& r)
     if (!flush())
         return false;
     dn->moveLast();
-    if (!dn->addNew() || !dn->setField(0, nameValue(r.name)) || !dn->setField(1, nameValue(r.cells)) ||
+    if (!dn->addNew() || !dn->setField(0, nameValue(r.name)) || !dn->setField(1, cellsValue(r.cells)) ||
         !dn->update()) {
         const QString why = dn->lastError();
         dn->cancelUpdate();
@@ -295,7 +305,7 @@ bool RosterDoc::storeInsert(int i, const RosterRow& r)
 // ---------------------------------------------------------------------------------------
 // Operations
 
-bool RosterDoc::setCells(int i, const QString& cells)
+bool RosterDoc::setCells(int i, const CellText& cells)
 {
     if (!usable(i))
         return false;
@@ -319,9 +329,9 @@ bool RosterDoc::setDayText(int i, int day, const QString& text, EmptyText rule)
     // A cell string holding no value is taken as a new row's "~".
     if (row(i).cells.isNull())
         return setCells(i, StoreDayText(QStringLiteral("~"), day, text, rule));
-    const QString& old = row(i).cells;
-    const CellSplice plan = PlanDayText(old, day, text, RemovesEntry(text, rule));
-    const QStringView removed = QStringView(old).mid(plan.pos, plan.length);
+    const CellText& old = row(i).cells;
+    const CellTextSplice plan = PlanDayText(old, day, text, RemovesEntry(text, rule));
+    const QByteArrayView removed = QByteArrayView(old.utf8()).sliced(plan.pos, plan.length);
     if (removed == plan.insert)
         return true;
     Op op;
@@ -329,8 +339,8 @@ bool RosterDoc::setDayText(int i, int day, const QString& text, EmptyText rule)
     op.row = i;
     op.day = day;
     op.pos = int(plan.pos);
-    op.removed = removed.toString();
-    op.inserted = plan.insert;
+    op.cut = removed.toByteArray();
+    op.put = plan.insert;
     if (!storeSplice(i, plan))
         return false;
     touch(i, day);
@@ -339,7 +349,7 @@ bool RosterDoc::setDayText(int i, int day, const QString& text, EmptyText rule)
     return true;
 }
 
-bool RosterDoc::storeSplice(int i, const CellSplice& splice)
+bool RosterDoc::storeSplice(int i, const CellTextSplice& splice)
 {
     if (!valid(i))
         return missingRow(i);
@@ -350,11 +360,8 @@ bool RosterDoc::storeSplice(int i, const CellSplice& splice)
     // The row's string is copied once per command at most (it is shared with the rows the
     // command started from); later changes to it in the same command are made in place
     // when they fit, since a string grown in place keeps spare room for the rest of its life.
-    QString& cells = mut()[size_t(i)].cells;
-    const qsizetype size = cells.size() - splice.length + splice.insert.size();
-    if (cells.isDetached() && cells.capacity() >= size)
-        cells.replace(splice.pos, splice.length, splice.insert);
-    else
+    CellText& cells = mut()[size_t(i)].cells;
+    if (!ApplySpliceInPlace(cells, splice))
         cells = ApplySplice(cells, splice);
     forgetIndex(i);
     unwritten[i] |= 2u;
@@ -381,13 +388,13 @@ bool RosterDoc::setName(int i, const QString& name)
     return true;
 }
 
-bool RosterDoc::addRow(const QString& name, const QString& cells)
+bool RosterDoc::addRow(const QString& name, const CellText& cells)
 {
     if (!running)
         return fail(QStringLiteral("No change is being made."));
     Op op;
     op.kind = Op::Add;
-    op.now = {name.isNull() ? QString(QLatin1String("")) : name, cells.isNull() ? QStringLiteral("~") : cells};
+    op.now = {name.isNull() ? QString(QLatin1String("")) : name, cells.isNull() ? CellText(QStringLiteral("~")) : cells};
     op.row = rowCount();
     if (!storeAppend(op.now))
         return false;
@@ -421,7 +428,7 @@ bool RosterDoc::copyRow(int from, int to)
     return setRow(to, r.name, r.cells);
 }
 
-bool RosterDoc::setRow(int to, const QString& name, const QString& cells)
+bool RosterDoc::setRow(int to, const QString& name, const CellText& cells)
 {
     if (!usable(to))
         return false;
@@ -582,10 +589,9 @@ bool RosterDoc::apply(const Op& op, bool forward)
 {
     switch (op.kind) {
     case Op::Splice: {
-        const QString& cur = row(op.row).cells;
-        const QString& out = forward ? op.removed : op.inserted;
-        const QString& in = forward ? op.inserted : op.removed;
-        if (!valid(op.row) || cur.mid(op.pos, out.size()) != out)
+        const QByteArray& out = forward ? op.cut : op.put;
+        const QByteArray& in = forward ? op.put : op.cut;
+        if (!valid(op.row) || !holds(row(op.row).cells, op.pos, out))
             return fail(QStringLiteral("Row %1 no longer holds what the change left there.").arg(op.row + 1));
         if (!storeSplice(op.row, {op.pos, out.size(), in}))
             return false;

@@ -23,7 +23,7 @@ class Dynaset;
 // A null name is a record whose name holds no value (written by another program).
 struct RosterRow {
     QString name;
-    QString cells;
+    CellText cells;
 };
 using RosterRows = std::vector<RosterRow>;
 // The rows as they were at one moment; later edits never change a snapshot.
@@ -55,7 +55,7 @@ public:
     int rowCount() const { return int(rows->size()); }
     const RosterRow& row(int i) const { return (*rows)[size_t(i)]; }
     QString name(int i) const { return valid(i) ? row(i).name : QString(); }
-    QString cells(int i) const { return valid(i) ? row(i).cells : QString(); }
+    QString cells(int i) const { return valid(i) ? row(i).cells.toString() : QString(); }
     // The record's cell string holds no value (to be repaired before use).
     bool cellsMissing(int i) const { return valid(i) && row(i).cells.isNull(); }
     // Texts of days first .. first + count - 1 of a row, read in one pass over the parts of
@@ -77,11 +77,11 @@ public:
     // Operations; only inside run(). Each returns false when the store refused it.
     bool setDayText(int row, int day, const QString& text, EmptyText rule = EmptyText::Trimmed);
     bool setName(int row, const QString& name);
-    bool setCells(int row, const QString& cells);
-    bool addRow(const QString& name, const QString& cells = QStringLiteral("~"));
+    bool setCells(int row, const CellText& cells);
+    bool addRow(const QString& name, const CellText& cells = QStringLiteral("~"));
     bool deleteRow(int row);
     bool copyRow(int from, int to);            // from's name and cell string over to's
-    bool setRow(int row, const QString& name, const QString& cells);
+    bool setRow(int row, const QString& name, const CellText& cells);
     bool exchangeRows(int a, int b);
     bool setDayInEveryRow(int day, const QString& text, EmptyText rule = EmptyText::Exact);
     // A change to another table of the roster file, part of the command's transaction and
@@ -143,7 +143,7 @@ private:
     // anything moves records, and at the end.
     bool storeRow(int i, const RosterRow& r, bool name, bool cells);
     bool writeRecord(int i, bool name, bool cells);
-    bool storeSplice(int i, const CellSplice& splice);
+    bool storeSplice(int i, const CellTextSplice& splice);
     bool flush();
     bool holdFor(int i);
     bool storeAppend(const RosterRow& r);

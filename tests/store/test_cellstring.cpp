@@ -38,7 +38,7 @@ QString randomCells(QRandomGenerator& rng, int first, int count, int maxPieces)
         s += QLatin1Char('~');
     const int pieces = int(rng.bounded(maxPieces));
     for (int i = 0; i < pieces; ++i) {
-        switch (rng.bounded(10)) {
+        switch (rng.bounded(11)) {
         case 0: s += QLatin1Char('~'); break;
         case 1: s += QChar(u'0' + char16_t(rng.bounded(10))); break;
         case 2: s += QLatin1Char('-'); break;
@@ -48,25 +48,39 @@ QString randomCells(QRandomGenerator& rng, int first, int count, int maxPieces)
         case 6: s += DayKey(nearDay()).left(1 + int(rng.bounded(4))); break;
         case 7: s += QString::number(nearDay()) + QLatin1Char('~'); break;
         case 8: s += QLatin1String(rng.bounded(2) ? "~0" : "00"); break;
+        case 9: s += QString::fromUtf8(rng.bounded(2) ? "\xC3\x9C" : "\xF0\x9F\x98\x80"); break;
         default: s += DayKey(nearDay()) + QString::number(rng.bounded(1000)) + QLatin1Char('~'); break;
         }
     }
     return s;
 }
 
-// FindDayTexts with an index of each block size, against the plain scan; empty when they agree.
+// FindDayTexts with an index of each block size, and on the string's UTF-8 bytes with and
+// without one, against the plain scan; empty when they agree.
 QString indexDisagreement(const QString& s, int first, int count)
 {
     const auto plain = FindDayTexts(s, first, count);
-    for (const qsizetype block : {1, 2, 3, 5, 8, 16, 64, 4096}) {
-        const DayScanIndex index(s, block);
-        const auto indexed = FindDayTexts(s, first, count, &index);
+    const CellText bytes(s);
+    const std::vector<std::pair<qsizetype, bool>> scans = {{0, true},  {1, false}, {2, false},  {3, false},
+                                                           {5, false}, {8, false}, {16, false}, {64, false},
+                                                           {4096, false}, {1, true}, {3, true},  {16, true}};
+    for (const auto& [block, utf8] : scans) {
+        std::vector<std::optional<QString>> indexed;
+        if (utf8) {
+            const DayScanIndex index(bytes, std::max<qsizetype>(block, 1));
+            indexed = FindDayTexts(bytes, first, count, block > 0 ? &index : nullptr);
+        } else {
+            const DayScanIndex index(s, block);
+            indexed = FindDayTexts(s, first, count, &index);
+        }
         if (indexed.size() != plain.size())
-            return QStringLiteral("block %1: %2 texts, wanted %3").arg(block).arg(indexed.size()).arg(plain.size());
+            return QStringLiteral("block %1%4: %2 texts, wanted %3").arg(block).arg(indexed.size()).arg(plain.size())
+                .arg(utf8 ? " (UTF-8)" : "");
         for (size_t i = 0; i < plain.size(); ++i)
             if (indexed[i] != plain[i])
-                return QStringLiteral("block %1, string \"%2\", day %3: indexed %4, plain %5")
-                    .arg(block).arg(s).arg(first + int(i)).arg(show(indexed[i]), show(plain[i]));
+                return QStringLiteral("block %1%6, string \"%2\", day %3: indexed %4, plain %5")
+                    .arg(block).arg(s).arg(first + int(i)).arg(show(indexed[i]), show(plain[i]))
+                    .arg(utf8 ? " (UTF-8)" : "");
     }
     return {};
 }
@@ -99,6 +113,7 @@ private slots:
     void planDayTextMatchesSetAndRemoveOnRandomStrings();
     void storeDayTextRules_data();
     void storeDayTextRules();
+    void cellTextsInBlocks();
 };
 
 // What a cell may hold: no "~", one line.
@@ -430,6 +445,38 @@ void TestCellString::storeDayTextRules()
     QFETCH(bool, trimmed);
     QFETCH(QString, after);
     QCOMPARE(StoreDayText(before, 46372, text, trimmed ? EmptyText::Trimmed : EmptyText::Exact), after);
+}
+
+// Strings read into shared blocks: exactly the bytes given (those that are not UTF-8 as a
+// QString reads them), empty kept apart from no value, and every string still whole after
+// the reader and its other strings are gone, over more than one block.
+void TestCellString::cellTextsInBlocks()
+{
+    const QByteArray notUtf8("~12345\xC3(~", 10);
+    const std::vector<QByteArray> given = {
+        QByteArray("", 0), QByteArray("~"), QByteArray("~46372D~46373H 7.5~"),
+        QByteArray("~46372\xC3\x9C~46373\xF0\x9F\x98\x80~"), notUtf8,
+        QByteArray(CellTextBlocks::kBlock / 3, '7'), QByteArray(CellTextBlocks::kBlock / 3, '8'),
+        QByteArray(CellTextBlocks::kBlock / 3, '9'), QByteArray(CellTextBlocks::kBlock / 2, '6'), QByteArray("~5~")};
+    std::vector<CellText> kept;
+    {
+        CellTextBlocks blocks;
+        std::vector<CellText> all;
+        for (const QByteArray& b : given)
+            all.push_back(blocks.add(b.constData(), b.size()));
+        blocks.finish();
+        // Every other one let go, with the reader.
+        for (size_t i = 0; i < all.size(); i += 2)
+            kept.push_back(all[i]);
+    }
+    for (size_t k = 0; k < kept.size(); ++k) {
+        const QByteArray& b = given[2 * k];
+        const QByteArray want = b == notUtf8 ? QString::fromUtf8(b).toUtf8() : b;
+        QVERIFY(!kept[k].isNull());
+        QCOMPARE(kept[k].size(), want.size());
+        QVERIFY2(kept[k].utf8() == want, qPrintable(QStringLiteral("string %1").arg(2 * k)));
+        QCOMPARE(kept[k].toString(), QString::fromUtf8(b));
+    }
 }
 
 QTEST_APPLESS_MAIN(TestCellString)

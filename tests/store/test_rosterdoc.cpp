@@ -118,6 +118,8 @@ private slots:
     void dayTextsAfterFailedCommand();
     void eachRowWrittenOncePerCommand_data();
     void eachRowWrittenOncePerCommand();
+    void nonAsciiTextsRoundTrip_data();
+    void nonAsciiTextsRoundTrip();
 };
 
 void TestRosterDoc::undoRedoExact_data()
@@ -600,6 +602,78 @@ void TestRosterDoc::killedMidCommandLeavesAllOrNothing()
     q.finish();
     db->close();
     QVERIFY(onDisk(path) == original);
+}
+
+// Texts beyond ASCII (two-byte, and four-byte ones that are two UTF-16 units) go to the
+// file as their UTF-8 bytes, come back exactly through undo, redo and a new reading, and
+// a day next to them is still found.
+void TestRosterDoc::nonAsciiTextsRoundTrip_data()
+{
+    QTest::addColumn<QString>("before");   // row 0's cell string in the file
+    QTest::addColumn<int>("day");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("after");    // row 0's cell string once the text is stored
+    const QString d = QString::number(kDay), e = QString::number(kDay + 1);
+    const QString smile = QString::fromUtf8("\xF0\x9F\x98\x80");
+    const QString u = QString::fromUtf8("\xC3\x9C");
+    QTest::newRow("two-byte text on a new day")
+        << QStringLiteral("~%1D~").arg(d) << kDay + 1 << u << QStringLiteral("~%1D~%2%3~").arg(d, e, u);
+    QTest::newRow("emoji over an ASCII text")
+        << QStringLiteral("~%1D~%2N~").arg(d, e) << kDay << smile << QStringLiteral("~%1%3~%2N~").arg(d, e, smile);
+    QTest::newRow("ASCII over a text with both")
+        << QStringLiteral("~%1%3x%4~%2N~").arg(d, e, u, smile) << kDay << QStringLiteral("E")
+        << QStringLiteral("~%1E~%2N~").arg(d, e);
+    QTest::newRow("text after a non-ASCII one removed")
+        << QStringLiteral("~%1%3~%2%4~").arg(d, e, u, smile) << kDay + 1 << QString()
+        << QStringLiteral("~%1%2~").arg(d, u);
+}
+
+void TestRosterDoc::nonAsciiTextsRoundTrip()
+{
+    QFETCH(QString, before);
+    QFETCH(int, day);
+    QFETCH(QString, text);
+    QFETCH(QString, after);
+    const QString path = fresh({{QStringLiteral("Ann"), before}, {QStringLiteral("Bob"), kBob}});
+    const auto storedBytes = [&] {
+        auto db = Database::open(path);
+        QSqlQuery q(db->sql());
+        QByteArray bytes;
+        if (q.exec(QStringLiteral("SELECT CAST(Cells AS BLOB) FROM Roster ORDER BY Id")) && q.next())
+            bytes = q.value(0).toByteArray();
+        q.finish();
+        db->close();
+        return bytes;
+    };
+    QCOMPARE(storedBytes(), before.toUtf8());
+
+    auto db = Database::open(path);
+    auto doc = RosterDoc::open(*db);
+    QVERIFY(doc);
+    QCOMPARE(doc->cells(0), before);
+    QVERIFY(doc->run(QStringLiteral("t"), [&] { return doc->setDayText(0, day, text); }));
+    // Every form of row 0 the document can give: whole, each day, after undo, redo and reading again.
+    const auto check = [&](const QString& want) {
+        QCOMPARE(doc->cells(0), want);
+        QCOMPARE(storedBytes(), want.toUtf8());
+        const auto days = doc->dayTexts(0, kDay - 1, 4);
+        for (int k = 0; k < 4; ++k)
+            QCOMPARE(days[size_t(k)], FindDayText(want, kDay - 1 + k));
+        QCOMPARE((*doc->snapshot())[0].cells.toString(), want);
+    };
+    const std::pair<std::function<bool()>, QString> steps[] = {
+        {[] { return true; }, after},
+        {[&] { return doc->undo(); }, before},
+        {[&] { return doc->redo(); }, after},
+        {[&] { return doc->readAgain(); }, after},
+        {[&] { return doc->undo(); }, before},
+    };
+    for (const auto& [step, want] : steps) {
+        QVERIFY(step());
+        check(want);
+        if (QTest::currentTestFailed())
+            return;
+    }
 }
 
 int main(int argc, char** argv)

@@ -239,7 +239,8 @@ CountResult CountEngine::run(const RosterSnapshot& snapshot, const CountRequest&
 
     for (int r = from; r < to; ++r) {
         const RosterRow& row = (*snapshot)[size_t(r)];
-        const QStringView s(row.cells);
+        const QString text = row.cells.toString();
+        const QStringView s(text);
         CountRowResult rowResult;
         rowResult.row = r;
         rowResult.name = row.name;

@@ -81,19 +81,21 @@ CellCodes ProposeCodes(const RosterRows& rows, int limit)
 {
     QHash<QString, qint64> counts;
     DayCellScanner scanner;
-    QStringView last;   // runs of one code are common: skip the hash for a repeat
+    // Runs of one code are common: a repeat skips the hash. The last code is its key there,
+    // since the text a scan hands over lasts only until the next one.
+    bool haveLast = false;
     QHash<QString, qint64>::iterator lastAt;
     for (const RosterRow& r : rows) {
-        last = QStringView();
+        haveLast = false;
         scanner.scan(r.cells, kFirstCellDay, kLastCellDay, [&](int, QStringView text) {
             const QStringView word = FirstWord(text);
             if (word.isEmpty())
                 return true;
-            if (!last.isEmpty() && word == last) {
+            if (haveLast && word == lastAt.key()) {
                 ++lastAt.value();
             } else {
                 lastAt = counts.insert(word.toString(), counts.value(word.toString()) + 1);
-                last = word;
+                haveLast = true;
             }
             return true;
         });

@@ -123,7 +123,7 @@ Literal literalCount(const RosterRows& rows, const CountRequest& request, Box fr
             const int n = DayNumber(d);
             std::optional<QString> cell;
             if (n >= 10000 && n <= 99999)
-                cell = FindDayText(rows[size_t(r)].cells, n);
+                cell = FindDayText(rows[size_t(r)].cells.toString(), n);
             if (cell) {
                 QString text = *cell;
                 if (request.ignoreCase) {
