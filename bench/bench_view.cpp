@@ -225,8 +225,17 @@ int main(int argc, char** argv)
         bare.push_back(timeMs([&] { w.doc->run(QStringLiteral("x"), [&] { return w.doc->setDayText(i, day, QStringLiteral("Z%1").arg(i)); }); }));
         bareAll.push_back(timeMs([&] { w.doc->run(QStringLiteral("x"), [&] { return w.doc->setDayInEveryRow(day, QStringLiteral("Z%1").arg(i)); }); }));
     }
+    // The typed cell above follows a pause, so its commit starts the log afresh: the
+    // document's own commit is timed the same way for the comparison.
+    std::vector<double> bareAfterPause;
+    for (int i = 0; i < runs; ++i) {
+        const int day = ColumnDay(w.v.firstDay, 4, w.v.narrowView);
+        pause(w.m);
+        bareAfterPause.push_back(timeMs([&] { w.doc->run(QStringLiteral("x"), [&] { return w.doc->setDayText(i, day, QStringLiteral("Y%1").arg(i)); }); }));
+    }
     out << "document alone: one cell " << median(bare) << " ms, every row " << median(bareAll) << " ms\n";
-    out << "one cell edit, commit to painted grid, median: " << median(edit) << " ms (target: within 1 ms of the document alone)\n";
+    out << "document alone after the log is folded (as before each typed cell): one cell " << median(bareAfterPause) << " ms\n";
+    out << "one cell edit, commit to painted grid, median: " << median(edit) << " ms (target: within 1 ms of the document alone after the log is folded)\n";
     out << "its undo, median: " << median(editUndo) << " ms (target < 5 ms)\n";
     out << "one day set in every row as one command, median: " << median(all) << " ms (target < 150 ms)\n";
     out << "its undo, median: " << median(allUndo) << " ms (target < 150 ms)\n";
