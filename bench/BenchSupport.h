@@ -47,7 +47,7 @@ inline QString MakeSyntheticRoster(const QString& file, int rows, int years, con
     QFile::copy(QStringLiteral(QUARTIVO_TEMPLATE), file);
     QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
     auto db = Database::open(file);
-    auto roster = Dynaset::open(*db, QStringLiteral("Roster"));
+    auto roster = TableCursor::open(*db, QStringLiteral("Roster"));
     db->beginTransaction();
     while (roster->moveFirst())
         roster->deleteCurrent();

@@ -128,7 +128,7 @@ int main(int argc, char** argv)
     CreateRosterTemplate(file);
     {
         auto db = Database::open(file);
-        auto dn = Dynaset::open(*db, QStringLiteral("Roster"));
+        auto dn = TableCursor::open(*db, QStringLiteral("Roster"));
         Transaction t(*db);
         dn->moveFirst();
         dn->deleteCurrent();

@@ -63,7 +63,7 @@ int main(int argc, char** argv)
         auto db = Database::open(path, &error);
         if (!db)
             die(error);
-        auto dn = Dynaset::open(*db, QStringLiteral("Roster"), &error);
+        auto dn = TableCursor::open(*db, QStringLiteral("Roster"), &error);
         if (!dn)
             die(error);
         Transaction t(*db);
@@ -94,7 +94,7 @@ int main(int argc, char** argv)
         auto db = Database::open(path, &error);
         if (!db)
             die(error);
-        auto dn = Dynaset::open(*db, QStringLiteral("Roster"), &error);
+        auto dn = TableCursor::open(*db, QStringLiteral("Roster"), &error);
         if (!dn)
             die(error);
         qint64 n = 0;
@@ -118,8 +118,8 @@ int main(int argc, char** argv)
         if (!q.exec(QStringLiteral("PRAGMA quick_check(1)")) || !q.next() || q.value(0).toString() != "ok")
             die(QStringLiteral("quick check failed"));
     }));
-    report("  of it: Dynaset::open over Roster (every record read)", bench::MedianMs(5, [&] {
-        auto dn = Dynaset::open(*db, QStringLiteral("Roster"), &error);
+    report("  of it: TableCursor::open over Roster (every record read)", bench::MedianMs(5, [&] {
+        auto dn = TableCursor::open(*db, QStringLiteral("Roster"), &error);
         if (!dn)
             die(error);
     }));
@@ -135,7 +135,7 @@ int main(int argc, char** argv)
             die(QStringLiteral("select read %1 characters").arg(n));
     }));
 
-    auto dn = Dynaset::open(*db, QStringLiteral("Roster"), &error);
+    auto dn = TableCursor::open(*db, QStringLiteral("Roster"), &error);
     if (!dn)
         die(error);
     int store = 0;

@@ -269,7 +269,7 @@ int main(int argc, char** argv)
     {
         // Record by record, each update its own commit, as a literal reading of Insert Row does.
         auto db = Database::open(file);
-        auto dn = Dynaset::open(*db, QStringLiteral("Roster"));
+        auto dn = TableCursor::open(*db, QStringLiteral("Roster"));
         const double literalInsert = timeMs([&] {
             dn->moveLast();
             dn->addNew();

@@ -235,13 +235,13 @@ void applyTitleFont(StartupSettings& out, const QVariant rec[12])
 
 // The roster and its Settings table; a file whose table cannot be read (a damaged
 // roster) fails like one that is no roster at all.
-bool openRoster(const QString& path, std::unique_ptr<Database>& db, std::unique_ptr<Dynaset>& settings,
+bool openRoster(const QString& path, std::unique_ptr<Database>& db, std::unique_ptr<TableCursor>& settings,
                 QString* error, RosterFileProblem* problem = nullptr)
 {
     settings.reset();
     db = Database::open(path, error, problem);
     if (db) {
-        settings = Dynaset::open(*db, QStringLiteral("Settings"), error);
+        settings = TableCursor::open(*db, QStringLiteral("Settings"), error);
         if (!settings && problem)
             problem->kind = RosterFileProblem::Unreadable;
     }
@@ -380,7 +380,7 @@ ConfigOutcome ReadConfig(Session& m, StartupSettings& out)
     }
 
     std::unique_ptr<Database> db;
-    std::unique_ptr<Dynaset> settings;
+    std::unique_ptr<TableCursor> settings;
     RosterFileProblem problem;
     if (!openRoster(m.RosterPath, db, settings, nullptr, &problem)) {
         const QString dir = QDir::currentPath();
@@ -460,7 +460,7 @@ bool WriteSettings(Session& m, const CurrentSettings& s)
         return false;
     }
     QString error;
-    std::unique_ptr<Dynaset> settings = Dynaset::open(*m.RosterDb, QStringLiteral("Settings"), &error);
+    std::unique_ptr<TableCursor> settings = TableCursor::open(*m.RosterDb, QStringLiteral("Settings"), &error);
     if (!settings) {
         reportSettingsNotSaved(m, error.isEmpty() ? m.RosterDb->lastError() : error);
         return false;

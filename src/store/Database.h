@@ -69,7 +69,7 @@ public:
 
 private:
     Database() = default;
-    friend class Dynaset;
+    friend class TableCursor;
     friend const std::shared_ptr<dbdetail::Connection>& dbdetail::connectionOf(const Database& db);
     struct Impl;
     std::unique_ptr<Impl> d;
@@ -92,14 +92,14 @@ private:
 // An updatable cursor over every record of one table ("SELECT * FROM Roster" or
 // "SELECT * FROM Settings"). It keeps the records in memory (this program is the only
 // writer of its open roster), so reads cost no I/O; every change writes through.
-class Dynaset {
+class TableCursor {
 public:
     // table is "Roster" or "Settings"; anything else fails.
-    static std::unique_ptr<Dynaset> open(Database& db, const QString& table, QString* error = nullptr);
-    ~Dynaset();
+    static std::unique_ptr<TableCursor> open(Database& db, const QString& table, QString* error = nullptr);
+    ~TableCursor();
 
-    Dynaset(const Dynaset&) = delete;
-    Dynaset& operator=(const Dynaset&) = delete;
+    TableCursor(const TableCursor&) = delete;
+    TableCursor& operator=(const TableCursor&) = delete;
 
     void close();
 
@@ -143,7 +143,7 @@ public:
     QString lastError() const;
 
 private:
-    Dynaset() = default;
+    TableCursor() = default;
     struct Impl;
     std::unique_ptr<Impl> d;
 };

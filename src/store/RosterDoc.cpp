@@ -78,7 +78,7 @@ void RosterDoc::suspend()
 
 bool RosterDoc::resume(Database& database, QString* errorOut)
 {
-    std::unique_ptr<Dynaset> cursor = Dynaset::open(database, QStringLiteral("Roster"), errorOut);
+    std::unique_ptr<TableCursor> cursor = TableCursor::open(database, QStringLiteral("Roster"), errorOut);
     if (!cursor)
         return false;
     const int n = cursor->recordCount();

@@ -18,7 +18,7 @@
 namespace qv {
 
 class Database;
-class Dynaset;
+class TableCursor;
 
 // A null name is a record whose name holds no value (written by another program).
 struct RosterRow {
@@ -153,7 +153,7 @@ private:
     // A row's cell string changed or moved: its scan index is built again when next read.
     void forgetIndex(int i);
 
-    std::unique_ptr<Dynaset> dn;   // the cursor over the Roster table
+    std::unique_ptr<TableCursor> dn;   // the cursor over the Roster table
     std::shared_ptr<RosterRows> rows;
     std::shared_ptr<RosterRows> before;  // the rows as the running command found them
     mutable std::vector<std::unique_ptr<DayScanIndex>> scanIndex;  // by row, built when read

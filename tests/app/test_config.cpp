@@ -55,7 +55,7 @@ QList<QVariant> settingsOnDisk(const QString& path)
     auto db = Database::open(path);
     if (!db)
         return rec;
-    auto ds = Dynaset::open(*db, "Settings");
+    auto ds = TableCursor::open(*db, "Settings");
     if (ds && ds->moveFirst())
         for (int p = 0; p < 12; ++p)
             rec.append(ds->field(p));
@@ -67,7 +67,7 @@ bool editSettings(const QString& path, const std::map<int, QVariant>& values)
     auto db = Database::open(path);
     if (!db)
         return false;
-    auto ds = Dynaset::open(*db, "Settings");
+    auto ds = TableCursor::open(*db, "Settings");
     if (!ds || !ds->moveFirst() || !ds->edit())
         return false;
     for (const auto& [pos, v] : values)
@@ -81,7 +81,7 @@ bool deleteSettingsRecord(const QString& path)
     auto db = Database::open(path);
     if (!db)
         return false;
-    auto ds = Dynaset::open(*db, "Settings");
+    auto ds = TableCursor::open(*db, "Settings");
     if (!ds)
         return false;
     while (ds->moveFirst())
@@ -502,7 +502,7 @@ void TestConfig::replacementRoster()
     QCOMPARE(settingsOnDisk(roster0), kTemplateSettings);
     {
         auto db = Database::open(roster0);
-        auto rows = db ? Dynaset::open(*db, "Roster") : nullptr;
+        auto rows = db ? TableCursor::open(*db, "Roster") : nullptr;
         QVERIFY(rows && rows->moveFirst());
         QCOMPARE(rows->recordCount(), 1);
         QCOMPARE(rows->field(0), QVariant(QString("")));
@@ -959,7 +959,7 @@ void TestConfig::writeSettingsReadOnlyRoster()
 
     // Neither the file nor this connection's view claims the change.
     QCOMPARE(readBytes(path), bytes);
-    auto ds = Dynaset::open(*m.RosterDb, "Settings");
+    auto ds = TableCursor::open(*m.RosterDb, "Settings");
     QVERIFY(ds && ds->moveFirst());
     QCOMPARE(ds->field(2), before.value(2));
     QCOMPARE(ds->field(1), before.value(1));

@@ -210,7 +210,7 @@ void TestRosterFiles::saveWritesSettingsAndPauses()
     QVERIFY(f.start());
     // Blank the stored title: Save writes the window's settings back.
     {
-        auto s = Dynaset::open(*f.m.RosterDb, QStringLiteral("Settings"));
+        auto s = TableCursor::open(*f.m.RosterDb, QStringLiteral("Settings"));
         s->moveFirst();
         s->edit();
         s->setField(1, QStringLiteral("changed elsewhere"));
@@ -221,7 +221,7 @@ void TestRosterFiles::saveWritesSettingsAndPauses()
     f.w->files->SaveRoster();
     QVERIFY(f.fake->clock - began >= 1.5);
     auto db = Database::open(file);
-    auto s = Dynaset::open(*db, QStringLiteral("Settings"));
+    auto s = TableCursor::open(*db, QStringLiteral("Settings"));
     s->moveFirst();
     QCOMPARE(s->field(1).toString(), QStringLiteral("Night Shift"));
     QCOMPARE(s->field(5).toDouble(), 7.8);

@@ -137,7 +137,7 @@ void TestStartup::settingsReachTheWindow()
     const QString file = f.makeRoster(QStringLiteral("A.MDB"), {{QStringLiteral("Ann"), QStringLiteral("~")}}, 7);
     {
         auto db = Database::open(file);
-        auto s = Dynaset::open(*db, QStringLiteral("Settings"));
+        auto s = TableCursor::open(*db, QStringLiteral("Settings"));
         s->moveFirst();
         s->edit();
         s->setField(1, QStringLiteral("Ward 7 Nurses"));
@@ -181,7 +181,7 @@ void TestStartup::unusableSettingsKeepTheDefaults()
     const QString file = f.makeRoster(QStringLiteral("A.MDB"), {{QStringLiteral("Ann"), QStringLiteral("~")}});
     {
         auto db = Database::open(file);
-        auto s = Dynaset::open(*db, QStringLiteral("Settings"));
+        auto s = TableCursor::open(*db, QStringLiteral("Settings"));
         QVERIFY(s->moveFirst() && s->edit());
         QVERIFY(s->setField(2, width) && s->setField(3, width));
         QVERIFY(s->setField(4, QStringLiteral("Courier New")) && s->setField(5, size));

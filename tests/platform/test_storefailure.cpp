@@ -23,7 +23,7 @@ void TestStoreFailure::reportStoreFailure()
     QVERIFY2(CreateRosterTemplate(path, &error), qPrintable(error));
     auto db = Database::open(path, &error);
     QVERIFY2(db, qPrintable(error));
-    auto dn = Dynaset::open(*db, QStringLiteral("Roster"), &error);
+    auto dn = TableCursor::open(*db, QStringLiteral("Roster"), &error);
     QVERIFY2(dn, qPrintable(error));
 
     ScopedFakePlatform fake;

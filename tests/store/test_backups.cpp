@@ -23,7 +23,7 @@ QString makeRoster(const QString& path, const QStringList& names)
     QFile::copy(QStringLiteral(QUARTIVO_TEMPLATE), path);
     QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
     auto db = Database::open(path);
-    auto roster = Dynaset::open(*db, QStringLiteral("Roster"));
+    auto roster = TableCursor::open(*db, QStringLiteral("Roster"));
     while (roster->moveFirst())
         roster->deleteCurrent();
     for (const QString& name : names) {
@@ -42,7 +42,7 @@ QStringList rowNames(const QString& path)
     auto db = Database::open(path);
     if (!db)
         return {QStringLiteral("<does not open>")};
-    auto roster = Dynaset::open(*db, QStringLiteral("Roster"));
+    auto roster = TableCursor::open(*db, QStringLiteral("Roster"));
     for (bool ok = roster->moveFirst(); ok; ok = roster->moveNext())
         out << roster->field(0).toString();
     db->close();
@@ -75,7 +75,7 @@ void TestBackups::backupBesideTheRosterHoldsWhatIsCommitted()
 
     // The roster stays open, its last change still in the log beside it.
     auto db = Database::open(roster);
-    auto rows = Dynaset::open(*db, QStringLiteral("Roster"));
+    auto rows = TableCursor::open(*db, QStringLiteral("Roster"));
     QVERIFY(rows->addNew() && rows->setField(0, QStringLiteral("Cy")) && rows->update());
     QVERIFY(QFileInfo(roster + "-wal").size() > 0);
 

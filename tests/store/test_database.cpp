@@ -46,7 +46,7 @@ QByteArray randomBytes(int size, quint32 seed)
     return b;
 }
 
-QStringList names(Dynaset& dn)
+QStringList names(TableCursor& dn)
 {
     QStringList out;
     for (bool ok = dn.moveFirst(); ok; ok = dn.moveNext())
@@ -54,12 +54,12 @@ QStringList names(Dynaset& dn)
     return out;
 }
 
-bool storeField(Dynaset& dn, int pos, const QVariant& value)
+bool storeField(TableCursor& dn, int pos, const QVariant& value)
 {
     return dn.edit() && dn.setField(pos, value) && dn.update();
 }
 
-bool addRow(Dynaset& dn, const QString& name, const QString& cells = QStringLiteral("~"))
+bool addRow(TableCursor& dn, const QString& name, const QString& cells = QStringLiteral("~"))
 {
     return dn.addNew() && dn.setField(0, name) && dn.setField(1, cells) && dn.update();
 }
@@ -102,7 +102,7 @@ int storeUntilKilled(const QString& path)
     auto db = Database::open(path, &error);
     if (!db)
         return 3;
-    auto dn = Dynaset::open(*db, QStringLiteral("Roster"), &error);
+    auto dn = TableCursor::open(*db, QStringLiteral("Roster"), &error);
     if (!dn)
         return 4;
     for (int i = 0; i < 100000; ++i) {
@@ -145,7 +145,7 @@ private:
             auto db = Database::open(path, &error);
             if (!db)
                 qFatal("open: %s", qPrintable(error));
-            auto dn = Dynaset::open(*db, QStringLiteral("Roster"), &error);
+            auto dn = TableCursor::open(*db, QStringLiteral("Roster"), &error);
             Transaction t(*db);
             for (const QString& r : rows)
                 if (!addRow(*dn, r))
@@ -210,7 +210,7 @@ void TestDatabase::templateContent()
     auto db = Database::open(path, &error);
     QVERIFY2(db, qPrintable(error));
 
-    auto roster = Dynaset::open(*db, QStringLiteral("Roster"), &error);
+    auto roster = TableCursor::open(*db, QStringLiteral("Roster"), &error);
     QVERIFY2(roster, qPrintable(error));
     QCOMPARE(roster->fieldCount(), 2);
     QCOMPARE(roster->recordCount(), 1);
@@ -219,7 +219,7 @@ void TestDatabase::templateContent()
     QVERIFY(!roster->field(0).isNull());
     QCOMPARE(roster->field(1), QVariant(QStringLiteral("~")));
 
-    auto settings = Dynaset::open(*db, QStringLiteral("Settings"), &error);
+    auto settings = TableCursor::open(*db, QStringLiteral("Settings"), &error);
     QVERIFY2(settings, qPrintable(error));
     QCOMPARE(settings->fieldCount(), 12);
     QCOMPARE(settings->recordCount(), 1);
@@ -311,7 +311,7 @@ void TestDatabase::openFails_data()
     {
         QString error;
         auto db = Database::open(big, &error);
-        auto dn = Dynaset::open(*db, QStringLiteral("Roster"), &error);
+        auto dn = TableCursor::open(*db, QStringLiteral("Roster"), &error);
         QString cells = QStringLiteral("~");
         for (int d = 0; d < 200; ++d)
             cells = SetDayText(cells, kFirstDay + d, QStringLiteral("H 7.5"));
@@ -420,7 +420,7 @@ void TestDatabase::dataBreakingARuleOpens()
         auto db = Database::open(path, &error, &problem);
         QVERIFY2(db, qPrintable(error));
         QCOMPARE(problem.kind, RosterFileProblem::None);
-        auto dn = Dynaset::open(*db, QStringLiteral("Roster"), &error);
+        auto dn = TableCursor::open(*db, QStringLiteral("Roster"), &error);
         QVERIFY2(dn, qPrintable(error));
         QVERIFY(dn->moveTo(1));
         QCOMPARE(dn->field(field), stored);
@@ -435,7 +435,7 @@ void TestDatabase::dataBreakingARuleOpens()
     {
         auto db = Database::open(path, &error);
         QVERIFY2(db, qPrintable(error));
-        auto dn = Dynaset::open(*db, QStringLiteral("Roster"), &error);
+        auto dn = TableCursor::open(*db, QStringLiteral("Roster"), &error);
         QCOMPARE(dn->value(1, field), stored);
         QCOMPARE(dn->value(1, other).toString(), otherValue);
         QCOMPARE(names(*dn).size(), 3);
@@ -491,7 +491,7 @@ void TestDatabase::writeReachesOneRecordPastAShadowingColumn()
             QVERIFY(q.exec(QStringLiteral("UPDATE Roster SET %1 = 7").arg(c)));
         }
     }
-    auto dn = Dynaset::open(*db, QStringLiteral("Roster"), &error);
+    auto dn = TableCursor::open(*db, QStringLiteral("Roster"), &error);
     if (!opens) {
         QVERIFY(!dn);
         QVERIFY(!error.isEmpty());
@@ -504,7 +504,7 @@ void TestDatabase::writeReachesOneRecordPastAShadowingColumn()
     QVERIFY(dn->moveTo(2));
     QVERIFY2(dn->deleteCurrent(), qPrintable(dn->lastError()));
 
-    auto check = Dynaset::open(*db, QStringLiteral("Roster"), &error);
+    auto check = TableCursor::open(*db, QStringLiteral("Roster"), &error);
     QVERIFY2(check, qPrintable(error));
     QCOMPARE(names(*check), QStringList({"", "Ann", "Cy"}));
     QCOMPARE(check->value(0, 1).toString(), QStringLiteral("~"));
@@ -544,7 +544,7 @@ void TestDatabase::changeOfOtherThanOneRecordIsUndone()
         QVERIFY(q.exec("CREATE TABLE Shadow (Name TEXT, rowid INTEGER)"));
         QVERIFY(q.exec("INSERT INTO Shadow VALUES ('Ann', 7), ('Bob', 7), ('Cy', 7)"));
     }
-    auto dn = Dynaset::open(*db, QStringLiteral("Roster"), &error);
+    auto dn = TableCursor::open(*db, QStringLiteral("Roster"), &error);
     const auto shadowNames = [&] { return rawValue(*db, "SELECT group_concat(Name, ',') FROM Shadow"); };
 
     std::optional<Transaction> t;
@@ -570,7 +570,7 @@ void TestDatabase::changeOfOtherThanOneRecordIsUndone()
     QVERIFY(dn->moveTo(1) && storeField(*dn, 1, QStringLiteral("~36375A~")));
     db->close();
     auto again = Database::open(path, &error);
-    auto againDn = Dynaset::open(*again, QStringLiteral("Roster"), &error);
+    auto againDn = TableCursor::open(*again, QStringLiteral("Roster"), &error);
     QCOMPARE(againDn->value(1, 1).toString(), QStringLiteral("~36375A~"));
     QCOMPARE(rawValue(*again, "SELECT group_concat(Name, ',') FROM Shadow"), QStringLiteral("Ann,Bob,Cy"));
 }
@@ -582,7 +582,7 @@ void TestDatabase::recordGoneUnderTheCursor()
     const QString path = newRoster({"Ann", "Bob"});
     QString error;
     auto db = Database::open(path, &error);
-    auto dn = Dynaset::open(*db, QStringLiteral("Roster"), &error);
+    auto dn = TableCursor::open(*db, QStringLiteral("Roster"), &error);
     QCOMPARE(rawExec(path, {"DELETE FROM Roster WHERE Name = 'Ann'"}), QString());
     QVERIFY(dn->moveTo(1));
     QVERIFY(!storeField(*dn, 1, QStringLiteral("~36375X~")));
@@ -601,9 +601,9 @@ void TestDatabase::openSameFileTwice()
     auto a = Database::open(path, &error);
     auto b = Database::open(path, &error);
     QVERIFY(a && b);
-    auto rosterA = Dynaset::open(*a, QStringLiteral("Roster"));
-    auto rosterB = Dynaset::open(*b, QStringLiteral("Roster"));
-    auto rosterB2 = Dynaset::open(*b, QStringLiteral("Roster"));
+    auto rosterA = TableCursor::open(*a, QStringLiteral("Roster"));
+    auto rosterB = TableCursor::open(*b, QStringLiteral("Roster"));
+    auto rosterB2 = TableCursor::open(*b, QStringLiteral("Roster"));
     QVERIFY(rosterA && rosterB && rosterB2);
 
     QVERIFY(rosterA->moveTo(1));
@@ -629,7 +629,7 @@ void TestDatabase::cursorMoves()
     const QString path = newRoster({"Ann", "Bob"});
     QString error;
     auto db = Database::open(path, &error);
-    auto dn = Dynaset::open(*db, QStringLiteral("Roster"), &error);
+    auto dn = TableCursor::open(*db, QStringLiteral("Roster"), &error);
     QVERIFY(dn);
     QCOMPARE(dn->recordCount(), 3);
     QVERIFY(dn->moveLast());
@@ -656,7 +656,7 @@ void TestDatabase::cursorMoves()
     QVERIFY(addRow(*dn, QString()));
     QCOMPARE(dn->recordCount(), 1);
 
-    QVERIFY(!Dynaset::open(*db, QStringLiteral("sqlite_master"), &error));
+    QVERIFY(!TableCursor::open(*db, QStringLiteral("sqlite_master"), &error));
     QVERIFY(!error.isEmpty());
 }
 
@@ -666,7 +666,7 @@ void TestDatabase::orderAcrossReopenAndDelete()
     QString error;
     {
         auto db = Database::open(path, &error);
-        auto dn = Dynaset::open(*db, QStringLiteral("Roster"), &error);
+        auto dn = TableCursor::open(*db, QStringLiteral("Roster"), &error);
         QVERIFY(dn->moveTo(3));
         QCOMPARE(dn->field(0).toString(), QStringLiteral("C"));
         QVERIFY(dn->deleteCurrent());
@@ -685,7 +685,7 @@ void TestDatabase::orderAcrossReopenAndDelete()
     for (int reopen = 0; reopen < 2; ++reopen) {
         auto db = Database::open(path, &error);
         QVERIFY2(db, qPrintable(error));
-        auto dn = Dynaset::open(*db, QStringLiteral("Roster"), &error);
+        auto dn = TableCursor::open(*db, QStringLiteral("Roster"), &error);
         QCOMPARE(names(*dn), QStringList({"", "A", "B", "D", "E", "G"}));
         // An edit leaves the record in its place.
         QVERIFY(dn->moveTo(1));
@@ -700,7 +700,7 @@ void TestDatabase::nullIsNotEmpty()
     QString error;
     {
         auto db = Database::open(path, &error);
-        auto dn = Dynaset::open(*db, QStringLiteral("Roster"), &error);
+        auto dn = TableCursor::open(*db, QStringLiteral("Roster"), &error);
         QVERIFY(dn->moveTo(1));
         QVERIFY(storeField(*dn, 1, QVariant()));
         QVERIFY(dn->field(1).isNull());
@@ -712,7 +712,7 @@ void TestDatabase::nullIsNotEmpty()
         db->close();
     }
     auto db = Database::open(path, &error);
-    auto dn = Dynaset::open(*db, QStringLiteral("Roster"), &error);
+    auto dn = TableCursor::open(*db, QStringLiteral("Roster"), &error);
     QCOMPARE(dn->recordCount(), 3);
     QVERIFY(dn->value(1, 1).isNull());
     QVERIFY(!dn->value(0, 0).isNull());
@@ -761,7 +761,7 @@ void TestDatabase::storedValuesRead()
     QString error;
     auto db = Database::open(path, &error);
     QVERIFY2(db, qPrintable(error));
-    auto dn = Dynaset::open(*db, table, &error);
+    auto dn = TableCursor::open(*db, table, &error);
     QVERIFY2(dn, qPrintable(error));
     const QVariant v = dn->value(0, field);
     QCOMPARE(v.typeId(), read.typeId());
@@ -789,14 +789,14 @@ void TestDatabase::currency()
     QString error;
     {
         auto db = Database::open(path, &error);
-        auto dn = Dynaset::open(*db, QStringLiteral("Settings"), &error);
+        auto dn = TableCursor::open(*db, QStringLiteral("Settings"), &error);
         QVERIFY(dn->moveFirst());
         QVERIFY(storeField(*dn, 5, written));
         QVERIFY(dn->field(5).toDouble() == read);
         db->close();
     }
     auto db = Database::open(path, &error);
-    auto dn = Dynaset::open(*db, QStringLiteral("Settings"), &error);
+    auto dn = TableCursor::open(*db, QStringLiteral("Settings"), &error);
     const QVariant v = dn->value(0, 5);
     QCOMPARE(v.typeId(), int(QMetaType::Double));
     QVERIFY2(v.toDouble() == read, qPrintable(QString::number(v.toDouble(), 'g', 17)));
@@ -808,7 +808,7 @@ void TestDatabase::booleans()
     QString error;
     {
         auto db = Database::open(path, &error);
-        auto dn = Dynaset::open(*db, QStringLiteral("Settings"), &error);
+        auto dn = TableCursor::open(*db, QStringLiteral("Settings"), &error);
         QVERIFY(dn->moveFirst());
         QVERIFY(dn->edit());
         QVERIFY(dn->setField(6, false));
@@ -820,7 +820,7 @@ void TestDatabase::booleans()
         db->close();
     }
     auto db = Database::open(path, &error);
-    auto dn = Dynaset::open(*db, QStringLiteral("Settings"), &error);
+    auto dn = TableCursor::open(*db, QStringLiteral("Settings"), &error);
     QCOMPARE(dn->value(0, 6), QVariant(false));
     QCOMPARE(dn->value(0, 7), QVariant(true));
     QVERIFY(dn->value(0, 10).isNull());
@@ -846,7 +846,7 @@ void TestDatabase::nameLength()
     QString error;
     {
         auto db = Database::open(path, &error);
-        auto dn = Dynaset::open(*db, QStringLiteral("Roster"), &error);
+        auto dn = TableCursor::open(*db, QStringLiteral("Roster"), &error);
         QVERIFY(dn->moveTo(1));
         QCOMPARE(storeField(*dn, 0, name), stored);
         QCOMPARE(dn->lastError().isEmpty(), stored);
@@ -857,7 +857,7 @@ void TestDatabase::nameLength()
         db->close();
     }
     auto db = Database::open(path, &error);
-    auto dn = Dynaset::open(*db, QStringLiteral("Roster"), &error);
+    auto dn = TableCursor::open(*db, QStringLiteral("Roster"), &error);
     QCOMPARE(dn->value(1, 0).toString(), stored ? name : QStringLiteral("Ann"));
     QCOMPARE(dn->recordCount(), stored ? 3 : 2);
 }
@@ -868,7 +868,7 @@ void TestDatabase::transactionCommitsAll()
     QString error;
     {
         auto db = Database::open(path, &error);
-        auto dn = Dynaset::open(*db, QStringLiteral("Roster"), &error);
+        auto dn = TableCursor::open(*db, QStringLiteral("Roster"), &error);
         Transaction t(*db);
         QVERIFY(db->inTransaction());
         for (int i = 1; i <= 3; ++i)
@@ -884,7 +884,7 @@ void TestDatabase::transactionCommitsAll()
         db->close();
     }
     auto db = Database::open(path, &error);
-    auto dn = Dynaset::open(*db, QStringLiteral("Roster"), &error);
+    auto dn = TableCursor::open(*db, QStringLiteral("Roster"), &error);
     QCOMPARE(names(*dn), QStringList({"", "A", "B", "C", "D"}));
     QCOMPARE(dn->value(3, 1).toString(), QStringLiteral("~36375T3~"));
 }
@@ -894,9 +894,9 @@ void TestDatabase::transactionRollsBackFileAndCursor()
     const QString path = newRoster({"A", "B", "C"});
     QString error;
     auto db = Database::open(path, &error);
-    auto dn = Dynaset::open(*db, QStringLiteral("Roster"), &error);
+    auto dn = TableCursor::open(*db, QStringLiteral("Roster"), &error);
     auto other = Database::open(path, &error);
-    auto otherDn = Dynaset::open(*other, QStringLiteral("Roster"), &error);
+    auto otherDn = TableCursor::open(*other, QStringLiteral("Roster"), &error);
     {
         Transaction t(*db);
         QVERIFY(dn->moveTo(1) && storeField(*dn, 0, QStringLiteral("X")));
@@ -912,7 +912,7 @@ void TestDatabase::transactionRollsBackFileAndCursor()
     db->close();
     other->close();
     auto again = Database::open(path, &error);
-    auto againDn = Dynaset::open(*again, QStringLiteral("Roster"), &error);
+    auto againDn = TableCursor::open(*again, QStringLiteral("Roster"), &error);
     QCOMPARE(names(*againDn), QStringList({"", "A", "B", "C"}));
 }
 
@@ -921,7 +921,7 @@ void TestDatabase::failureInsideTransactionUndoesIt()
     const QString path = newRoster({"A", "B"});
     QString error;
     auto db = Database::open(path, &error);
-    auto dn = Dynaset::open(*db, QStringLiteral("Roster"), &error);
+    auto dn = TableCursor::open(*db, QStringLiteral("Roster"), &error);
     Transaction t(*db);
     QVERIFY(dn->moveTo(1) && storeField(*dn, 0, QStringLiteral("X")));
     QVERIFY(dn->moveTo(2));
@@ -935,7 +935,7 @@ void TestDatabase::failureInsideTransactionUndoesIt()
     QVERIFY(dn->moveTo(2) && storeField(*dn, 0, QStringLiteral("Z")));
     db->close();
     auto again = Database::open(path, &error);
-    auto againDn = Dynaset::open(*again, QStringLiteral("Roster"), &error);
+    auto againDn = TableCursor::open(*again, QStringLiteral("Roster"), &error);
     QCOMPARE(names(*againDn), QStringList({"", "A", "Z"}));
 }
 
@@ -969,7 +969,7 @@ void TestDatabase::refusedStoreKeepsOldValue()
 
     auto db = Database::open(path, &error);
     QVERIFY2(db, qPrintable(error));
-    auto dn = Dynaset::open(*db, QStringLiteral("Roster"), &error);
+    auto dn = TableCursor::open(*db, QStringLiteral("Roster"), &error);
     QVERIFY(dn->moveTo(1));
 
     rlimit oldLimit{};
@@ -1014,7 +1014,7 @@ void TestDatabase::refusedStoreKeepsOldValue()
     }
     auto again = Database::open(path, &error);
     QVERIFY2(again, qPrintable(error));
-    auto againDn = Dynaset::open(*again, QStringLiteral("Roster"), &error);
+    auto againDn = TableCursor::open(*again, QStringLiteral("Roster"), &error);
     QCOMPARE(names(*againDn), QStringList({"", "Ann"}));
     QCOMPARE(againDn->value(1, 1).toString(), QStringLiteral("~"));
 }
@@ -1026,10 +1026,10 @@ void TestDatabase::closeLeavesCompleteFile()
     const QString path = newRoster({"Ann"});
     QString error;
     auto reader = Database::open(path, &error);
-    auto readerDn = Dynaset::open(*reader, QStringLiteral("Roster"), &error);
+    auto readerDn = TableCursor::open(*reader, QStringLiteral("Roster"), &error);
     {
         auto db = Database::open(path, &error);
-        auto dn = Dynaset::open(*db, QStringLiteral("Roster"), &error);
+        auto dn = TableCursor::open(*db, QStringLiteral("Roster"), &error);
         QVERIFY(dn->moveTo(1) && storeField(*dn, 1, QStringLiteral("~36375D~")));
         QVERIFY(addRow(*dn, QStringLiteral("Bob")));
         QVERIFY(QFileInfo(path + "-wal").size() > 0);
@@ -1043,7 +1043,7 @@ void TestDatabase::closeLeavesCompleteFile()
 
     auto db = Database::open(copy, &error);
     QVERIFY2(db, qPrintable(error));
-    auto dn = Dynaset::open(*db, QStringLiteral("Roster"), &error);
+    auto dn = TableCursor::open(*db, QStringLiteral("Roster"), &error);
     QCOMPARE(names(*dn), QStringList({"", "Ann", "Bob"}));
     QCOMPARE(dn->value(1, 1).toString(), QStringLiteral("~36375D~"));
 }
@@ -1056,7 +1056,7 @@ void TestDatabase::copyRosterFile()
 
     // Changes still in the log of an open source go into the copy.
     auto db = Database::open(source, &error);
-    auto dn = Dynaset::open(*db, QStringLiteral("Roster"), &error);
+    auto dn = TableCursor::open(*db, QStringLiteral("Roster"), &error);
     QVERIFY(addRow(*dn, QStringLiteral("Bob")));
     QVERIFY2(CopyRosterFile(source, target, &error), qPrintable(error));
     db->close();
@@ -1065,7 +1065,7 @@ void TestDatabase::copyRosterFile()
     {
         auto t = Database::open(target, &error);
         QVERIFY2(t, qPrintable(error));
-        auto tdn = Dynaset::open(*t, QStringLiteral("Roster"), &error);
+        auto tdn = TableCursor::open(*t, QStringLiteral("Roster"), &error);
         QCOMPARE(names(*tdn), QStringList({"", "Ann", "Bob"}));
         QVERIFY(tdn->moveTo(2) && storeField(*tdn, 0, QStringLiteral("Bea")));
         const QByteArray log = fileBytes(target + "-wal");
@@ -1081,7 +1081,7 @@ void TestDatabase::copyRosterFile()
     {
         auto t = Database::open(target, &error);
         QVERIFY2(t, qPrintable(error));
-        auto tdn = Dynaset::open(*t, QStringLiteral("Roster"), &error);
+        auto tdn = TableCursor::open(*t, QStringLiteral("Roster"), &error);
         QCOMPARE(names(*tdn), QStringList({""}));
         // Copying onto a roster that is open here is refused.
         QVERIFY(!CopyRosterFile(source, target, &error));
@@ -1124,7 +1124,7 @@ void TestDatabase::survivesProcessKill()
     auto db = Database::open(path, &error);
     QVERIFY2(db, qPrintable(error));
     QCOMPARE(rawValue(*db, "PRAGMA integrity_check"), QStringLiteral("ok"));
-    auto dn = Dynaset::open(*db, QStringLiteral("Roster"), &error);
+    auto dn = TableCursor::open(*db, QStringLiteral("Roster"), &error);
     const QString row0 = dn->value(0, 1).toString();
     const QString row1 = dn->value(1, 1).toString();
     for (int i : done) {

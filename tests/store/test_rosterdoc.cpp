@@ -41,7 +41,7 @@ std::vector<Rec> onDisk(const QString& path)
 {
     std::vector<Rec> out;
     auto db = Database::open(path);
-    auto dn = db ? Dynaset::open(*db, QStringLiteral("Roster")) : nullptr;
+    auto dn = db ? TableCursor::open(*db, QStringLiteral("Roster")) : nullptr;
     if (!dn)
         return out;
     for (int i = 0; i < dn->recordCount(); ++i)
@@ -64,7 +64,7 @@ QString makeRoster(const QString& path, const std::vector<Rec>& rows)
     if (!CreateRosterTemplate(path))
         return {};
     auto db = Database::open(path);
-    auto dn = Dynaset::open(*db, QStringLiteral("Roster"));
+    auto dn = TableCursor::open(*db, QStringLiteral("Roster"));
     dn->moveFirst();
     dn->deleteCurrent();
     for (const Rec& r : rows) {

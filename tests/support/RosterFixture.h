@@ -78,7 +78,7 @@ public:
         QFile::copy(path(QStringLiteral("QUAR.INI")), file);
         QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
         auto db = Database::open(file);
-        auto roster = Dynaset::open(*db, QStringLiteral("Roster"));
+        auto roster = TableCursor::open(*db, QStringLiteral("Roster"));
         while (roster->moveFirst())
             roster->deleteCurrent();
         for (const Row& r : rows) {
@@ -87,7 +87,7 @@ public:
             roster->setField(1, r.cells);
             roster->update();
         }
-        auto settings = Dynaset::open(*db, QStringLiteral("Settings"));
+        auto settings = TableCursor::open(*db, QStringLiteral("Settings"));
         settings->moveFirst();
         settings->edit();
         settings->setField(0, weekLength);
@@ -143,7 +143,7 @@ public:
         auto db = Database::open(file.isEmpty() ? m.RosterPath : file);
         if (!db)
             return {};
-        auto roster = Dynaset::open(*db, QStringLiteral("Roster"));
+        auto roster = TableCursor::open(*db, QStringLiteral("Roster"));
         if (!roster || !roster->moveTo(index))
             return {};
         return roster->field(field);
@@ -163,20 +163,20 @@ public:
     QVariant storedSetting(int field, const QString& file = QString())
     {
         auto db = Database::open(file.isEmpty() ? m.RosterPath : file);
-        auto s = db ? Dynaset::open(*db, QStringLiteral("Settings")) : nullptr;
+        auto s = db ? TableCursor::open(*db, QStringLiteral("Settings")) : nullptr;
         return s && s->moveFirst() ? s->field(field) : QVariant();
     }
     void storeSetting(const QString& file, int field, const QVariant& value)
     {
         auto db = Database::open(file);
-        auto s = db ? Dynaset::open(*db, QStringLiteral("Settings")) : nullptr;
+        auto s = db ? TableCursor::open(*db, QStringLiteral("Settings")) : nullptr;
         if (s && s->moveFirst() && s->edit() && s->setField(field, value))
             s->update();
     }
     int storedRowCount()
     {
         auto db = Database::open(m.RosterPath);
-        auto roster = db ? Dynaset::open(*db, QStringLiteral("Roster")) : nullptr;
+        auto roster = db ? TableCursor::open(*db, QStringLiteral("Roster")) : nullptr;
         return roster ? roster->recordCount() : -1;
     }
 };

@@ -45,7 +45,7 @@ constexpr double kHalfPixel = 8;
 void setSetting(const QString& file, int field, const QVariant& value)
 {
     auto db = Database::open(file);
-    auto s = Dynaset::open(*db, QStringLiteral("Settings"));
+    auto s = TableCursor::open(*db, QStringLiteral("Settings"));
     s->moveFirst();
     s->edit();
     s->setField(field, value);

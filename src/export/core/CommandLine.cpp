@@ -76,7 +76,7 @@ std::optional<QDate> readDate(const QString& text)
 
 QString rosterTitle(Database& db)
 {
-    std::unique_ptr<Dynaset> settings = Dynaset::open(db, QStringLiteral("Settings"));
+    std::unique_ptr<TableCursor> settings = TableCursor::open(db, QStringLiteral("Settings"));
     if (!settings || !settings->moveFirst() || settings->fieldCount() < 2)
         return QString();
     const QVariant v = settings->field(1);

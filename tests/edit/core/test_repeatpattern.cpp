@@ -180,13 +180,13 @@ void TestRepeatPattern::oneUndoStepGivesTheFileBack()
     QVERIFY(doc->run(QStringLiteral("set"), [&] { return doc->setCells(0, original); }));
     QVERIFY(RepeatPattern(*doc, {0, {{kMon, "D"}, {kMon + 3, "N"}}, kMon, kMon + 6, kMon + 27, true, false}));
     QCOMPARE(doc->undoLabel(), QStringLiteral("Repeat Pattern"));
-    auto dn = Dynaset::open(*db, QStringLiteral("Roster"));
+    auto dn = TableCursor::open(*db, QStringLiteral("Roster"));
     const Texts written = textsOf(dn->value(0, 1).toString(), 40);
     QCOMPARE(written.size(), size_t(9));  // D and N four times, and H
     QCOMPARE(written.at(9), QStringLiteral("H"));
     QCOMPARE(written.at(21), QStringLiteral("D"));
     QVERIFY(doc->undo());
-    auto again = Dynaset::open(*db, QStringLiteral("Roster"));
+    auto again = TableCursor::open(*db, QStringLiteral("Roster"));
     QCOMPARE(again->value(0, 1).toString(), original);
 }
 

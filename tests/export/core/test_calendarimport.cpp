@@ -41,7 +41,7 @@ std::vector<QString> cellStrings(const QString& path)
 {
     std::vector<QString> out;
     auto db = Database::open(path);
-    auto dn = db ? Dynaset::open(*db, QStringLiteral("Roster")) : nullptr;
+    auto dn = db ? TableCursor::open(*db, QStringLiteral("Roster")) : nullptr;
     for (int i = 0; dn && i < dn->recordCount(); ++i)
         out.push_back(dn->value(i, 1).toString());
     return out;
@@ -168,7 +168,7 @@ private slots:
         const int a = DayNumber(2026, 12, 25), b = DayNumber(2026, 12, 28), other = DayNumber(2026, 12, 27);
         {
             auto db = Database::open(path);
-            auto dn = Dynaset::open(*db, QStringLiteral("Roster"));
+            auto dn = TableCursor::open(*db, QStringLiteral("Roster"));
             dn->moveFirst();
             dn->edit();
             dn->setField(1, SetDayText(QStringLiteral("~"), a, QStringLiteral("D")));
@@ -209,7 +209,7 @@ private slots:
         const int day = DayNumber(2026, 1, 1);
         {
             auto db = Database::open(path);
-            auto dn = Dynaset::open(*db, QStringLiteral("Roster"));
+            auto dn = TableCursor::open(*db, QStringLiteral("Roster"));
             dn->moveFirst();
             dn->edit();
             dn->setField(1, SetDayText(QStringLiteral("~"), day, QStringLiteral("D")));

@@ -70,12 +70,12 @@ void makeRoster(const QString& path)
 {
     QVERIFY(CreateRosterTemplate(path));
     auto db = Database::open(path);
-    auto settings = Dynaset::open(*db, QStringLiteral("Settings"));
+    auto settings = TableCursor::open(*db, QStringLiteral("Settings"));
     settings->moveFirst();
     settings->edit();
     settings->setField(1, QStringLiteral("Ward 7 & Co"));
     QVERIFY(settings->update());
-    auto dn = Dynaset::open(*db, QStringLiteral("Roster"));
+    auto dn = TableCursor::open(*db, QStringLiteral("Roster"));
     dn->moveFirst();
     dn->deleteCurrent();
     const auto cells = [](std::initializer_list<std::pair<QDate, const char*>> entries) {

@@ -21,7 +21,7 @@ std::unique_ptr<Database> makeRoster(const QString& path, const QList<QPair<QStr
     if (!CreateRosterTemplate(path))
         return nullptr;
     auto db = Database::open(path);
-    auto dn = Dynaset::open(*db, QStringLiteral("Roster"));
+    auto dn = TableCursor::open(*db, QStringLiteral("Roster"));
     dn->moveFirst();
     dn->deleteCurrent();
     for (const auto& r : rows) {

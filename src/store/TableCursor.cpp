@@ -200,7 +200,7 @@ struct Record {
 
 } // namespace
 
-struct Dynaset::Impl : Connection::Listener {
+struct TableCursor::Impl : Connection::Listener {
     enum class Mode { None, Edit, AddNew };
 
     std::shared_ptr<Connection> conn;
@@ -432,9 +432,9 @@ struct Dynaset::Impl : Connection::Listener {
     }
 };
 
-std::unique_ptr<Dynaset> Dynaset::open(Database& db, const QString& table, QString* error)
+std::unique_ptr<TableCursor> TableCursor::open(Database& db, const QString& table, QString* error)
 {
-    auto fail = [&](const QString& why) -> std::unique_ptr<Dynaset> {
+    auto fail = [&](const QString& why) -> std::unique_ptr<TableCursor> {
         if (error)
             *error = why;
         return nullptr;
@@ -454,19 +454,19 @@ std::unique_ptr<Dynaset> Dynaset::open(Database& db, const QString& table, QStri
         return fail(why);
     }
     impl->conn->listeners.push_back(impl.get());
-    std::unique_ptr<Dynaset> result(new Dynaset);
+    std::unique_ptr<TableCursor> result(new TableCursor);
     result->d = std::move(impl);
     return result;
 }
 
-Dynaset::~Dynaset() = default;
+TableCursor::~TableCursor() = default;
 
-void Dynaset::close()
+void TableCursor::close()
 {
     d->connectionClosed();
 }
 
-bool Dynaset::moveFirst()
+bool TableCursor::moveFirst()
 {
     d->refresh();
     d->endEdit();
@@ -474,7 +474,7 @@ bool Dynaset::moveFirst()
     return d->count() > 0;
 }
 
-bool Dynaset::moveLast()
+bool TableCursor::moveLast()
 {
     d->refresh();
     d->endEdit();
@@ -486,7 +486,7 @@ bool Dynaset::moveLast()
     return true;
 }
 
-bool Dynaset::moveNext()
+bool TableCursor::moveNext()
 {
     d->refresh();
     d->endEdit();
@@ -496,7 +496,7 @@ bool Dynaset::moveNext()
     return d->onRecord();
 }
 
-bool Dynaset::movePrevious()
+bool TableCursor::movePrevious()
 {
     d->refresh();
     d->endEdit();
@@ -506,7 +506,7 @@ bool Dynaset::movePrevious()
     return d->onRecord();
 }
 
-bool Dynaset::moveTo(int index)
+bool TableCursor::moveTo(int index)
 {
     d->refresh();
     d->endEdit();
@@ -518,33 +518,33 @@ bool Dynaset::moveTo(int index)
     return true;
 }
 
-bool Dynaset::eof() const
+bool TableCursor::eof() const
 {
     d->refresh();
     return d->count() == 0 || d->pos >= d->count();
 }
 
-bool Dynaset::bof() const
+bool TableCursor::bof() const
 {
     d->refresh();
     return d->count() == 0 || d->pos < 0;
 }
 
-int Dynaset::position() const
+int TableCursor::position() const
 {
     d->refresh();
     return d->onRecord() ? d->pos : -1;
 }
 
-int Dynaset::recordCount() const
+int TableCursor::recordCount() const
 {
     d->refresh();
     return d->count();
 }
 
-int Dynaset::fieldCount() const { return int(d->columns.size()); }
+int TableCursor::fieldCount() const { return int(d->columns.size()); }
 
-QVariant Dynaset::field(int pos) const
+QVariant TableCursor::field(int pos) const
 {
     d->refresh();
     if (pos < 0 || pos >= int(d->columns.size()))
@@ -556,7 +556,7 @@ QVariant Dynaset::field(int pos) const
     return shownValue(d->records[size_t(d->pos)].values[size_t(pos)]);
 }
 
-QVariant Dynaset::value(int index, int pos) const
+QVariant TableCursor::value(int index, int pos) const
 {
     d->refresh();
     if (index < 0 || index >= d->count() || pos < 0 || pos >= int(d->columns.size()))
@@ -564,7 +564,7 @@ QVariant Dynaset::value(int index, int pos) const
     return shownValue(d->records[size_t(index)].values[size_t(pos)]);
 }
 
-CellText Dynaset::text(int index, int pos) const
+CellText TableCursor::text(int index, int pos) const
 {
     d->refresh();
     if (index < 0 || index >= d->count() || pos < 0 || pos >= int(d->columns.size()))
@@ -577,7 +577,7 @@ CellText Dynaset::text(int index, int pos) const
     return CellText(nonNullString(kept.toString()));
 }
 
-bool Dynaset::edit()
+bool TableCursor::edit()
 {
     d->refresh();
     if (!d->writable())
@@ -590,7 +590,7 @@ bool Dynaset::edit()
     return true;
 }
 
-bool Dynaset::addNew()
+bool TableCursor::addNew()
 {
     d->refresh();
     if (!d->writable())
@@ -601,7 +601,7 @@ bool Dynaset::addNew()
     return true;
 }
 
-bool Dynaset::setField(int pos, const QVariant& value)
+bool TableCursor::setField(int pos, const QVariant& value)
 {
     if (d->mode == Impl::Mode::None)
         return d->refuse(QStringLiteral("No record is being edited."));
@@ -616,20 +616,20 @@ bool Dynaset::setField(int pos, const QVariant& value)
     return true;
 }
 
-bool Dynaset::update()
+bool TableCursor::update()
 {
     d->refresh();
     return d->update();
 }
 
-void Dynaset::cancelUpdate() { d->endEdit(); }
+void TableCursor::cancelUpdate() { d->endEdit(); }
 
-bool Dynaset::deleteCurrent()
+bool TableCursor::deleteCurrent()
 {
     d->refresh();
     return d->deleteCurrent();
 }
 
-QString Dynaset::lastError() const { return d->lastError; }
+QString TableCursor::lastError() const { return d->lastError; }
 
 } // namespace qv
