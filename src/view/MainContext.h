@@ -19,9 +19,7 @@ class QLineEdit;
 class QMainWindow;
 class QMenu;
 class QPoint;
-class QPushButton;
 class QScrollBar;
-class QTextEdit;
 
 namespace qv {
 

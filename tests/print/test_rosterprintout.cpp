@@ -66,21 +66,12 @@ void start(RosterFixture& f, int weekLength, int extraRows = 0, bool codes = fal
 // act leaves open is cancelled. False when no dialog came up.
 bool withDates(MainWindow& w, const std::function<void(RosterDatesDialog&)>& act)
 {
-    bool shown = false;
-    QTimer::singleShot(0, [&] {
-        auto* d = qobject_cast<RosterDatesDialog*>(QApplication::activeModalWidget());
-        if (!d)
-            return;
-        shown = true;
+    return withDialog<RosterDatesDialog>(w.printRosterForDatesAction, [&](RosterDatesDialog& d) {
         // Keys go to the dialog once it is the active window, as a window manager makes it.
-        d->activateWindow();
-        if (QTest::qWaitFor([d] { return d->isActiveWindow(); }))
-            act(*d);
-        if (d->isVisible())
-            d->reject();
+        d.activateWindow();
+        if (QTest::qWaitFor([&d] { return d.isActiveWindow(); }))
+            act(d);
     });
-    w.printRosterForDatesAction->trigger();
-    return shown;
 }
 
 // The quarter typed in, then Enter.
