@@ -5,6 +5,8 @@
 #include <QByteArray>
 #include <QDate>
 #include <QString>
+#include <atomic>
+#include <functional>
 #include <vector>
 
 namespace qv {
@@ -18,15 +20,26 @@ struct CalendarDay {
 
 struct CalendarRead {
     bool ok = false;
+    bool cancelled = false;         // stopped by its control; nothing read
     QString error;                  // why nothing can be imported, in plain words
     std::vector<CalendarDay> days;  // ascending, one per date, 1-1-1928 .. 31-12-2097
     int outsideRange = 0;           // all-day event days left out as outside those years
 };
 
+// A day lists at most this many different summaries; more are counted ("… and 12 more").
+inline constexpr int kSummariesPerDay = 8;
+
+// Lets a read on another thread show how far it got and be stopped.
+struct CalendarReadControl {
+    std::function<void(qint64 done, qint64 total)> progress;   // bytes read, now and then
+    const std::atomic<bool>* cancel = nullptr;                 // once set, the read stops
+};
+
 // Every day that an all-day event covers (DTSTART a date, DTEND exclusive; one day when
 // neither DTEND nor DURATION says more). A recurring event counts at its first date only.
-CalendarRead ReadAllDayEvents(const QByteArray& icsText);
-CalendarRead ReadAllDayEventsFile(const QString& path);
+// The time grows with the file's size alone, however many events share a day.
+CalendarRead ReadAllDayEvents(const QByteArray& icsText, const CalendarReadControl& control = {});
+CalendarRead ReadAllDayEventsFile(const QString& path, const CalendarReadControl& control = {});
 
 // True when a day falls on Saturday or Sunday: a 5-day week shows no column for it.
 bool IsWeekendDate(const QDate& date);

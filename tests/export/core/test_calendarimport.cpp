@@ -2,6 +2,8 @@
 // and the import as one command on the roster file, undone in one step.
 
 #include <QRandomGenerator>
+#include <algorithm>
+#include <atomic>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -77,6 +79,13 @@ private slots:
         QTest::newRow("outside the years")
             << calendar(allDay("19271231", "19280102", "Turn") + allDay("20980101", "20980102", "Late"))
             << "1928-01-01 Turn" << 2;
+        QTest::newRow("the same summary twice on a day, kept once")
+            << calendar(allDay("20260101", "20260102", "New Year") + allDay("20260101", "20260102", "Bank Holiday")
+                        + allDay("20260101", "20260102", "New Year"))
+            << "2026-01-01 New Year / Bank Holiday" << 0;
+        QTest::newRow("a line longer than the parser's buffer")
+            << calendar(allDay("20260101", "20260102", QByteArray(300, 'x').constData()))
+            << "2026-01-01 " + QString(300, u'x') << 0;
         QTest::newRow("escaped summary, byte-order mark, LF only")
             << QByteArray("\xEF\xBB\xBF" "BEGIN:VCALENDAR\nVERSION:2.0\nBEGIN:VEVENT\nUID:c\nDTSTART;VALUE=DATE:20261008\n"
                           "SUMMARY:Fête\\, nationale\nEND:VEVENT\nEND:VCALENDAR\n")
@@ -113,6 +122,69 @@ private slots:
         QVERIFY(!read.ok);
         QVERIFY(read.days.empty());
         QVERIFY2(read.error.contains(reason), qPrintable(read.error));
+    }
+
+    void manyEventsOnOneDay()
+    {
+        // 50,000 events on Christmas Day (each its own summary, every tenth repeated), and one
+        // on the day after: each day lists its first summaries and counts the rest.
+        constexpr int kEvents = 50000;
+        QByteArray events;
+        events.reserve(kEvents * 80);
+        for (int i = 0; i < kEvents; ++i) {
+            const QByteArray name = "Party " + QByteArray::number(i % 10 == 9 ? i - 1 : i);
+            events += allDay("20261225", "20261226", name.constData());
+        }
+        events += allDay("20261226", "20261227", "Boxing Day");
+        const QByteArray ics = calendar(events);
+
+        QList<qint64> reported;
+        CalendarReadControl control;
+        control.progress = [&](qint64 done, qint64 total) {
+            QCOMPARE(total, qint64(ics.size()));
+            reported << done;
+        };
+        const CalendarRead read = ReadAllDayEvents(ics, control);
+        QVERIFY2(read.ok, qPrintable(read.error));
+        QCOMPARE(read.days.size(), size_t(2));
+        QStringList first;
+        for (int i = 0; i < kSummariesPerDay; ++i)
+            first << QStringLiteral("Party %1").arg(i == 9 ? 8 : i);
+        const int distinct = kEvents - kEvents / 10;
+        QCOMPARE(read.days[0].summary,
+                 first.join(QStringLiteral(" / ")) + QStringLiteral(" / \u2026 and %1 more").arg(distinct - kSummariesPerDay));
+        QCOMPARE(read.days[1].summary, QStringLiteral("Boxing Day"));
+        // The bar moves on as the file is read and ends full.
+        QVERIFY(reported.size() > 10);
+        QVERIFY(std::is_sorted(reported.begin(), reported.end()));
+        QCOMPARE(reported.constLast(), qint64(ics.size()));
+    }
+
+    void cancelStopsTheRead_data()
+    {
+        QTest::addColumn<int>("afterReports");
+        QTest::newRow("before the first line") << 0;
+        QTest::newRow("half-way") << 3;
+    }
+    void cancelStopsTheRead()
+    {
+        QFETCH(int, afterReports);
+        QByteArray events;
+        for (int i = 0; i < 20000; ++i)
+            events += allDay("20261225", "20261226", QByteArray("Party " + QByteArray::number(i)).constData());
+        std::atomic<bool> cancel = afterReports == 0;
+        int reports = 0;
+        CalendarReadControl control;
+        control.cancel = &cancel;
+        control.progress = [&](qint64, qint64) {
+            if (++reports >= afterReports)
+                cancel = true;
+        };
+        const CalendarRead read = ReadAllDayEvents(calendar(events), control);
+        QVERIFY(read.cancelled);
+        QVERIFY(!read.ok);
+        QVERIFY(read.days.empty());
+        QCOMPARE(reports, afterReports);
     }
 
     void weekendDates()
