@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "edit/CalendarReading.h"
 #include "platform/DataGrid.h"
 #include "platform/HelpWindow.h"
 #include "platform/core/Platform.h"
@@ -125,7 +126,10 @@ void ImportPublicHolidays(MainContext& w)
     const QString path = platform().fileDialog(request);
     if (path.isEmpty() || path.contains(QLatin1Char('*')))
         return;
-    const CalendarRead read = ReadAllDayEventsFile(path);
+    const std::optional<CalendarRead> reading = ReadCalendarFile(path, w.mainWindow());
+    if (!reading)
+        return;
+    const CalendarRead& read = *reading;
     if (!read.ok) {
         platform().beep();
         platform().msgBox(QStringLiteral("ERROR...\r\rNo public holidays can be imported from\r%1\r\r%2\r\r"

@@ -10,7 +10,11 @@
 #include <QtTest>
 #include <functional>
 
+#include <QProgressBar>
+#include <sys/stat.h>
+
 #include "app/MainWindow.h"
+#include "edit/CalendarReading.h"
 #include "edit/ImportHolidaysDialog.h"
 #include "platform/HelpWindow.h"
 #include "support/WhenShown.h"
@@ -57,6 +61,26 @@ QStringList dayTexts(RosterFixture& f, int d)
     for (int r = 0; r < 3; ++r)
         out << FindDayText(f.storedField(r, 1).toString(), d).value_or(QStringLiteral("<none>"));
     return out;
+}
+
+// A calendar of many events, too large to be read in place.
+QByteArray largeCalendar()
+{
+    QByteArray events;
+    for (int i = 0; i < 20000; ++i)
+        events += "BEGIN:VEVENT\r\nUID:" + QByteArray::number(i) +
+                  "\r\nDTSTART;VALUE=DATE:20261225\r\nSUMMARY:Party " + QByteArray::number(i) + "\r\nEND:VEVENT\r\n";
+    QByteArray ics = kTwoHolidays;
+    ics.insert(ics.indexOf("END:VCALENDAR"), events);
+    return ics;
+}
+
+// Writes bytes into a named pipe, which blocks until its reader has opened it.
+void feedPipe(const QString& path, const QByteArray& bytes)
+{
+    QFile pipe(path);
+    QVERIFY(pipe.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+    QCOMPARE(pipe.write(bytes), bytes.size());
 }
 
 } // namespace
@@ -164,6 +188,76 @@ private slots:
         }
         QCOMPARE(f.storedField(0, 1).toString(), before);
         QVERIFY(!f.w->undoAction->isEnabled());
+    }
+
+    void largeFileIsReadWhileTheWindowAnswers_data()
+    {
+        QTest::addColumn<bool>("pipe");   // a named pipe: the file is there only once written
+        QTest::newRow("a large file") << false;
+        QTest::newRow("a pipe") << true;
+    }
+    void largeFileIsReadWhileTheWindowAnswers()
+    {
+        QFETCH(bool, pipe);
+        RosterFixture f;
+        f.writeConfig(f.makeRoster(QStringLiteral("WARD.MDB"), threeRows()));
+        QVERIFY(f.start());
+        const QByteArray ics = largeCalendar();
+        QVERIFY(ics.size() > kCalendarReadInPlaceBytes);
+        QString path = f.path(QStringLiteral("hols.ics"));
+        if (pipe)
+            QCOMPARE(mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        else
+            writeFile(f, QStringLiteral("hols.ics"), ics);
+        f.fake->fileAnswers.enqueue(path);
+
+        // The reading window shows a progress bar and Cancel; with a pipe, the read waits on
+        // its writer while this window runs.
+        bool readingShown = false;
+        whenShown<CalendarReadingDialog>([&](CalendarReadingDialog* reading) {
+            readingShown = reading->progress->isVisible() && reading->cancelButton->isVisible();
+            if (pipe)
+                feedPipe(path, ics);
+        });
+        QStringList listed;
+        QVERIFY(withDialog(*f.w, [&](ImportHolidaysDialog& d) {
+            for (int i = 0; i < d.dayList->count(); ++i)
+                listed << d.dayList->item(i)->text();
+            d.markButton->click();
+        }));
+        QVERIFY(readingShown);
+        QCOMPARE(listed.size(), 3);
+        QVERIFY2(listed.at(1).contains(QStringLiteral("Christmas Day / Party 0 / ")), qPrintable(listed.at(1)));
+        QVERIFY2(listed.at(1).endsWith(QStringLiteral("and %1 more").arg(20001 - kSummariesPerDay)),
+                 qPrintable(listed.at(1)));
+        QCOMPARE(dayTexts(f, day(12, 25)), QStringList({"P", "P", "P"}));
+    }
+
+    void cancelWhileReadingChangesNothing()
+    {
+        RosterFixture f;
+        f.writeConfig(f.makeRoster(QStringLiteral("WARD.MDB"), threeRows()));
+        QVERIFY(f.start());
+        const QString before = f.storedField(0, 1).toString();
+        const QString path = f.path(QStringLiteral("hols.ics"));
+        QCOMPARE(mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        f.fake->fileAnswers.enqueue(path);
+        bool cancelled = false;
+        whenShown<CalendarReadingDialog>([&](CalendarReadingDialog* reading) {
+            QTest::mouseClick(reading->cancelButton, Qt::LeftButton);
+            cancelled = true;
+        });
+        // The read still waits on the pipe when Cancel is pressed: the command ends at once.
+        const bool listShown = withDialog(*f.w, [](ImportHolidaysDialog&) {});
+        QVERIFY(cancelled);
+        QVERIFY(!listShown);
+        QVERIFY(f.fake->boxes.isEmpty());
+        QCOMPARE(f.storedField(0, 1).toString(), before);
+        QVERIFY(!f.w->undoAction->isEnabled());
+        // The abandoned read ends once its file comes; nothing of it reaches the roster.
+        feedPipe(path, kTwoHolidays);
+        QTest::qWait(100);
+        QCOMPARE(f.storedField(0, 1).toString(), before);
     }
 
     void helpKey()
