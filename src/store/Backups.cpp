@@ -41,6 +41,27 @@ QDate dateOfBackup(const QString& fileName, const NameParts& parts)
     return QDate::fromString(fileName.mid(parts.prefix.size(), length), kDateFormat);
 }
 
+// A partial copy of one of the roster's backups, "<name> yyyy-MM-dd.<extension>.part", or
+// the engine's journal or log beside one: what a run cut short leaves.
+bool isPartialCopy(const QString& fileName, const NameParts& parts)
+{
+    for (const char* side : {"", "-journal", "-wal", "-shm"}) {
+        const QString tail = QStringLiteral(".part") + QLatin1String(side);
+        if (fileName.endsWith(tail) && dateOfBackup(fileName.chopped(tail.size()), parts).isValid())
+            return true;
+    }
+    return false;
+}
+
+void removePartialCopies(const QString& rosterPath)
+{
+    const QDir folder(BackupFolder(rosterPath));
+    const NameParts parts = partsOf(rosterPath);
+    for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden))
+        if (isPartialCopy(name, parts))
+            QFile::remove(folder.filePath(name));
+}
+
 // The roster's backups, newest first, without opening them.
 QList<RosterBackup> findBackups(const QString& rosterPath)
 {
@@ -122,6 +143,8 @@ BackupResult BackUpRoster(const QString& rosterPath, const QDate& today, int kee
     BackupResult result;
     const QString roster = QFileInfo(rosterPath).absoluteFilePath();
     result.path = BackupPath(roster, today);
+    // A run killed on any earlier day (or today) left its partial copy, as large as the roster.
+    removePartialCopies(roster);
     if (QFileInfo::exists(result.path)) {
         result.outcome = BackupResult::AlreadyMade;
         return result;
@@ -139,7 +162,6 @@ BackupResult BackUpRoster(const QString& rosterPath, const QDate& today, int kee
 
     // Written under another name first, so that a copy cut short is never taken for a backup.
     const QString part = result.path + QStringLiteral(".part");
-    QFile::remove(part);
     bool copied = false;
     QString why;
     {

@@ -29,8 +29,8 @@ QString BackupFolder(const QString& rosterPath);
 // The backup of the roster made on date: "<name> yyyy-MM-dd.<extension>" in BackupFolder.
 QString BackupPath(const QString& rosterPath, const QDate& date);
 
-// Makes the roster's backup of today unless there is one already, then removes all but
-// the newest keep. The roster may be open in this program; the copy is what is committed.
+// Removes the partial copies that runs cut short left (of any date), then makes the
+// roster's backup of today unless there is one already, then removes all but the newest keep. The roster may be open in this program; the copy is what is committed.
 // Nothing is left behind by a failure (a full disk, a folder that refuses writes).
 BackupResult BackUpRoster(const QString& rosterPath, const QDate& today, int keep = kBackupsKept);
 
