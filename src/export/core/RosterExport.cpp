@@ -6,7 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
-#include <QTemporaryDir>
+#include <QTemporaryFile>
 
 #include "export/core/ExportDetail.h"
 #include "store/CellString.h"
@@ -276,13 +276,16 @@ ExportOutcome ExportRoster(const RosterSnapshot& rows, const ExportRequest& requ
         outcome = WriteIcs(rows, request, file, hooks);
         break;
     case ExportFormat::Xlsx: {
-        // Written beside nothing the user sees, then copied in whole through the save file.
-        QTemporaryDir dir;
-        if (!dir.isValid()) {
-            outcome.error = QStringLiteral("No room for a temporary file: %1").arg(dir.errorString());
+        // Written beside the output under a name of its own, as the save file's copy is, then
+        // copied in whole through the save file: a run cut short leaves its work file where
+        // the user looks, never in a temporary folder.
+        QTemporaryFile work(QFileInfo(path).absoluteFilePath() + QStringLiteral(".XXXXXX"));
+        if (!work.open()) {
+            outcome.error = QStringLiteral("No room for a work file beside it: %1").arg(work.errorString());
             break;
         }
-        const QString temp = dir.filePath(QStringLiteral("export.xlsx"));
+        work.close();
+        const QString temp = work.fileName();
         outcome = WriteXlsxFile(rows, request, temp, hooks);
         if (!outcome.ok)
             break;
