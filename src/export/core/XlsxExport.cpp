@@ -39,6 +39,17 @@ QByteArray headerText(const QString& title)
     return out;
 }
 
+// A text as the worksheet stores it. The file's XML cannot hold a NUL, and the writer takes
+// C strings: a NUL is written as the format's escape of that character (_x0000_), the way the
+// writer itself escapes the other control characters, so the text is kept whole.
+QByteArray cellText(const QString& text)
+{
+    QByteArray bytes = text.toUtf8();
+    if (bytes.contains('\0'))
+        bytes.replace(QByteArray(1, '\0'), QByteArrayLiteral("_x0000_"));
+    return bytes;
+}
+
 } // namespace
 
 ExportOutcome WriteXlsxFile(const RosterSnapshot& snapshot, const ExportRequest& request, const QString& path,
@@ -130,14 +141,14 @@ ExportOutcome WriteXlsxFile(const RosterSnapshot& snapshot, const ExportRequest&
     lxw_row_t line = kHeaderRows;
     for (int r = from; r < to; ++r, ++line) {
         const RosterRow& row = rows[size_t(r)];
-        worksheet_write_string(sheet, line, 0, row.name.toUtf8().constData(), nullptr);
+        worksheet_write_string(sheet, line, 0, cellText(row.name).constData(), nullptr);
         const auto texts = FindDayTexts(row.cells, first, count);
         for (int i = 0; i < count; ++i) {
             const std::optional<QString>& text = texts[size_t(i)];
             if (!text || IsBlankText(*text))
                 continue;
             // Strings, never formulas: a text starting with "=" shows as written.
-            worksheet_write_string(sheet, line, lxw_col_t(1 + i), text->toUtf8().constData(),
+            worksheet_write_string(sheet, line, lxw_col_t(1 + i), cellText(*text).constData(),
                                    shade[size_t(i)] ? shadedCentred : centred);
         }
         ++outcome.items;

@@ -4,6 +4,9 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -357,6 +360,85 @@ private slots:
         QVERIFY(!failed.error.isEmpty());
         QVERIFY(f.open(QIODevice::ReadOnly));
         QCOMPARE(f.readAll(), before);
+    }
+
+    void xlsxWorkFileLiesBesideTheOutput_data()
+    {
+        QTest::addColumn<bool>("cancel");
+        QTest::newRow("written") << false;
+        QTest::newRow("cancelled half-way") << true;
+    }
+    void xlsxWorkFileLiesBesideTheOutput()
+    {
+        QFETCH(bool, cancel);
+        QTemporaryDir dir, temporary;
+        const QByteArray tmpdirBefore = qgetenv("TMPDIR");
+        qputenv("TMPDIR", QFile::encodeName(temporary.path()));
+        RosterRows many;
+        for (int i = 0; i < 2000; ++i)
+            many.push_back({QStringLiteral("row %1").arg(i), cellsOf(kDec1, {"D", "N", "E"})});
+        const QString path = dir.filePath(QStringLiteral("roster.xlsx"));
+
+        // Half-way, where a kill would stop it: what lies where.
+        QStringList besideMidway, temporaryMidway;
+        ExportHooks hooks;
+        hooks.progress = [&](qint64 done, qint64 total) {
+            if (besideMidway.isEmpty() && done >= total / 2) {
+                besideMidway = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
+                temporaryMidway = QDir(temporary.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+                return !cancel;
+            }
+            return true;
+        };
+        const ExportOutcome o =
+            ExportRoster(snapshotOf(std::move(many)), requestOf(ExportFormat::Xlsx, kDec1, kDec1 + 4), path, hooks);
+        qputenv("TMPDIR", tmpdirBefore);
+
+        QCOMPARE(temporaryMidway, QStringList());
+        QVERIFY2(!besideMidway.isEmpty(), "the work file is beside the output");
+        for (const QString& name : besideMidway)
+            QVERIFY2(name.startsWith(QStringLiteral("roster.xlsx.")), qPrintable(name));
+        QCOMPARE(o.ok, !cancel);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+                 cancel ? QStringList() : QStringList{QStringLiteral("roster.xlsx")});
+    }
+
+    void xlsxKeepsOddTextsWhole()
+    {
+        // Texts as the cells CSV writes them, byte for byte; the spreadsheet holds each whole,
+        // control characters written as the format's escape (_xHHHH_), which a reader decodes.
+        const QStringList texts{QStringLiteral("before") + QChar(0) + QStringLiteral("after"),
+                                QStringLiteral("a") + QChar(1) + QStringLiteral("b"), QStringLiteral("tab\there"),
+                                QStringLiteral("two\nlines"), QStringLiteral("=1+1"), QStringLiteral("Fête ✓")};
+        const QString name = QStringLiteral("Ann") + QChar(0) + QStringLiteral("Lee");
+        const RosterSnapshot rows = snapshotOf({{name, cellsOf(kDec1, texts)}});
+        ExportOutcome csvOutcome;
+        const QByteArray csv = written(
+            [&](QIODevice& out) {
+                return WriteCellsCsv(rows, requestOf(ExportFormat::CellsCsv, kDec1, kDec1 + 5), out);
+            },
+            &csvOutcome);
+        QVERIFY(csv.contains(QByteArray("before\0after", 12)));
+
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("odd.xlsx"));
+        const ExportOutcome o = ExportRoster(rows, requestOf(ExportFormat::Xlsx, kDec1, kDec1 + 5), path);
+        QVERIFY2(o.ok, qPrintable(o.error));
+        QProcess p;
+        p.start(QStringLiteral("/usr/bin/python3"),
+                {QStringLiteral("-c"),
+                 QStringLiteral("import openpyxl, sys, re, json\n"
+                                "ws = openpyxl.load_workbook(sys.argv[1]).active\n"
+                                "decode = lambda v: re.sub(r'_x([0-9A-Fa-f]{4})_', lambda m: chr(int(m.group(1), 16)), v)\n"
+                                "print(json.dumps([decode(c.value) for c in ws[4]]))\n"),
+                 path});
+        QVERIFY(p.waitForFinished(60000));
+        QVERIFY2(p.exitCode() == 0, p.readAllStandardError().constData());
+        const QJsonArray read = QJsonDocument::fromJson(p.readAllStandardOutput()).array();
+        QStringList back;
+        for (const auto& v : read)
+            back << v.toString();
+        QCOMPARE(back, QStringList{name} + texts);
     }
 
     void exportToAFolderThatIsNotThere()
