@@ -3,6 +3,7 @@
 // File > Restore from Backup..., which opens a backup as a new roster of the user's naming.
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 class QThread;
@@ -31,6 +32,7 @@ private:
     void Start(const QString& rosterPath, const QDate& today);
     MainWindow& w;
     QThread* worker = nullptr;
+    QPointer<QObject> notice;   // the status caption's notice of a failed backup, once made
 };
 
 } // namespace qv

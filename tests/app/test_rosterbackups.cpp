@@ -2,6 +2,7 @@
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QToolTip>
 #include <QTreeWidget>
 #include <QtTest>
 
@@ -186,8 +187,25 @@ void TestRosterBackups::failureIsOneLineInTheStatusCaption()
     if (how == "full")
         QCOMPARE(setrlimit(RLIMIT_FSIZE, &oldLimit), 0);
 
-    QVERIFY(f.w->statusCaption->text().contains(folder));
-    QVERIFY(!f.w->statusCaption->text().contains(u'\n'));
+    // One line that fits the caption; the whole reason in the caption's tooltip.
+    QLabel* caption = f.w->statusCaption;
+    auto fits = [caption] {
+        return caption->fontMetrics().horizontalAdvance(caption->text()) <= caption->contentsRect().width();
+    };
+    auto tooltip = [caption] {
+        const QPoint p = caption->rect().center();
+        QHelpEvent help(QEvent::ToolTip, p, caption->mapToGlobal(p));
+        QApplication::sendEvent(caption, &help);
+        return QToolTip::isVisible() ? QToolTip::text() : QString();
+    };
+    QVERIFY(!caption->text().contains(u'\n'));
+    QVERIFY2(fits(), qPrintable(caption->text()));
+    QTRY_VERIFY(tooltip().startsWith(QStringLiteral("No backup today: ")));
+    QVERIFY2(tooltip().contains(folder), qPrintable(tooltip()));
+    // A narrower window cuts the line anew.
+    f.w->resize(f.w->width() * 2 / 3, f.w->height());
+    QTRY_VERIFY2(fits(), qPrintable(caption->text()));
+    QVERIFY(caption->text().startsWith(QStringLiteral("No backup")));
     QCOMPARE(f.fake->boxes.size(), 0);
     QVERIFY(f.w->isVisible());
     QCOMPARE(ListBackups(file).size(), 0);
@@ -197,6 +215,9 @@ void TestRosterBackups::failureIsOneLineInTheStatusCaption()
     // The next command's reset of the status line takes the line away.
     f.w->viewLayout->ResetStatusLine();
     QCOMPARE(f.w->statusCaption->text(), QStringLiteral("Contents of Current Cell..."));
+    QToolTip::hideText();
+    QTRY_VERIFY(!QToolTip::isVisible());
+    QCOMPARE(tooltip(), QString());
 }
 
 void TestRosterBackups::restoreOpensTheChosenBackupAsANewRoster()
