@@ -170,6 +170,8 @@ int RunExportCommand(const QStringList& arguments)
         return fail(kFailure, QStringLiteral("the roster %1 cannot be read: %2").arg(rosterPath, error));
     const RosterSnapshot rows = doc->snapshot();
     request.title = rosterTitle(*db);
+    request.codes = ReadCodes(*db);
+    request.codeTimes = ReadCodeTimes(*db);
     request.rosterName = QFileInfo(rosterPath).fileName();
     if (parser.isSet(o.row)) {
         const QString name = parser.value(o.row);

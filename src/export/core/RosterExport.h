@@ -10,6 +10,8 @@
 #include <functional>
 
 #include "count/core/CountEngine.h"
+#include "export/core/CodeTimes.h"
+#include "store/RosterCodes.h"
 #include "store/RosterDoc.h"
 
 namespace qv {
@@ -30,6 +32,11 @@ struct ExportRequest {
     // The roster file's name (no folder): part of every calendar event's UID.
     QString rosterName;
     QString title;                // the roster's title: the spreadsheet's page header
+    // The roster's codes: the spreadsheet gives each cell its code's fill and lists the codes
+    // under the grid, as a printout does.
+    CellCodes codes;
+    // The codes' times and kinds: the calendar makes a timed shift a timed event each day.
+    std::vector<CodeTimes> codeTimes;
     QDateTime stamp;              // the calendar's DTSTAMP; now (UTC) when not valid
 };
 
@@ -61,7 +68,9 @@ ExportOutcome WriteCellsCsv(const RosterSnapshot& rows, const ExportRequest& req
                             const ExportHooks& hooks = {});
 ExportOutcome WriteTotalsCsv(const RosterSnapshot& rows, const ExportRequest& request, QIODevice& out,
                              const CountEngine& engine = CountEngine(), const ExportHooks& hooks = {});
-// iCalendar: one all-day event per run of consecutive days holding the same text.
+// iCalendar: one all-day event per run of consecutive days holding the same text; a text
+// whose code has times, one timed event a day (a night ends the next morning). An event
+// of a code reads "<text> (<description>)" and shows as busy, unless the code is a day off.
 ExportOutcome WriteIcs(const RosterSnapshot& rows, const ExportRequest& request, QIODevice& out,
                        const ExportHooks& hooks = {});
 // The spreadsheet is written to a file of its own: libxlsxwriter only writes files.

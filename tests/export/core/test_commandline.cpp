@@ -14,8 +14,10 @@
 #include "store/Database.h"
 #include "store/DayNumber.h"
 #include "store/RosterFile.h"
+#include "support/PythonCheck.h"
 
 using namespace qv;
+using qv::test::python;
 
 namespace {
 
@@ -47,16 +49,6 @@ Run run(const QStringList& args, const QString& folder = QString())
     r.out = p.readAllStandardOutput();
     r.err = p.readAllStandardError();
     return r;
-}
-
-// Runs a Python check on a file; its output, or a failure text.
-QString python(const QString& script, const QString& file)
-{
-    QProcess p;
-    p.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), script, file});
-    if (!p.waitForFinished(60000) || p.exitCode() != 0)
-        return QStringLiteral("python failed: ") + QString::fromUtf8(p.readAllStandardError());
-    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
 }
 
 QByteArray readFile(const QString& path)
