@@ -52,7 +52,6 @@ struct CompiledRules {
     std::vector<int> minutes;                  // per code
     std::vector<bool> worked;                  // per code: kind Work
     std::vector<std::vector<bool>> forbidden;  // [code][next code]
-    std::vector<const Contract*> contracts;    // per grid row, set by ScoreRange
     bool works(int16_t code) const { return code >= 0 && worked[size_t(code)]; }
     bool forbids(int16_t code, int16_t next) const
     {
