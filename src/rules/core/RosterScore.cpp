@@ -1,5 +1,7 @@
 #include "rules/core/RosterScore.h"
 
+#include "rules/core/PersonTotals.h"
+
 #include <QHash>
 #include <QLocale>
 #include <algorithm>
@@ -56,17 +58,7 @@ void monthBounds(int day, int* first, int* last)
     *last = *first + d.daysInMonth() - 1;
 }
 
-QString hoursText(int minutes)
-{
-    if (minutes % 60 == 0)
-        return QString::number(minutes / 60);
-    QString s = QLocale::c().toString(minutes / 60.0, 'f', 2);
-    while (s.endsWith(u'0'))
-        s.chop(1);
-    if (s.endsWith(u'.'))
-        s.chop(1);
-    return s;
-}
+QString hoursText(int minutes) { return HoursText(minutes); }
 
 const char* periodWords(Period p)
 {
