@@ -1,5 +1,7 @@
 #include "export/ExportDialog.h"
 
+#include "rules/core/RulesStore.h"
+
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
@@ -359,6 +361,7 @@ std::optional<ExportRequest> ExportDialog::readRequest()
     r.title = setup_.title;
     r.codes = setup_.codes;
     r.codeTimes = setup_.codeTimes;
+    r.rules = setup_.rules;
     return r;
 }
 
@@ -438,6 +441,7 @@ void ExportRosterData(MainContext& w)
     if (w.m.RosterDb) {
         setup.codes = ReadCodes(*w.m.RosterDb);
         setup.codeTimes = ReadCodeTimes(*w.m.RosterDb);
+        setup.rules = std::make_shared<const rules::RulesModel>(rules::ReadRules(*w.m.RosterDb));
     }
     // The days on screen: every date column of the window.
     setup.firstDay = setup.lastDay = ColumnDay(v.firstDay, v.narrowView ? 1 : 2, v.narrowView);

@@ -10,6 +10,8 @@
 #include <cstdio>
 
 #include "export/core/RosterExport.h"
+#include "rules/core/CheckCommand.h"
+#include "rules/core/RulesStore.h"
 #include "store/Database.h"
 #include "store/DayNumber.h"
 #include "store/RosterDoc.h"
@@ -172,6 +174,7 @@ int RunExportCommand(const QStringList& arguments)
     request.title = rosterTitle(*db);
     request.codes = ReadCodes(*db);
     request.codeTimes = ReadCodeTimes(*db);
+    request.rules = std::make_shared<const rules::RulesModel>(rules::ReadRules(*db));
     request.rosterName = QFileInfo(rosterPath).fileName();
     if (parser.isSet(o.row)) {
         const QString name = parser.value(o.row);
@@ -244,6 +247,10 @@ int RunCommandLine(int argc, char** argv, const std::function<int(const WindowSt
         QCoreApplication app(argc, argv);
         return RunExportCommand(args.mid(2));
     }
+    if (args.size() > 1 && args.at(1) == QLatin1String("check")) {
+        QCoreApplication app(argc, argv);
+        return RunCheckCommand(args.mid(2));
+    }
 
     QCommandLineParser parser;
     // Qt's own options of a window program keep their one-dash form (-platform offscreen).
@@ -267,6 +274,10 @@ int RunCommandLine(int argc, char** argv, const std::function<int(const WindowSt
                                  QStringLiteral("[ROSTER]"));
     parser.addPositionalArgument(QStringLiteral("export"), QStringLiteral("quartivo export --help: the export's options."),
                                  QStringLiteral("| export ..."));
+    parser.addPositionalArgument(QStringLiteral("check"),
+                                 QStringLiteral("quartivo check --from DATE --to DATE ROSTER: the broken rules and the "
+                                                "score (exit 3 when a rule is broken)."),
+                                 QStringLiteral("| check ..."));
     if (!parser.parse(args))
         return fail(kUsage, parser.errorText());
     if (parser.isSet(help)) {
