@@ -1,0 +1,212 @@
+// The rostering benchmark program: fills public benchmark instances (or any file
+// in their format) and prints how close the fill comes to the best known results.
+//   rostering run [--seconds N] [INSTANCE...]
+//   rostering generate [--people N] [--weeks N] [--shifts N] [--seed N] -o FILE
+#include "fill/core/FillProblem.h"
+#include "fill/core/FillSolver.h"
+#include "rules/core/BenchmarkInstance.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QRandomGenerator>
+#include <QTextStream>
+
+#include <cstdio>
+#include <sys/resource.h>
+
+namespace {
+
+QTextStream out(stdout);
+QTextStream err(stderr);
+
+// Published best known objectives of the handed-out instances.
+int bestKnown(const QString &path) {
+  static const QHash<QString, int> best = {
+      {"Instance1", 607}, {"Instance2", 828}, {"Instance3", 1001}, {"Instance4", 1716},
+      {"Instance5", 1143}, {"Instance7", 1056}, {"Instance8", 1300}, {"Instance10", 4631},
+      {"Instance11", 3443}};
+  return best.value(QFileInfo(path).completeBaseName(), -1);
+}
+
+QStringList defaultInstances() {
+  QDir dir(QStringLiteral(QUARTIVO_SOURCE_DIR "/../shared/rostering-benchmark"));
+  QStringList files;
+  for (const QString &name : dir.entryList({QStringLiteral("Instance*.txt")}, QDir::Files))
+    files << dir.filePath(name);
+  std::sort(files.begin(), files.end(), [](const QString &a, const QString &b) {
+    return QFileInfo(a).completeBaseName().mid(8).toInt() < QFileInfo(b).completeBaseName().mid(8).toInt();
+  });
+  return files;
+}
+
+long peakMegabytes() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_maxrss / 1024;
+}
+
+int run(const QStringList &args) {
+  double seconds = 60;
+  QStringList files;
+  for (int i = 0; i < args.size(); ++i) {
+    if (args[i] == QLatin1String("--seconds") && i + 1 < args.size())
+      seconds = args[++i].toDouble();
+    else
+      files << args[i];
+  }
+  if (files.isEmpty())
+    files = defaultInstances();
+  if (files.isEmpty()) {
+    err << "rostering run: no instance files\n";
+    return 2;
+  }
+  out << QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8 %9 %10\n")
+             .arg("instance", -12).arg("people", 6).arg("days", 5).arg("broken", 6).arg("score", 8)
+             .arg("best", 8).arg("gap %", 7).arg("first s", 8).arg("total s", 8).arg("peak MB", 8);
+  out.flush();
+  int failures = 0;
+  for (const QString &file : files) {
+    const bench_format::ReadResult read = bench_format::readInstanceFile(file);
+    if (!read.ok()) {
+      err << file << ": " << read.error << "\n";
+      ++failures;
+      continue;
+    }
+    const fill::Problem problem = fill::fromBenchmark(read.instance);
+    fill::Options options;
+    options.seconds = seconds;
+    const fill::Result result = fill::solve(problem, options);
+    const QString name = QFileInfo(file).completeBaseName();
+    if (result.outcome == fill::Result::Outcome::Impossible) {
+      out << QStringLiteral("%1 no fill keeps every rule: %2\n").arg(name, -12).arg(result.impossible.join("; "));
+      ++failures;
+      continue;
+    }
+    const fill::Score score = fill::evaluate(problem, result.roster);
+    const int best = bestKnown(file);
+    const QString gap = best > 0 ? QString::number(100.0 * (score.soft - best) / best, 'f', 2) : QStringLiteral("-");
+    out << QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8 %9 %10\n")
+               .arg(name, -12).arg(problem.personCount(), 6).arg(problem.days, 5).arg(score.hardBreaks, 6)
+               .arg(score.soft, 8).arg(best > 0 ? QString::number(best) : QStringLiteral("-"), 8).arg(gap, 7)
+               .arg(result.firstFeasibleSeconds, 8, 'f', 2).arg(result.seconds, 8, 'f', 1)
+               .arg(peakMegabytes(), 8);
+    out.flush();
+    failures += score.hardBreaks > 0;
+  }
+  return failures ? 1 : 0;
+}
+
+// A synthetic instance in the benchmark's format, at the largest published size by default.
+int generate(const QStringList &args) {
+  int people = 150, weeks = 52, shiftTypes = 32;
+  quint32 seed = 1;
+  QString path;
+  for (int i = 0; i + 1 < args.size(); ++i) {
+    if (args[i] == QLatin1String("--people")) people = args[++i].toInt();
+    else if (args[i] == QLatin1String("--weeks")) weeks = args[++i].toInt();
+    else if (args[i] == QLatin1String("--shifts")) shiftTypes = args[++i].toInt();
+    else if (args[i] == QLatin1String("--seed")) seed = args[++i].toUInt();
+    else if (args[i] == QLatin1String("-o")) path = args[++i];
+  }
+  if (path.isEmpty() || people <= 0 || weeks <= 0 || shiftTypes <= 0) {
+    err << "usage: rostering generate [--people N] [--weeks N] [--shifts N] [--seed N] -o FILE\n";
+    return 2;
+  }
+  QRandomGenerator rng(seed);
+  const int days = weeks * 7;
+  QFile file(path);
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Text)) {
+    err << path << ": " << file.errorString() << "\n";
+    return 2;
+  }
+  QTextStream t(&file);
+  t << "# Synthetic instance: " << people << " people, " << weeks << " weeks, " << shiftTypes << " shift types\n";
+  t << "SECTION_HORIZON\n" << days << "\n\nSECTION_SHIFTS\n";
+  QVector<int> start(shiftTypes), length(shiftTypes);
+  for (int s = 0; s < shiftTypes; ++s) {
+    start[s] = 6 * 60 + int(rng.bounded(17)) * 60;      // 06:00 .. 22:00
+    length[s] = 360 + int(rng.bounded(7)) * 60;         // 6 .. 12 hours
+  }
+  auto id = [](int s) { return QStringLiteral("S%1").arg(s, 2, 10, QLatin1Char('0')); };
+  for (int s = 0; s < shiftTypes; ++s) {
+    QStringList forbidden;   // less than 11 hours' rest before the next day's shift
+    for (int n = 0; n < shiftTypes; ++n)
+      if (24 * 60 + start[n] - (start[s] + length[s]) < 11 * 60)
+        forbidden << id(n);
+    t << id(s) << "," << length[s] << "," << forbidden.join('|') << "\n";
+  }
+  t << "\nSECTION_STAFF\n";
+  QVector<QVector<int>> allowed(people);
+  QVector<double> capacity(shiftTypes, 0);
+  for (int p = 0; p < people; ++p) {
+    QStringList limits;
+    int shortest = 24 * 60, longest = 0;
+    for (int s = 0; s < shiftTypes; ++s) {
+      const bool may = rng.bounded(4) == 0;
+      limits << QStringLiteral("%1=%2").arg(id(s)).arg(may ? days : 0);
+      if (may) {
+        allowed[p] << s;
+        shortest = std::min(shortest, length[s]);
+        longest = std::max(longest, length[s]);
+      }
+    }
+    if (allowed[p].isEmpty()) {
+      const int s = int(rng.bounded(shiftTypes));
+      allowed[p] << s;
+      limits[s] = QStringLiteral("%1=%2").arg(id(s)).arg(days);
+      shortest = longest = length[s];
+    }
+    const int maxMinutes = int(days * 0.68 * longest);
+    const int minMinutes = int(days * 0.45 * shortest);
+    t << QStringLiteral("P%1,%2,%3,%4,5,2,2,%5\n").arg(p, 3, 10, QLatin1Char('0')).arg(limits.join('|'))
+             .arg(maxMinutes).arg(minMinutes).arg(weeks * 2 / 3);
+    for (int s : allowed[p])
+      capacity[s] += 0.6 * days / allowed[p].size();
+  }
+  t << "\nSECTION_DAYS_OFF\n";
+  for (int p = 0; p < people; ++p) {
+    QStringList off;
+    for (int d = 0; d < days; ++d)
+      if (rng.bounded(30) == 0)
+        off << QString::number(d);
+    t << QStringLiteral("P%1").arg(p, 3, 10, QLatin1Char('0')) << (off.isEmpty() ? "" : ",") << off.join(',') << "\n";
+  }
+  t << "\nSECTION_SHIFT_ON_REQUESTS\n";
+  for (int i = 0; i < people * weeks / 2; ++i) {
+    const int p = int(rng.bounded(people));
+    t << QStringLiteral("P%1,%2,%3,%4\n").arg(p, 3, 10, QLatin1Char('0')).arg(rng.bounded(days))
+             .arg(id(allowed[p][int(rng.bounded(allowed[p].size()))])).arg(1 + rng.bounded(3));
+  }
+  t << "\nSECTION_SHIFT_OFF_REQUESTS\n";
+  for (int i = 0; i < people * weeks / 2; ++i) {
+    const int p = int(rng.bounded(people));
+    t << QStringLiteral("P%1,%2,%3,%4\n").arg(p, 3, 10, QLatin1Char('0')).arg(rng.bounded(days))
+             .arg(id(allowed[p][int(rng.bounded(allowed[p].size()))])).arg(1 + rng.bounded(3));
+  }
+  t << "\nSECTION_COVER\n";
+  for (int d = 0; d < days; ++d)
+    for (int s = 0; s < shiftTypes; ++s) {
+      const double mean = capacity[s] / days;
+      const int requirement = int(mean + rng.generateDouble() * 0.5);
+      t << d << "," << id(s) << "," << requirement << ",100,1\n";
+    }
+  return 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+  QCoreApplication app(argc, argv);
+  QStringList args = app.arguments().mid(1);
+  const QString verb = args.isEmpty() ? QString() : args.takeFirst();
+  if (verb == QLatin1String("run"))
+    return run(args);
+  if (verb == QLatin1String("generate"))
+    return generate(args);
+  err << "usage: rostering run [--seconds N] [INSTANCE...]\n"
+         "       rostering generate [--people N] [--weeks N] [--shifts N] [--seed N] -o FILE\n";
+  return 2;
+}
