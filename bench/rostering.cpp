@@ -1,26 +1,89 @@
-// The rostering benchmark program: fills public benchmark instances (or any file
-// in their format) and prints how close the fill comes to the best known results.
+// rostering: the public shift-scheduling benchmark's instances as rosters.
+//   rostering read INSTANCE [SOLUTION] -o ROSTER
+//       a new roster file holding the instance (and the solution's shifts when given)
 //   rostering run [--seconds N] [INSTANCE...]
+//       reads each instance into a roster, fills its whole horizon and prints a table
+//       against the best known results (all handed-out instances by default)
 //   rostering generate [--people N] [--weeks N] [--shifts N] [--seed N] -o FILE
-#include "fill/core/FillProblem.h"
-#include "fill/core/FillSolver.h"
-#include "rules/core/BenchmarkInstance.h"
+//       a synthetic instance in the same format, at the largest published size by default
+// Exit codes: 0 done, 2 a usage error, 1 a failure.
 
 #include <QCoreApplication>
+#include <QStringList>
+#include <cstdio>
+
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QRandomGenerator>
+#include <QTemporaryDir>
 #include <QTextStream>
-
-#include <cstdio>
 #include <sys/resource.h>
+
+#include "fill/core/RosterFill.h"
+#include "rules/core/BenchmarkInstance.h"
+#include "rules/core/RulesStore.h"
+#include "store/Database.h"
+#include "store/RosterDoc.h"
+#include "rules/core/InstanceRoster.h"
 
 namespace {
 
+constexpr int kUsage = 2;
+constexpr int kFailure = 1;
+
+int fail(int code, const QString& why)
+{
+    std::fprintf(stderr, "rostering: %s\n", why.toLocal8Bit().constData());
+    return code;
+}
+
 QTextStream out(stdout);
 QTextStream err(stderr);
+
+const char* const kUsageText =
+    "rostering read INSTANCE [SOLUTION] -o ROSTER\n"
+    "  writes a new roster file whose first day is Monday 4 January 2027, holding the instance's\n"
+    "  people, shift types, contracts, cover, requests and days off, and the solution's shifts.\n"
+    "rostering run [--seconds N] [INSTANCE...]\n"
+    "  fills each instance read into a roster and prints the score against the best known.\n"
+    "rostering generate [--people N] [--weeks N] [--shifts N] [--seed N] -o FILE\n"
+    "  writes a synthetic instance.\n";
+
+int readCommand(const QStringList& args)
+{
+    QStringList files;
+    QString output;
+    for (int i = 0; i < args.size(); ++i) {
+        if (args[i] == QLatin1String("-o") || args[i] == QLatin1String("--output")) {
+            if (i + 1 >= args.size())
+                return fail(kUsage, QStringLiteral("-o needs the roster file to write."));
+            output = args[++i];
+        } else if (args[i].startsWith(u'-')) {
+            return fail(kUsage, QStringLiteral("unknown option %1.").arg(args[i]));
+        } else {
+            files << args[i];
+        }
+    }
+    if (files.isEmpty() || files.size() > 2)
+        return fail(kUsage, QStringLiteral("read takes an instance file and at most one solution file."));
+    if (output.isEmpty())
+        return fail(kUsage, QStringLiteral("read needs -o ROSTER."));
+    const bench_format::ReadResult instance = bench_format::readInstanceFile(files[0]);
+    if (!instance.ok())
+        return fail(kFailure, QStringLiteral("%1: %2").arg(files[0], instance.error));
+    bench_format::Solution solution;
+    if (files.size() == 2) {
+        solution = bench_format::readSolutionFile(files[1], instance.instance);
+        if (!solution.ok())
+            return fail(kFailure, QStringLiteral("%1: %2").arg(files[1], solution.error));
+    }
+    QString error;
+    if (!qv::rules::WriteInstanceRoster(QStringLiteral(QUARTIVO_TEMPLATE), output, instance.instance,
+                                        files.size() == 2 ? &solution : nullptr, &error))
+        return fail(kFailure, error);
+    return 0;
+}
 
 // Published best known objectives of the handed-out instances.
 int bestKnown(const QString &path) {
@@ -32,7 +95,7 @@ int bestKnown(const QString &path) {
 }
 
 QStringList defaultInstances() {
-  QDir dir(QStringLiteral(QUARTIVO_SOURCE_DIR "/../shared/rostering-benchmark"));
+  QDir dir(QStringLiteral(QUARTIVO_BENCHMARK_DIR));
   QStringList files;
   for (const QString &name : dir.entryList({QStringLiteral("Instance*.txt")}, QDir::Files))
     files << dir.filePath(name);
@@ -75,26 +138,50 @@ int run(const QStringList &args) {
       ++failures;
       continue;
     }
-    const fill::Problem problem = fill::fromBenchmark(read.instance);
-    fill::Options options;
-    options.seconds = seconds;
-    const fill::Result result = fill::solve(problem, options);
-    const QString name = QFileInfo(file).completeBaseName();
-    if (result.outcome == fill::Result::Outcome::Impossible) {
-      out << QStringLiteral("%1 no fill keeps every rule: %2\n").arg(name, -12).arg(result.impossible.join("; "));
+    // Through a roster file, as a user's roster is filled and checked.
+    QTemporaryDir folder;
+    const QString roster = folder.filePath(QStringLiteral("R.MDB"));
+    QString error;
+    if (!qv::rules::WriteInstanceRoster(QStringLiteral(QUARTIVO_TEMPLATE), roster, read.instance, nullptr, &error)) {
+      err << file << ": " << error << "\n";
       ++failures;
       continue;
     }
-    const fill::Score score = fill::evaluate(problem, result.roster);
+    std::unique_ptr<qv::Database> db = qv::Database::open(roster, &error);
+    std::unique_ptr<qv::RosterDoc> doc = db ? qv::RosterDoc::open(*db, &error) : nullptr;
+    const qv::rules::RulesModel model = db ? qv::rules::ReadRules(*db, &error) : qv::rules::RulesModel();
+    if (!doc || !error.isEmpty()) {
+      err << file << ": " << error << "\n";
+      ++failures;
+      continue;
+    }
+    fill::RosterRange range;
+    range.firstDay = qv::rules::InstanceFirstDay();
+    range.lastDay = range.firstDay + read.instance.horizon - 1;
+    fill::Options options;
+    options.seconds = seconds;
+    const fill::RosterFillOutcome filled = fill::FillRoster(*doc, model, range, options);
+    const QString name = QFileInfo(file).completeBaseName();
+    if (filled.result.outcome == fill::Result::Outcome::Impossible || !filled.refused.isEmpty() || !filled.written) {
+      out << QStringLiteral("%1 not filled: %2\n").arg(name, -12)
+                 .arg((filled.result.impossible + filled.refused + QStringList{filled.error}).join("; "));
+      ++failures;
+      continue;
+    }
+    // The score of the roster as written, read back from the file.
+    const qv::rules::RuleGrid grid = qv::rules::ReadRuleGrid(*doc, model, range.firstDay, range.lastDay);
+    const qv::rules::RosterScore score = qv::rules::ScoreRange(model, grid, range.firstDay, range.lastDay);
     const int best = bestKnown(file);
-    const QString gap = best > 0 ? QString::number(100.0 * (score.soft - best) / best, 'f', 2) : QStringLiteral("-");
+    const qint64 objective = score.objective();
+    const int broken = int(score.breaks.size());
+    const QString gap = best > 0 ? QString::number(100.0 * double(objective - best) / best, 'f', 2) : QStringLiteral("-");
     out << QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8 %9 %10\n")
-               .arg(name, -12).arg(problem.personCount(), 6).arg(problem.days, 5).arg(score.hardBreaks, 6)
-               .arg(score.soft, 8).arg(best > 0 ? QString::number(best) : QStringLiteral("-"), 8).arg(gap, 7)
-               .arg(result.firstFeasibleSeconds, 8, 'f', 2).arg(result.seconds, 8, 'f', 1)
+               .arg(name, -12).arg(doc->rowCount(), 6).arg(read.instance.horizon, 5).arg(broken, 6)
+               .arg(objective, 8).arg(best > 0 ? QString::number(best) : QStringLiteral("-"), 8).arg(gap, 7)
+               .arg(filled.result.firstFeasibleSeconds, 8, 'f', 2).arg(filled.result.seconds, 8, 'f', 1)
                .arg(peakMegabytes(), 8);
     out.flush();
-    failures += score.hardBreaks > 0;
+    failures += broken > 0;
   }
   return failures ? 1 : 0;
 }
@@ -198,15 +285,19 @@ int generate(const QStringList &args) {
 
 } // namespace
 
-int main(int argc, char **argv) {
-  QCoreApplication app(argc, argv);
-  QStringList args = app.arguments().mid(1);
-  const QString verb = args.isEmpty() ? QString() : args.takeFirst();
-  if (verb == QLatin1String("run"))
-    return run(args);
-  if (verb == QLatin1String("generate"))
-    return generate(args);
-  err << "usage: rostering run [--seconds N] [INSTANCE...]\n"
-         "       rostering generate [--people N] [--weeks N] [--shifts N] [--seed N] -o FILE\n";
-  return 2;
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments().mid(1);
+    if (args.isEmpty() || args[0] == QLatin1String("--help") || args[0] == QLatin1String("-h")) {
+        std::fputs(kUsageText, args.isEmpty() ? stderr : stdout);
+        return args.isEmpty() ? kUsage : 0;
+    }
+    if (args[0] == QLatin1String("read"))
+        return readCommand(args.mid(1));
+    if (args[0] == QLatin1String("run"))
+        return run(args.mid(1));
+    if (args[0] == QLatin1String("generate"))
+        return generate(args.mid(1));
+    return fail(kUsage, QStringLiteral("unknown command %1; use read, run or generate.").arg(args[0]));
 }
