@@ -4,6 +4,8 @@
 //   rostering run [--seconds N] [INSTANCE...]
 //       reads each instance into a roster, fills its whole horizon and prints a table
 //       against the best known results (all handed-out instances by default)
+//   rostering stop [--after SECONDS ...] [INSTANCE...]
+//       how long the fill takes to answer Stop
 //   rostering generate [--people N] [--weeks N] [--shifts N] [--seed N] -o FILE
 //       a synthetic instance in the same format, at the largest published size by default
 // Exit codes: 0 done, 2 a usage error, 1 a failure.
@@ -18,7 +20,9 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTextStream>
+#include <chrono>
 #include <sys/resource.h>
+#include <thread>
 
 #include "fill/core/RosterFill.h"
 #include "rules/core/BenchmarkInstance.h"
@@ -47,6 +51,8 @@ const char* const kUsageText =
     "  people, shift types, contracts, cover, requests and days off, and the solution's shifts.\n"
     "rostering run [--seconds N] [INSTANCE...]\n"
     "  fills each instance read into a roster and prints the score against the best known.\n"
+    "rostering stop [--after SECONDS ...] [INSTANCE...]\n"
+    "  how long the fill takes to answer Stop, asked after each number of seconds.\n"
     "rostering generate [--people N] [--weeks N] [--shifts N] [--seed N] -o FILE\n"
     "  writes a synthetic instance.\n";
 
@@ -186,6 +192,46 @@ int run(const QStringList &args) {
   return failures ? 1 : 0;
 }
 
+// How long the fill takes to answer Stop: stops it after each given number of seconds.
+int stopLatency(const QStringList &args) {
+  QStringList files;
+  QList<double> after;
+  for (int i = 0; i < args.size(); ++i) {
+    if (args[i] == QLatin1String("--after") && i + 1 < args.size())
+      after << args[++i].toDouble();
+    else
+      files << args[i];
+  }
+  if (after.isEmpty())
+    after = {0.5, 1, 2, 5};
+  if (files.isEmpty())
+    files = defaultInstances();
+  out << QStringLiteral("%1 %2 %3\n").arg("instance", -12).arg("stop at s", 9).arg("answered ms", 11);
+  for (const QString &file : files) {
+    const bench_format::ReadResult read = bench_format::readInstanceFile(file);
+    if (!read.ok()) {
+      err << file << ": " << read.error << "\n";
+      return 1;
+    }
+    const fill::Problem problem = fill::fromBenchmark(read.instance);
+    for (double at : after) {
+      fill::Control control;
+      fill::Options options;
+      options.seconds = 3600;
+      std::chrono::steady_clock::time_point asked;
+      std::thread worker([&] { fill::solve(problem, options, &control); });
+      std::this_thread::sleep_for(std::chrono::duration<double>(at));
+      asked = std::chrono::steady_clock::now();
+      control.stop();
+      worker.join();
+      const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - asked).count();
+      out << QStringLiteral("%1 %2 %3\n").arg(QFileInfo(file).completeBaseName(), -12).arg(at, 9, 'f', 1).arg(ms, 11, 'f', 1);
+      out.flush();
+    }
+  }
+  return 0;
+}
+
 // A synthetic instance in the benchmark's format, at the largest published size by default.
 int generate(const QStringList &args) {
   int people = 150, weeks = 52, shiftTypes = 32;
@@ -297,6 +343,8 @@ int main(int argc, char** argv)
         return readCommand(args.mid(1));
     if (args[0] == QLatin1String("run"))
         return run(args.mid(1));
+    if (args[0] == QLatin1String("stop"))
+        return stopLatency(args.mid(1));
     if (args[0] == QLatin1String("generate"))
         return generate(args.mid(1));
     return fail(kUsage, QStringLiteral("unknown command %1; use read, run or generate.").arg(args[0]));

@@ -320,9 +320,6 @@ MipResult solveMip(const Problem &pr, const Assignment *start, double seconds, c
   }
   const std::string secondsText = std::to_string(std::max(0.05, seconds));
   std::vector<std::string> args = {"fill", "-log", "0", "-timeMode", "elapsed", "-sec", secondsText};
-  if (const char *extra = getenv("FILL_CBC_ARGS"))
-    for (const QString &a : QString::fromLatin1(extra).split(' ', Qt::SkipEmptyParts))
-      args.push_back(a.toStdString());
   args.push_back("-solve");
   args.push_back("-quit");
   std::vector<const char *> argv;

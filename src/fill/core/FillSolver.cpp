@@ -6,7 +6,6 @@
 #include <chrono>
 #include <cmath>
 #include <random>
-#include <cstdio>
 
 namespace fill {
 namespace {
@@ -54,7 +53,6 @@ public:
     // Low enough that the search crosses rosters breaking a rule on its way, high
     // enough that it settles only on ones that keep every rule.
     hardWeight_ = double(std::max<long long>(20, 2 * maxWeight));
-    if (qEnvironmentVariableIsSet("FILL_HW")) hardWeight_ = qEnvironmentVariable("FILL_HW").toDouble();
   }
 
   void load(const Assignment &roster) {
@@ -271,8 +269,23 @@ private:
       for (int s = 0; s < pr_.shiftCount(); ++s)
         if (person_.maxShifts[s] != 0)
           choices[n++] = s;
+      // Keep to the pace of the limits over the range, so that the search rarely
+      // finds late that a least-limit can no longer be reached.
+      const double share = double(d + 1) / D;
+      double workBias = 0;
+      const double slack = 3.0 * longest_;
+      if (person_.minMinutes > 0 && minutes < person_.minMinutes * share - slack)
+        workBias -= 1e6;
+      if (person_.maxMinutes >= 0 && minutes > person_.maxMinutes * share + slack)
+        workBias += 1e6;
+      const int w = pr_.weekendOf(d);
+      if (w >= 0 && !weekendWorked_[size_t(w)] && person_.maxWeekends >= 0
+          && weekends > 1 + person_.maxWeekends * double(w + 1) / std::max(1, pr_.weekendCount()))
+        workBias += 1e6;
       std::shuffle(choices, choices + n, rng_);
-      std::stable_sort(choices, choices + n, [&](int a, int b) { return costOf(d, a) < costOf(d, b); });
+      std::stable_sort(choices, choices + n, [&](int a, int b) {
+        return costOf(d, a) + (a >= 0 ? workBias : 0) < costOf(d, b) + (b >= 0 ? workBias : 0);
+      });
     }
     const int weekend = pr_.weekendOf(d);
     for (int i = 0; i < n; ++i) {
@@ -463,11 +476,16 @@ Result solve(const Problem &pr, const Options &options, Control *control,
         break;
       for (size_t i = 0; i < cost.size(); ++i)
         cost[i] = onShift[i] < pr.requirement[int(i)] ? -pr.underWeight[int(i)] : pr.overWeight[int(i)];
-      RowSearch rowSearch(pr, p, cost, rng);
       std::vector<int> row;
-      if (rowSearch.run(20000LL * D)) {
-        row = rowSearch.row();
-      } else {
+      bool found = false;
+      for (int attempt = 0; attempt < 3 && !found; ++attempt) {
+        RowSearch again(pr, p, cost, rng);
+        if (again.run(20000LL * D)) {
+          row = again.row();
+          found = true;
+        }
+      }
+      if (!found) {
         // The search gave up: the row solved exactly, alone, which also shows an impossible row.
         const Problem one = personAlone(pr, p);
         const MipResult mip = solveMip(one, nullptr, std::max(0.5, (limit - secondsSince(t0)) / 4), control);
@@ -483,8 +501,6 @@ Result solve(const Problem &pr, const Options &options, Control *control,
           continue;
         row.assign(mip.roster.begin(), mip.roster.end());
       }
-      if (qEnvironmentVariableIsSet("FILL_TRACE"))
-        fprintf(stderr, "%.2f row %d\n", secondsSince(t0), p);
       for (int d = 0; d < D; ++d) {
         const int c = pr.cell(p, d);
         if (built[c] >= 0) --onShift[size_t(pr.cover(d, built[c]))];
@@ -525,14 +541,13 @@ Result solve(const Problem &pr, const Options &options, Control *control,
     freeCount += f == Free;
   const long long wholeSize = freeCount * S;
   double size = std::min<double>(double(wholeSize), 400.0);
-  const QByteArray mode = qgetenv("FILL_MODE");
   int round = 0;
   while (haveBest && !halted()) {
     const double remaining = limit - secondsSince(t0);
     const bool whole = size >= double(wholeSize);
     const int kind = round++ % 3;
     Problem sub = pr;
-    if (!whole && mode != "sa") {
+    if (!whole) {
       std::vector<char> freePerson(static_cast<size_t>(P), 0);
       int firstDay = 0, length = D;
       int people = P;
@@ -558,7 +573,7 @@ Result solve(const Problem &pr, const Options &options, Control *control,
             sub.fixed[c] = best[c];
         }
     }
-    if (mode != "sa") {
+    {
       const double budget = whole ? remaining : std::min(remaining, 1.5);
       const Clock::time_point started = Clock::now();
       const MipResult mip = solveMip(sub, &best, budget, control);
@@ -566,9 +581,6 @@ Result solve(const Problem &pr, const Options &options, Control *control,
         break;
       if (mip.found)
         offer(mip.roster);
-      if (qEnvironmentVariableIsSet("FILL_TRACE"))
-        fprintf(stderr, "%.2f kind %d whole %d size %.0f found %d opt %d took %.2f best %lld\n", secondsSince(t0),
-                kind, whole, size, mip.found, mip.optimal, secondsSince(started), bestScore.soft);
       if (whole && mip.optimal) {
         result.optimal = true;
         break;
@@ -578,7 +590,7 @@ Result solve(const Problem &pr, const Options &options, Control *control,
     }
     // A spell of annealing from the best, for moves the neighbourhoods miss.
     search.load(best);
-    search.anneal(mode == "sa" ? cells * 2000 : cells * 20, qEnvironmentVariableIsSet("FILL_T0") ? qEnvironmentVariable("FILL_T0").toDouble() : search.hotTemperature(), 0.2, [&] { offer(search.roster()); }, halted);
+    search.anneal(cells * 20, search.hotTemperature(), 0.2, [&] { offer(search.roster()); }, halted);
     report(false);
   }
 
