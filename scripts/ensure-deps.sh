@@ -3,7 +3,7 @@
 # Usage: ensure-deps.sh [extra packages...]
 set -euo pipefail
 packages=(cmake g++ make qt6-base-dev libqt6sql6-sqlite libsqlite3-dev fonts-liberation poppler-utils
-  pkg-config libxlsxwriter-dev libical-dev python3-openpyxl python3-icalendar desktop-file-utils appstream "$@")
+  pkg-config libxlsxwriter-dev libical-dev coinor-libcbc-dev python3-openpyxl python3-icalendar desktop-file-utils appstream "$@")
 missing=()
 for p in "${packages[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
