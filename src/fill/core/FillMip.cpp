@@ -319,7 +319,9 @@ MipResult solveMip(const Problem &pr, const Assignment *start, double seconds, c
     model.setMIPStart(values);
   }
   const std::string secondsText = std::to_string(std::max(0.05, seconds));
-  std::vector<std::string> args = {"fill", "-log", "0", "-timeMode", "elapsed", "-sec", secondsText};
+  // Without CBC's preprocessing: stopped at the wrong moment, its post-processing crashes (CBC 2.10).
+  std::vector<std::string> args = {"fill", "-log", "0", "-timeMode", "elapsed", "-sec", secondsText,
+                                   "-preprocess", "off"};
   args.push_back("-solve");
   args.push_back("-quit");
   std::vector<const char *> argv;

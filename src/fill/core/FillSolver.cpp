@@ -590,7 +590,7 @@ Result solve(const Problem &pr, const Options &options, Control *control,
     }
     // A spell of annealing from the best, for moves the neighbourhoods miss.
     search.load(best);
-    search.anneal(cells * 20, search.hotTemperature(), 0.2, [&] { offer(search.roster()); }, halted);
+    search.anneal(cells * 200, search.hotTemperature(), 0.2, [&] { offer(search.roster()); }, halted);
     report(false);
   }
 
