@@ -10,6 +10,7 @@
 #include <cstdio>
 
 #include "export/core/RosterExport.h"
+#include "fill/core/FillCommand.h"
 #include "rules/core/CheckCommand.h"
 #include "rules/core/RulesStore.h"
 #include "store/Database.h"
@@ -251,6 +252,10 @@ int RunCommandLine(int argc, char** argv, const std::function<int(const WindowSt
         QCoreApplication app(argc, argv);
         return RunCheckCommand(args.mid(2));
     }
+    if (args.size() > 1 && args.at(1) == QLatin1String("fill")) {
+        QCoreApplication app(argc, argv);
+        return RunFillCommand(args.mid(2));
+    }
 
     QCommandLineParser parser;
     // Qt's own options of a window program keep their one-dash form (-platform offscreen).
@@ -278,6 +283,10 @@ int RunCommandLine(int argc, char** argv, const std::function<int(const WindowSt
                                  QStringLiteral("quartivo check --from DATE --to DATE ROSTER: the broken rules and the "
                                                 "score (exit 3 when a rule is broken)."),
                                  QStringLiteral("| check ..."));
+    parser.addPositionalArgument(QStringLiteral("fill"),
+                                 QStringLiteral("quartivo fill --from DATE --to DATE [--row NAME ...] [--seconds N] ROSTER: "
+                                                "fills the empty cells and prints the score before and after."),
+                                 QStringLiteral("| fill ..."));
     if (!parser.parse(args))
         return fail(kUsage, parser.errorText());
     if (parser.isSet(help)) {
