@@ -1,5 +1,7 @@
 #include "export/ExportDialog.h"
 
+#include "rules/core/RulesStore.h"
+
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
@@ -229,6 +231,7 @@ std::optional<ExportRequest> ExportDialog::readRequest()
     }
     r.rosterName = QFileInfo(setup_.rosterPath).fileName();
     r.title = setup_.title;
+    r.rules = setup_.rules;
     return r;
 }
 
@@ -308,6 +311,8 @@ void ExportRosterData(MainContext& w)
     setup.onNewRowLine = w.rosterGrid->addNewMode() > 0;
     setup.rosterPath = w.m.RosterPath;
     setup.title = w.m.RosterTitle;
+    if (w.m.RosterDb)
+        setup.rules = std::make_shared<const rules::RulesModel>(rules::ReadRules(*w.m.RosterDb));
     // The days on screen: every date column of the window.
     setup.firstDay = setup.lastDay = ColumnDay(v.firstDay, v.narrowView ? 1 : 2, v.narrowView);
     for (int k = 1; k <= v.maxColumns; ++k) {

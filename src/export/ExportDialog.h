@@ -29,6 +29,7 @@ struct ExportSetup {
     QString title;
     int firstDay = 0;            // the first and last day on screen
     int lastDay = 0;
+    std::shared_ptr<const rules::RulesModel> rules;  // the codes' meaning, for hours per person
 };
 
 class ExportDialog : public QDialog {

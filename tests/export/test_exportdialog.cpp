@@ -14,6 +14,7 @@
 #include "app/MainWindow.h"
 #include "export/ExportDialog.h"
 #include "platform/HelpWindow.h"
+#include "rules/core/RulesStore.h"
 #include "support/WhenShown.h"
 #include "support/RosterFixture.h"
 #include "view/core/NavigationMath.h"
@@ -66,21 +67,40 @@ private slots:
     {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QByteArray>("expected");
+        QTest::addColumn<bool>("codesWithHours");
         QTest::newRow("cells, December")
             << "cellsCsv"
             << QByteArray("\xEF\xBB\xBFName,Date,Weekday,Text\r\nAnn,2026-12-01,Tuesday,D\r\n"
-                          "Ann,2026-12-24,Thursday,H 7.5\r\nBob,2026-12-31,Thursday,'@home\r\n");
+                          "Ann,2026-12-24,Thursday,H 7.5\r\nBob,2026-12-31,Thursday,'@home\r\n")
+            << false;
         QTest::newRow("totals of H over 2026")
             << "totalsCsv"
             << QByteArray("\xEF\xBB\xBFName,Flag,From,To,Cells,Total\r\nAnn,H,2026-01-01,2026-12-31,2,11.5\r\n"
-                          "Bob,H,2026-01-01,2026-12-31,0,0\r\nCy,H,2026-01-01,2026-12-31,0,0\r\n");
+                          "Bob,H,2026-01-01,2026-12-31,0,0\r\nCy,H,2026-01-01,2026-12-31,0,0\r\n")
+            << false;
+        QTest::newRow("totals of H over 2026, with hours per person")
+            << "totalsCsv"
+            << QByteArray("\xEF\xBB\xBFName,Flag,From,To,Cells,Total,Hours,D,H\r\n"
+                          "Ann,H,2026-01-01,2026-12-31,2,11.5,19.5,1,2\r\n"
+                          "Bob,H,2026-01-01,2026-12-31,0,0,0,0,0\r\nCy,H,2026-01-01,2026-12-31,0,0,0,0,0\r\n")
+            << true;
     }
     void exportsEachKind()
     {
         QFETCH(QString, kind);
         QFETCH(QByteArray, expected);
+        QFETCH(bool, codesWithHours);
         RosterFixture f;
-        f.writeConfig(f.makeRoster(QStringLiteral("WARD.MDB"), threeRows()));
+        const QString roster = f.makeRoster(QStringLiteral("WARD.MDB"), threeRows());
+        if (codesWithHours) {
+            auto db = Database::open(roster);
+            rules::RulesModel m;
+            m.codes = {{QStringLiteral("D"), 480, std::nullopt, std::nullopt, rules::CodeKind::Work, {}},
+                       {QStringLiteral("H"), 450, std::nullopt, std::nullopt, rules::CodeKind::Absence, {}}};
+            QVERIFY(rules::WriteRules(*db, m));
+            db->close();
+        }
+        f.writeConfig(roster);
         QVERIFY(f.start());
         const QString out = f.path(QStringLiteral("out.csv"));
         f.fake->fileAnswers.enqueue(out);

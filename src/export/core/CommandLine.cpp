@@ -12,6 +12,7 @@
 #include "export/core/RosterExport.h"
 #include "fill/core/FillCommand.h"
 #include "rules/core/CheckCommand.h"
+#include "rules/core/RulesStore.h"
 #include "store/Database.h"
 #include "store/DayNumber.h"
 #include "store/RosterDoc.h"
@@ -172,6 +173,7 @@ int RunExportCommand(const QStringList& arguments)
         return fail(kFailure, QStringLiteral("the roster %1 cannot be read: %2").arg(rosterPath, error));
     const RosterSnapshot rows = doc->snapshot();
     request.title = rosterTitle(*db);
+    request.rules = std::make_shared<const rules::RulesModel>(rules::ReadRules(*db));
     request.rosterName = QFileInfo(rosterPath).fileName();
     if (parser.isSet(o.row)) {
         const QString name = parser.value(o.row);

@@ -8,8 +8,10 @@
 #include <QIODevice>
 #include <QString>
 #include <functional>
+#include <memory>
 
 #include "count/core/CountEngine.h"
+#include "rules/core/RulesModel.h"
 #include "store/RosterDoc.h"
 
 namespace qv {
@@ -31,6 +33,9 @@ struct ExportRequest {
     QString rosterName;
     QString title;                // the roster's title: the spreadsheet's page header
     QDateTime stamp;              // the calendar's DTSTAMP; now (UTC) when not valid
+    // The codes' meaning: with codes, the totals and the spreadsheet gain each person's
+    // hours and the count of each code over the range.
+    std::shared_ptr<const rules::RulesModel> rules;
 };
 
 struct ExportHooks {
@@ -56,7 +61,8 @@ QString CsvField(const QString& text, QChar separator);
 // The writers, onto an open device. Cells: "Name,Date,Weekday,Text", one line per cell
 // holding more than blanks, rows in roster order and days ascending, UTF-8 with a
 // byte-order mark and CRLF line ends. Totals: "Name,Flag,From,To,Cells,Total", one line
-// per row, with the count engine's numbers for the flag (its Add Marked Cells run).
+// per row, with the count engine's numbers for the flag (its Add Marked Cells run), then
+// "Hours" and one column per code when the request has codes with a meaning.
 ExportOutcome WriteCellsCsv(const RosterSnapshot& rows, const ExportRequest& request, QIODevice& out,
                             const ExportHooks& hooks = {});
 ExportOutcome WriteTotalsCsv(const RosterSnapshot& rows, const ExportRequest& request, QIODevice& out,

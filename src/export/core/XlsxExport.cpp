@@ -6,6 +6,7 @@
 #include <set>
 
 #include "export/core/ExportDetail.h"
+#include "rules/core/PersonTotals.h"
 #include "store/CellString.h"
 #include "store/DayNumber.h"
 
@@ -126,6 +127,15 @@ ExportOutcome WriteXlsxFile(const RosterSnapshot& snapshot, const ExportRequest&
         worksheet_write_number(sheet, 2, lxw_col_t(1 + i), first + i,
                                shade[size_t(i)] ? shadedDayNumber : dayNumber);
 
+    // Each person's hours and count of each code, right of the days.
+    const rules::RulesModel* meaning = request.rules && !request.rules->codes.empty() ? request.rules.get() : nullptr;
+    if (meaning) {
+        worksheet_write_string(sheet, 2, lxw_col_t(1 + count), "Hours", bold);
+        for (size_t c = 0; c < meaning->codes.size(); ++c)
+            worksheet_write_string(sheet, 2, lxw_col_t(2 + count + int(c)),
+                                   GuardFormula(meaning->codes[c].code).toUtf8().constData(), bold);
+    }
+
     Pacer pacer(hooks, to - from);
     lxw_row_t line = kHeaderRows;
     for (int r = from; r < to; ++r, ++line) {
@@ -139,6 +149,12 @@ ExportOutcome WriteXlsxFile(const RosterSnapshot& snapshot, const ExportRequest&
             // Strings, never formulas: a text starting with "=" shows as written.
             worksheet_write_string(sheet, line, lxw_col_t(1 + i), text->toUtf8().constData(),
                                    shade[size_t(i)] ? shadedCentred : centred);
+        }
+        if (meaning) {
+            const rules::PersonTotals t = rules::TotalsOf(*meaning, row.cells, first, request.lastDay);
+            worksheet_write_number(sheet, line, lxw_col_t(1 + count), t.minutes / 60.0, nullptr);
+            for (size_t c = 0; c < t.counts.size(); ++c)
+                worksheet_write_number(sheet, line, lxw_col_t(2 + count + int(c)), t.counts[c], nullptr);
         }
         ++outcome.items;
         if (!pacer.step(r + 1 - from)) {

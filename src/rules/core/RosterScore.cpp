@@ -1,5 +1,7 @@
 #include "rules/core/RosterScore.h"
 
+#include "rules/core/PersonTotals.h"
+
 #include <QHash>
 #include <QLocale>
 #include <algorithm>
@@ -56,15 +58,7 @@ void monthBounds(int day, int* first, int* last)
     *last = *first + d.daysInMonth() - 1;
 }
 
-QString hoursText(int minutes)
-{
-    QString s = QLocale::c().toString(minutes / 60.0, 'f', 2);
-    while (s.endsWith(u'0'))
-        s.chop(1);
-    if (s.endsWith(u'.'))
-        s.chop(1);
-    return s;
-}
+QString hoursText(int minutes) { return HoursText(minutes); }
 
 const char* periodWords(Period p)
 {
@@ -137,19 +131,15 @@ private:
             if (near(d, e)) {
                 if (on && contract.mostDaysInRow && len > *contract.mostDaysInRow)
                     add(Rule::MostDaysInRow, d, e, len, *contract.mostDaysInRow, Period::Range, QString(),
-                        QStringLiteral("%1 shifts in a row; most %2").arg(len).arg(*contract.mostDaysInRow));
+                        QString::number(len) + QLatin1String(" shifts in a row; most ") + QString::number(*contract.mostDaysInRow));
                 if (on && !touches && contract.leastDaysInRow && len < *contract.leastDaysInRow)
                     add(Rule::LeastDaysInRow, d, e, len, *contract.leastDaysInRow, Period::Range, QString(),
-                        QStringLiteral("%1 %2 in a row; least %3")
-                            .arg(len)
-                            .arg(len == 1 ? QStringLiteral("shift") : QStringLiteral("shifts"))
-                            .arg(*contract.leastDaysInRow));
+                        QString::number(len) + (len == 1 ? QLatin1String(" shift") : QLatin1String(" shifts")) + QLatin1String(" in a row; least ") +
+                            QString::number(*contract.leastDaysInRow));
                 if (!on && !touches && contract.leastDaysOffInRow && len < *contract.leastDaysOffInRow)
                     add(Rule::LeastDaysOffInRow, d, e, len, *contract.leastDaysOffInRow, Period::Range, QString(),
-                        QStringLiteral("%1 %2 off in a row; least %3")
-                            .arg(len)
-                            .arg(len == 1 ? QStringLiteral("day") : QStringLiteral("days"))
-                            .arg(*contract.leastDaysOffInRow));
+                        QString::number(len) + (len == 1 ? QLatin1String(" day") : QLatin1String(" days")) + QLatin1String(" off in a row; least ") +
+                            QString::number(*contract.leastDaysOffInRow));
             }
             d = e + 1;
         }
@@ -172,10 +162,10 @@ private:
         const QString where = QLatin1String(periodWords(p));
         if (const auto& most = contract.mostMinutes[i]; most && minutes > *most)
             add(Rule::MostMinutes, a, b, minutes, *most, p, QString(),
-                QStringLiteral("%1 hours %2; most %3").arg(hoursText(minutes), where, hoursText(*most)));
+                hoursText(minutes) + QLatin1String(" hours ") + where + QLatin1String("; most ") + hoursText(*most));
         if (const auto& least = contract.leastMinutes[i]; whole && least && minutes < *least)
             add(Rule::LeastMinutes, a, b, minutes, *least, p, QString(),
-                QStringLiteral("%1 hours %2; least %3").arg(hoursText(minutes), where, hoursText(*least)));
+                hoursText(minutes) + QLatin1String(" hours ") + where + QLatin1String("; least ") + hoursText(*least));
         for (const auto& [name, limits] : contract.mostShifts) {
             const auto& most = limits[i];
             const int k = rules.model.codeIndex(name);
@@ -331,6 +321,7 @@ RosterScore ScoreRange(const RulesModel& model, const RuleGrid& grid, int firstD
 {
     RosterScore score;
     const CompiledRules rules(model);
+    score.breaks.reserve(size_t(grid.rowCount()) * 16);
     for (int r = 0; r < grid.rowCount(); ++r) {
         const size_t from = score.breaks.size();
         RowCheck(rules, grid, r, firstDay, lastDay, std::nullopt, score.breaks).run();

@@ -40,7 +40,7 @@ QStringList expand(const QString& tokens)
     QStringList out;
     for (const QString& t : tokens.split(u' ', Qt::SkipEmptyParts)) {
         const qsizetype star = t.indexOf(u'*');
-        const QString cell = (star < 0 ? t : t.left(star)).replace(u'_', u' ');
+        const QString cell = QString(star < 0 ? t : t.left(star)).replace(u'_', u' ');
         const int times = star < 0 ? 1 : t.mid(star + 1).toInt();
         for (int i = 0; i < times; ++i)
             out << (cell == QLatin1String(".") ? QString() : cell);
@@ -60,7 +60,7 @@ RuleGrid gridOf(const RulesModel& m, const QStringList& rows, const QStringList&
     const ValueReader numbers;
     for (int r = 0; r < rows.size(); ++r) {
         g.rows.push_back(r);
-        g.names << names.value(r);
+        g.names.push_back(names.value(r));
         const QStringList cells = expand(rows[r]);
         for (int i = 0; i < cells.size(); ++i)
             if (g.holds(kToken0 + i))
