@@ -14,6 +14,7 @@
 #include "edit/BlockCommands.h"
 #include "app/RosterFiles.h"
 #include "store/Backups.h"
+#include "store/RosterDoc.h"
 #include "store/RosterFile.h"
 
 namespace qv {
@@ -122,6 +123,16 @@ void RosterBackups::WaitForBackup()
 {
     if (worker)
         worker->wait();
+}
+
+void RosterBackups::BackUpAtClose()
+{
+    if (!enabled || w.m.RosterPath.isEmpty() || !w.doc || !(w.doc->canUndo() || w.doc->canRedo()))
+        return;
+    WaitForBackup();
+    // The program is going: nowhere is left to tell of a failure, and nothing is lost by
+    // it but this copy; the morning's stays.
+    BackUpRosterAtClose(w.m.RosterPath, platform().today());
 }
 
 void RosterBackups::RestoreFromBackup()

@@ -24,6 +24,9 @@ public:
     void Schedule();
     // Blocks until a backup under way has been written (or has failed).
     void WaitForBackup();
+    // As the program closes: a copy of the day's work, when the roster was changed since it
+    // was opened, so that the evening's state can be restored and not only the morning's.
+    void BackUpAtClose();
     bool enabled = true;
 
     void RestoreFromBackup();

@@ -3,9 +3,11 @@
 // one undo step, and files that give nothing changing nothing.
 #include <QAction>
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTimer>
 #include <QtTest>
 #include <functional>
@@ -115,13 +117,17 @@ private slots:
     {
         QTest::addColumn<int>("weekLength");
         QTest::addColumn<bool>("boxingDayChecked");
-        QTest::newRow("5-day week: Saturday unchecked") << 5 << false;
-        QTest::newRow("7-day week: all checked") << 7 << true;
+        QTest::addColumn<bool>("allCells");          // chosen over the proposed "only empty cells"
+        QTest::addColumn<QString>("annOnChristmas"); // her shift, kept or overwritten
+        QTest::newRow("5-day week: Saturday unchecked, only empty cells") << 5 << false << false << "D";
+        QTest::newRow("7-day week: all checked, all cells") << 7 << true << true << "P";
     }
     void listsAndMarks()
     {
         QFETCH(int, weekLength);
         QFETCH(bool, boxingDayChecked);
+        QFETCH(bool, allCells);
+        QFETCH(QString, annOnChristmas);
         RosterFixture f;
         f.writeConfig(f.makeRoster(QStringLiteral("WARD.MDB"), threeRows(), weekLength));
         QVERIFY(f.start());
@@ -129,14 +135,22 @@ private slots:
         QStringList listed;
         QList<bool> checked;
         QString proposed;
+        bool onlyEmptyProposed = false;
         QVERIFY(withDialog(*f.w, [&](ImportHolidaysDialog& d) {
             for (int i = 0; i < d.dayList->count(); ++i) {
                 listed << d.dayList->item(i)->text();
                 checked << (d.dayList->item(i)->checkState() == Qt::Checked);
             }
             proposed = d.textBox->text();
+            onlyEmptyProposed = d.onlyEmptyCells->isChecked() && !d.allCells->isChecked();
+            QCOMPARE(d.onlyEmptyCells->text().remove(u'&'), QStringLiteral("only empty cells"));
+            QCOMPARE(d.allCells->text().remove(u'&'), QStringLiteral("all cells"));
+            if (allCells)
+                d.allCells->click();
+            QCOMPARE(d.warning->text().contains(QStringLiteral("overwritten")), allCells);
             d.markButton->click();
         }));
+        QVERIFY(onlyEmptyProposed);
         QCOMPARE(listed.size(), 3);
         QVERIFY(listed.at(0).contains(QStringLiteral("New Year")));
         QVERIFY(listed.at(1).contains(QStringLiteral("Christmas Day")));
@@ -147,8 +161,9 @@ private slots:
         QCOMPARE(f.fake->fileDialogs.value(0).defaultExt, QStringLiteral("ics"));
 
         const QStringList p{"P", "P", "P"};
-        QCOMPARE(dayTexts(f, day(1, 1)), p);
-        QCOMPARE(dayTexts(f, day(12, 25)), p);
+        // Cy's "H 8" on New Year's Day is a shift too.
+        QCOMPARE(dayTexts(f, day(1, 1)), QStringList({"P", "P", allCells ? "P" : "H 8"}));
+        QCOMPARE(dayTexts(f, day(12, 25)), QStringList({annOnChristmas, "P", "P"}));
         QCOMPARE(dayTexts(f, day(12, 26)), boxingDayChecked ? p : QStringList({"<none>", "<none>", "<none>"}));
         QCOMPARE(dayTexts(f, day(12, 24)), QStringList({"N", "<none>", "<none>"}));
         QVERIFY(f.fake->boxes.isEmpty());
@@ -173,11 +188,38 @@ private slots:
             d.dayList->item(0)->setCheckState(Qt::Unchecked);
             d.textBox->setText(QStringLiteral("BH~"));  // "~" is taken out as it is typed
             QCOMPARE(d.textBox->text(), QStringLiteral("BH"));
+            d.allCells->click();
             d.markButton->click();
         }));
         QCOMPARE(dayTexts(f, day(1, 1)), QStringList({"<none>", "<none>", "H 8"}));
         QCOMPARE(dayTexts(f, day(12, 25)), QStringList({"BH", "BH", "BH"}));
         QCOMPARE(dayTexts(f, day(12, 26)), QStringList({"BH", "BH", "BH"}));
+    }
+
+    // With every day unticked the button is disabled, and ticking one enables it again.
+    void markNeedsADay()
+    {
+        RosterFixture f;
+        f.writeConfig(f.makeRoster(QStringLiteral("WARD.MDB"), threeRows(), 7));
+        QVERIFY(f.start());
+        const QString before = f.storedField(0, 1).toString();
+        f.fake->fileAnswers.enqueue(writeFile(f, QStringLiteral("hols.ics"), kTwoHolidays));
+        QList<bool> enabled;
+        bool stillOpen = false;
+        QVERIFY(withDialog(*f.w, [&](ImportHolidaysDialog& d) {
+            enabled << d.markButton->isEnabled();
+            for (int i = 0; i < d.dayList->count(); ++i)
+                d.dayList->item(i)->setCheckState(Qt::Unchecked);
+            enabled << d.markButton->isEnabled();
+            QTest::keyClick(d.textBox, Qt::Key_Return);   // the default button, disabled: nothing
+            stillOpen = d.isVisible();
+            d.dayList->item(1)->setCheckState(Qt::Checked);
+            enabled << d.markButton->isEnabled();
+            d.cancelButton->click();
+        }));
+        QCOMPARE(enabled, QList<bool>({true, false, true}));
+        QVERIFY(stillOpen);
+        QCOMPARE(f.storedField(0, 1).toString(), before);
     }
 
     void nothingChanges_data()

@@ -66,6 +66,7 @@ private slots:
     void namesThatLookLikeSql();
     void partialCopiesGoAtEveryStart_data();
     void partialCopiesGoAtEveryStart();
+    void closingCopiesCountWithTheirDay();
     void failureLeavesNothing_data();
     void failureLeavesNothing();
 };
@@ -232,6 +233,40 @@ void TestBackups::partialCopiesGoAtEveryStart()
     expected.sort();
     QCOMPARE(folderEntries(folder), expected);
     QCOMPARE(rowNames(BackupPath(roster, kToday)), QStringList{"Ann"});
+// A day's copy at close lies beside its opening one, is made again at a later close that
+// day, lists first of its day, and goes with its day when the oldest days are removed.
+void TestBackups::closingCopiesCountWithTheirDay()
+{
+    QTemporaryDir dir;
+    const QString roster = makeRoster(dir.filePath(QStringLiteral("Roster0.MDB")), {"Ann"});
+    for (int day = 0; day < 3; ++day) {
+        QCOMPARE(BackUpRoster(roster, kToday.addDays(day), 2).outcome, BackupResult::Made);
+        QCOMPARE(BackUpRosterAtClose(roster, kToday.addDays(day), 2).outcome, BackupResult::Made);
+    }
+    QCOMPARE(ClosingBackupPath(roster, kToday), dir.filePath(QStringLiteral("backups/Roster0 2026-12-16 closed.MDB")));
+    // The newest two days, each with both copies.
+    QStringList expected;
+    for (int day = 1; day < 3; ++day)
+        expected << QStringLiteral("Roster0 %1.MDB").arg(kToday.addDays(day).toString(Qt::ISODate))
+                 << QStringLiteral("Roster0 %1 closed.MDB").arg(kToday.addDays(day).toString(Qt::ISODate));
+    QStringList entries = folderEntries(BackupFolder(roster));
+    entries.sort();
+    expected.sort();
+    QCOMPARE(entries, expected);
+
+    // A later close the same day writes its copy again, with the rows then.
+    const QString two = makeRoster(dir.filePath(QStringLiteral("Two.MDB")), {"Ann", "Bob"});
+    QFile::remove(roster);
+    QFile::copy(two, roster);
+    QCOMPARE(BackUpRosterAtClose(roster, kToday.addDays(2), 2).outcome, BackupResult::Made);
+    const QList<RosterBackup> list = ListBackups(roster);
+    QCOMPARE(list.size(), 4);
+    QVERIFY(list[0].atClose && !list[1].atClose);
+    QCOMPARE(list[0].date, kToday.addDays(2));
+    QCOMPARE(list[0].rowCount, 2);
+    QCOMPARE(list[1].rowCount, 1);
+    QVERIFY(list[0].made.isValid());
+    QVERIFY(list[0].made >= list[1].made);
 }
 
 void TestBackups::failureLeavesNothing_data()

@@ -235,6 +235,32 @@ std::map<int, qsizetype> findEntries(QStringView cells, const std::set<int>& day
 
 } // namespace
 
+std::vector<int> EmptyDays(const QString& cells, const std::vector<int>& days)
+{
+    const std::set<int> wanted(days.begin(), days.end());
+    const bool fiveDigits = !wanted.empty() && *wanted.begin() >= 10000 && *wanted.rbegin() <= 99999;
+    std::vector<int> out;
+    if (!fiveDigits) {
+        for (const int day : days)
+            if (FindDayText(cells, day).value_or(QString()).trimmed().isEmpty())
+                out.push_back(day);
+        return out;
+    }
+    const std::map<int, qsizetype> entries = findEntries(cells, wanted);
+    for (const int day : days) {
+        const auto it = entries.find(day);
+        if (it == entries.end()) {
+            out.push_back(day);
+            continue;
+        }
+        const qsizetype start = it->second + 6;
+        const qsizetype end = cells.indexOf(u'~', start);
+        if (QStringView(cells).mid(start, (end >= 0 ? end : cells.size()) - start).trimmed().isEmpty())
+            out.push_back(day);
+    }
+    return out;
+}
+
 QString MarkDays(const QString& cells, const std::vector<int>& days, const QString& text)
 {
     // Each day's change is planned on the string as it is: entries of different days never
@@ -306,7 +332,7 @@ QString MarkDays(const QString& cells, const std::vector<int>& days, const QStri
     return out;
 }
 
-bool ImportHolidays(RosterDoc& doc, const std::vector<int>& days, const QString& text)
+bool ImportHolidays(RosterDoc& doc, const std::vector<int>& days, const QString& text, HolidayCells cells)
 {
     // "~" marks entries: it never reaches a cell string.
     const QString clean = CleanCellText(text);
@@ -317,7 +343,8 @@ bool ImportHolidays(RosterDoc& doc, const std::vector<int>& days, const QString&
         // holidays cost one write a row, not one a row and a day.
         for (int r = 0; r < doc.rowCount(); ++r) {
             const QString before = doc.cellsMissing(r) ? QStringLiteral("~") : doc.cells(r);
-            const QString after = MarkDays(before, days, clean);
+            const QString after =
+                MarkDays(before, cells == HolidayCells::All ? days : EmptyDays(before, days), clean);
             if ((after != before || doc.cellsMissing(r)) && !doc.setCells(r, after))
                 return false;
         }

@@ -48,12 +48,21 @@ bool IsWeekendDate(const QDate& date);
 // rule, exactly as storing the days one by one gives it, built in one pass.
 QString MarkDays(const QString& cells, const std::vector<int>& days, const QString& text);
 
+// Which cells of the chosen days the import writes: those that show nothing (a day without
+// an entry, or one holding only blanks), or every one as Mark Public Hols does.
+enum class HolidayCells { OnlyEmpty, All };
+
+// The days of `days` on which a cell string shows nothing, in the order given.
+std::vector<int> EmptyDays(const QString& cells, const std::vector<int>& days);
+
 // The label of the import's one undo step: "Import Public Holidays".
 QString ImportHolidaysLabel();
 
-// Writes text on each of days in every row, by Mark Public Hols' rule (only the empty
-// text removes entries), as one command of the document: one transaction, one undo step.
-// False when the store refused it (doc.lastError() says why) and then nothing changed.
-bool ImportHolidays(RosterDoc& doc, const std::vector<int>& days, const QString& text);
+// Writes text on each of days in every row (in its empty cells only, or in all of them), by
+// Mark Public Hols' rule (only the empty text removes entries), as one command of the
+// document: one transaction, one undo step. False when the store refused it
+// (doc.lastError() says why) and then nothing changed.
+bool ImportHolidays(RosterDoc& doc, const std::vector<int>& days, const QString& text,
+                    HolidayCells cells = HolidayCells::All);
 
 } // namespace qv

@@ -1,5 +1,7 @@
 #include "export/core/RosterExport.h"
 
+#include "rules/core/PersonTotals.h"
+
 #include <QCryptographicHash>
 #include <QDir>
 #include <QElapsedTimer>
@@ -204,13 +206,26 @@ ExportOutcome WriteTotalsCsv(const RosterSnapshot& snapshot, const ExportRequest
     const QChar sep = request.separator;
     const QString fromText = DateOfDayNumber(request.firstDay).toString(Qt::ISODate);
     const QString toText = DateOfDayNumber(request.lastDay).toString(Qt::ISODate);
-    QByteArray bytes = kBom + csvLine({QStringLiteral("Name"), QStringLiteral("Flag"), QStringLiteral("From"),
-                                       QStringLiteral("To"), QStringLiteral("Cells"), QStringLiteral("Total")},
-                                      sep, nullptr);
+    const rules::RulesModel* meaning = request.rules && !request.rules->codes.empty() ? request.rules.get() : nullptr;
+    QStringList header{QStringLiteral("Name"), QStringLiteral("Flag"), QStringLiteral("From"),
+                       QStringLiteral("To"), QStringLiteral("Cells"), QStringLiteral("Total")};
+    if (meaning) {
+        header << QStringLiteral("Hours");
+        for (const rules::CodeMeaning& c : meaning->codes)
+            header << c.code;
+    }
+    QByteArray bytes = kBom + csvLine(header, sep, &outcome.guardedFormulas);
     const QString flag = TrimBlanks(request.flag).toString();
     for (const CountRowResult& row : result.rows) {
-        bytes += csvLine({row.name, flag, fromText, toText, QString::number(row.count), FormatFixed4(row.total)},
-                         sep, &outcome.guardedFormulas);
+        QStringList fields{row.name, flag, fromText, toText, QString::number(row.count), FormatFixed4(row.total)};
+        if (meaning) {
+            const rules::PersonTotals t =
+                rules::TotalsOf(*meaning, (*snapshot)[size_t(row.row)].cells, request.firstDay, request.lastDay);
+            fields << rules::HoursText(t.minutes);
+            for (int n : t.counts)
+                fields << QString::number(n);
+        }
+        bytes += csvLine(fields, sep, &outcome.guardedFormulas);
         ++outcome.items;
     }
     if (!writeAll(out, bytes, outcome))

@@ -273,6 +273,66 @@ private slots:
         QCOMPARE(cellStrings(path), after);
     }
 
+    // Only empty cells: a shift already on a holiday stays; a cell without an entry, or
+    // with blanks only, gets the text. The import is still one undo step.
+    void onlyEmptyCellsKeepShifts_data()
+    {
+        QTest::addColumn<int>("cells");
+        QTest::addColumn<QStringList>("onHoliday");   // each row's text on the first day afterwards
+        QTest::newRow("only empty cells") << int(HolidayCells::OnlyEmpty) << QStringList{"D", "P", "P"};
+        QTest::newRow("all cells") << int(HolidayCells::All) << QStringList{"P", "P", "P"};
+    }
+    void onlyEmptyCellsKeepShifts()
+    {
+        QFETCH(int, cells);
+        QFETCH(QStringList, onHoliday);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("R.MDB"));
+        QVERIFY(CreateRosterTemplate(path));
+        const int a = DayNumber(2026, 12, 25), b = DayNumber(2026, 12, 26), other = DayNumber(2026, 12, 24);
+        {
+            auto db = Database::open(path);
+            auto dn = TableCursor::open(*db, QStringLiteral("Roster"));
+            dn->moveFirst();
+            dn->edit();
+            dn->setField(1, SetDayText(SetDayText(QStringLiteral("~"), other, QStringLiteral("N")), a, QStringLiteral("D")));
+            QVERIFY(dn->update());
+            dn->addNew();
+            dn->setField(0, QStringLiteral("Bob"));
+            dn->setField(1, SetDayText(QStringLiteral("~"), a, QStringLiteral("  ")));
+            QVERIFY(dn->update());
+            dn->addNew();
+            dn->setField(0, QStringLiteral("Cleo"));
+            dn->setField(1, QStringLiteral("~"));
+            QVERIFY(dn->update());
+        }
+        const std::vector<QString> before = cellStrings(path);
+        auto db = Database::open(path);
+        auto doc = RosterDoc::open(*db);
+        QVERIFY(doc);
+        QVERIFY(ImportHolidays(*doc, {a, b}, QStringLiteral("P"), HolidayCells(cells)));
+        const std::vector<QString> after = cellStrings(path);
+        QStringList got;
+        for (const QString& c : after) {
+            got << FindDayText(c, a).value_or(QStringLiteral("<none>"));
+            QCOMPARE(FindDayText(c, b), std::optional<QString>(QStringLiteral("P")));
+        }
+        QCOMPARE(got, onHoliday);
+        QCOMPARE(FindDayText(after[0], other), std::optional<QString>(QStringLiteral("N")));
+        QVERIFY(doc->undo());
+        QCOMPARE(cellStrings(path), before);
+    }
+
+    void emptyDaysOfACellString()
+    {
+        const int a = DayNumber(2026, 1, 1), b = DayNumber(2026, 1, 2), c = DayNumber(2026, 1, 3);
+        QString cells = SetDayText(QStringLiteral("~"), a, QStringLiteral("D"));
+        cells = SetDayText(cells, b, QStringLiteral(" "));
+        QCOMPARE(EmptyDays(cells, {c, a, b}), (std::vector<int>{c, b}));
+        QCOMPARE(EmptyDays(QStringLiteral("~"), {a}), std::vector<int>{a});
+        QCOMPARE(EmptyDays(cells, {}), std::vector<int>{});
+    }
+
     void emptyTextRemovesEntries()
     {
         QTemporaryDir dir;
