@@ -208,7 +208,7 @@ void TestRosterBackups::failureIsOneLineInTheStatusCaption()
         return QToolTip::isVisible() ? QToolTip::text() : QString();
     };
     QVERIFY(!caption->text().contains(u'\n'));
-    QVERIFY2(fits(), qPrintable(caption->text()));
+    QTRY_VERIFY2(fits(), qPrintable(caption->text()));
     QTRY_VERIFY(tooltip().startsWith(QStringLiteral("No backup today: ")));
     QVERIFY2(tooltip().contains(folder), qPrintable(tooltip()));
     QCOMPARE(f.fake->boxes.size(), 0);

@@ -295,7 +295,8 @@ private slots:
         QVERIFY2(listed.at(1).contains(QStringLiteral("Christmas Day / Party 0 / ")), qPrintable(listed.at(1)));
         QVERIFY2(listed.at(1).endsWith(QStringLiteral("and %1 more").arg(20001 - kSummariesPerDay)),
                  qPrintable(listed.at(1)));
-        QCOMPARE(dayTexts(f, day(12, 25)), QStringList({"P", "P", "P"}));
+        // Only empty cells are proposed: Ann's shift stays.
+        QCOMPARE(dayTexts(f, day(12, 25)), QStringList({"D", "P", "P"}));
     }
 
     void cancelWhileReadingChangesNothing()
