@@ -8,6 +8,8 @@
 #include <cmath>
 #include <limits>
 
+#include "store/RosterFile.h"
+
 namespace qv {
 
 namespace {
@@ -409,7 +411,7 @@ ConfigOutcome ReadConfig(Session& m, StartupSettings& out)
 
     QVariant rec[12];
     if (!settings->moveFirst()) {
-        const QString defaultTitle = QStringLiteral("RIREVI ROZIZUDI HOLIDAYS");
+        const QString defaultTitle = NewRosterTitle();
         const bool stored = settings->addNew() && settings->setField(0, 5)
                             && settings->setField(1, defaultTitle) && settings->setField(2, 286)
                             && settings->update() && settings->moveFirst();
