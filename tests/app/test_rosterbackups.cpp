@@ -378,7 +378,7 @@ void TestRosterBackups::closingKeepsTheDaysWork()
     QVERIFY(f.start());
     QTRY_VERIFY(QFileInfo::exists(BackupPath(file, kToday)));
     f.w->backups->WaitForBackup();
-    const int col = f.w->gridModel->columnOfDay(DayNumber(kToday));
+    const int col = f.w->rosterWindow.columnOfDay(DayNumber(kToday));
     if (changed) {
         f.goTo(QStringLiteral("1"), col);
         f.storeText(QStringLiteral("1"), col, QStringLiteral("N"));
