@@ -19,6 +19,7 @@
 #include "app/RosterFiles.h"
 #include "platform/StoreFailure.h"
 #include "rules/CheckRulesWindow.h"
+#include "rules/CoverDialog.h"
 #include "rules/PeopleDialog.h"
 #include "view/core/WindowModel.h"
 #include "rules/core/RulesStore.h"
@@ -178,6 +179,7 @@ void MainWindow::wireCommands()
         {checkRulesAction, nullptr, {}, 0, [this] { OpenCheckRules(); }, {}},
         {peopleAction, nullptr, {}, 0, [this] { OpenPeople(false); }, {}},
         {personContractAction, nullptr, {}, 0, [this] { OpenPeople(true); }, {}},
+        {coverAction, nullptr, {}, 0, [this] { OpenCover(); }, {}},
         {codeColoursAction, nullptr, {}, 0, [this] { aids->ShowColours(codeColoursAction->isChecked()); }, {}},
         {staffingLineAction, nullptr, {}, 0, [this] { aids->ShowStaffing(staffingLineAction->isChecked()); }, {}},
         {repeatPatternAction, nullptr, {}, 0, [this] { aids->RepeatPattern(); }, {}},
@@ -328,6 +330,31 @@ void MainWindow::OpenPeople(bool currentPerson)
         if (own == model.contracts && byDefault == model.defaultContract)
             return true;
         return RunCommand(QStringLiteral("People"), [&] { return rules::SaveContracts(*doc, own, byDefault); });
+    };
+    dialog->open();
+}
+
+void MainWindow::OpenCover()
+{
+    if (!doc || !m.RosterDb)
+        return;
+    CommitOpenEdit();
+    QString error;
+    const rules::RulesModel model = rules::ReadRules(*m.RosterDb, &error);
+    if (!error.isEmpty()) {
+        ReportStoreFailure(error);
+        return;
+    }
+    QStringList codes;
+    for (const rules::CodeMeaning& c : model.codes)
+        if (c.kind == rules::CodeKind::Work)
+            codes << c.code;
+    auto* dialog = new CoverDialog(codes, model.cover, this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->save = [this, model](const rules::Cover& cover) {
+        if (cover == model.cover)
+            return true;
+        return RunCommand(QStringLiteral("Cover"), [&] { return rules::SaveCover(*doc, cover); });
     };
     dialog->open();
 }

@@ -237,6 +237,7 @@ void MainWindow::buildMenus()
     codesAction = item(toolsMenu, "codesAction", QStringLiteral("C&odes..."));
     checkRulesAction = item(toolsMenu, "checkRulesAction", QStringLiteral("Check &Rules..."));
     peopleAction = item(toolsMenu, "peopleAction", QStringLiteral("&People..."));
+    coverAction = item(toolsMenu, "coverAction", QStringLiteral("Co&ver..."));
 
     printMenu = bar->addMenu(QStringLiteral("&Print"));
     printMenu->setObjectName(QStringLiteral("printMenu"));
