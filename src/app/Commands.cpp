@@ -19,6 +19,7 @@
 #include "app/RosterFiles.h"
 #include "platform/StoreFailure.h"
 #include "rules/CheckRulesWindow.h"
+#include "fill/FillRosterDialog.h"
 #include "rules/CoverDialog.h"
 #include "rules/PeopleDialog.h"
 #include "view/core/WindowModel.h"
@@ -180,6 +181,8 @@ void MainWindow::wireCommands()
         {peopleAction, nullptr, {}, 0, [this] { OpenPeople(false); }, {}},
         {personContractAction, nullptr, {}, 0, [this] { OpenPeople(true); }, {}},
         {coverAction, nullptr, {}, 0, [this] { OpenCover(); }, {}},
+        {fillRosterAction, nullptr, {}, 0, [this] { OpenFill(false); }, {}},
+        {fillRosterBlockAction, nullptr, {}, 0, [this] { OpenFill(true); }, {}},
         {codeColoursAction, nullptr, {}, 0, [this] { aids->ShowColours(codeColoursAction->isChecked()); }, {}},
         {staffingLineAction, nullptr, {}, 0, [this] { aids->ShowStaffing(staffingLineAction->isChecked()); }, {}},
         {repeatPatternAction, nullptr, {}, 0, [this] { aids->RepeatPattern(); }, {}},
@@ -356,6 +359,54 @@ void MainWindow::OpenCover()
             return true;
         return RunCommand(QStringLiteral("Cover"), [&] { return rules::SaveCover(*doc, cover); });
     };
+    dialog->open();
+}
+
+void MainWindow::OpenFill(bool fromBlock)
+{
+    if (!doc || !m.RosterDb)
+        return;
+    CommitOpenEdit();
+    QString error;
+    const rules::RulesModel model = rules::ReadRules(*m.RosterDb, &error);
+    if (!error.isEmpty()) {
+        ReportStoreFailure(error);
+        return;
+    }
+    if (std::none_of(model.codes.begin(), model.codes.end(),
+                     [](const rules::CodeMeaning& c) { return c.kind == rules::CodeKind::Work; })) {
+        platform().msgBox(QStringLiteral("No code is a shift yet: give codes the kind Shift in Tools > Codes... first."),
+                          MbExclamation, QStringLiteral("Fill Roster"));
+        return;
+    }
+    FillRosterDialog::Proposal p;
+    const QDate shown = DateOfDayNumber(rosterWindow.firstDay());
+    p.first = QDate(shown.year(), shown.month(), 1);
+    p.last = p.first.addMonths(1).addDays(-1);
+    if (const std::optional<int> row = ParseBookmark(rosterGrid->bookmark()); row && *row < doc->rowCount())
+        p.currentRow = *row;
+    const ChosenBlock& block = blockSelection->block();
+    if (block.firstCol > 0) {
+        const std::optional<int> row = ParseBookmark(rosterGrid->rowBookmark(block.row));
+        int first = -1, last = -1;
+        for (int k = block.firstCol; k <= std::min(block.lastCol, rosterGrid->columnCount() - 1); ++k)
+            if (rosterWindow.isDayColumn(k)) {
+                const int day = rosterWindow.dayOfColumn(k);
+                first = first < 0 ? day : std::min(first, day);
+                last = std::max(last, day);
+            }
+        if (row && *row < doc->rowCount() && first > 0) {
+            p.blockChosen = true;
+            p.blockRow = *row;
+            if (fromBlock) {
+                p.first = DateOfDayNumber(first);
+                p.last = DateOfDayNumber(last);
+            }
+        }
+    }
+    p.fromBlock = fromBlock && p.blockChosen;
+    auto* dialog = new FillRosterDialog(*doc, model, p, this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->open();
 }
 

@@ -201,6 +201,7 @@ void MainWindow::buildMenus()
     editImportHolidaysAction =
         item(editMenu, "editImportHolidaysAction", QStringLiteral("&Import Public Holidays..."));
     repeatPatternAction = item(editMenu, "repeatPatternAction", QStringLiteral("Repeat Pa&ttern..."));
+    fillRosterAction = item(editMenu, "fillRosterAction", QStringLiteral("Fill R&oster..."));
     editMenu->addSeparator();
     findAction = item(editMenu, "findAction", QStringLiteral("&Find..."));
     findNextAction = item(editMenu, "findNextAction", QStringLiteral("Find &Next"));
@@ -262,6 +263,7 @@ void MainWindow::buildMenus()
     copyBlockAction = item(blockMenu, "copyBlockAction", QStringLiteral("Copy Block"));
     pasteAgainAction = item(blockMenu, "pasteAgainAction", QStringLiteral("Paste Again "), false);
     deleteBlockAction = item(blockMenu, "deleteBlockAction", QStringLiteral("Delete Block"));
+    fillRosterBlockAction = item(blockMenu, "fillRosterBlockAction", QStringLiteral("Fill Roster..."));
     repeatBlockAction = item(blockMenu, "repeatBlockAction", QStringLiteral("Repeat Pattern..."));
     blockMenu->addSeparator();
     cancelBlockAction = item(blockMenu, "cancelBlockAction", QStringLiteral("Cancel"));

@@ -87,7 +87,7 @@ public:
     std::unique_ptr<PlanningAids> aids;
     QTimer* logPause = nullptr;
     QAction *checkRulesAction = nullptr, *peopleAction = nullptr, *personContractAction = nullptr,
-            *coverAction = nullptr;
+            *coverAction = nullptr, *fillRosterAction = nullptr, *fillRosterBlockAction = nullptr;
     QPointer<CheckRulesWindow> checkRules;    // the roster's log is folded into its file in a pause
 
     QMainWindow* mainWindow() override { return this; }
@@ -114,6 +114,9 @@ public:
     void OpenPeople(bool currentPerson);
     // Tools > Cover...: the people each shift needs, stored as one command.
     void OpenCover();
+    // Edit > Fill Roster... (the month on screen proposed) and the block popup's (the
+    // block's row and days proposed).
+    void OpenFill(bool fromBlock);
 
     // The settings as the window holds them now, for WriteSettings.
     CurrentSettings currentSettings() const override;
