@@ -22,6 +22,7 @@
 #include "fill/FillRosterDialog.h"
 #include "rules/CoverDialog.h"
 #include "rules/PeopleDialog.h"
+#include "rules/WishDialog.h"
 #include "view/core/WindowModel.h"
 #include "rules/core/RulesStore.h"
 #include "store/DayNumber.h"
@@ -182,6 +183,7 @@ void MainWindow::wireCommands()
         {personContractAction, nullptr, {}, 0, [this] { OpenPeople(true); }, {}},
         {coverAction, nullptr, {}, 0, [this] { OpenCover(); }, {}},
         {fillRosterAction, nullptr, {}, 0, [this] { OpenFill(false); }, {}},
+        {wishAction, nullptr, {}, 0, [this] { OpenWish(); }, {}},
         {fillRosterBlockAction, nullptr, {}, 0, [this] { OpenFill(true); }, {}},
         {codeColoursAction, nullptr, {}, 0, [this] { aids->ShowColours(codeColoursAction->isChecked()); }, {}},
         {staffingLineAction, nullptr, {}, 0, [this] { aids->ShowStaffing(staffingLineAction->isChecked()); }, {}},
@@ -407,6 +409,47 @@ void MainWindow::OpenFill(bool fromBlock)
     p.fromBlock = fromBlock && p.blockChosen;
     auto* dialog = new FillRosterDialog(*doc, model, p, this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->open();
+}
+
+void MainWindow::OpenWish()
+{
+    if (!doc || !m.RosterDb)
+        return;
+    CommitOpenEdit();
+    const std::optional<int> row = ParseBookmark(rosterGrid->bookmark());
+    const int col = rosterWindow.currentColumn();
+    if (!row || *row >= doc->rowCount() || doc->name(*row).isEmpty() || !rosterWindow.isDayColumn(col)) {
+        platform().msgBox(QStringLiteral("First go to a day in the row of a person with a name, then choose Wish..."),
+                          MbInformation, QStringLiteral("Wish"));
+        return;
+    }
+    QString error;
+    const rules::RulesModel model = rules::ReadRules(*m.RosterDb, &error);
+    if (!error.isEmpty()) {
+        ReportStoreFailure(error);
+        return;
+    }
+    QStringList codes;
+    for (const rules::CodeMeaning& c : model.codes)
+        if (c.kind == rules::CodeKind::Work)
+            codes << c.code;
+    if (codes.isEmpty()) {
+        platform().msgBox(QStringLiteral("No code is a shift yet: give codes the kind Shift in Tools > Codes... first."),
+                          MbExclamation, QStringLiteral("Wish"));
+        return;
+    }
+    const QString person = doc->name(*row);
+    const int day = rosterWindow.dayOfColumn(col);
+    rules::Wishes today;
+    for (const rules::Wish& w : model.wishes)
+        if (w.person == person && w.day == day)
+            today.push_back(w);
+    auto* dialog = new WishDialog(person, day, codes, today, this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(dialog, &QDialog::accepted, this, [this, dialog, person, day] {
+        RunCommand(QStringLiteral("Wish"), [&] { return rules::SetWish(*doc, person, day, dialog->code(), dialog->wish()); });
+    });
     dialog->open();
 }
 

@@ -192,6 +192,7 @@ void MainWindow::buildMenus()
     moveRowUpAction = item(editMenu, "moveRowUpAction", QStringLiteral("Move Row &Up              Ctrl+U"));
     moveRowDownAction = item(editMenu, "moveRowDownAction", QStringLiteral("Move Row &Down         Ctrl+D"));
     personContractAction = item(editMenu, "personContractAction", QStringLiteral("Per&son's Contract..."));
+    wishAction = item(editMenu, "wishAction", QStringLiteral("&Wish..."));
     editMenu->addSeparator();
     copyCellAction = item(editMenu, "copyCellAction", QStringLiteral("&Copy Cell                       Ctrl+C"));
     pasteCellAction = item(editMenu, "pasteCellAction", QStringLiteral("P&aste Cell                      Shift+Ins"));
