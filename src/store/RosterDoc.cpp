@@ -5,6 +5,7 @@
 
 #include "store/CellString.h"
 #include "store/Database.h"
+#include "store/RecordTable.h"
 
 namespace qv {
 
@@ -37,22 +38,12 @@ namespace {
 
 QVariant nameValue(const QString& name) { return name.isNull() ? QVariant() : QVariant(name); }
 
-QString readText(const QVariant& v)
-{
-    if (v.isNull())
-        return QString();
-    QString s = v.toString();
-    if (s.isNull())
-        s = QString(QLatin1String(""));
-    return s;
-}
-
 bool holds(const CellText& cells, qsizetype pos, const QByteArray& part)
 {
     return pos >= 0 && pos + part.size() <= cells.size() && QByteArrayView(cells.utf8()).sliced(pos, part.size()) == part;
 }
 
-// The cursor hands over its own bytes, so the rows and the cursor share one copy.
+// The bytes go to the engine as they are, with no string between.
 QVariant cellsValue(const CellText& cells) { return cells.isNull() ? QVariant() : QVariant::fromValue(cells); }
 
 
@@ -72,20 +63,26 @@ std::unique_ptr<RosterDoc> RosterDoc::open(Database& database, QString* errorOut
 
 void RosterDoc::suspend()
 {
-    dn.reset();
+    table.reset();
     db = nullptr;
 }
 
 bool RosterDoc::resume(Database& database, QString* errorOut)
 {
-    std::unique_ptr<TableCursor> cursor = TableCursor::open(database, QStringLiteral("Roster"), errorOut);
-    if (!cursor)
+    std::optional<RecordTable> opened = RecordTable::open(database, QStringLiteral("Roster"), errorOut);
+    if (!opened)
         return false;
-    const int n = cursor->recordCount();
     auto read = std::make_shared<RosterRows>();
-    read->reserve(size_t(n));
-    for (int i = 0; i < n; ++i)
-        read->push_back({readText(cursor->value(i, 0)), cursor->text(i, 1)});
+    const bool whole = opened->read([&](const RecordView& r) {
+        const QVariant name = r.value(0);
+        read->push_back({name.isNull() ? QString() : name.toString(), r.text(1), r.id()});
+        return true;
+    }, {0, 1});
+    if (!whole) {
+        if (errorOut)
+            *errorOut = opened->lastError();
+        return false;
+    }
     const auto same = [](const RosterRow& a, const RosterRow& b) {
         return a.name.isNull() == b.name.isNull() && a.name == b.name && a.cells.isNull() == b.cells.isNull() &&
                a.cells == b.cells;
@@ -99,7 +96,7 @@ bool RosterDoc::resume(Database& database, QString* errorOut)
     }
     rows = std::move(read);
     scanIndex.clear();
-    dn = std::move(cursor);
+    table = std::make_unique<RecordTable>(std::move(*opened));
     db = &database;
     filePath = database.path();
     seenVersion = database.dataVersion();
@@ -221,15 +218,17 @@ bool RosterDoc::holdFor(int i)
 
 bool RosterDoc::writeRecord(int i, bool name, bool cells)
 {
-    if (!valid(i) || !dn->moveTo(i))
+    if (!valid(i))
         return missingRow(i);
     const RosterRow& r = row(i);
-    if (!dn->edit() || (name && !dn->setField(0, nameValue(r.name))) ||
-        (cells && !dn->setField(1, cellsValue(r.cells))) || !dn->update()) {
-        const QString why = dn->lastError();
-        dn->cancelUpdate();
+    RecordFields fields;
+    if (name)
+        fields.emplace_back(0, nameValue(r.name));
+    if (cells)
+        fields.emplace_back(1, cellsValue(r.cells));
+    if (!table->update(r.id, fields)) {
         touch(i, -1);  // shown again as stored
-        return fail(why);
+        return fail(table->lastError());
     }
     return true;
 }
@@ -248,14 +247,11 @@ bool RosterDoc::storeAppend(const RosterRow& r)
 {
     if (!flush())
         return false;
-    dn->moveLast();
-    if (!dn->addNew() || !dn->setField(0, nameValue(r.name)) || !dn->setField(1, cellsValue(r.cells)) ||
-        !dn->update()) {
-        const QString why = dn->lastError();
-        dn->cancelUpdate();
-        return fail(why);
-    }
-    mut().push_back(r);
+    qint64 id = 0;
+    if (!table->insert({{0, nameValue(r.name)}, {1, cellsValue(r.cells)}}, &id))
+        return fail(table->lastError());
+    // A new record's identity is above every other, so it comes last in the file's order.
+    mut().push_back({r.name, r.cells, id});
     forgetIndex(rowCount() - 1);
     change.rowCount = true;
     touch(rowCount() - 1, -1);
@@ -266,8 +262,10 @@ bool RosterDoc::storeRemove(int i)
 {
     if (!flush())
         return false;
-    if (!valid(i) || !dn->moveTo(i) || !dn->deleteCurrent())
-        return fail(dn->lastError());
+    if (!valid(i))
+        return missingRow(i);
+    if (!table->remove(row(i).id))
+        return fail(table->lastError());
     RosterRows& r = mut();
     r.erase(r.begin() + i);
     if (size_t(i) < scanIndex.size())
@@ -503,7 +501,7 @@ bool RosterDoc::begin()
     focusRow = focusDay = -1;
     if (running)
         return fail(QStringLiteral("A change is already being made."));
-    if (!db || !dn)
+    if (!db || !table)
         return fail(QStringLiteral("The roster file is closed."));
     if (!db->beginTransaction())
         return fail(db->lastError());

@@ -18,12 +18,13 @@
 namespace qv {
 
 class Database;
-class TableCursor;
+class RecordTable;
 
 // A null name is a record whose name holds no value (written by another program).
 struct RosterRow {
     QString name;
     CellText cells;
+    qint64 id = 0;   // the record's identity in the file; 0 for a row not stored
 };
 using RosterRows = std::vector<RosterRow>;
 // The rows as they were at one moment; later edits never change a snapshot.
@@ -48,7 +49,7 @@ struct RosterChange {
 class RosterDoc : public QObject {
     Q_OBJECT
 public:
-    // Reads every record of the roster's Roster table through its own cursor.
+    // Reads every record of the roster's Roster table.
     static std::unique_ptr<RosterDoc> open(Database& db, QString* error = nullptr);
     ~RosterDoc() override;
 
@@ -153,7 +154,7 @@ private:
     // A row's cell string changed or moved: its scan index is built again when next read.
     void forgetIndex(int i);
 
-    std::unique_ptr<TableCursor> dn;   // the cursor over the Roster table
+    std::unique_ptr<RecordTable> table;   // the Roster table
     std::shared_ptr<RosterRows> rows;
     std::shared_ptr<RosterRows> before;  // the rows as the running command found them
     mutable std::vector<std::unique_ptr<DayScanIndex>> scanIndex;  // by row, built when read

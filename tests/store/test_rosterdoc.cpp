@@ -17,8 +17,10 @@
 #include "store/DayNumber.h"
 #include "store/RosterDoc.h"
 #include "support/RefuseWrites.h"
+#include "support/StoredRecords.h"
 
 using namespace qv;
+using namespace qv::test;
 
 Q_DECLARE_METATYPE(std::function<bool(qv::RosterDoc&)>)
 
@@ -41,11 +43,13 @@ std::vector<Rec> onDisk(const QString& path)
 {
     std::vector<Rec> out;
     auto db = Database::open(path);
-    auto dn = db ? TableCursor::open(*db, QStringLiteral("Roster")) : nullptr;
+    const auto dn = db ? RecordTable::open(*db, QStringLiteral("Roster")) : std::nullopt;
     if (!dn)
         return out;
-    for (int i = 0; i < dn->recordCount(); ++i)
-        out.push_back({dn->value(i, 0), dn->value(i, 1)});
+    dn->read([&](const RecordView& r) {
+        out.push_back({r.value(0), r.value(1)});
+        return true;
+    });
     db->close();
     return out;
 }
@@ -64,15 +68,10 @@ QString makeRoster(const QString& path, const std::vector<Rec>& rows)
     if (!CreateRosterTemplate(path))
         return {};
     auto db = Database::open(path);
-    auto dn = TableCursor::open(*db, QStringLiteral("Roster"));
-    dn->moveFirst();
-    dn->deleteCurrent();
-    for (const Rec& r : rows) {
-        dn->addNew();
-        dn->setField(0, r.name);
-        dn->setField(1, r.cells);
-        dn->update();
-    }
+    std::vector<std::pair<QVariant, QVariant>> records;
+    for (const Rec& r : rows)
+        records.emplace_back(r.name, r.cells);
+    ReplaceRosterRecords(*db, records);
     db->close();
     return path;
 }
