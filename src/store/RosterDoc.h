@@ -126,9 +126,16 @@ signals:
 private:
     struct Op;
     struct Step;
+    struct DaySplices;
     RosterDoc();
     bool valid(int i) const { return i >= 0 && i < rowCount(); }
     RosterRows& mut();
+    // A row about to change inside a command: its old state is kept until the command ends.
+    RosterRow& edit(int i);
+    // Rows are about to be added or removed: the whole list as the command found it is kept.
+    void keepAll();
+    // The one change storing text for day makes to row i's cell string; false when none.
+    bool planDay(int i, int day, const QString& text, EmptyText rule, CellTextSplice* plan, QByteArray* cut) const;
     bool begin();
     bool finish(bool ok, std::vector<Op>* ops);
     bool apply(const Op& op, bool forward);
@@ -156,7 +163,9 @@ private:
 
     std::unique_ptr<RecordTable> table;   // the Roster table
     std::shared_ptr<RosterRows> rows;
-    std::shared_ptr<RosterRows> before;  // the rows as the running command found them
+    // What the running command found: the rows it changed, or all rows once it adds or removes one.
+    std::map<int, RosterRow> changedRows;
+    std::shared_ptr<RosterRows> before;
     mutable std::vector<std::unique_ptr<DayScanIndex>> scanIndex;  // by row, built when read
     std::map<int, unsigned> unwritten;   // row -> fields changed but not yet written (1 name, 2 cells)
     std::vector<Step> steps;
