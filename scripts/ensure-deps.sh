@@ -2,8 +2,10 @@
 # Installs the Debian packages Quartivo needs, when they are missing.
 # Usage: ensure-deps.sh [extra packages...]
 set -euo pipefail
-packages=(cmake g++ make qt6-base-dev libqt6sql6-sqlite libsqlite3-dev fonts-liberation poppler-utils
-  pkg-config libxlsxwriter-dev libical-dev python3-openpyxl python3-icalendar desktop-file-utils appstream "$@")
+# zlib1g-dev: xlsxwriter.pc asks for -lz, and libxlsxwriter-dev does not bring it.
+packages=(cmake g++ make qt6-base-dev libqt6sql6-sqlite libsqlite3-dev fonts-liberation fonts-dejavu-core
+  poppler-utils pkg-config libxlsxwriter-dev zlib1g-dev libical-dev python3-openpyxl python3-icalendar
+  desktop-file-utils appstream "$@")
 missing=()
 for p in "${packages[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then

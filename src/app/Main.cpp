@@ -7,6 +7,7 @@
 #include "app/MainWindow.h"
 #include "app/StartUp.h"
 #include "export/core/CommandLine.h"
+#include "platform/InterfaceFont.h"
 #include "platform/QtPlatform.h"
 
 namespace qv {
@@ -15,6 +16,7 @@ int Main(int argc, char** argv, const WindowStart& start)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(appTitle());
+    useProportionalInterfaceFont();
     QtPlatform qtPlatform;
     setPlatform(&qtPlatform);
 

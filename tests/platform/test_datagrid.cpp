@@ -820,6 +820,9 @@ void TestDataGrid::keysTypedIntoEditorReachHandler()
 void TestDataGrid::dividersAndSelectionAreDrawn()
 {
     Fixture f(2, false);
+    // The sampled row holds no text, so no font's glyphs can touch a sampled pixel.
+    f.h.data[0].fill(QString());
+    f.grid.rowsChanged();
     f.grid.setShowCurrentCell(false);
     f.grid.setColumnDividerStyle(1, 1);
     f.grid.setColumnDividerStyle(2, 2);
