@@ -1,6 +1,6 @@
 # Installs the build into DEST and checks what lands there: every file the desktop needs,
 # nothing else, the icons at their sizes, and the launcher and metainfo still valid.
-#   cmake -DBUILD_DIR=<build> -DDEST=<folder> -P CheckInstall.cmake
+#   cmake -DBUILD_DIR=<build> -DSOURCE_DIR=<sources> -DDEST=<folder> -P CheckInstall.cmake
 file(REMOVE_RECURSE ${DEST})
 execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${DEST}
                 RESULT_VARIABLE rc OUTPUT_QUIET)
@@ -55,4 +55,26 @@ execute_process(COMMAND gzip -t ${DEST}/share/man/man1/quartivo.1.gz RESULT_VARI
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "the manual page is not a whole gzip file")
 endif()
+
+# One licence, GPL-3.0-or-later, named alike by the metainfo and the copyright file, and its
+# whole text beside the sources; no placeholder address anywhere.
+file(READ ${DEST}/share/metainfo/quartivo.metainfo.xml metainfo)
+if(NOT metainfo MATCHES "<project_license>GPL-3.0-or-later</project_license>")
+  message(FATAL_ERROR "the metainfo names another licence")
+endif()
+file(READ ${DEST}/share/doc/quartivo/copyright copyright)
+if(NOT copyright MATCHES "\nLicense: GPL-3\\+\n" OR NOT copyright MATCHES "/usr/share/common-licenses/GPL-3")
+  message(FATAL_ERROR "the copyright file does not license the package under GPL-3+")
+endif()
+file(SHA256 ${SOURCE_DIR}/LICENSE ours)
+file(SHA256 /usr/share/common-licenses/GPL-3 gpl3)
+if(NOT ours STREQUAL gpl3)
+  message(FATAL_ERROR "LICENSE is not the text of the GNU GPL, version 3")
+endif()
+execute_process(COMMAND gzip -dc ${DEST}/share/doc/quartivo/changelog.gz OUTPUT_VARIABLE changelog)
+foreach(text metainfo copyright changelog)
+  if(${text} MATCHES "example\\.org")
+    message(FATAL_ERROR "the installed ${text} holds a placeholder address")
+  endif()
+endforeach()
 file(REMOVE_RECURSE ${DEST})

@@ -4,7 +4,7 @@
 set -euo pipefail
 # zlib1g-dev: xlsxwriter.pc asks for -lz, and libxlsxwriter-dev does not bring it.
 packages=(cmake g++ make qt6-base-dev libqt6sql6-sqlite libsqlite3-dev fonts-liberation fonts-dejavu-core
-  poppler-utils pkg-config libxlsxwriter-dev zlib1g-dev libical-dev python3-openpyxl python3-icalendar
+  poppler-utils pkg-config libxlsxwriter-dev zlib1g-dev libical-dev coinor-libcbc-dev python3-openpyxl python3-icalendar
   desktop-file-utils appstream "$@")
 missing=()
 for p in "${packages[@]}"; do

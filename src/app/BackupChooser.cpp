@@ -29,11 +29,16 @@ BackupChooser::BackupChooser(const QString& rosterPath, const QList<RosterBackup
     list_ = new QTreeWidget(this);
     list_->setObjectName(QStringLiteral("backupList"));
     list_->setRootIsDecorated(false);
-    list_->setHeaderLabels({QStringLiteral("Date"), QStringLiteral("Rows"), QStringLiteral("File")});
+    list_->setHeaderLabels({QStringLiteral("Made"), QStringLiteral("Rows"), QStringLiteral("File")});
     const QLocale locale;
     for (const RosterBackup& b : backups) {
         auto* item = new QTreeWidgetItem(list_);
-        item->setText(0, locale.toString(b.date, QStringLiteral("ddd d MMMM yyyy")));
+        QString made = locale.toString(b.date, QStringLiteral("ddd d MMMM yyyy"));
+        if (b.made.isValid())
+            made += QStringLiteral(", ") + locale.toString(b.made.time(), QStringLiteral("HH:mm"));
+        if (b.atClose)
+            made += QStringLiteral(" (on closing)");
+        item->setText(0, made);
         item->setText(1, b.rowCount < 0 ? QStringLiteral("unreadable") : QString::number(b.rowCount));
         item->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
         item->setText(2, QFileInfo(b.path).fileName());

@@ -31,8 +31,14 @@ CodesDialog::CodesDialog(const CellCodes& codes, const StaffingSettings& staffin
     setWindowTitle(QStringLiteral("Codes"));
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(new QLabel(QStringLiteral("A cell whose text begins with a code is painted in its colour "
-                                                "(the longest code wins; capitals count)."),
+                                                "(the longest code wins)."),
                                  this));
+    auto* caseNote = new QLabel(QStringLiteral("Codes match regardless of case (\"d\" is \"D\"), unless the roster "
+                                               "has a code in both cases: then each case is a code of its own."),
+                                this);
+    caseNote->setObjectName(QStringLiteral("caseNote"));
+    caseNote->setWordWrap(true);
+    layout->addWidget(caseNote);
     table = new QTableWidget(0, 3, this);
     table->setObjectName(QStringLiteral("codesTable"));
     table->setHorizontalHeaderLabels({QStringLiteral("Code"), QStringLiteral("Description"), QStringLiteral("Colour")});

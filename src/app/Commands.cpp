@@ -18,6 +18,7 @@
 #include "app/PlanningAids.h"
 #include "app/RosterFiles.h"
 #include "platform/StoreFailure.h"
+#include "rules/core/RulesStore.h"
 #include "app/RecentRosters.h"
 #include "app/RosterBackups.h"
 #include "edit/BlockCommands.h"
@@ -210,6 +211,8 @@ void MainWindow::AttachDoc(std::unique_ptr<RosterDoc> d)
 {
     DetachDoc();
     doc = std::move(d);
+    // Contracts and wishes are kept under the person's name: a renamed row takes them along.
+    rules::FollowRenames(*doc);
     connect(doc.get(), &RosterDoc::changed, this, [this](const RosterChange& c) {
         lastChange = c;
         logPause->start();

@@ -343,6 +343,7 @@ void MainWindow::closeEvent(QCloseEvent* event)
     // Nothing is pending once an open edit is stored: every cell is already on disk and the
     // settings were written when they changed.
     CommitOpenEdit();
+    backups->BackUpAtClose();
     v.dayHeader.reset(0, 0);
     v.copiedBlock.reset(0, 0);
     closeSplash();

@@ -121,8 +121,10 @@ void PlanningAids::ShowLines()
     const int below = (staffingOn ? line + 10 : 0) + (showLegend ? line + 10 : 0);
     if (below != w.belowGrid) {
         w.belowGrid = below;
-        // The grid gives up whole rows for the lines, as when its row height changes.
-        if (w.rosterGrid->isVisible() && w.sizing) {
+        // The grid gives up whole rows for the lines, as when its row height changes; also
+        // while the window is still being laid out at start-up, or what lies under the grid
+        // would be pushed off its bottom.
+        if (w.sizing && w.rosterGrid->heightTwips() > 0) {
             bool cancel = false;
             w.sizing->RowResize(cancel);
         }
@@ -161,8 +163,10 @@ int PlanningAids::StaffCount(int day)
     const int first = ColumnDay(v.firstDay, 1, v.narrowView);
     const int last = ColumnDay(v.firstDay, std::max(1, v.maxColumns), v.narrowView);
     const int n = last - first + 1;
-    if (!countsValid || counts.firstDay() != first || counts.dayCount() != n || counts.code() != staffSettings.code) {
-        counts.reset(*w.doc->snapshot(), first, n, staffSettings.code);
+    const Qt::CaseSensitivity cs = CodeCase(rosterCodes, staffSettings.code);
+    if (!countsValid || counts.firstDay() != first || counts.dayCount() != n || counts.code() != staffSettings.code
+        || counts.codeCase() != cs) {
+        counts.reset(*w.doc->snapshot(), first, n, staffSettings.code, cs);
         countsValid = true;
     }
     return counts.count(day);

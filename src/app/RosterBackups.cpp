@@ -2,7 +2,9 @@
 
 #include <QDate>
 #include <QFileInfo>
+#include <QHelpEvent>
 #include <QLabel>
+#include <QToolTip>
 #include <QThread>
 #include <QTimer>
 #include <memory>
@@ -12,9 +14,67 @@
 #include "edit/BlockCommands.h"
 #include "app/RosterFiles.h"
 #include "store/Backups.h"
+#include "store/RosterDoc.h"
 #include "store/RosterFile.h"
 
 namespace qv {
+
+namespace {
+
+// A notice in the status caption: one line cut to the caption's width, and the whole of it
+// in the caption's tooltip while the notice shows. A reason naming a long folder would
+// otherwise run off the status line.
+class CaptionNotice : public QObject {
+public:
+    explicit CaptionNotice(QLabel* caption) : QObject(caption), caption_(caption) { caption->installEventFilter(this); }
+
+    void show(const QString& whole)
+    {
+        whole_ = whole;
+        fit();
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (!showing())
+            return false;
+        switch (event->type()) {
+        case QEvent::Resize:
+            fit();
+            break;
+        case QEvent::Paint:
+            // A layout may put the line back after the caption took another width.
+            if (caption_->contentsRect().width() != fittedWidth_)
+                QTimer::singleShot(0, this, [this] {
+                    if (showing())
+                        fit();
+                });
+            break;
+        case QEvent::ToolTip:
+            QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), whole_, caption_);
+            return true;
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    bool showing() const { return !whole_.isEmpty() && caption_->text() == shown_; }
+    void fit()
+    {
+        fittedWidth_ = caption_->contentsRect().width();
+        shown_ = caption_->fontMetrics().elidedText(whole_, Qt::ElideRight, fittedWidth_);
+        caption_->setText(shown_);
+    }
+
+    QLabel* caption_;
+    QString whole_, shown_;
+    int fittedWidth_ = -1;
+};
+
+} // namespace
 
 RosterBackups::RosterBackups(MainWindow& w) : w(w) {}
 
@@ -49,9 +109,12 @@ void RosterBackups::Start(const QString& rosterPath, const QDate& today)
         // A line for the roster on screen only, and never over a block fill's instructions.
         if (result->error.isEmpty() || rosterPath != w.m.RosterPath || w.blockCommands->filling())
             return;
-        w.statusCaption->setText((result->outcome == BackupResult::Failed ? QStringLiteral("No backup today: ")
-                                                                   : QStringLiteral("Backup made, but "))
-                          + result->error);
+        if (!notice)
+            notice = new CaptionNotice(w.statusCaption);
+        static_cast<CaptionNotice*>(notice.data())->show(
+            (result->outcome == BackupResult::Failed ? QStringLiteral("No backup today: ")
+                                                     : QStringLiteral("Backup made, but ")) +
+            result->error);
     });
     thread->start(QThread::LowPriority);
 }
@@ -60,6 +123,16 @@ void RosterBackups::WaitForBackup()
 {
     if (worker)
         worker->wait();
+}
+
+void RosterBackups::BackUpAtClose()
+{
+    if (!enabled || w.m.RosterPath.isEmpty() || !w.doc || !(w.doc->canUndo() || w.doc->canRedo()))
+        return;
+    WaitForBackup();
+    // The program is going: nowhere is left to tell of a failure, and nothing is lost by
+    // it but this copy; the morning's stays.
+    BackUpRosterAtClose(w.m.RosterPath, platform().today());
 }
 
 void RosterBackups::RestoreFromBackup()

@@ -3,6 +3,7 @@
 // File > Restore from Backup..., which opens a backup as a new roster of the user's naming.
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 class QThread;
@@ -23,6 +24,9 @@ public:
     void Schedule();
     // Blocks until a backup under way has been written (or has failed).
     void WaitForBackup();
+    // As the program closes: a copy of the day's work, when the roster was changed since it
+    // was opened, so that the evening's state can be restored and not only the morning's.
+    void BackUpAtClose();
     bool enabled = true;
 
     void RestoreFromBackup();
@@ -31,6 +35,7 @@ private:
     void Start(const QString& rosterPath, const QDate& today);
     MainWindow& w;
     QThread* worker = nullptr;
+    QPointer<QObject> notice;   // the status caption's notice of a failed backup, once made
 };
 
 } // namespace qv

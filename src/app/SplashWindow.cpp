@@ -24,7 +24,7 @@ QPointer<SplashWindow> current;
 
 // Controls whose click closes the window; a click on any other control does nothing.
 constexpr const char* kClosers[] = {"frame", "imgLogo", "lblPlatform", "lblVersion", "lblCompanyProduct",
-                                    "lblCopyright"};
+                                    "lblCopyright", "lblWarning"};
 
 bool isCloser(const QObject* o)
 {
@@ -110,6 +110,10 @@ SplashWindow::SplashWindow(QWidget* parent) : QDialog(parent, Qt::Tool | Qt::Fra
     QLabel* notice = addLabel(frame_, "lblCopyright", tr("\u00A9 2026 Quartivo developers"), 7.8, true, 252, 2196);
     notice->setFixedSize(px(3840), px(204));
     addLabel(frame_, "lblCompanyProduct", tr("The Quartivo Project"), 7.8, true, 252, 2388);
+    // Under the rules, left of the progress bar.
+    QLabel* licence = addLabel(frame_, "lblWarning", LicenceText(), 7.8, true, 252, 2952);
+    licence->setWordWrap(true);
+    licence->setFixedSize(px(3840), licence->heightForWidth(px(3840)));
 
     QLabel* revise = addLabel(frame_, "lblRevise", RevisionText(), 7.8, false, 5760, 2640);
     revise->setFixedSize(px(732), px(252));
@@ -118,7 +122,7 @@ SplashWindow::SplashWindow(QWidget* parent) : QDialog(parent, Qt::Tool | Qt::Fra
     revisePal.setColor(QPalette::WindowText, QColor(0, 0, 128));
     revise->setPalette(revisePal);
 
-    for (QLabel* l : {platformLabel, notice, findChild<QLabel*>(QStringLiteral("lblVersion")),
+    for (QLabel* l : {platformLabel, notice, licence, findChild<QLabel*>(QStringLiteral("lblVersion")),
                       findChild<QLabel*>(QStringLiteral("lblCompanyProduct"))}) {
         QPalette p = l->palette();
         p.setColor(QPalette::WindowText, highlightText);
@@ -211,6 +215,12 @@ QString SplashWindow::PlatformText() { return SplashPlatformLine(osName(), QGuiA
 QString SplashWindow::VersionText()
 {
     return QStringLiteral("Version %1.%2").arg(QUARTIVO_VERSION_MAJOR).arg(QUARTIVO_VERSION_MINOR);
+}
+
+QString SplashWindow::LicenceText()
+{
+    return tr("Free software under the GNU General Public License, version 3 or later "
+              "(GPL-3.0-or-later). It comes with NO WARRANTY.");
 }
 
 QString SplashWindow::RevisionText() { return QStringLiteral("R") + QString::number(QUARTIVO_VERSION_PATCH).trimmed(); }

@@ -38,6 +38,8 @@ public:
     static QString PlatformText();
     static QString VersionText();
     static QString RevisionText();
+    // The licence notice under the rules.
+    static QString LicenceText();
 
 signals:
     void closed();

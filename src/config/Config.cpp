@@ -12,6 +12,8 @@
 
 #include "store/RecordTable.h"
 
+#include "store/RosterFile.h"
+
 namespace qv {
 
 namespace {
@@ -419,7 +421,7 @@ ConfigOutcome ReadConfig(Session& m, StartupSettings& out)
     QVariant rec[12];
     std::vector<QVariant> first = settings->recordAt(0);
     if (first.empty()) {
-        const QString defaultTitle = QStringLiteral("RIREVI ROZIZUDI HOLIDAYS");
+        const QString defaultTitle = NewRosterTitle();
         const bool stored = settings->insert({{0, 5}, {1, defaultTitle}, {2, 286}});
         if (stored)
             first = settings->recordAt(0);

@@ -1,6 +1,8 @@
 #include "edit/ImportHolidaysDialog.h"
 
+#include <QButtonGroup>
 #include <QFileInfo>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -9,8 +11,10 @@
 #include <QLocale>
 #include <QMainWindow>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QVBoxLayout>
 
+#include "edit/CalendarReading.h"
 #include "platform/DataGrid.h"
 #include "platform/HelpWindow.h"
 #include "platform/core/Platform.h"
@@ -53,9 +57,18 @@ ImportHolidaysDialog::ImportHolidaysDialog(const QString& fileName, const std::v
     textBox = new QLineEdit(QStringLiteral("P"), this);
     textBox->setObjectName(QStringLiteral("textBox"));
     textLabel->setBuddy(textBox);
-    auto* warning = new QLabel(QStringLiteral("Any existing Text on these days will be overwritten. "
-                                              "A Blank entry will overwrite them with Blank spaces."),
-                               this);
+    auto* cellsGroup = new QGroupBox(QStringLiteral("Write the text in"), this);
+    onlyEmptyCells = new QRadioButton(QStringLiteral("&only empty cells"), cellsGroup);
+    onlyEmptyCells->setObjectName(QStringLiteral("onlyEmptyCells"));
+    allCells = new QRadioButton(QStringLiteral("&all cells"), cellsGroup);
+    allCells->setObjectName(QStringLiteral("allCells"));
+    onlyEmptyCells->setChecked(true);
+    auto* cellsLayout = new QHBoxLayout(cellsGroup);
+    cellsLayout->addWidget(onlyEmptyCells);
+    cellsLayout->addWidget(allCells);
+    cellsLayout->addStretch(1);
+    warning = new QLabel(this);
+    warning->setObjectName(QStringLiteral("warning"));
     warning->setWordWrap(true);
     markButton = new QPushButton(QStringLiteral("&Mark Days"), this);
     markButton->setObjectName(QStringLiteral("markButton"));
@@ -77,6 +90,7 @@ ImportHolidaysDialog::ImportHolidaysDialog(const QString& fileName, const std::v
     column->addWidget(intro);
     column->addWidget(dayList, 1);
     column->addLayout(textRow);
+    column->addWidget(cellsGroup);
     column->addWidget(warning);
     column->addLayout(buttons);
 
@@ -89,12 +103,12 @@ ImportHolidaysDialog::ImportHolidaysDialog(const QString& fileName, const std::v
         }
     });
     connect(markButton, &QPushButton::clicked, this, [this] {
-        if (chosenDays().empty()) {
-            platform().beep();
-            return;
-        }
-        accept();
+        if (!chosenDays().empty())
+            accept();
     });
+    connect(onlyEmptyCells, &QRadioButton::toggled, this, &ImportHolidaysDialog::choiceChanged);
+    connect(dayList, &QListWidget::itemChanged, this, &ImportHolidaysDialog::choiceChanged);
+    choiceChanged();
     connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
     connect(help, &QPushButton::clicked, this, [this] { platform().showHelp(helpContext_); });
     AddHelpKey(this, &helpContext_);
@@ -113,6 +127,21 @@ std::vector<int> ImportHolidaysDialog::chosenDays() const
 
 QString ImportHolidaysDialog::text() const { return textBox->text(); }
 
+HolidayCells ImportHolidaysDialog::cells() const
+{
+    return allCells->isChecked() ? HolidayCells::All : HolidayCells::OnlyEmpty;
+}
+
+void ImportHolidaysDialog::choiceChanged()
+{
+    // With no day checked there is nothing to mark: the button says so by being disabled.
+    markButton->setEnabled(!chosenDays().empty());
+    warning->setText(allCells->isChecked()
+                         ? QStringLiteral("Any existing Text on these days will be overwritten. "
+                                          "A Blank entry will overwrite them with Blank spaces.")
+                         : QStringLiteral("Cells that already hold a Text on these days keep it."));
+}
+
 void ImportPublicHolidays(MainContext& w)
 {
     w.CommitOpenEdit();
@@ -125,7 +154,10 @@ void ImportPublicHolidays(MainContext& w)
     const QString path = platform().fileDialog(request);
     if (path.isEmpty() || path.contains(QLatin1Char('*')))
         return;
-    const CalendarRead read = ReadAllDayEventsFile(path);
+    const std::optional<CalendarRead> reading = ReadCalendarFile(path, w.mainWindow());
+    if (!reading)
+        return;
+    const CalendarRead& read = *reading;
     if (!read.ok) {
         platform().beep();
         platform().msgBox(QStringLiteral("ERROR...\r\rNo public holidays can be imported from\r%1\r\r%2\r\r"
@@ -136,12 +168,14 @@ void ImportPublicHolidays(MainContext& w)
     }
     std::vector<int> days;
     QString text;
+    HolidayCells cells = HolidayCells::OnlyEmpty;
     {
         ImportHolidaysDialog dialog(path, read.days, w.m.WeekLength == 5, w.mainWindow());
         if (dialog.exec() != QDialog::Accepted)
             return;
         days = dialog.chosenDays();
         text = dialog.text();
+        cells = dialog.cells();
     }
     w.mainWindow()->activateWindow();
     DataGrid* g = w.rosterGrid;
@@ -150,7 +184,7 @@ void ImportPublicHolidays(MainContext& w)
     const QString current = g->bookmark();
     const BusyPointer busy;
     RosterDoc& doc = *w.doc;
-    w.RunCommand(ImportHolidaysLabel(), [&] { return ImportHolidays(doc, days, text); });
+    w.RunCommand(ImportHolidaysLabel(), [&] { return ImportHolidays(doc, days, text, cells); });
     g->rebind();
     if (!first.isEmpty())
         g->setFirstRow(first);

@@ -1,5 +1,7 @@
 #include "export/ExportDialog.h"
 
+#include "rules/core/RulesStore.h"
+
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
@@ -14,6 +16,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSettings>
 #include <QVBoxLayout>
 
 #include "platform/DataGrid.h"
@@ -21,6 +24,7 @@
 #include "platform/core/Platform.h"
 #include "platform/PlatformDialogs.h"
 #include "store/DayNumber.h"
+#include "view/DateBoxes.h"
 #include "view/MainContext.h"
 #include "view/core/NavigationMath.h"
 #include "view/core/WindowModel.h"
@@ -45,6 +49,65 @@ const char* extensionOf(ExportFormat f)
     case ExportFormat::Ics: return "ics";
     }
     return "csv";
+}
+
+// The file dialog's filters for a format: its own first, then every file.
+QStringList filtersOf(ExportFormat f)
+{
+    const QString all = QStringLiteral("All files (*)");
+    switch (f) {
+    case ExportFormat::CellsCsv:
+    case ExportFormat::TotalsCsv: return {QStringLiteral("CSV files (*.csv)"), all};
+    case ExportFormat::Xlsx: return {QStringLiteral("Spreadsheets (*.xlsx)"), all};
+    case ExportFormat::Ics: return {QStringLiteral("Calendar files (*.ics)"), all};
+    }
+    return {all};
+}
+
+QString kindOf(ExportFormat f)
+{
+    switch (f) {
+    case ExportFormat::CellsCsv:
+    case ExportFormat::TotalsCsv: return QStringLiteral("a CSV file (.csv)");
+    case ExportFormat::Xlsx: return QStringLiteral("a spreadsheet (.xlsx)");
+    case ExportFormat::Ics: return QStringLiteral("a calendar (.ics)");
+    }
+    return QString();
+}
+
+// The extension of a name when it is another export format's, else empty.
+QString otherFormatsExtension(const QString& path, ExportFormat f)
+{
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    for (const char* ext : {"csv", "xlsx", "ics"})
+        if (suffix == QLatin1String(ext) && suffix != QLatin1String(extensionOf(f)))
+            return suffix;
+    return QString();
+}
+
+// The choices of the last export dialog of each roster, kept in the user's settings so
+// that they outlive the program.
+const QString kChoicesKey = QStringLiteral("ExportChoices");
+
+QSettings userSettings()
+{
+    return QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Quartivo"), QStringLiteral("Quartivo"));
+}
+
+QString rosterKey(const QString& rosterPath) { return QFileInfo(rosterPath).absoluteFilePath(); }
+
+QVariantMap rememberedChoices(const QString& rosterPath)
+{
+    return userSettings().value(kChoicesKey).toMap().value(rosterKey(rosterPath)).toMap();
+}
+
+void rememberChoices(const QString& rosterPath, const QVariantMap& choices)
+{
+    QSettings settings = userSettings();
+    QVariantMap all = settings.value(kChoicesKey).toMap();
+    all.insert(rosterKey(rosterPath), choices);
+    settings.setValue(kChoicesKey, all);
+    settings.sync();
 }
 
 } // namespace
@@ -93,11 +156,8 @@ ExportDialog::ExportDialog(const ExportSetup& setup, QWidget* parent)
     flagLayout->addWidget(ignoreCase);
 
     auto* range = new QGroupBox(QStringLiteral("Dates and rows"), this);
-    const QLocale locale;
-    fromBox = new QLineEdit(ShortDateText(DateOfDayNumber(setup.firstDay), locale), range);
-    fromBox->setObjectName(QStringLiteral("fromBox"));
-    toBox = new QLineEdit(ShortDateText(DateOfDayNumber(setup.lastDay), locale), range);
-    toBox->setObjectName(QStringLiteral("toBox"));
+    fromBox = MakeDateBox(DateOfDayNumber(setup.firstDay), "fromBox", range);
+    toBox = MakeDateBox(DateOfDayNumber(setup.lastDay), "toBox", range);
     currentRow = radio(QStringLiteral("Current &row"), "currentRow", range);
     allRows = radio(QStringLiteral("A&ll rows"), "allRows", range);
     allRows->setChecked(true);
@@ -117,6 +177,12 @@ ExportDialog::ExportDialog(const ExportSetup& setup, QWidget* parent)
     progress->setRange(0, 1000);
     progress->setValue(0);
     progress->setTextVisible(false);
+    // Shown only while an export runs: empty, it looks like a text box. Its place stays,
+    // so the buttons do not move.
+    QSizePolicy keepPlace = progress->sizePolicy();
+    keepPlace.setRetainSizeWhenHidden(true);
+    progress->setSizePolicy(keepPlace);
+    progress->hide();
     exportButton = new QPushButton(QStringLiteral("&Export..."), this);
     exportButton->setObjectName(QStringLiteral("exportButton"));
     exportButton->setDefault(true);
@@ -142,6 +208,7 @@ ExportDialog::ExportDialog(const ExportSetup& setup, QWidget* parent)
     connect(cancelButton, &QPushButton::clicked, this, &ExportDialog::reject);
     connect(help, &QPushButton::clicked, this, [this] { platform().showHelp(helpContext_); });
     AddHelpKey(this, &helpContext_);
+    restoreChoices();
     formatChanged();
     adjustSize();
     CentreOnScreen(this);
@@ -156,6 +223,96 @@ void ExportDialog::formatChanged()
         w->setEnabled(totalsCsv->isChecked());
 }
 
+void ExportDialog::restoreChoices()
+{
+    const QVariantMap c = rememberedChoices(setup_.rosterPath);
+    if (c.isEmpty())
+        return;
+    if (QRadioButton* kind = findChild<QRadioButton*>(c.value(QStringLiteral("format")).toString());
+        kind && (kind == cellsCsv || kind == totalsCsv || kind == spreadsheet || kind == calendar))
+        kind->setChecked(true);
+    const int sep = separatorBox->findData(c.value(QStringLiteral("separator")).toString());
+    if (sep >= 0)
+        separatorBox->setCurrentIndex(sep);
+    flagBox->setText(c.value(QStringLiteral("flag")).toString());
+    (c.value(QStringLiteral("contains")).toBool() ? matchContains : matchBegins)->setChecked(true);
+    ignoreCase->setChecked(c.value(QStringLiteral("ignoreCase")).toBool());
+    // Dates are kept as day numbers, so that a change of the date format does not misread them.
+    const int from = c.value(QStringLiteral("from")).toInt(), to = c.value(QStringLiteral("to")).toInt();
+    if (from > 0 && to >= from && DateInRange(DateOfDayNumber(from)) && DateInRange(DateOfDayNumber(to))) {
+        fromBox->setText(ShortDateText(DateOfDayNumber(from), QLocale()));
+        toBox->setText(ShortDateText(DateOfDayNumber(to), QLocale()));
+    }
+    if (c.contains(QStringLiteral("allRows")))
+        (c.value(QStringLiteral("allRows")).toBool() ? allRows : currentRow)->setChecked(true);
+    folder_ = c.value(QStringLiteral("folder")).toString();
+}
+
+void ExportDialog::storeChoices()
+{
+    QVariantMap c;
+    for (QRadioButton* kind : {cellsCsv, totalsCsv, spreadsheet, calendar})
+        if (kind->isChecked())
+            c.insert(QStringLiteral("format"), kind->objectName());
+    c.insert(QStringLiteral("separator"), separatorBox->currentData());
+    c.insert(QStringLiteral("flag"), flagBox->text());
+    c.insert(QStringLiteral("contains"), matchContains->isChecked());
+    c.insert(QStringLiteral("ignoreCase"), ignoreCase->isChecked());
+    const std::optional<QDate> from = ParseUserDate(fromBox->text(), QLocale());
+    const std::optional<QDate> to = ParseUserDate(toBox->text(), QLocale());
+    if (from && to && DateInRange(*from) && DateInRange(*to) && *from <= *to) {
+        c.insert(QStringLiteral("from"), DayNumber(*from));
+        c.insert(QStringLiteral("to"), DayNumber(*to));
+    } else {
+        // Dates that would be refused are not kept: the last good ones stay.
+        const QVariantMap before = rememberedChoices(setup_.rosterPath);
+        c.insert(QStringLiteral("from"), before.value(QStringLiteral("from")));
+        c.insert(QStringLiteral("to"), before.value(QStringLiteral("to")));
+    }
+    c.insert(QStringLiteral("allRows"), allRows->isChecked());
+    c.insert(QStringLiteral("folder"), folder_);
+    rememberChoices(setup_.rosterPath, c);
+}
+
+void ExportDialog::done(int result)
+{
+    if (!setup_.rosterPath.isEmpty())
+        storeChoices();
+    QDialog::done(result);
+}
+
+QString ExportDialog::askFileName(ExportFormat format)
+{
+    FileDialogRequest file;
+    file.save = true;
+    file.title = QStringLiteral("Export to...");
+    file.defaultExt = QString::fromLatin1(extensionOf(format));
+    file.flags = AskBeforeReplacing | FolderMustExist;
+    file.initialName = QFileInfo(setup_.rosterPath).completeBaseName() + QLatin1Char('.') + file.defaultExt;
+    file.filters = filtersOf(format);
+    file.folder = folder_;
+    for (;;) {
+        const QString path = platform().fileDialog(file);
+        if (path.isEmpty())
+            return path;
+        folder_ = QFileInfo(path).absolutePath();
+        file.folder = folder_;
+        const QString other = otherFormatsExtension(path, format);
+        if (other.isEmpty())
+            return path;
+        // A spreadsheet or calendar program would refuse, or misread, a file under another
+        // format's name.
+        const int answer = platform().msgBox(
+            QStringLiteral("The name\r%1\rends in .%2, but the export chosen writes %3.\r\r"
+                           "Write it under this name all the same?")
+                .arg(path, other, kindOf(format)),
+            MbYesNo | MbExclamation | MbDefButton2, QStringLiteral("EXPORT..."));
+        if (answer == IdYes)
+            return path;
+        file.initialName = QFileInfo(path).completeBaseName() + QLatin1Char('.') + file.defaultExt;
+    }
+}
+
 void ExportDialog::reject()
 {
     // While it runs, Cancel and Escape stop the export; the dialog stays.
@@ -166,24 +323,6 @@ void ExportDialog::reject()
     QDialog::reject();
 }
 
-std::optional<QDate> ExportDialog::readDateBox(QLineEdit* box)
-{
-    const std::optional<QDate> d = ParseUserDate(box->text(), QLocale());
-    QString refusal;
-    if (!d)
-        refusal = QStringLiteral("ERROR...\r\rInvalid Date.   Please try again.");
-    else if (!DateInRange(*d))
-        refusal = QStringLiteral("ERROR...\r\rDate entered is beyond Quartivo's range...\r"
-                                 "Range is 1-1-1928 to 1-1-2098\rPlease try again.");
-    if (refusal.isEmpty())
-        return d;
-    platform().beep();
-    platform().msgBox(refusal, MbStop, QStringLiteral("INVALID DATE..."));
-    box->setFocus();
-    box->selectAll();
-    return std::nullopt;
-}
-
 std::optional<ExportRequest> ExportDialog::readRequest()
 {
     ExportRequest r;
@@ -191,20 +330,11 @@ std::optional<ExportRequest> ExportDialog::readRequest()
                : totalsCsv->isChecked()   ? ExportFormat::TotalsCsv
                : spreadsheet->isChecked() ? ExportFormat::Xlsx
                                           : ExportFormat::Ics;
-    const std::optional<QDate> from = readDateBox(fromBox);
-    if (!from)
+    const auto range = ReadDateRange(fromBox, toBox);
+    if (!range)
         return std::nullopt;
-    const std::optional<QDate> to = readDateBox(toBox);
-    if (!to)
-        return std::nullopt;
-    if (*to < *from) {
-        platform().beep();
-        platform().msgBox(QStringLiteral("ERROR...\r\rThe Date Range is less than 1 day."), MbStop,
-                          QStringLiteral("WRONG DATES..."));
-        return std::nullopt;
-    }
-    r.firstDay = DayNumber(*from);
-    r.lastDay = DayNumber(*to);
+    r.firstDay = DayNumber(range->first);
+    r.lastDay = DayNumber(range->second);
     r.allRows = allRows->isChecked();
     r.row = setup_.currentRow;
     if (!r.allRows && setup_.onNewRowLine) {
@@ -229,6 +359,9 @@ std::optional<ExportRequest> ExportDialog::readRequest()
     }
     r.rosterName = QFileInfo(setup_.rosterPath).fileName();
     r.title = setup_.title;
+    r.codes = setup_.codes;
+    r.codeTimes = setup_.codeTimes;
+    r.rules = setup_.rules;
     return r;
 }
 
@@ -239,13 +372,7 @@ void ExportDialog::runExport()
     const std::optional<ExportRequest> request = readRequest();
     if (!request)
         return;
-    FileDialogRequest file;
-    file.save = true;
-    file.title = QStringLiteral("Export to...");
-    file.defaultExt = QString::fromLatin1(extensionOf(request->format));
-    file.flags = AskBeforeReplacing | FolderMustExist;
-    file.initialName = QFileInfo(setup_.rosterPath).completeBaseName() + QLatin1Char('.') + file.defaultExt;
-    const QString path = platform().fileDialog(file);
+    const QString path = askFileName(request->format);
     if (path.isEmpty())
         return;
     if (QFileInfo(path).absoluteFilePath() == QFileInfo(setup_.rosterPath).absoluteFilePath()) {
@@ -260,6 +387,7 @@ void ExportDialog::runExport()
         w->setEnabled(false);
     exportButton->setEnabled(false);
     progress->setValue(0);
+    progress->show();
     platform().setPointer(Pointer::ArrowHourglass);
     ExportHooks hooks;
     hooks.progress = [this](qint64 done, qint64 total) {
@@ -277,10 +405,12 @@ void ExportDialog::runExport()
 
     if (outcome.cancelled) {
         progress->setValue(0);
+        progress->hide();
         return;
     }
     if (!outcome.ok) {
         progress->setValue(0);
+        progress->hide();
         platform().beep();
         platform().msgBox(QStringLiteral("ERROR...\r\rThe export could not be written to\r%1\r\r%2\r\rNo file was made.")
                               .arg(path, outcome.error),
@@ -308,6 +438,11 @@ void ExportRosterData(MainContext& w)
     setup.onNewRowLine = w.rosterGrid->addNewMode() > 0;
     setup.rosterPath = w.m.RosterPath;
     setup.title = w.m.RosterTitle;
+    if (w.m.RosterDb) {
+        setup.codes = ReadCodes(*w.m.RosterDb);
+        setup.codeTimes = ReadCodeTimes(*w.m.RosterDb);
+        setup.rules = std::make_shared<const rules::RulesModel>(rules::ReadRules(*w.m.RosterDb));
+    }
     // The days on screen: every date column of the window.
     setup.firstDay = setup.lastDay = ColumnDay(v.firstDay, v.narrowView ? 1 : 2, v.narrowView);
     for (int k = 1; k <= v.maxColumns; ++k) {

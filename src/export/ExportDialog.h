@@ -27,8 +27,11 @@ struct ExportSetup {
     bool onNewRowLine = false;   // the cursor stands below the last row
     QString rosterPath;
     QString title;
+    CellCodes codes;             // the roster's codes, with their colours and descriptions
+    std::vector<CodeTimes> codeTimes;
     int firstDay = 0;            // the first and last day on screen
     int lastDay = 0;
+    std::shared_ptr<const rules::RulesModel> rules;  // the codes' meaning, for hours per person
 };
 
 class ExportDialog : public QDialog {
@@ -52,19 +55,26 @@ public:
 
 public slots:
     void reject() override;
+    // Every way of closing keeps the choices for the next export of this roster.
+    void done(int result) override;
 
 private:
+    void restoreChoices();
+    void storeChoices();
+    // The file to write, asked with the format's filter and extension; a name with another
+    // format's extension is asked about. Empty on Cancel.
+    QString askFileName(ExportFormat format);
     void formatChanged();
     void runExport();
     // The request the boxes describe, or nullopt after telling the user what is wrong.
     std::optional<ExportRequest> readRequest();
-    std::optional<QDate> readDateBox(QLineEdit* box);
 
     ExportSetup setup_;
     int helpContext_;
     bool running_ = false;
     bool cancelRequested_ = false;
     QString written_;
+    QString folder_;   // where the last export of this roster went
 };
 
 // File > Export...

@@ -1,5 +1,6 @@
 #include "platform/HelpWindow.h"
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QPointer>
@@ -9,6 +10,7 @@
 #include <QTextBrowser>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include "platform/core/Platform.h"
 
@@ -104,6 +106,14 @@ void ShowHelpWindow(int context)
         }
     }
     instance->showContext(context);
+    // Kept over the window that asks for help: a dialog's Help button would otherwise open it
+    // behind a maximised main window, and a modal dialog would block it.
+    QWidget* asking = QApplication::activeModalWidget();
+    if (!asking && QApplication::activeWindow() != instance)
+        asking = QApplication::activeWindow();
+    instance->winId();
+    if (QWindow* help = instance->windowHandle())
+        help->setTransientParent(asking && asking->window()->windowHandle() ? asking->window()->windowHandle() : nullptr);
     instance->show();
     instance->raise();
     instance->activateWindow();

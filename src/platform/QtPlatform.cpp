@@ -197,8 +197,9 @@ QString QtPlatform::fileDialog(const FileDialogRequest& request)
     dialog.setOption(QFileDialog::DontConfirmOverwrite, !(request.save && (request.flags & AskBeforeReplacing)));
     if (!request.defaultExt.isEmpty())
         dialog.setDefaultSuffix(request.defaultExt);
-    dialog.setNameFilters(FileNameFilters(request.initialName));
-    dialog.setDirectory(QDir::currentPath());
+    dialog.setNameFilters(request.filters.isEmpty() ? FileNameFilters(request.initialName) : request.filters);
+    dialog.setDirectory(!request.folder.isEmpty() && QDir(request.folder).exists() ? request.folder
+                                                                                   : QDir::currentPath());
     if (!request.initialName.isEmpty() && !request.initialName.contains(QLatin1Char('*'))
         && !request.initialName.contains(QLatin1Char('?')))
         dialog.selectFile(request.initialName);

@@ -1,40 +1,25 @@
 #include "print/RosterDatesDialog.h"
 
-#include <QDateEdit>
 #include <QDialogButtonBox>
 #include <QFormLayout>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
-#include <algorithm>
 
-#include "view/core/NavigationMath.h"
+#include "view/DateBoxes.h"
 
 namespace qv {
-
-namespace {
-QDateEdit* dateEdit(const QDate& date, const char* name, QWidget* parent)
-{
-    auto* edit = new QDateEdit(parent);
-    edit->setObjectName(QLatin1String(name));
-    edit->setDateRange(FirstJumpDate(), LastJumpDate());
-    // The month by name: a day and a month cannot be mistaken for each other.
-    edit->setDisplayFormat(QStringLiteral("d MMM yyyy"));
-    edit->setCalendarPopup(true);
-    edit->setDate(date);
-    return edit;
-}
-} // namespace
 
 RosterDatesDialog::RosterDatesDialog(const QDate& from, const QDate& to, QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("rosterDatesDialog"));
     setWindowTitle(QStringLiteral("Print Roster for Dates"));
     setModal(true);
-    fromEdit = dateEdit(from, "fromEdit", this);
-    toEdit = dateEdit(to, "toEdit", this);
+    fromBox = MakeDateBox(from, "fromBox", this);
+    toBox = MakeDateBox(to, "toBox", this);
     auto* form = new QFormLayout;
-    form->addRow(QStringLiteral("&From:"), fromEdit);
-    form->addRow(QStringLiteral("&To:"), toEdit);
+    form->addRow(QStringLiteral("&From:"), fromBox);
+    form->addRow(QStringLiteral("&To:"), toBox);
 
     auto* buttons = new QDialogButtonBox(this);
     okButton = buttons->addButton(QDialogButtonBox::Ok);
@@ -47,17 +32,25 @@ RosterDatesDialog::RosterDatesDialog(const QDate& from, const QDate& to, QWidget
     okButton->setAutoDefault(true);
     previewButton->setAutoDefault(false);
     cancelButton->setAutoDefault(false);
-    connect(okButton, &QPushButton::clicked, this, &QDialog::accept);
-    connect(previewButton, &QPushButton::clicked, this, [this] { done(Preview); });
+    connect(okButton, &QPushButton::clicked, this, [this] { finish(Accepted); });
+    connect(previewButton, &QPushButton::clicked, this, [this] { finish(Preview); });
     connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
     layout->addWidget(buttons);
-    fromEdit->setFocus();
+    fromBox->setFocus();
+    fromBox->selectAll();
 }
 
-QDate RosterDatesDialog::from() const { return std::min(fromEdit->date(), toEdit->date()); }
-QDate RosterDatesDialog::to() const { return std::max(fromEdit->date(), toEdit->date()); }
+void RosterDatesDialog::finish(int answer)
+{
+    const auto range = ReadDateRange(fromBox, toBox);
+    if (!range)
+        return;
+    from_ = range->first;
+    to_ = range->second;
+    done(answer);
+}
 
 } // namespace qv

@@ -1,11 +1,13 @@
 #pragma once
-// Print > Print Roster for Dates...: the first and last day to print. Enter prints, Escape
-// cancels; Preview shows the pages first.
+// Print > Print Roster for Dates...: the first and last day to print, in the date boxes the
+// export dialog has. Enter prints, Escape cancels; Preview shows the pages first. A date
+// that cannot be read, or a range of less than a day, is refused with a box and the dialog
+// stays.
 
 #include <QDate>
 #include <QDialog>
 
-class QDateEdit;
+class QLineEdit;
 class QPushButton;
 
 namespace qv {
@@ -18,15 +20,20 @@ public:
 
     RosterDatesDialog(const QDate& from, const QDate& to, QWidget* parent = nullptr);
 
-    // The dates chosen, the earlier first.
-    QDate from() const;
-    QDate to() const;
+    // The dates chosen, as typed; valid once the dialog is accepted or previewed.
+    QDate from() const { return from_; }
+    QDate to() const { return to_; }
 
-    QDateEdit* fromEdit = nullptr;
-    QDateEdit* toEdit = nullptr;
+    QLineEdit* fromBox = nullptr;
+    QLineEdit* toBox = nullptr;
     QPushButton* okButton = nullptr;
     QPushButton* previewButton = nullptr;
     QPushButton* cancelButton = nullptr;
+
+private:
+    void finish(int answer);
+
+    QDate from_, to_;
 };
 
 } // namespace qv

@@ -227,15 +227,12 @@ void RosterPrintout::paintDayHeader(QPainter& p, const PrintBand& band)
     p.setFont(sized(job_.rosterFont, kHeaderPoints, p));
     const QFontMetricsF hm(p.font(), p.device());
     p.setPen(Qt::black);
-    // Every weekday cut to the same number of letters, so that none reads as another kind.
-    int letters = 9;
-    for (int wd = 1; wd <= 7; ++wd)
-        while (letters > 1 && hm.horizontalAdvance(WeekdayName(wd).left(letters)) > layout_.dayWidth - 2)
-            --letters;
+    const int form = WeekdayFormFitting([&hm](const QString& t) { return hm.horizontalAdvance(t); },
+                                        layout_.dayWidth - 2);
     for (const PrintColumn& c : band.columns) {
         if (c.weekend)
             p.fillRect(QRectF(c.left, top + h, c.width, 2 * h), kWeekend);
-        p.drawText(QRectF(c.left, top + h, c.width, h), Qt::AlignCenter, WeekdayName(WeekdayOfDayNumber(c.day)).left(letters));
+        p.drawText(QRectF(c.left, top + h, c.width, h), Qt::AlignCenter, WeekdayForms(WeekdayOfDayNumber(c.day))[size_t(form)]);
         p.drawText(QRectF(c.left, top + 2 * h, c.width, h), Qt::AlignCenter,
                    QString::number(DateOfDayNumber(c.day).day()));
     }
@@ -421,8 +418,10 @@ void PrintRosterForDates(MainContext& w)
         RosterDatesDialog dialog(DateOfDayNumber(std::clamp(from, lowest, highest)),
                                  DateOfDayNumber(std::clamp(to, lowest, highest)), w.mainWindow());
         answer = dialog.exec();
-        from = DayNumber(dialog.from());
-        to = DayNumber(dialog.to());
+        if (answer != QDialog::Rejected) {
+            from = DayNumber(dialog.from());
+            to = DayNumber(dialog.to());
+        }
     }
     w.mainWindow()->activateWindow();
     w.rosterGrid->setFocus();

@@ -16,6 +16,7 @@ namespace qv {
 namespace {
 
 const QString kDateFormat = QStringLiteral("yyyy-MM-dd");
+const QString kClosed = QStringLiteral(" closed");
 
 struct NameParts {
     QString prefix;   // "<name> "
@@ -31,14 +32,39 @@ NameParts partsOf(const QString& rosterPath)
 }
 
 // The date a file name carries when it names one of the roster's backups; invalid otherwise.
-QDate dateOfBackup(const QString& fileName, const NameParts& parts)
+QDate dateOfBackup(const QString& fileName, const NameParts& parts, bool* atClose)
 {
     if (!fileName.startsWith(parts.prefix) || !fileName.endsWith(parts.suffix))
         return {};
-    const qsizetype length = fileName.size() - parts.prefix.size() - parts.suffix.size();
-    if (length != kDateFormat.size())
+    QString middle = fileName.mid(parts.prefix.size(), fileName.size() - parts.prefix.size() - parts.suffix.size());
+    *atClose = middle.endsWith(kClosed);
+    if (*atClose)
+        middle.chop(kClosed.size());
+    if (middle.size() != kDateFormat.size())
         return {};
-    return QDate::fromString(fileName.mid(parts.prefix.size(), length), kDateFormat);
+    return QDate::fromString(middle, kDateFormat);
+}
+
+// A partial copy of one of the roster's backups, "<name> yyyy-MM-dd.<extension>.part", or
+// the engine's journal or log beside one: what a run cut short leaves.
+bool isPartialCopy(const QString& fileName, const NameParts& parts)
+{
+    for (const char* side : {"", "-journal", "-wal", "-shm"}) {
+        const QString tail = QStringLiteral(".part") + QLatin1String(side);
+        bool atClose = false;
+        if (fileName.endsWith(tail) && dateOfBackup(fileName.chopped(tail.size()), parts, &atClose).isValid())
+            return true;
+    }
+    return false;
+}
+
+void removePartialCopies(const QString& rosterPath)
+{
+    const QDir folder(BackupFolder(rosterPath));
+    const NameParts parts = partsOf(rosterPath);
+    for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden))
+        if (isPartialCopy(name, parts))
+            QFile::remove(folder.filePath(name));
 }
 
 // The roster's backups, newest first, without opening them.
@@ -48,12 +74,17 @@ QList<RosterBackup> findBackups(const QString& rosterPath)
     const QDir folder(BackupFolder(rosterPath));
     const NameParts parts = partsOf(rosterPath);
     for (const QString& name : folder.entryList(QDir::Files)) {
-        const QDate date = dateOfBackup(name, parts);
-        if (date.isValid())
-            found.append({folder.filePath(name), date, -1});
+        bool atClose = false;
+        const QDate date = dateOfBackup(name, parts, &atClose);
+        if (date.isValid()) {
+            const QString path = folder.filePath(name);
+            found.append({path, date, -1, QFileInfo(path).lastModified(), atClose});
+        }
     }
-    std::sort(found.begin(), found.end(),
-              [](const RosterBackup& a, const RosterBackup& b) { return a.date > b.date; });
+    // A day's closing copy holds later work than its opening one.
+    std::sort(found.begin(), found.end(), [](const RosterBackup& a, const RosterBackup& b) {
+        return a.date != b.date ? a.date > b.date : a.atClose > b.atClose;
+    });
     return found;
 }
 
@@ -117,15 +148,19 @@ QString BackupPath(const QString& rosterPath, const QDate& date)
     return QDir(BackupFolder(rosterPath)).filePath(parts.prefix + date.toString(kDateFormat) + parts.suffix);
 }
 
-BackupResult BackUpRoster(const QString& rosterPath, const QDate& today, int keep)
+QString ClosingBackupPath(const QString& rosterPath, const QDate& date)
 {
-    BackupResult result;
-    const QString roster = QFileInfo(rosterPath).absoluteFilePath();
-    result.path = BackupPath(roster, today);
-    if (QFileInfo::exists(result.path)) {
-        result.outcome = BackupResult::AlreadyMade;
-        return result;
-    }
+    const NameParts parts = partsOf(rosterPath);
+    return QDir(BackupFolder(rosterPath))
+        .filePath(parts.prefix + date.toString(kDateFormat) + kClosed + parts.suffix);
+}
+
+namespace {
+
+// Copies the roster into result.path (replacing a file there only once the copy is whole),
+// then prunes.
+BackupResult copyRoster(const QString& roster, BackupResult result, int keep)
+{
     auto fail = [&](const QString& why) {
         result.outcome = BackupResult::Failed;
         result.error = why;
@@ -139,7 +174,6 @@ BackupResult BackUpRoster(const QString& rosterPath, const QDate& today, int kee
 
     // Written under another name first, so that a copy cut short is never taken for a backup.
     const QString part = result.path + QStringLiteral(".part");
-    QFile::remove(part);
     bool copied = false;
     QString why;
     {
@@ -172,6 +206,30 @@ BackupResult BackUpRoster(const QString& rosterPath, const QDate& today, int kee
     return result;
 }
 
+} // namespace
+
+BackupResult BackUpRoster(const QString& rosterPath, const QDate& today, int keep)
+{
+    BackupResult result;
+    const QString roster = QFileInfo(rosterPath).absoluteFilePath();
+    result.path = BackupPath(roster, today);
+    // A run killed on any earlier day (or today) left its partial copy, as large as the roster.
+    removePartialCopies(roster);
+    if (QFileInfo::exists(result.path)) {
+        result.outcome = BackupResult::AlreadyMade;
+        return result;
+    }
+    return copyRoster(roster, result, keep);
+}
+
+BackupResult BackUpRosterAtClose(const QString& rosterPath, const QDate& today, int keep)
+{
+    BackupResult result;
+    const QString roster = QFileInfo(rosterPath).absoluteFilePath();
+    result.path = ClosingBackupPath(roster, today);
+    return copyRoster(roster, result, keep);
+}
+
 QList<RosterBackup> ListBackups(const QString& rosterPath)
 {
     QList<RosterBackup> backups = findBackups(QFileInfo(rosterPath).absoluteFilePath());
@@ -184,7 +242,13 @@ bool PruneBackups(const QString& rosterPath, int keep, QString* error)
 {
     const QList<RosterBackup> backups = findBackups(QFileInfo(rosterPath).absoluteFilePath());
     bool ok = true;
-    for (qsizetype i = std::max(keep, 0); i < backups.size(); ++i) {
+    // The limit counts days: a day's opening and closing copies go together.
+    int days = 0;
+    for (qsizetype i = 0; i < backups.size(); ++i) {
+        if (i == 0 || backups[i].date != backups[i - 1].date)
+            ++days;
+        if (days <= keep)
+            continue;
         QFile old(backups[i].path);
         if (!old.remove()) {
             ok = false;

@@ -3,6 +3,8 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
+#include <QStringList>
 #include <QVariant>
 #include <algorithm>
 #include <memory>
@@ -50,8 +52,21 @@ bool writeCodes(Database& db, const std::optional<CellCodes>& codes, QString* wh
     if (!exec(sql,
               QStringLiteral("CREATE TABLE IF NOT EXISTS Codes (Code TEXT PRIMARY KEY, Description TEXT, "
                              "Colour TEXT)"),
-              why) ||
-        !exec(sql, QStringLiteral("DELETE FROM Codes"), why))
+              why))
+        return false;
+    // Columns beyond these three hold what a code means (its hours, its kind): a code
+    // that stays keeps them.
+    QStringList kept;
+    const QSqlRecord fields = sql.record(QStringLiteral("Codes"));
+    for (int i = 0; i < fields.count(); ++i)
+        if (!QStringList{QStringLiteral("Code"), QStringLiteral("Description"), QStringLiteral("Colour")}.contains(
+                fields.fieldName(i), Qt::CaseInsensitive))
+            kept << fields.fieldName(i);
+    if (!kept.isEmpty() &&
+        (!exec(sql, QStringLiteral("DROP TABLE IF EXISTS temp.CodesKept"), why) ||
+         !exec(sql, QStringLiteral("CREATE TEMP TABLE CodesKept AS SELECT * FROM Codes"), why)))
+        return false;
+    if (!exec(sql, QStringLiteral("DELETE FROM Codes"), why))
         return false;
     QSqlQuery q(sql);
     q.prepare(QStringLiteral("INSERT INTO Codes (Code, Description, Colour) VALUES (?, ?, ?)"));
@@ -62,7 +77,13 @@ bool writeCodes(Database& db, const std::optional<CellCodes>& codes, QString* wh
         if (!exec(q, why))
             return false;
     }
-    return true;
+    if (kept.isEmpty())
+        return true;
+    QStringList sets;
+    for (const QString& column : kept)
+        sets << QStringLiteral("\"%1\" = (SELECT k.\"%1\" FROM temp.CodesKept k WHERE k.Code = Codes.Code)").arg(column);
+    return exec(sql, QStringLiteral("UPDATE Codes SET %1").arg(sets.join(QStringLiteral(", "))), why) &&
+           exec(sql, QStringLiteral("DROP TABLE temp.CodesKept"), why);
 }
 
 bool writeStaffing(Database& db, const std::optional<StaffingSettings>& s, QString* why)

@@ -381,12 +381,13 @@ bool RosterDoc::setName(int i, const QString& name)
     op.row = i;
     op.removed = row(i).name;
     op.inserted = now;
+    const QString was = op.removed;
     if (!storeRow(i, {now, QString()}, true, false))
         return false;
     touch(i, 0);
     if (log)
         log->push_back(std::move(op));
-    return true;
+    return !renameHook || renameHook(i, was, now);
 }
 
 bool RosterDoc::addRow(const QString& name, const CellText& cells)

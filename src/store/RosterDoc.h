@@ -91,6 +91,10 @@ public:
     // when the command fails, so readers of those tables read them again.
     using TableWrite = std::function<bool(Database& db, bool forward, QString* why)>;
     bool writeTable(TableWrite write);
+    // Called by setName, inside its command, when a row's name changes: data kept under
+    // the name in another table follows it through writeTable. False abandons the command.
+    using RenameHook = std::function<bool(int row, const QString& was, const QString& now)>;
+    void onRename(RenameHook hook) { renameHook = std::move(hook); }
 
     // Where an undo or redo of the running command puts the cursor (row, and day, 0 for
     // the name, -1 for the column the cursor is in); by default the first change.
@@ -176,6 +180,7 @@ private:
     RosterChange change;
     int focusRow = -1, focusDay = -1;  // set by focusOn for the running command
     QString error;
+    RenameHook renameHook;
     Database* db = nullptr;
     QString filePath;
     qint64 seenVersion = 0;        // the file's data version when the rows were read

@@ -120,7 +120,7 @@ bool CreateRosterTemplate(const QString& path, QString* error)
             }
             if (why.isEmpty()) {
                 q.prepare(QStringLiteral("INSERT INTO Settings VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, NULL)"));
-                const QVariantList values = {5,       QStringLiteral("RIREVI ROZIZUDI HOLIDAYS"),
+                const QVariantList values = {5,       NewRosterTitle(),
                                              286,     2010,
                                              QStringLiteral("Arial"), qlonglong(78000), 1, 0,
                                              QStringLiteral("Arial"), qlonglong(160000), 1, 0};

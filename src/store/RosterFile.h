@@ -20,6 +20,9 @@ struct RosterFileProblem {
     qint64 cutOffAfter = -1;   // Damaged by being cut short: the bytes the file still holds
 };
 
+// The title of a new roster, and of one whose Settings record is missing.
+inline QString NewRosterTitle() { return QStringLiteral("ROSTER"); }
+
 // Makes a new roster file at path (which must not exist): the tables, one blank Roster
 // record (name "", cell string "~") and the complete default Settings record.
 bool CreateRosterTemplate(const QString& path, QString* error = nullptr);

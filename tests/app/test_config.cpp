@@ -123,7 +123,7 @@ QByteArray templateAfter(const QStringList& statements)
 }
 
 // The records a copy of the template holds (opening the template itself would change it).
-const QList<QVariant> kTemplateSettings{5, "RIREVI ROZIZUDI HOLIDAYS", 286, 2010, "Arial", 7.8, true, false,
+const QList<QVariant> kTemplateSettings{5, "ROSTER", 286, 2010, "Arial", 7.8, true, false,
                                         "Arial", 16.0, true, false};
 
 
@@ -602,13 +602,13 @@ void TestConfig::settingsWithoutRecord()
     const QList<QVariant> rec = settingsOnDisk(path);
     QCOMPARE(rec.size(), 12);
     QCOMPARE(rec[0].toInt(), 5);
-    QCOMPARE(rec[1].toString(), QString("RIREVI ROZIZUDI HOLIDAYS"));
+    QCOMPARE(rec[1].toString(), QString("ROSTER"));
     QCOMPARE(rec[2].toInt(), 286);
     for (int p = 3; p < 12; ++p)
         QVERIFY2(rec[p].isNull(), qPrintable(QString("field %1").arg(p)));
 
     QCOMPARE(m.WeekLength, 5);
-    QCOMPARE(m.RosterTitle, QString("RIREVI ROZIZUDI HOLIDAYS"));
+    QCOMPARE(m.RosterTitle, QString("ROSTER"));
     QCOMPARE(m.DayWidth, 286);
     QCOMPARE(m.NamesWidth, 2010);
     QCOMPARE(out.weekLength, 5);
@@ -636,7 +636,7 @@ void TestConfig::settingsWithoutRecordReadOnly()
     QCOMPARE(fake->boxes[0].style, int(MbStop));
     QCOMPARE(m.RosterPath, path);
     QCOMPARE(m.WeekLength, 5);
-    QCOMPARE(m.RosterTitle, QString("RIREVI ROZIZUDI HOLIDAYS"));
+    QCOMPARE(m.RosterTitle, QString("ROSTER"));
     QCOMPARE(m.DayWidth, 286);
     QCOMPARE(m.NamesWidth, 2010);
     QCOMPARE(out.grid1Font, kGridDefault);
@@ -685,6 +685,9 @@ void TestConfig::titleAndWidths_data()
     QTest::addColumn<int>("wantDay");
     QTest::addColumn<int>("wantNames");
 
+    // Titles of older rosters stay as their users know them.
+    QTest::newRow("an older roster's title") << QVariant("RIREVI ROZIZUDI HOLIDAYS") << QVariant(286) << QVariant(2010)
+                                             << "RIREVI ROZIZUDI HOLIDAYS" << 286 << 2010;
     QTest::newRow("as stored") << QVariant("Ward 7") << QVariant(300) << QVariant(2500) << "Ward 7" << 300 << 2500;
     QTest::newRow("no values") << noValue() << noValue() << noValue() << "" << 286 << 2010;
     QTest::newRow("zero widths") << QVariant("") << QVariant(0) << QVariant(0) << "" << 286 << 2010;

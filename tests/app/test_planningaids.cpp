@@ -20,6 +20,7 @@
 #include "app/CodesDialog.h"
 #include "app/PlanningAids.h"
 #include "edit/RepeatPatternDialog.h"
+#include "platform/Twips.h"
 #include "support/GridActions.h"
 #include "support/RosterFixture.h"
 #include "view/FindBox.h"
@@ -92,6 +93,10 @@ private slots:
     void repeatPatternNeedsABlock();
     void findGoesToTheNextEntry();
     void codesDialogProposesAndSaves();
+    void codesMatchRegardlessOfCase_data();
+    void codesMatchRegardlessOfCase();
+    void linesLeaveTheStatusPanelWhole_data();
+    void linesLeaveTheStatusPanelWhole();
 };
 
 void TestPlanningAidsWindow::initTestCase()
@@ -314,6 +319,79 @@ void TestPlanningAidsWindow::codesDialogProposesAndSaves()
     QSqlQuery q(db->sql());
     QVERIFY(q.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE name = 'Codes'")));
     QVERIFY(!q.next());
+}
+
+void TestPlanningAidsWindow::codesMatchRegardlessOfCase_data()
+{
+    QTest::addColumn<bool>("bothCases");   // the roster also defines "d", in black
+    QTest::newRow("D only: d is D") << false;
+    QTest::newRow("D and d: two codes") << true;
+}
+
+// A "d" typed in lower case is painted and counted as "D", unless the roster has both.
+void TestPlanningAidsWindow::codesMatchRegardlessOfCase()
+{
+    QFETCH(bool, bothCases);
+    RosterFixture f;
+    std::vector<Row> rows = fourRows();
+    rows[2].cells = Cells({{kMon, "d"}});
+    const QString file = f.makeRoster(QStringLiteral("r.MDB"), rows);
+    addCodes(file);
+    if (bothCases) {
+        auto db = Database::open(file);
+        QSqlQuery q(db->sql());
+        QVERIFY(q.exec(QStringLiteral("INSERT INTO Codes VALUES ('d', 'Day, trainee', '#000000')")));
+    }
+    f.writeConfig(file);
+    QVERIFY(f.start());
+    QCOMPARE(f.shown(2, f.w->gridModel->columnOfDay(kMon)), QStringLiteral("d"));
+    QCOMPARE(shownColour(f, 2, kMon), bothCases ? QColor(Qt::black) : QColor(0x2e, 0x7d, 0x32));
+    f.w->staffingLineAction->trigger();
+    QCOMPARE(f.w->aids->StaffCount(kMon), bothCases ? 2 : 3);
+
+    // The Codes dialog says so.
+    f.w->codesAction->trigger();
+    auto* dialog = waitFor<CodesDialog>(f.w.get());
+    QVERIFY(dialog);
+    auto* note = dialog->findChild<QLabel*>(QStringLiteral("caseNote"));
+    QVERIFY(note && note->isVisible());
+    QVERIFY2(note->text().contains(QStringLiteral("regardless of case")), qPrintable(note->text()));
+    dialog->reject();
+}
+
+void TestPlanningAidsWindow::linesLeaveTheStatusPanelWhole_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("height");
+    QTest::newRow("1280 x 800") << 1280 << 800;
+    QTest::newRow("1920 x 1080") << 1920 << 1080;
+}
+
+// Started with the staffing line and the code colours on, the window is laid out as after
+// switching the line off and on: the contents box lies whole inside the window.
+void TestPlanningAidsWindow::linesLeaveTheStatusPanelWhole()
+{
+    QFETCH(int, width);
+    QFETCH(int, height);
+    QSettings(QStringLiteral("Quartivo"), QStringLiteral("Quartivo")).setValue(QStringLiteral("view/staffingLine"), true);
+    RosterFixture f;
+    f.fake->screenW = width * 15;
+    f.fake->screenH = height * 15;
+    const QString file = f.makeRoster(QStringLiteral("r.MDB"), fourRows());
+    addCodes(file);
+    f.writeConfig(file);
+    QVERIFY(f.start());
+    QVERIFY(f.w->staffingLineAction->isChecked());
+    QVERIFY(f.w->findChild<CodeLegend*>()->isVisible());
+    const QRect atStart = f.w->contentsBox->geometry();
+    const int gridRowsAtStart = f.w->rosterGrid->visibleRows();
+    // Within the screen the window is laid out for.
+    const double bottom = twipsGeometry(f.w->contentsBox).bottom();
+    QVERIFY2(bottom <= f.fake->screenH, qPrintable(QStringLiteral("box bottom %1 of %2 twips").arg(bottom).arg(f.fake->screenH)));
+    f.w->staffingLineAction->trigger();
+    f.w->staffingLineAction->trigger();
+    QCOMPARE(f.w->contentsBox->geometry(), atStart);
+    QCOMPARE(f.w->rosterGrid->visibleRows(), gridRowsAtStart);
 }
 
 QTEST_MAIN(TestPlanningAidsWindow)

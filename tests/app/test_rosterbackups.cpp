@@ -2,6 +2,7 @@
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QToolTip>
 #include <QTreeWidget>
 #include <QtTest>
 
@@ -55,6 +56,13 @@ struct ChooserAnswer {
     }
 };
 
+// Gives a file the time it was last written, as a copy made then has.
+bool setMadeAt(const QString& path, const QDateTime& when)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadWrite) && f.setFileTime(when, QFileDevice::FileModificationTime);
+}
+
 std::vector<Row> rowsNamed(const QStringList& names)
 {
     std::vector<Row> rows;
@@ -75,6 +83,8 @@ private slots:
     void restoreNeverOverTheOpenRoster();
     void restoreCancelled();
     void restoreWithNoBackups();
+    void closingKeepsTheDaysWork_data();
+    void closingKeepsTheDaysWork();
 };
 
 void TestRosterBackups::madeAfterTheWindowIsShown()
@@ -186,8 +196,25 @@ void TestRosterBackups::failureIsOneLineInTheStatusCaption()
     if (how == "full")
         QCOMPARE(setrlimit(RLIMIT_FSIZE, &oldLimit), 0);
 
-    QVERIFY(f.w->statusCaption->text().contains(folder));
-    QVERIFY(!f.w->statusCaption->text().contains(u'\n'));
+    // One line that fits the caption; the whole reason in the caption's tooltip.
+    QLabel* caption = f.w->statusCaption;
+    auto fits = [caption] {
+        return caption->fontMetrics().horizontalAdvance(caption->text()) <= caption->contentsRect().width();
+    };
+    auto tooltip = [caption] {
+        const QPoint p = caption->rect().center();
+        QHelpEvent help(QEvent::ToolTip, p, caption->mapToGlobal(p));
+        QApplication::sendEvent(caption, &help);
+        return QToolTip::isVisible() ? QToolTip::text() : QString();
+    };
+    QVERIFY(!caption->text().contains(u'\n'));
+    QVERIFY2(fits(), qPrintable(caption->text()));
+    QTRY_VERIFY(tooltip().startsWith(QStringLiteral("No backup today: ")));
+    QVERIFY2(tooltip().contains(folder), qPrintable(tooltip()));
+    // A narrower window cuts the line anew.
+    f.w->resize(f.w->width() * 2 / 3, f.w->height());
+    QTRY_VERIFY2(fits(), qPrintable(caption->text()));
+    QVERIFY(caption->text().startsWith(QStringLiteral("No backup")));
     QCOMPARE(f.fake->boxes.size(), 0);
     QVERIFY(f.w->isVisible());
     QCOMPARE(ListBackups(file).size(), 0);
@@ -197,6 +224,9 @@ void TestRosterBackups::failureIsOneLineInTheStatusCaption()
     // The next command's reset of the status line takes the line away.
     f.w->viewLayout->ResetStatusLine();
     QCOMPARE(f.w->statusCaption->text(), QStringLiteral("Contents of Current Cell..."));
+    QToolTip::hideText();
+    QTRY_VERIFY(!QToolTip::isVisible());
+    QCOMPARE(tooltip(), QString());
 }
 
 void TestRosterBackups::restoreOpensTheChosenBackupAsANewRoster()
@@ -209,9 +239,13 @@ void TestRosterBackups::restoreOpensTheChosenBackupAsANewRoster()
     QVERIFY(QFile::copy(older, BackupPath(file, QDate(2026, 12, 10))));
     const QString middle = f.makeRoster(QStringLiteral("middle.tmp"), rowsNamed({"Ann", "Bob"}));
     QVERIFY(QFile::copy(middle, BackupPath(file, QDate(2026, 12, 14))));
+    QVERIFY(setMadeAt(BackupPath(file, QDate(2026, 12, 10)), QDateTime(QDate(2026, 12, 10), QTime(8, 15))));
+    QVERIFY(setMadeAt(BackupPath(file, QDate(2026, 12, 14)), QDateTime(QDate(2026, 12, 14), QTime(17, 42))));
     f.writeConfig(file);
     QVERIFY(f.start());
     QTRY_VERIFY(QFileInfo::exists(BackupPath(file, kToday)));
+    f.w->backups->WaitForBackup();
+    QVERIFY(setMadeAt(BackupPath(file, kToday), QDateTime(kToday, QTime(9, 5))));
     const QByteArray rosterBefore = fileBytes(file);
 
     ChooserAnswer chooser;
@@ -222,12 +256,14 @@ void TestRosterBackups::restoreOpensTheChosenBackupAsANewRoster()
 
     QVERIFY(chooser.shown);
     const QLocale locale;
-    auto shown = [&](int day, const char* rows) {
+    // Each copy with the time it was made and its rows.
+    auto shown = [&](int day, const char* time, const char* rows) {
         const QDate d(2026, 12, day);
-        return locale.toString(d, QStringLiteral("ddd d MMMM yyyy")) + QStringLiteral(" | ") + QLatin1String(rows) +
-               QStringLiteral(" | A ") + d.toString(Qt::ISODate) + QStringLiteral(".MDB");
+        return locale.toString(d, QStringLiteral("ddd d MMMM yyyy")) + QStringLiteral(", ") + QLatin1String(time) +
+               QStringLiteral(" | ") + QLatin1String(rows) + QStringLiteral(" | A ") + d.toString(Qt::ISODate) +
+               QStringLiteral(".MDB");
     };
-    QCOMPARE(chooser.rows, QStringList({shown(16, "3"), shown(14, "2"), shown(10, "1")}));
+    QCOMPARE(chooser.rows, QStringList({shown(16, "09:05", "3"), shown(14, "17:42", "2"), shown(10, "08:15", "1")}));
     QCOMPARE(f.fake->fileDialogs.size(), 1);
     QCOMPARE(f.fake->fileDialogs[0].title, QStringLiteral("Save the Backup as a NEW Roster..."));
     QVERIFY(f.fake->fileDialogs[0].save);
@@ -327,6 +363,39 @@ void TestRosterBackups::restoreWithNoBackups()
     QCOMPARE(f.fake->fileDialogs.size(), 0);
     QTest::qWait(20);   // the timer would have run by now
     QVERIFY(!QFileInfo::exists(f.path(QStringLiteral("backups"))));
+}
+
+void TestRosterBackups::closingKeepsTheDaysWork_data()
+{
+    QTest::addColumn<bool>("changed");
+    QTest::newRow("closed after a change") << true;
+    QTest::newRow("closed without one") << false;
+}
+
+// Closing after the day's changes keeps a copy of them beside the morning's, listed first.
+void TestRosterBackups::closingKeepsTheDaysWork()
+{
+    QFETCH(bool, changed);
+    RosterFixture f(kToday);
+    const QString file = f.makeRoster(QStringLiteral("A.MDB"), rowsNamed({"Ann", "Bob"}));
+    f.writeConfig(file);
+    QVERIFY(f.start());
+    QTRY_VERIFY(QFileInfo::exists(BackupPath(file, kToday)));
+    f.w->backups->WaitForBackup();
+    const int col = f.w->gridModel->columnOfDay(DayNumber(kToday));
+    if (changed) {
+        f.goTo(QStringLiteral("1"), col);
+        f.storeText(QStringLiteral("1"), col, QStringLiteral("N"));
+    }
+    f.w->close();
+    f.w.reset();
+    QCOMPARE(QFileInfo::exists(ClosingBackupPath(file, kToday)), changed);
+    const QList<RosterBackup> list = ListBackups(file);
+    QCOMPARE(list.size(), changed ? 2 : 1);
+    QCOMPARE(list.first().atClose, changed);
+    QCOMPARE(list.first().rowCount, 2);
+    QCOMPARE(FindDayText(f.storedCells(1, list.first().path), DayNumber(kToday)),
+             changed ? std::optional<QString>(QStringLiteral("N")) : std::nullopt);
 }
 
 QTEST_MAIN(TestRosterBackups)

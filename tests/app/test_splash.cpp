@@ -21,6 +21,7 @@ private slots:
     void startupShowsProgress();
     void aboutWhileOpenKeepsOneWindow();
     void texts();
+    void licenceFitsBesideTheProgressBar();
     void platformLine_data();
     void platformLine();
     void keyPressCloses_data();
@@ -65,7 +66,8 @@ void TestSplash::aboutShowsWithProgressHidden()
     QCOMPARE(s->height(), qRound(3948 * dpiY / 1440));
 
     for (const char* name : {"frame", "imgLogo", "lblProductName", "lblPlatform", "lblVersion", "lblCopyright",
-                             "lblCompanyProduct", "lblRevise", "Line1", "Line2", "Line3", "ProgressBar1"})
+                             "lblCompanyProduct", "lblWarning", "lblRevise", "Line1", "Line2", "Line3",
+                             "ProgressBar1"})
         QVERIFY2(s->findChild<QWidget*>(QString::fromLatin1(name)), name);
 
     const auto* logo = s->findChild<QLabel*>(QStringLiteral("imgLogo"));
@@ -114,6 +116,8 @@ void TestSplash::texts()
     QCOMPARE(text("lblRevise"), QStringLiteral("R%1").arg(QUARTIVO_VERSION_PATCH));
     QVERIFY(text("lblCopyright").contains(QChar(0x00A9)));
     QVERIFY(!text("lblCompanyProduct").isEmpty());
+    QVERIFY(text("lblWarning").contains(QLatin1String("GNU General Public License, version 3 or later")));
+    QVERIFY(text("lblWarning").contains(QLatin1String("GPL-3.0-or-later")));
     QVERIFY(text("lblPlatform").startsWith(QLatin1String("For ")));
     QVERIFY(!text("lblPlatform").contains(QLatin1String("Windows 95")));
 
@@ -123,6 +127,23 @@ void TestSplash::texts()
     const auto* product = s->findChild<QLabel*>(QStringLiteral("lblProductName"));
     QCOMPARE(product->font().pointSizeF(), 32.4);
     QVERIFY(product->font().bold());
+}
+
+void TestSplash::licenceFitsBesideTheProgressBar()
+{
+    SplashWindow* s = SplashWindow::ShowStartup(nullptr);
+    QVERIFY(QTest::qWaitForWindowExposed(s));
+    const auto* licence = s->findChild<QLabel*>(QStringLiteral("lblWarning"));
+    const QWidget* frame = s->findChild<QWidget*>(QStringLiteral("frame"));
+    QVERIFY(licence->isVisible());
+    // Every line of the wrapped text is inside the frame, below the rules and clear of the bar.
+    const QRect wanted(QPoint(0, 0), QSize(licence->width(), licence->heightForWidth(licence->width())));
+    const QRect placed = QRect(licence->mapTo(frame, wanted.topLeft()), wanted.size());
+    QVERIFY2(frame->rect().contains(placed), qPrintable(QStringLiteral("%1 lines").arg(wanted.height())));
+    QCOMPARE(licence->height(), wanted.height());
+    const QWidget* rule = s->findChild<QWidget*>(QStringLiteral("Line3"));
+    QVERIFY(placed.top() > rule->geometry().bottom());
+    QVERIFY(!placed.intersects(s->progressBar()->geometry()));
 }
 
 void TestSplash::platformLine_data()
@@ -178,6 +199,7 @@ void TestSplash::click_data()
     QTest::newRow("version") << "lblVersion" << true;
     QTest::newRow("notice") << "lblCopyright" << true;
     QTest::newRow("maker") << "lblCompanyProduct" << true;
+    QTest::newRow("licence") << "lblWarning" << true;
     QTest::newRow("product name") << "lblProductName" << false;
     QTest::newRow("revision") << "lblRevise" << false;
     QTest::newRow("progress bar") << "ProgressBar1" << false;

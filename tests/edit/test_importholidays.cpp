@@ -3,14 +3,20 @@
 // one undo step, and files that give nothing changing nothing.
 #include <QAction>
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTimer>
 #include <QtTest>
 #include <functional>
 
+#include <QProgressBar>
+#include <sys/stat.h>
+
 #include "app/MainWindow.h"
+#include "edit/CalendarReading.h"
 #include "edit/ImportHolidaysDialog.h"
 #include "platform/HelpWindow.h"
 #include "support/WhenShown.h"
@@ -59,6 +65,26 @@ QStringList dayTexts(RosterFixture& f, int d)
     return out;
 }
 
+// A calendar of many events, too large to be read in place.
+QByteArray largeCalendar()
+{
+    QByteArray events;
+    for (int i = 0; i < 20000; ++i)
+        events += "BEGIN:VEVENT\r\nUID:" + QByteArray::number(i) +
+                  "\r\nDTSTART;VALUE=DATE:20261225\r\nSUMMARY:Party " + QByteArray::number(i) + "\r\nEND:VEVENT\r\n";
+    QByteArray ics = kTwoHolidays;
+    ics.insert(ics.indexOf("END:VCALENDAR"), events);
+    return ics;
+}
+
+// Writes bytes into a named pipe, which blocks until its reader has opened it.
+void feedPipe(const QString& path, const QByteArray& bytes)
+{
+    QFile pipe(path);
+    QVERIFY(pipe.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+    QCOMPARE(pipe.write(bytes), bytes.size());
+}
+
 } // namespace
 
 class TestImportHolidays : public QObject {
@@ -68,13 +94,17 @@ private slots:
     {
         QTest::addColumn<int>("weekLength");
         QTest::addColumn<bool>("boxingDayChecked");
-        QTest::newRow("5-day week: Saturday unchecked") << 5 << false;
-        QTest::newRow("7-day week: all checked") << 7 << true;
+        QTest::addColumn<bool>("allCells");          // chosen over the proposed "only empty cells"
+        QTest::addColumn<QString>("annOnChristmas"); // her shift, kept or overwritten
+        QTest::newRow("5-day week: Saturday unchecked, only empty cells") << 5 << false << false << "D";
+        QTest::newRow("7-day week: all checked, all cells") << 7 << true << true << "P";
     }
     void listsAndMarks()
     {
         QFETCH(int, weekLength);
         QFETCH(bool, boxingDayChecked);
+        QFETCH(bool, allCells);
+        QFETCH(QString, annOnChristmas);
         RosterFixture f;
         f.writeConfig(f.makeRoster(QStringLiteral("WARD.MDB"), threeRows(), weekLength));
         QVERIFY(f.start());
@@ -82,14 +112,22 @@ private slots:
         QStringList listed;
         QList<bool> checked;
         QString proposed;
+        bool onlyEmptyProposed = false;
         QVERIFY(withDialog(*f.w, [&](ImportHolidaysDialog& d) {
             for (int i = 0; i < d.dayList->count(); ++i) {
                 listed << d.dayList->item(i)->text();
                 checked << (d.dayList->item(i)->checkState() == Qt::Checked);
             }
             proposed = d.textBox->text();
+            onlyEmptyProposed = d.onlyEmptyCells->isChecked() && !d.allCells->isChecked();
+            QCOMPARE(d.onlyEmptyCells->text().remove(u'&'), QStringLiteral("only empty cells"));
+            QCOMPARE(d.allCells->text().remove(u'&'), QStringLiteral("all cells"));
+            if (allCells)
+                d.allCells->click();
+            QCOMPARE(d.warning->text().contains(QStringLiteral("overwritten")), allCells);
             d.markButton->click();
         }));
+        QVERIFY(onlyEmptyProposed);
         QCOMPARE(listed.size(), 3);
         QVERIFY(listed.at(0).contains(QStringLiteral("New Year")));
         QVERIFY(listed.at(1).contains(QStringLiteral("Christmas Day")));
@@ -100,8 +138,9 @@ private slots:
         QCOMPARE(f.fake->fileDialogs.value(0).defaultExt, QStringLiteral("ics"));
 
         const QStringList p{"P", "P", "P"};
-        QCOMPARE(dayTexts(f, day(1, 1)), p);
-        QCOMPARE(dayTexts(f, day(12, 25)), p);
+        // Cy's "H 8" on New Year's Day is a shift too.
+        QCOMPARE(dayTexts(f, day(1, 1)), QStringList({"P", "P", allCells ? "P" : "H 8"}));
+        QCOMPARE(dayTexts(f, day(12, 25)), QStringList({annOnChristmas, "P", "P"}));
         QCOMPARE(dayTexts(f, day(12, 26)), boxingDayChecked ? p : QStringList({"<none>", "<none>", "<none>"}));
         QCOMPARE(dayTexts(f, day(12, 24)), QStringList({"N", "<none>", "<none>"}));
         QVERIFY(f.fake->boxes.isEmpty());
@@ -126,11 +165,38 @@ private slots:
             d.dayList->item(0)->setCheckState(Qt::Unchecked);
             d.textBox->setText(QStringLiteral("BH~"));  // "~" is taken out as it is typed
             QCOMPARE(d.textBox->text(), QStringLiteral("BH"));
+            d.allCells->click();
             d.markButton->click();
         }));
         QCOMPARE(dayTexts(f, day(1, 1)), QStringList({"<none>", "<none>", "H 8"}));
         QCOMPARE(dayTexts(f, day(12, 25)), QStringList({"BH", "BH", "BH"}));
         QCOMPARE(dayTexts(f, day(12, 26)), QStringList({"BH", "BH", "BH"}));
+    }
+
+    // With every day unticked the button is disabled, and ticking one enables it again.
+    void markNeedsADay()
+    {
+        RosterFixture f;
+        f.writeConfig(f.makeRoster(QStringLiteral("WARD.MDB"), threeRows(), 7));
+        QVERIFY(f.start());
+        const QString before = f.storedField(0, 1).toString();
+        f.fake->fileAnswers.enqueue(writeFile(f, QStringLiteral("hols.ics"), kTwoHolidays));
+        QList<bool> enabled;
+        bool stillOpen = false;
+        QVERIFY(withDialog(*f.w, [&](ImportHolidaysDialog& d) {
+            enabled << d.markButton->isEnabled();
+            for (int i = 0; i < d.dayList->count(); ++i)
+                d.dayList->item(i)->setCheckState(Qt::Unchecked);
+            enabled << d.markButton->isEnabled();
+            QTest::keyClick(d.textBox, Qt::Key_Return);   // the default button, disabled: nothing
+            stillOpen = d.isVisible();
+            d.dayList->item(1)->setCheckState(Qt::Checked);
+            enabled << d.markButton->isEnabled();
+            d.cancelButton->click();
+        }));
+        QCOMPARE(enabled, QList<bool>({true, false, true}));
+        QVERIFY(stillOpen);
+        QCOMPARE(f.storedField(0, 1).toString(), before);
     }
 
     void nothingChanges_data()
@@ -164,6 +230,76 @@ private slots:
         }
         QCOMPARE(f.storedField(0, 1).toString(), before);
         QVERIFY(!f.w->undoAction->isEnabled());
+    }
+
+    void largeFileIsReadWhileTheWindowAnswers_data()
+    {
+        QTest::addColumn<bool>("pipe");   // a named pipe: the file is there only once written
+        QTest::newRow("a large file") << false;
+        QTest::newRow("a pipe") << true;
+    }
+    void largeFileIsReadWhileTheWindowAnswers()
+    {
+        QFETCH(bool, pipe);
+        RosterFixture f;
+        f.writeConfig(f.makeRoster(QStringLiteral("WARD.MDB"), threeRows()));
+        QVERIFY(f.start());
+        const QByteArray ics = largeCalendar();
+        QVERIFY(ics.size() > kCalendarReadInPlaceBytes);
+        QString path = f.path(QStringLiteral("hols.ics"));
+        if (pipe)
+            QCOMPARE(mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        else
+            writeFile(f, QStringLiteral("hols.ics"), ics);
+        f.fake->fileAnswers.enqueue(path);
+
+        // The reading window shows a progress bar and Cancel; with a pipe, the read waits on
+        // its writer while this window runs.
+        bool readingShown = false;
+        whenShown<CalendarReadingDialog>([&](CalendarReadingDialog* reading) {
+            readingShown = reading->progress->isVisible() && reading->cancelButton->isVisible();
+            if (pipe)
+                feedPipe(path, ics);
+        });
+        QStringList listed;
+        QVERIFY(withDialog(*f.w, [&](ImportHolidaysDialog& d) {
+            for (int i = 0; i < d.dayList->count(); ++i)
+                listed << d.dayList->item(i)->text();
+            d.markButton->click();
+        }));
+        QVERIFY(readingShown);
+        QCOMPARE(listed.size(), 3);
+        QVERIFY2(listed.at(1).contains(QStringLiteral("Christmas Day / Party 0 / ")), qPrintable(listed.at(1)));
+        QVERIFY2(listed.at(1).endsWith(QStringLiteral("and %1 more").arg(20001 - kSummariesPerDay)),
+                 qPrintable(listed.at(1)));
+        QCOMPARE(dayTexts(f, day(12, 25)), QStringList({"P", "P", "P"}));
+    }
+
+    void cancelWhileReadingChangesNothing()
+    {
+        RosterFixture f;
+        f.writeConfig(f.makeRoster(QStringLiteral("WARD.MDB"), threeRows()));
+        QVERIFY(f.start());
+        const QString before = f.storedField(0, 1).toString();
+        const QString path = f.path(QStringLiteral("hols.ics"));
+        QCOMPARE(mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        f.fake->fileAnswers.enqueue(path);
+        bool cancelled = false;
+        whenShown<CalendarReadingDialog>([&](CalendarReadingDialog* reading) {
+            QTest::mouseClick(reading->cancelButton, Qt::LeftButton);
+            cancelled = true;
+        });
+        // The read still waits on the pipe when Cancel is pressed: the command ends at once.
+        const bool listShown = withDialog(*f.w, [](ImportHolidaysDialog&) {});
+        QVERIFY(cancelled);
+        QVERIFY(!listShown);
+        QVERIFY(f.fake->boxes.isEmpty());
+        QCOMPARE(f.storedField(0, 1).toString(), before);
+        QVERIFY(!f.w->undoAction->isEnabled());
+        // The abandoned read ends once its file comes; nothing of it reaches the roster.
+        feedPipe(path, kTwoHolidays);
+        QTest::qWait(100);
+        QCOMPARE(f.storedField(0, 1).toString(), before);
     }
 
     void helpKey()

@@ -14,6 +14,7 @@
 #include "app/MainWindow.h"
 #include "export/ExportDialog.h"
 #include "platform/HelpWindow.h"
+#include "rules/core/RulesStore.h"
 #include "support/WhenShown.h"
 #include "support/RosterFixture.h"
 #include "view/core/NavigationMath.h"
@@ -66,21 +67,40 @@ private slots:
     {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QByteArray>("expected");
+        QTest::addColumn<bool>("codesWithHours");
         QTest::newRow("cells, December")
             << "cellsCsv"
             << QByteArray("\xEF\xBB\xBFName,Date,Weekday,Text\r\nAnn,2026-12-01,Tuesday,D\r\n"
-                          "Ann,2026-12-24,Thursday,H 7.5\r\nBob,2026-12-31,Thursday,'@home\r\n");
+                          "Ann,2026-12-24,Thursday,H 7.5\r\nBob,2026-12-31,Thursday,'@home\r\n")
+            << false;
         QTest::newRow("totals of H over 2026")
             << "totalsCsv"
             << QByteArray("\xEF\xBB\xBFName,Flag,From,To,Cells,Total\r\nAnn,H,2026-01-01,2026-12-31,2,11.5\r\n"
-                          "Bob,H,2026-01-01,2026-12-31,0,0\r\nCy,H,2026-01-01,2026-12-31,0,0\r\n");
+                          "Bob,H,2026-01-01,2026-12-31,0,0\r\nCy,H,2026-01-01,2026-12-31,0,0\r\n")
+            << false;
+        QTest::newRow("totals of H over 2026, with hours per person")
+            << "totalsCsv"
+            << QByteArray("\xEF\xBB\xBFName,Flag,From,To,Cells,Total,Hours,D,H\r\n"
+                          "Ann,H,2026-01-01,2026-12-31,2,11.5,19.5,1,2\r\n"
+                          "Bob,H,2026-01-01,2026-12-31,0,0,0,0,0\r\nCy,H,2026-01-01,2026-12-31,0,0,0,0,0\r\n")
+            << true;
     }
     void exportsEachKind()
     {
         QFETCH(QString, kind);
         QFETCH(QByteArray, expected);
+        QFETCH(bool, codesWithHours);
         RosterFixture f;
-        f.writeConfig(f.makeRoster(QStringLiteral("WARD.MDB"), threeRows()));
+        const QString roster = f.makeRoster(QStringLiteral("WARD.MDB"), threeRows());
+        if (codesWithHours) {
+            auto db = Database::open(roster);
+            rules::RulesModel m;
+            m.codes = {{QStringLiteral("D"), 480, std::nullopt, std::nullopt, rules::CodeKind::Work, {}},
+                       {QStringLiteral("H"), 450, std::nullopt, std::nullopt, rules::CodeKind::Absence, {}}};
+            QVERIFY(rules::WriteRules(*db, m));
+            db->close();
+        }
+        f.writeConfig(roster);
         QVERIFY(f.start());
         const QString out = f.path(QStringLiteral("out.csv"));
         f.fake->fileAnswers.enqueue(out);
@@ -103,6 +123,7 @@ private slots:
         // The save dialog proposed the roster's name with the format's extension.
         QCOMPARE(f.fake->fileDialogs.size(), 1);
         QCOMPARE(f.fake->fileDialogs.first().initialName, QStringLiteral("WARD.csv"));
+        QCOMPARE(f.fake->fileDialogs.first().filters.value(0), QStringLiteral("CSV files (*.csv)"));
         QVERIFY(f.fake->fileDialogs.first().save);
         // The closing note tells of the quote put before "@home".
         QCOMPARE(f.fake->boxes.size(), 1);
@@ -126,6 +147,7 @@ private slots:
             d.exportButton->click();
         }));
         QCOMPARE(f.fake->fileDialogs.value(0).defaultExt, QStringLiteral("ics"));
+        QCOMPARE(f.fake->fileDialogs.value(0).filters.value(0), QStringLiteral("Calendar files (*.ics)"));
         const QByteArray ics = readFile(out);
         QCOMPARE(ics.count("BEGIN:VEVENT"), 3);
         QVERIFY(ics.contains("SUMMARY:H 7.5\r\n"));
@@ -210,20 +232,113 @@ private slots:
         const QString out = f.path(QStringLiteral("big.csv"));
         f.fake->fileAnswers.enqueue(out);
         bool stayedOpen = false;
+        bool barBefore = true, barWhileRunning = false, barAfter = true;
         QVERIFY(withDialog(*f.w, [&](ExportDialog& d) {
             setRange(d, QDate(2000, 1, 1), QDate(2019, 12, 31));
+            barBefore = d.progress->isVisible();
             // Escape, as soon as the export lets events in.
-            QTimer::singleShot(0, &d, [&d] {
+            QTimer::singleShot(0, &d, [&] {
                 QVERIFY(d.running());
+                barWhileRunning = d.progress->isVisible();
                 QTest::keyClick(&d, Qt::Key_Escape);
             });
             d.exportButton->click();
             stayedOpen = d.isVisible() && !d.running();
+            barAfter = d.progress->isVisible();
         }));
         QVERIFY(stayedOpen);
+        // The bar shows only while the export runs.
+        QVERIFY(!barBefore);
+        QVERIFY(barWhileRunning);
+        QVERIFY(!barAfter);
         QVERIFY(!QFile::exists(out));
         QCOMPARE(QDir(f.dir.path()).entryList({QStringLiteral("big.csv*")}, QDir::Files | QDir::Hidden), QStringList());
         QVERIFY(f.fake->boxes.isEmpty());
+    }
+
+    // A name with another format's extension is asked about: No asks for the name again,
+    // proposing the format's own extension; Yes writes under the name given.
+    void anotherFormatsNameIsAsked_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<QString>("written");
+        QTest::newRow("No: named again") << int(IdNo) << "rota.xlsx";
+        QTest::newRow("Yes: as named") << int(IdYes) << "rota.csv";
+    }
+    void anotherFormatsNameIsAsked()
+    {
+        QFETCH(int, answer);
+        QFETCH(QString, written);
+        RosterFixture f;
+        f.writeConfig(f.makeRoster(QStringLiteral("WARD.MDB"), threeRows()));
+        QVERIFY(f.start());
+        f.fake->fileAnswers.enqueue(f.path(QStringLiteral("rota.csv")));
+        f.fake->fileAnswers.enqueue(f.path(QStringLiteral("rota.xlsx")));
+        f.fake->msgAnswers.enqueue(answer);
+        QVERIFY(withDialog(*f.w, [&](ExportDialog& d) {
+            d.spreadsheet->click();
+            d.exportButton->click();
+        }));
+        QCOMPARE(f.fake->boxes.size(), 2);
+        const FakePlatform::Box& asked = f.fake->boxes.first();
+        QVERIFY2(asked.text.contains(QStringLiteral("ends in .csv")) && asked.text.contains(QStringLiteral("(.xlsx)")),
+                 qPrintable(asked.text));
+        QCOMPARE(asked.style, int(MbYesNo | MbExclamation | MbDefButton2));
+        const FileDialogRequest& first = f.fake->fileDialogs.value(0);
+        QCOMPARE(first.defaultExt, QStringLiteral("xlsx"));
+        QCOMPARE(first.filters.value(0), QStringLiteral("Spreadsheets (*.xlsx)"));
+        QCOMPARE(f.fake->fileDialogs.size(), answer == IdNo ? 2 : 1);
+        if (answer == IdNo)
+            QCOMPARE(f.fake->fileDialogs.value(1).initialName, QStringLiteral("rota.xlsx"));
+        // Whatever the name, the file is a spreadsheet (a zip archive), and only it was written.
+        QVERIFY(readFile(f.path(written)).startsWith("PK"));
+        QCOMPARE(QDir(f.dir.path()).entryList({QStringLiteral("rota.*")}, QDir::Files), QStringList{written});
+    }
+
+    // The format, the dates, the rows and the folder come back the next time the dialog
+    // opens for the roster, whether it was closed by an export or by Cancel.
+    void remembersChoicesForTheRoster()
+    {
+        RosterFixture f;
+        f.writeConfig(f.makeRoster(QStringLiteral("WARD.MDB"), threeRows()));
+        QVERIFY(f.start());
+        QVERIFY(QDir(f.dir.path()).mkdir(QStringLiteral("out")));
+        f.fake->fileAnswers.enqueue(f.path(QStringLiteral("out/ward.ics")));
+        QVERIFY(withDialog(*f.w, [&](ExportDialog& d) {
+            d.calendar->click();
+            d.currentRow->click();
+            setRange(d, QDate(2026, 3, 1), QDate(2026, 12, 31));
+            d.exportButton->click();
+        }));
+        QVERIFY(QFile::exists(f.path(QStringLiteral("out/ward.ics"))));
+        QString from, to;
+        QVERIFY(withDialog(*f.w, [&](ExportDialog& d) {
+            QVERIFY(d.calendar->isChecked());
+            QVERIFY(d.currentRow->isChecked());
+            from = d.fromBox->text();
+            to = d.toBox->text();
+            // Changed, then cancelled: kept all the same.
+            d.totalsCsv->click();
+            d.separatorBox->setCurrentIndex(1);
+            d.flagBox->setText(QStringLiteral("H"));
+            d.allRows->click();
+            d.cancelButton->click();
+        }));
+        QCOMPARE(from, dateText(QDate(2026, 3, 1)));
+        QCOMPARE(to, dateText(QDate(2026, 12, 31)));
+        f.fake->fileAnswers.enqueue(QString());
+        QVERIFY(withDialog(*f.w, [&](ExportDialog& d) {
+            QVERIFY(d.totalsCsv->isChecked());
+            QCOMPARE(d.separatorBox->currentData().toString(), QStringLiteral(";"));
+            QCOMPARE(d.flagBox->text(), QStringLiteral("H"));
+            QVERIFY(d.allRows->isChecked());
+            d.exportButton->click();
+        }));
+        // The save dialog opens where the last export went.
+        QCOMPARE(f.fake->fileDialogs.size(), 2);
+        QCOMPARE(QFileInfo(f.fake->fileDialogs.last().folder).canonicalFilePath(),
+                 QFileInfo(f.path(QStringLiteral("out"))).canonicalFilePath());
+        QVERIFY(f.fake->fileDialogs.first().folder.isEmpty());
     }
 
     void helpKey()

@@ -18,7 +18,9 @@
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTextBrowser>
+#include <QMainWindow>
 #include <QPointer>
+#include <QWindow>
 #include <QFontDialog>
 #include <QFontInfo>
 #include <QTimer>
@@ -108,7 +110,69 @@ private slots:
     void clipboardIsPlainText();
     void popupMenuOnlyChooses_data();
     void popupMenuOnlyChooses();
+    void helpFromAModalDialogComesToTheFront();
+    void fileDialogOffersItsFiltersInItsFolder();
 };
+
+// A save dialog asked with filters and a folder shows them, the first filter chosen, and a
+// name typed without extension gets the default one, in that folder.
+void TestQtPlatform::fileDialogOffersItsFiltersInItsFolder()
+{
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("exports")));
+    const QString folder = dir.filePath(QStringLiteral("exports"));
+    QStringList filters;
+    QString selected, shownFolder;
+    QTimer::singleShot(0, this, [&] {
+        QFileDialog* dialog = visibleTop<QFileDialog>();
+        QVERIFY(dialog);
+        filters = dialog->nameFilters();
+        selected = dialog->selectedNameFilter();
+        shownFolder = dialog->directory().absolutePath();
+        dialog->selectFile(QStringLiteral("week"));
+        static_cast<QDialog*>(dialog)->accept();
+    });
+    QtPlatform qt;
+    FileDialogRequest request{true, QStringLiteral("Export to..."), QStringLiteral("xlsx"), AskBeforeReplacing,
+                              QStringLiteral("WARD.xlsx")};
+    request.filters = {QStringLiteral("Spreadsheets (*.xlsx)"), QStringLiteral("All files (*)")};
+    request.folder = folder;
+    const QString chosen = qt.fileDialog(request);
+    QCOMPARE(filters, request.filters);
+    QCOMPARE(selected, request.filters.first());
+    QCOMPARE(shownFolder, QDir(folder).absolutePath());
+    QCOMPARE(chosen, QDir::toNativeSeparators(QDir(folder).filePath(QStringLiteral("week.xlsx"))));
+}
+
+// Help asked from a modal dialog over a maximised window lies over the dialog, takes the
+// keys and closes from them while the dialog stays.
+void TestQtPlatform::helpFromAModalDialogComesToTheFront()
+{
+    QMainWindow main;
+    main.showMaximized();
+    QVERIFY(QTest::qWaitForWindowExposed(&main));
+    QDialog dialog(&main);
+    bool overDialog = false, active = false, closed = false, dialogStayed = false;
+    QTimer::singleShot(0, this, [&] {
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        ShowHelpWindow(HelpCount);
+        QPointer<HelpWindow> help = HelpWindowInstance();
+        QVERIFY(help);
+        overDialog = help->windowHandle() && help->windowHandle()->transientParent() == dialog.windowHandle();
+        active = QTest::qWaitForWindowActive(help);
+        help->browser()->setFocus();
+        (void)QTest::qWaitFor([&help] { return help->browser()->hasFocus(); });
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        closed = QTest::qWaitFor([&help] { return !help || !help->isVisible(); });
+        dialogStayed = dialog.isVisible();
+        dialog.reject();
+    });
+    dialog.exec();
+    QVERIFY(overDialog);
+    QVERIFY(active);
+    QVERIFY(closed);
+    QVERIFY(dialogStayed);
+}
 
 void TestQtPlatform::cleanup()
 {

@@ -3,7 +3,6 @@
 // real printer layer) a quarter of a small roster printed to a PDF file, read back as text.
 #include <QAction>
 #include <QApplication>
-#include <QDateEdit>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPrintDialog>
@@ -19,10 +18,12 @@
 #include "platform/QtPlatform.h"
 #include "print/RosterDatesDialog.h"
 #include "print/RosterPrintout.h"
+#include "print/core/RosterPrintLayout.h"
 #include "store/RosterCodes.h"
 #include "support/WhenShown.h"
 #include "support/PdfText.h"
 #include "support/RosterFixture.h"
+#include "view/core/NavigationMath.h"
 #include "view/core/WindowModel.h"
 
 using namespace qv;
@@ -74,11 +75,19 @@ bool withDates(MainWindow& w, const std::function<void(RosterDatesDialog&)>& act
     });
 }
 
+QString dateText(const QDate& d) { return ShortDateText(d, QLocale()); }
+QDate shownDate(const QLineEdit* box) { return ParseUserDate(box->text(), QLocale()).value_or(QDate()); }
+
+void setDates(RosterDatesDialog& d, const QDate& from, const QDate& to)
+{
+    d.fromBox->setText(dateText(from));
+    d.toBox->setText(dateText(to));
+}
+
 // The quarter typed in, then Enter.
 void chooseQuarter(RosterDatesDialog& d)
 {
-    d.fromEdit->setDate(kFrom);
-    d.toEdit->setDate(kTo);
+    setDates(d, kFrom, kTo);
     QTRY_VERIFY(d.isAncestorOf(QApplication::focusWidget()));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
 }
@@ -121,6 +130,8 @@ private slots:
     void menuItem();
     void datesDialog_data();
     void datesDialog();
+    void typedDates_data();
+    void typedDates();
     void pageRangeAndCopies();
     void coloursAndLegend_data();
     void coloursAndLegend();
@@ -164,9 +175,9 @@ void TestRosterPrintout::datesDialog()
     start(f, 5);
     const ViewState& v = f.w->v;
     QVERIFY(withDates(*f.w, [&](RosterDatesDialog& d) {
-        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(d.fromEdit));
-        QCOMPARE(DayNumber(d.fromEdit->date()), ColumnDay(v.firstDay, v.narrowView ? 1 : 2, v.narrowView));
-        QCOMPARE(DayNumber(d.toEdit->date()),
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(d.fromBox));
+        QCOMPARE(DayNumber(shownDate(d.fromBox)), ColumnDay(v.firstDay, v.narrowView ? 1 : 2, v.narrowView));
+        QCOMPARE(DayNumber(shownDate(d.toBox)),
                  ColumnDay(v.firstDay, IsSeparator(v.maxColumns, v.narrowView) ? v.maxColumns - 1 : v.maxColumns, v.narrowView));
         if (how == "Enter" || how == "Escape")
             QTest::keyClick(QApplication::focusWidget(), how == "Enter" ? Qt::Key_Return : Qt::Key_Escape);
@@ -188,6 +199,64 @@ void TestRosterPrintout::datesDialog()
     }
     if (printDialogs)
         QCOMPARE(f.fake->printDialogs[0].maxPage, f.fake->pages.size());
+}
+
+void TestRosterPrintout::typedDates_data()
+{
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<QString>("to");
+    QTest::addColumn<QString>("refusal");   // the box's title; empty: printed
+    QTest::newRow("typed with the month by name") << "10 Jan 2027" << "31 Jan 2027" << "";
+    QTest::newRow("typed in the short form") << dateText(QDate(2027, 1, 10)) << dateText(QDate(2027, 2, 28)) << "";
+    QTest::newRow("one day") << "10 Jan 2027" << "10 Jan 2027" << "";
+    QTest::newRow("not a date") << "32 Jan 2027" << "31 Jan 2027" << "INVALID DATE...";
+    QTest::newRow("before 1928") << "31 Dec 1927" << "31 Jan 2027" << "INVALID DATE...";
+    QTest::newRow("to before from") << "10 Jan 2027" << "9 Jan 2027" << "WRONG DATES...";
+}
+
+// Dates typed over the proposal (Ctrl+A, the keys, Tab, the keys, Enter) are taken as typed,
+// or refused with a box while the dialog stays: never changed into other dates.
+void TestRosterPrintout::typedDates()
+{
+    QFETCH(QString, from);
+    QFETCH(QString, to);
+    QFETCH(QString, refusal);
+    RosterFixture f(kToday);
+    start(f, 7);
+    QString fromShown, toShown;
+    QDate fromChosen, toChosen;
+    bool stillOpen = false;
+    QVERIFY(withDates(*f.w, [&](RosterDatesDialog& d) {
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(d.fromBox));
+        QTest::keyClick(d.fromBox, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(d.fromBox, from);
+        QTest::keyClick(d.fromBox, Qt::Key_Tab);
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(d.toBox));
+        QTest::keyClick(d.toBox, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(d.toBox, to);
+        fromShown = d.fromBox->text();
+        toShown = d.toBox->text();
+        QTest::keyClick(d.toBox, Qt::Key_Return);
+        stillOpen = d.isVisible();
+        fromChosen = d.from();
+        toChosen = d.to();
+    }));
+    QCOMPARE(fromShown, from);
+    QCOMPARE(toShown, to);
+    QCOMPARE(stillOpen, !refusal.isEmpty());
+    if (refusal.isEmpty()) {
+        QVERIFY(f.fake->boxes.isEmpty());
+        QCOMPARE(f.fake->printDialogs.size(), 1);
+        QCOMPARE(fromChosen, *ParseUserDate(from, QLocale()));
+        QCOMPARE(toChosen, *ParseUserDate(to, QLocale()));
+    } else {
+        QCOMPARE(f.fake->boxes.size(), 1);
+        QCOMPARE(f.fake->boxes.first().title, refusal);
+        QCOMPARE(f.fake->boxes.first().style, int(MbStop));
+        QCOMPARE(f.fake->beeps, 1);
+        QVERIFY(f.fake->printDialogs.isEmpty());
+        QVERIFY(f.fake->pages.isEmpty());
+    }
 }
 
 // The printer dialog's page range and copies: each copy one document of the pages chosen.
@@ -286,6 +355,18 @@ void TestRosterPrintout::quarterToPdf()
     QVERIFY2(fonts.split(QLatin1Char('\n'), Qt::SkipEmptyParts).size() > 2, qPrintable(fonts));
 
     const QString text = PdfText(pdf);
+    // The weekday headers are whole names or whole abbreviations, never "Mond" or "Tues".
+    QStringList forms;
+    for (int wd = 1; wd <= 7; ++wd)
+        for (const QString& form : WeekdayForms(wd))
+            forms << form;
+    const QRegularExpression weekdayWord(QStringLiteral("\\b(?:Su|Mo|Tu|We|Th|Fr|Sa)[a-z]*\\b"));
+    int headers = 0;
+    for (auto it = weekdayWord.globalMatch(text); it.hasNext(); ++headers) {
+        const QString word = it.next().captured();
+        QVERIFY2(forms.contains(word), qPrintable(word));
+    }
+    QVERIFY(headers >= 7);
     QStringList pages = text.split(QLatin1Char('\f'));
     pages.removeLast();   // after the last form feed
     const int n = int(pages.size());
@@ -359,12 +440,11 @@ void TestRosterPrintout::qtDialogs()
     }
     setPlatform(&qt);
     const bool shown = withDates(*f.w, [&](RosterDatesDialog& d) {
-        d.fromEdit->setDate(kFrom);
-        d.toEdit->setDate(kTo);
+        setDates(d, kFrom, kTo);
         if (preview)
             d.previewButton->click();
         else
-            QTest::keyClick(d.toEdit, Qt::Key_Enter);
+            QTest::keyClick(d.toBox, Qt::Key_Enter);
     });
     setPlatform(&*f.fake);
     QVERIFY(shown);

@@ -63,6 +63,9 @@ private slots:
     void keepsTheNewest();
     void listsNewestFirstWithRowCounts();
     void namesThatLookLikeSql();
+    void partialCopiesGoAtEveryStart_data();
+    void partialCopiesGoAtEveryStart();
+    void closingCopiesCountWithTheirDay();
     void failureLeavesNothing_data();
     void failureLeavesNothing();
 };
@@ -118,7 +121,7 @@ void TestBackups::keepsTheNewest()
     QCOMPARE(BackUpRoster(other, kToday.addDays(-100)).outcome, BackupResult::Made);
     // Files of the folder that are not this roster's backups are never removed.
     const QString folder = BackupFolder(roster);
-    for (const char* name : {"Roster0 notes.txt", "Roster0 2026-13-45.MDB", "Roster0 2026-01-01.MDB.part"}) {
+    for (const char* name : {"Roster0 notes.txt", "Roster0 2026-13-45.MDB", "Roster0 2026-01-01.MDB.old"}) {
         QFile f(QDir(folder).filePath(QLatin1String(name)));
         QVERIFY(f.open(QIODevice::WriteOnly));
     }
@@ -130,7 +133,7 @@ void TestBackups::keepsTheNewest()
     QStringList expected;
     for (int day = 6; day < 20; ++day)
         expected << QStringLiteral("Roster0 %1.MDB").arg(kToday.addDays(2 * day).toString(Qt::ISODate));
-    expected << "Roster0 2026-01-01.MDB.part" << "Roster0 2026-13-45.MDB" << "Roster0 notes.txt"
+    expected << "Roster0 2026-01-01.MDB.old" << "Roster0 2026-13-45.MDB" << "Roster0 notes.txt"
              << QStringLiteral("Roster1 %1.MDB").arg(kToday.addDays(-100).toString(Qt::ISODate));
     QStringList entries = folderEntries(folder);
     entries.sort();
@@ -186,6 +189,83 @@ void TestBackups::namesThatLookLikeSql()
     QCOMPARE(QFileInfo(r.path).fileName(), QStringLiteral("it's \"B\"; DROP TABLE Roster; -- 2026-12-16.MDB"));
     QCOMPARE(rowNames(r.path), QStringList{"Ann"});
     QCOMPARE(rowNames(roster), QStringList{"Ann"});
+}
+
+void TestBackups::partialCopiesGoAtEveryStart_data()
+{
+    QTest::addColumn<int>("partDay");      // the day the run was cut short, from today
+    QTest::addColumn<bool>("madeBefore");  // today's backup was made before this start
+    QTest::newRow("killed yesterday") << -1 << false;
+    QTest::newRow("killed last month, today's made") << -30 << true;
+    QTest::newRow("killed today, made by a later start") << 0 << true;
+}
+
+void TestBackups::partialCopiesGoAtEveryStart()
+{
+    QFETCH(int, partDay);
+    QFETCH(bool, madeBefore);
+    QTemporaryDir dir;
+    const QString roster = makeRoster(dir.filePath(QStringLiteral("Ward B.MDB")), {"Ann"});
+    const QString other = makeRoster(dir.filePath(QStringLiteral("Ward C.MDB")), {"Bob"});
+    if (madeBefore)
+        QCOMPARE(BackUpRoster(roster, kToday).outcome, BackupResult::Made);
+    const QString folder = BackupFolder(roster);
+    QVERIFY(QDir().mkpath(folder));
+    // What a killed copy leaves: the copy under its working name with the engine's journal,
+    // here of real size; and files that only look alike, or another roster's, which stay.
+    const QString part = BackupPath(roster, kToday.addDays(partDay)) + QStringLiteral(".part");
+    const QStringList stays{BackupPath(other, kToday.addDays(-1)) + QStringLiteral(".part"),
+                            folder + QStringLiteral("/Ward B notes.part"),
+                            folder + QStringLiteral("/Ward B 2026-01-01.MDB.partial")};
+    for (const QString& path : QStringList{part, part + QStringLiteral("-journal"), part + QStringLiteral("-wal")} + stays) {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        QVERIFY(f.write(QByteArray(64 * 1024, 'x')) > 0);
+    }
+
+    const BackupResult r = BackUpRoster(roster, kToday);
+    QCOMPARE(r.outcome, madeBefore ? BackupResult::AlreadyMade : BackupResult::Made);
+
+    QStringList expected{QFileInfo(BackupPath(roster, kToday)).fileName()};
+    for (const QString& path : stays)
+        expected << QFileInfo(path).fileName();
+    expected.sort();
+    QCOMPARE(folderEntries(folder), expected);
+    QCOMPARE(rowNames(BackupPath(roster, kToday)), QStringList{"Ann"});
+// A day's copy at close lies beside its opening one, is made again at a later close that
+// day, lists first of its day, and goes with its day when the oldest days are removed.
+void TestBackups::closingCopiesCountWithTheirDay()
+{
+    QTemporaryDir dir;
+    const QString roster = makeRoster(dir.filePath(QStringLiteral("Roster0.MDB")), {"Ann"});
+    for (int day = 0; day < 3; ++day) {
+        QCOMPARE(BackUpRoster(roster, kToday.addDays(day), 2).outcome, BackupResult::Made);
+        QCOMPARE(BackUpRosterAtClose(roster, kToday.addDays(day), 2).outcome, BackupResult::Made);
+    }
+    QCOMPARE(ClosingBackupPath(roster, kToday), dir.filePath(QStringLiteral("backups/Roster0 2026-12-16 closed.MDB")));
+    // The newest two days, each with both copies.
+    QStringList expected;
+    for (int day = 1; day < 3; ++day)
+        expected << QStringLiteral("Roster0 %1.MDB").arg(kToday.addDays(day).toString(Qt::ISODate))
+                 << QStringLiteral("Roster0 %1 closed.MDB").arg(kToday.addDays(day).toString(Qt::ISODate));
+    QStringList entries = folderEntries(BackupFolder(roster));
+    entries.sort();
+    expected.sort();
+    QCOMPARE(entries, expected);
+
+    // A later close the same day writes its copy again, with the rows then.
+    const QString two = makeRoster(dir.filePath(QStringLiteral("Two.MDB")), {"Ann", "Bob"});
+    QFile::remove(roster);
+    QFile::copy(two, roster);
+    QCOMPARE(BackUpRosterAtClose(roster, kToday.addDays(2), 2).outcome, BackupResult::Made);
+    const QList<RosterBackup> list = ListBackups(roster);
+    QCOMPARE(list.size(), 4);
+    QVERIFY(list[0].atClose && !list[1].atClose);
+    QCOMPARE(list[0].date, kToday.addDays(2));
+    QCOMPARE(list[0].rowCount, 2);
+    QCOMPARE(list[1].rowCount, 1);
+    QVERIFY(list[0].made.isValid());
+    QVERIFY(list[0].made >= list[1].made);
 }
 
 void TestBackups::failureLeavesNothing_data()

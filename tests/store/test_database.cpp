@@ -269,7 +269,7 @@ void TestDatabase::templateContent()
     QVERIFY2(settings, qPrintable(error));
     QCOMPARE(settings->fieldCount(), 12);
     QCOMPARE(settings->recordCount(), 1);
-    const QVariantList expected = {5,    QStringLiteral("RIREVI ROZIZUDI HOLIDAYS"), 286,   2010,
+    const QVariantList expected = {5,    QStringLiteral("ROSTER"), 286,   2010,
                                    QStringLiteral("Arial"), 7.8, true, false,
                                    QStringLiteral("Arial"), 16.0, true, false};
     for (int i = 0; i < 12; ++i) {

@@ -25,21 +25,27 @@ void whenShown(const std::function<void(D*)>& act)
 }
 
 // Triggers `item`, runs `act` on the modal dialog of type D it opens, and closes the dialog
-// if `act` left it open. False when no such dialog came up.
+// if `act` left it open. False when no such dialog came up. The dialog is looked for until
+// the command ends, so that another window may come first (a file's reading, say).
 template <class D>
 bool withDialog(QAction* item, const std::function<void(D&)>& act)
 {
     bool shown = false;
-    QTimer::singleShot(0, [&] {
+    QTimer look;
+    look.setInterval(5);
+    QObject::connect(&look, &QTimer::timeout, [&] {
         auto* d = qobject_cast<D*>(QApplication::activeModalWidget());
-        if (!d)
+        if (!d || !d->isVisible())
             return;
+        look.stop();
         shown = true;
         act(*d);
         if (d->isVisible())
             d->reject();
     });
+    look.start();
     item->trigger();
+    look.stop();
     return shown;
 }
 

@@ -6,10 +6,12 @@
 
 namespace qv {
 
-void StaffingCounts::reset(const RosterRows& rows, int firstDay, int count, const QString& code)
+void StaffingCounts::reset(const RosterRows& rows, int firstDay, int count, const QString& code,
+                           Qt::CaseSensitivity codeCase)
 {
     first = firstDay;
     wanted = code;
+    cs = codeCase;
     totals.assign(size_t(std::max(count, 0)), 0);
     perRow.assign(rows.size(), {});
     for (int i = 0; i < int(rows.size()); ++i)
@@ -30,7 +32,7 @@ void StaffingCounts::readRow(const RosterRows& rows, int i, bool add)
     // looks for sixteen characters at a time.
     const std::vector<std::optional<QString>> texts = FindDayTexts(rows[size_t(i)].cells, first, int(totals.size()));
     for (int k = 0; k < int(texts.size()); ++k) {
-        if (texts[size_t(k)] && texts[size_t(k)]->startsWith(wanted)) {
+        if (texts[size_t(k)] && texts[size_t(k)]->startsWith(wanted, cs)) {
             days.push_back(first + k);
             ++totals[size_t(k)];
         }
@@ -40,7 +42,7 @@ void StaffingCounts::readRow(const RosterRows& rows, int i, bool add)
 void StaffingCounts::update(const RosterRows& rows, const RosterChange& change)
 {
     if (change.rowCount || rows.size() != perRow.size()) {
-        reset(rows, first, int(totals.size()), wanted);
+        reset(rows, first, int(totals.size()), wanted, cs);
         return;
     }
     for (int i : change.rows)

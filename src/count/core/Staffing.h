@@ -1,6 +1,6 @@
 #pragma once
 // The staffing line: for each day of a range, how many rows hold a cell whose text begins
-// with a code (case-sensitive, as counting is by default). Kept per row, so an edit costs
+// with a code (case-sensitive unless told otherwise). Kept per row, so an edit costs
 // one pass over the rows it changed, not over the roster.
 
 #include <QString>
@@ -14,7 +14,8 @@ namespace qv {
 class StaffingCounts {
 public:
     // Counts every row of days first .. first + count - 1; one pass over each cell string.
-    void reset(const RosterRows& rows, int firstDay, int count, const QString& code);
+    void reset(const RosterRows& rows, int firstDay, int count, const QString& code,
+               Qt::CaseSensitivity cs = Qt::CaseSensitive);
     // Follows a command, undo or redo: only the rows it changed are read again (all of them
     // when rows were added or deleted).
     void update(const RosterRows& rows, const RosterChange& change);
@@ -22,6 +23,7 @@ public:
     int firstDay() const { return first; }
     int dayCount() const { return int(totals.size()); }
     const QString& code() const { return wanted; }
+    Qt::CaseSensitivity codeCase() const { return cs; }
     // Rows holding the code on day; 0 outside the range.
     int count(int day) const;
 
@@ -29,6 +31,7 @@ private:
     void readRow(const RosterRows& rows, int i, bool add);
     int first = 0;
     QString wanted;
+    Qt::CaseSensitivity cs = Qt::CaseSensitive;
     std::vector<int> totals;
     std::vector<std::vector<int>> perRow;  // the days of the range each row holds the code on
 };

@@ -3,7 +3,10 @@
 #include <libical/ical.h>
 
 #include <QFile>
+#include <QSet>
+#include <QStringList>
 #include <algorithm>
+#include <cstring>
 #include <map>
 #include <set>
 
@@ -22,10 +25,98 @@ const QDate kLastImportDate(2097, 12, 31);
 // An all-day event longer than this is not a holiday (a term, a season): it is read as
 // its first day only, so one odd event cannot fill the list with thousands of days.
 constexpr int kLongestEventDays = 31;
+constexpr qsizetype kProgressBytes = 64 * 1024;
+
+// The file's text for libical's parser, a line at a time as its own string reader hands it
+// out (up to the first NUL byte, a piece of at most room - 1 bytes each call), reporting
+// progress and stopping when told to.
+struct LineSource {
+    const char* data = nullptr;
+    qsizetype size = 0;
+    qsizetype pos = 0;
+    qsizetype reported = 0;
+    const CalendarReadControl* control = nullptr;
+    bool stopped = false;
+};
+
+bool stopAsked(const CalendarReadControl& control)
+{
+    return control.cancel && control.cancel->load(std::memory_order_relaxed);
+}
+
+char* nextLine(char* out, size_t room, void* d)
+{
+    auto* src = static_cast<LineSource*>(d);
+    if (src->pos >= src->size || room < 2)
+        return nullptr;
+    if (stopAsked(*src->control)) {
+        src->stopped = true;
+        return nullptr;
+    }
+    if (src->control->progress && src->pos - src->reported >= kProgressBytes) {
+        src->reported = src->pos;
+        src->control->progress(src->pos, src->size);
+    }
+    const char* start = src->data + src->pos;
+    const size_t left = size_t(src->size - src->pos);
+    const void* newline = std::memchr(start, '\n', left);
+    size_t n = newline ? size_t(static_cast<const char*>(newline) - start) + 1 : left;
+    n = std::min(n, room - 1);
+    std::memcpy(out, start, n);
+    out[n] = '\0';
+    src->pos += qsizetype(n);
+    return out;
+}
+
+icalcomponent* parse(const QByteArray& text, const CalendarReadControl& control, bool* stopped)
+{
+    LineSource source;
+    source.data = text.constData();
+    const qsizetype nul = text.indexOf('\0');
+    source.size = nul >= 0 ? nul : text.size();
+    source.control = &control;
+    icalparser* parser = icalparser_new();
+    if (!parser)
+        return nullptr;
+    icalparser_set_gen_data(parser, &source);
+    const icalerrorstate was = icalerror_get_error_state(ICAL_MALFORMEDDATA_ERROR);
+    icalerror_set_error_state(ICAL_MALFORMEDDATA_ERROR, ICAL_ERROR_NONFATAL);
+    icalcomponent* root = icalparser_parse(parser, nextLine);
+    icalerror_set_error_state(ICAL_MALFORMEDDATA_ERROR, was);
+    icalparser_free(parser);
+    *stopped = source.stopped;
+    return root;
+}
+
+// A day's summaries in the order met, each once, the first few kept and the rest counted:
+// each event costs one look-up, however many share the day.
+struct DaySummaries {
+    QStringList kept;
+    QSet<QString> seen;
+    int more = 0;
+
+    void add(const QString& name)
+    {
+        if (name.isEmpty() || seen.contains(name))
+            return;
+        seen.insert(name);
+        if (kept.size() < kSummariesPerDay)
+            kept << name;
+        else
+            ++more;
+    }
+    QString joined() const
+    {
+        QString out = kept.join(QStringLiteral(" / "));
+        if (more > 0)
+            out += QStringLiteral(" / \u2026 and %1 more").arg(more);
+        return out;
+    }
+};
 
 } // namespace
 
-CalendarRead ReadAllDayEvents(const QByteArray& icsText)
+CalendarRead ReadAllDayEvents(const QByteArray& icsText, const CalendarReadControl& control)
 {
     CalendarRead out;
     QByteArray text = icsText;
@@ -37,17 +128,30 @@ CalendarRead ReadAllDayEvents(const QByteArray& icsText)
         return out;
     }
     icalerror_set_errors_are_fatal(0);
-    icalcomponent* root = icalparser_parse_string(text.constData());
+    bool stopped = false;
+    icalcomponent* root = parse(text, control, &stopped);
+    if (stopped) {
+        if (root)
+            icalcomponent_free(root);
+        out.cancelled = true;
+        return out;
+    }
     if (!root || icalcomponent_isa(root) != ICAL_VCALENDAR_COMPONENT) {
         if (root)
             icalcomponent_free(root);
         out.error = QStringLiteral("The file is not a calendar that can be read.");
         return out;
     }
-    std::map<QDate, QString> days;
+    std::map<QDate, DaySummaries> days;
     bool anyAllDay = false;
+    int walked = 0;
     for (icalcomponent* ev = icalcomponent_get_first_component(root, ICAL_VEVENT_COMPONENT); ev;
          ev = icalcomponent_get_next_component(root, ICAL_VEVENT_COMPONENT)) {
+        if (++walked % 1024 == 0 && stopAsked(control)) {
+            icalcomponent_free(root);
+            out.cancelled = true;
+            return out;
+        }
         const icaltimetype start = icalcomponent_get_dtstart(ev);
         if (icaltime_is_null_time(start) || !start.is_date)
             continue;
@@ -70,9 +174,7 @@ CalendarRead ReadAllDayEvents(const QByteArray& icsText)
                 ++out.outsideRange;
                 continue;
             }
-            QString& text = days[d];
-            if (!name.isEmpty() && !text.split(QStringLiteral(" / ")).contains(name))
-                text = text.isEmpty() ? name : text + QStringLiteral(" / ") + name;
+            days[d].add(name);
         }
     }
     icalcomponent_free(root);
@@ -84,13 +186,15 @@ CalendarRead ReadAllDayEvents(const QByteArray& icsText)
         out.error = QStringLiteral("The calendar's all-day events all lie outside 1928 to 2097.");
         return out;
     }
-    for (const auto& [date, summary] : days)
-        out.days.push_back({date, summary});
+    for (const auto& [date, summaries] : days)
+        out.days.push_back({date, summaries.joined()});
+    if (control.progress)
+        control.progress(text.size(), text.size());
     out.ok = true;
     return out;
 }
 
-CalendarRead ReadAllDayEventsFile(const QString& path)
+CalendarRead ReadAllDayEventsFile(const QString& path, const CalendarReadControl& control)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
@@ -98,7 +202,7 @@ CalendarRead ReadAllDayEventsFile(const QString& path)
         out.error = QStringLiteral("The file cannot be read: %1").arg(file.errorString());
         return out;
     }
-    return ReadAllDayEvents(file.readAll());
+    return ReadAllDayEvents(file.readAll(), control);
 }
 
 bool IsWeekendDate(const QDate& date) { return date.dayOfWeek() >= 6; }
@@ -130,6 +234,32 @@ std::map<int, qsizetype> findEntries(QStringView cells, const std::set<int>& day
 }
 
 } // namespace
+
+std::vector<int> EmptyDays(const QString& cells, const std::vector<int>& days)
+{
+    const std::set<int> wanted(days.begin(), days.end());
+    const bool fiveDigits = !wanted.empty() && *wanted.begin() >= 10000 && *wanted.rbegin() <= 99999;
+    std::vector<int> out;
+    if (!fiveDigits) {
+        for (const int day : days)
+            if (FindDayText(cells, day).value_or(QString()).trimmed().isEmpty())
+                out.push_back(day);
+        return out;
+    }
+    const std::map<int, qsizetype> entries = findEntries(cells, wanted);
+    for (const int day : days) {
+        const auto it = entries.find(day);
+        if (it == entries.end()) {
+            out.push_back(day);
+            continue;
+        }
+        const qsizetype start = it->second + 6;
+        const qsizetype end = cells.indexOf(u'~', start);
+        if (QStringView(cells).mid(start, (end >= 0 ? end : cells.size()) - start).trimmed().isEmpty())
+            out.push_back(day);
+    }
+    return out;
+}
 
 QString MarkDays(const QString& cells, const std::vector<int>& days, const QString& text)
 {
@@ -202,7 +332,7 @@ QString MarkDays(const QString& cells, const std::vector<int>& days, const QStri
     return out;
 }
 
-bool ImportHolidays(RosterDoc& doc, const std::vector<int>& days, const QString& text)
+bool ImportHolidays(RosterDoc& doc, const std::vector<int>& days, const QString& text, HolidayCells cells)
 {
     // "~" marks entries: it never reaches a cell string.
     const QString clean = CleanCellText(text);
@@ -213,7 +343,8 @@ bool ImportHolidays(RosterDoc& doc, const std::vector<int>& days, const QString&
         // holidays cost one write a row, not one a row and a day.
         for (int r = 0; r < doc.rowCount(); ++r) {
             const QString before = doc.cellsMissing(r) ? QStringLiteral("~") : doc.cells(r);
-            const QString after = MarkDays(before, days, clean);
+            const QString after =
+                MarkDays(before, cells == HolidayCells::All ? days : EmptyDays(before, days), clean);
             if ((after != before || doc.cellsMissing(r)) && !doc.setCells(r, after))
                 return false;
         }

@@ -10,6 +10,9 @@
 #include <cstdio>
 
 #include "export/core/RosterExport.h"
+#include "fill/core/FillCommand.h"
+#include "rules/core/CheckCommand.h"
+#include "rules/core/RulesStore.h"
 #include "store/Database.h"
 #include "store/RecordTable.h"
 #include "store/DayNumber.h"
@@ -169,6 +172,9 @@ int RunExportCommand(const QStringList& arguments)
         return fail(kFailure, QStringLiteral("the roster %1 cannot be read: %2").arg(rosterPath, error));
     const RosterSnapshot rows = doc->snapshot();
     request.title = rosterTitle(*db);
+    request.codes = ReadCodes(*db);
+    request.codeTimes = ReadCodeTimes(*db);
+    request.rules = std::make_shared<const rules::RulesModel>(rules::ReadRules(*db));
     request.rosterName = QFileInfo(rosterPath).fileName();
     if (parser.isSet(o.row)) {
         const QString name = parser.value(o.row);
@@ -241,6 +247,14 @@ int RunCommandLine(int argc, char** argv, const std::function<int(const WindowSt
         QCoreApplication app(argc, argv);
         return RunExportCommand(args.mid(2));
     }
+    if (args.size() > 1 && args.at(1) == QLatin1String("check")) {
+        QCoreApplication app(argc, argv);
+        return RunCheckCommand(args.mid(2));
+    }
+    if (args.size() > 1 && args.at(1) == QLatin1String("fill")) {
+        QCoreApplication app(argc, argv);
+        return RunFillCommand(args.mid(2));
+    }
 
     QCommandLineParser parser;
     // Qt's own options of a window program keep their one-dash form (-platform offscreen).
@@ -264,6 +278,14 @@ int RunCommandLine(int argc, char** argv, const std::function<int(const WindowSt
                                  QStringLiteral("[ROSTER]"));
     parser.addPositionalArgument(QStringLiteral("export"), QStringLiteral("quartivo export --help: the export's options."),
                                  QStringLiteral("| export ..."));
+    parser.addPositionalArgument(QStringLiteral("check"),
+                                 QStringLiteral("quartivo check --from DATE --to DATE ROSTER: the broken rules and the "
+                                                "score (exit 3 when a rule is broken)."),
+                                 QStringLiteral("| check ..."));
+    parser.addPositionalArgument(QStringLiteral("fill"),
+                                 QStringLiteral("quartivo fill --from DATE --to DATE [--row NAME ...] [--seconds N] ROSTER: "
+                                                "fills the empty cells and prints the score before and after."),
+                                 QStringLiteral("| fill ..."));
     if (!parser.parse(args))
         return fail(kUsage, parser.errorText());
     if (parser.isSet(help)) {

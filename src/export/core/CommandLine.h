@@ -3,6 +3,8 @@
 //   quartivo [--desktop] [ROSTER]       the window, on ROSTER when one is named
 //   quartivo export --format ... ROSTER -o FILE
 //                                       an export without a window or a display
+//   quartivo check --from DATE --to DATE ROSTER
+//                                       the broken rules and the score (exit 3: a rule broken)
 //   quartivo --help | --version
 // Exit codes: 0 done, 2 a usage error, 1 a failure; each error is one line on stderr.
 

@@ -1,12 +1,14 @@
 #include "export/core/RosterExport.h"
 
+#include "rules/core/PersonTotals.h"
+
 #include <QCryptographicHash>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
-#include <QTemporaryDir>
+#include <QTemporaryFile>
 
 #include "export/core/ExportDetail.h"
 #include "store/CellString.h"
@@ -204,13 +206,26 @@ ExportOutcome WriteTotalsCsv(const RosterSnapshot& snapshot, const ExportRequest
     const QChar sep = request.separator;
     const QString fromText = DateOfDayNumber(request.firstDay).toString(Qt::ISODate);
     const QString toText = DateOfDayNumber(request.lastDay).toString(Qt::ISODate);
-    QByteArray bytes = kBom + csvLine({QStringLiteral("Name"), QStringLiteral("Flag"), QStringLiteral("From"),
-                                       QStringLiteral("To"), QStringLiteral("Cells"), QStringLiteral("Total")},
-                                      sep, nullptr);
+    const rules::RulesModel* meaning = request.rules && !request.rules->codes.empty() ? request.rules.get() : nullptr;
+    QStringList header{QStringLiteral("Name"), QStringLiteral("Flag"), QStringLiteral("From"),
+                       QStringLiteral("To"), QStringLiteral("Cells"), QStringLiteral("Total")};
+    if (meaning) {
+        header << QStringLiteral("Hours");
+        for (const rules::CodeMeaning& c : meaning->codes)
+            header << c.code;
+    }
+    QByteArray bytes = kBom + csvLine(header, sep, &outcome.guardedFormulas);
     const QString flag = TrimBlanks(request.flag).toString();
     for (const CountRowResult& row : result.rows) {
-        bytes += csvLine({row.name, flag, fromText, toText, QString::number(row.count), FormatFixed4(row.total)},
-                         sep, &outcome.guardedFormulas);
+        QStringList fields{row.name, flag, fromText, toText, QString::number(row.count), FormatFixed4(row.total)};
+        if (meaning) {
+            const rules::PersonTotals t =
+                rules::TotalsOf(*meaning, (*snapshot)[size_t(row.row)].cells, request.firstDay, request.lastDay);
+            fields << rules::HoursText(t.minutes);
+            for (int n : t.counts)
+                fields << QString::number(n);
+        }
+        bytes += csvLine(fields, sep, &outcome.guardedFormulas);
         ++outcome.items;
     }
     if (!writeAll(out, bytes, outcome))
@@ -276,13 +291,16 @@ ExportOutcome ExportRoster(const RosterSnapshot& rows, const ExportRequest& requ
         outcome = WriteIcs(rows, request, file, hooks);
         break;
     case ExportFormat::Xlsx: {
-        // Written beside nothing the user sees, then copied in whole through the save file.
-        QTemporaryDir dir;
-        if (!dir.isValid()) {
-            outcome.error = QStringLiteral("No room for a temporary file: %1").arg(dir.errorString());
+        // Written beside the output under a name of its own, as the save file's copy is, then
+        // copied in whole through the save file: a run cut short leaves its work file where
+        // the user looks, never in a temporary folder.
+        QTemporaryFile work(QFileInfo(path).absoluteFilePath() + QStringLiteral(".XXXXXX"));
+        if (!work.open()) {
+            outcome.error = QStringLiteral("No room for a work file beside it: %1").arg(work.errorString());
             break;
         }
-        const QString temp = dir.filePath(QStringLiteral("export.xlsx"));
+        work.close();
+        const QString temp = work.fileName();
         outcome = WriteXlsxFile(rows, request, temp, hooks);
         if (!outcome.ok)
             break;

@@ -8,8 +8,12 @@
 #include <QIODevice>
 #include <QString>
 #include <functional>
+#include <memory>
 
 #include "count/core/CountEngine.h"
+#include "export/core/CodeTimes.h"
+#include "store/RosterCodes.h"
+#include "rules/core/RulesModel.h"
 #include "store/RosterDoc.h"
 
 namespace qv {
@@ -30,7 +34,15 @@ struct ExportRequest {
     // The roster file's name (no folder): part of every calendar event's UID.
     QString rosterName;
     QString title;                // the roster's title: the spreadsheet's page header
+    // The roster's codes: the spreadsheet gives each cell its code's fill and lists the codes
+    // under the grid, as a printout does.
+    CellCodes codes;
+    // The codes' times and kinds: the calendar makes a timed shift a timed event each day.
+    std::vector<CodeTimes> codeTimes;
     QDateTime stamp;              // the calendar's DTSTAMP; now (UTC) when not valid
+    // The codes' meaning: with codes, the totals and the spreadsheet gain each person's
+    // hours and the count of each code over the range.
+    std::shared_ptr<const rules::RulesModel> rules;
 };
 
 struct ExportHooks {
@@ -56,12 +68,15 @@ QString CsvField(const QString& text, QChar separator);
 // The writers, onto an open device. Cells: "Name,Date,Weekday,Text", one line per cell
 // holding more than blanks, rows in roster order and days ascending, UTF-8 with a
 // byte-order mark and CRLF line ends. Totals: "Name,Flag,From,To,Cells,Total", one line
-// per row, with the count engine's numbers for the flag (its Add Marked Cells run).
+// per row, with the count engine's numbers for the flag (its Add Marked Cells run), then
+// "Hours" and one column per code when the request has codes with a meaning.
 ExportOutcome WriteCellsCsv(const RosterSnapshot& rows, const ExportRequest& request, QIODevice& out,
                             const ExportHooks& hooks = {});
 ExportOutcome WriteTotalsCsv(const RosterSnapshot& rows, const ExportRequest& request, QIODevice& out,
                              const CountEngine& engine = CountEngine(), const ExportHooks& hooks = {});
-// iCalendar: one all-day event per run of consecutive days holding the same text.
+// iCalendar: one all-day event per run of consecutive days holding the same text; a text
+// whose code has times, one timed event a day (a night ends the next morning). An event
+// of a code reads "<text> (<description>)" and shows as busy, unless the code is a day off.
 ExportOutcome WriteIcs(const RosterSnapshot& rows, const ExportRequest& request, QIODevice& out,
                        const ExportHooks& hooks = {});
 // The spreadsheet is written to a file of its own: libxlsxwriter only writes files.

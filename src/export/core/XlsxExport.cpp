@@ -6,8 +6,10 @@
 #include <set>
 
 #include "export/core/ExportDetail.h"
+#include "rules/core/PersonTotals.h"
 #include "store/CellString.h"
 #include "store/DayNumber.h"
+#include "view/core/CodeColours.h"
 
 namespace qv {
 
@@ -25,6 +27,9 @@ lxw_format* shaded(lxw_format* f)
     return f;
 }
 
+// The library reads 0 as "no colour": black has a value of its own.
+lxw_color_t colourOf(unsigned rgb) { return rgb == 0 ? LXW_COLOR_BLACK : lxw_color_t(rgb); }
+
 // "&" starts a code in a page header; a title shows it as written when doubled.
 QByteArray headerText(const QString& title)
 {
@@ -37,6 +42,17 @@ QByteArray headerText(const QString& title)
         out = "&C" + t.toUtf8();
     }
     return out;
+}
+
+// A text as the worksheet stores it. The file's XML cannot hold a NUL, and the writer takes
+// C strings: a NUL is written as the format's escape of that character (_x0000_), the way the
+// writer itself escapes the other control characters, so the text is kept whole.
+QByteArray cellText(const QString& text)
+{
+    QByteArray bytes = text.toUtf8();
+    if (bytes.contains('\0'))
+        bytes.replace(QByteArray(1, '\0'), QByteArrayLiteral("_x0000_"));
+    return bytes;
 }
 
 } // namespace
@@ -82,6 +98,19 @@ ExportOutcome WriteXlsxFile(const RosterSnapshot& snapshot, const ExportRequest&
     lxw_format* shadedCentred = shaded(workbook_add_format(book));
     format_set_align(shadedCentred, LXW_ALIGN_CENTER);
     lxw_format* shadedColumn = shaded(workbook_add_format(book));
+    // One format a code, in the colours the grid paints it.
+    const CodeLookup lookup(request.codes);
+    std::vector<lxw_format*> codeFormats;
+    for (const CellCode& c : request.codes) {
+        lxw_format* f = workbook_add_format(book);
+        format_set_align(f, LXW_ALIGN_CENTER);
+        if (const std::optional<unsigned> bg = ParseColour(c.colour)) {
+            format_set_pattern(f, LXW_PATTERN_SOLID);
+            format_set_bg_color(f, colourOf(*bg));
+            format_set_font_color(f, colourOf(ContrastingText(*bg)));
+        }
+        codeFormats.push_back(f);
+    }
 
     const std::vector<int> holidays = HolidayColumns(snapshot, first, request.lastDay);
     const std::set<int> holidaySet(holidays.begin(), holidays.end());
@@ -126,25 +155,52 @@ ExportOutcome WriteXlsxFile(const RosterSnapshot& snapshot, const ExportRequest&
         worksheet_write_number(sheet, 2, lxw_col_t(1 + i), first + i,
                                shade[size_t(i)] ? shadedDayNumber : dayNumber);
 
+    // Each person's hours and count of each code, right of the days.
+    const rules::RulesModel* meaning = request.rules && !request.rules->codes.empty() ? request.rules.get() : nullptr;
+    if (meaning) {
+        worksheet_write_string(sheet, 2, lxw_col_t(1 + count), "Hours", bold);
+        for (size_t c = 0; c < meaning->codes.size(); ++c)
+            worksheet_write_string(sheet, 2, lxw_col_t(2 + count + int(c)),
+                                   GuardFormula(meaning->codes[c].code).toUtf8().constData(), bold);
+    }
+
     Pacer pacer(hooks, to - from);
     lxw_row_t line = kHeaderRows;
     for (int r = from; r < to; ++r, ++line) {
         const RosterRow& row = rows[size_t(r)];
-        worksheet_write_string(sheet, line, 0, row.name.toUtf8().constData(), nullptr);
+        worksheet_write_string(sheet, line, 0, cellText(row.name).constData(), nullptr);
         const auto texts = FindDayTexts(row.cells, first, count);
         for (int i = 0; i < count; ++i) {
             const std::optional<QString>& text = texts[size_t(i)];
             if (!text || IsBlankText(*text))
                 continue;
             // Strings, never formulas: a text starting with "=" shows as written.
-            worksheet_write_string(sheet, line, lxw_col_t(1 + i), text->toUtf8().constData(),
-                                   shade[size_t(i)] ? shadedCentred : centred);
+            const int code = lookup.empty() ? -1 : lookup.match(*text);
+            worksheet_write_string(sheet, line, lxw_col_t(1 + i), cellText(*text).constData(),
+                                   code >= 0 ? codeFormats[size_t(code)] : shade[size_t(i)] ? shadedCentred : centred);
+        }
+        if (meaning) {
+            const rules::PersonTotals t = rules::TotalsOf(*meaning, row.cells, first, request.lastDay);
+            worksheet_write_number(sheet, line, lxw_col_t(1 + count), t.minutes / 60.0, nullptr);
+            for (size_t c = 0; c < t.counts.size(); ++c)
+                worksheet_write_number(sheet, line, lxw_col_t(2 + count + int(c)), t.counts[c], nullptr);
         }
         ++outcome.items;
         if (!pacer.step(r + 1 - from)) {
             workbook_close(book);
             outcome.cancelled = true;
             return outcome;
+        }
+    }
+    // The legend under the grid, a line apart: each code in its colours, then its description.
+    if (!codeFormats.empty()) {
+        ++line;
+        worksheet_write_string(sheet, line++, 0, "Codes", bold);
+        for (size_t k = 0; k < request.codes.size(); ++k, ++line) {
+            const CellCode& c = request.codes[k];
+            worksheet_write_string(sheet, line, 0, c.code.toUtf8().constData(), codeFormats[k]);
+            if (!c.description.isEmpty())
+                worksheet_write_string(sheet, line, 1, c.description.toUtf8().constData(), nullptr);
         }
     }
     const lxw_error closed = workbook_close(book);

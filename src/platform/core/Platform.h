@@ -57,6 +57,8 @@ struct FileDialogRequest {
     QString defaultExt;       // appended to a name typed without extension
     int flags = 0;            // FileDialogFlag bits
     QString initialName;      // "*.MDB" for the roster commands
+    QStringList filters;      // name filters offered, the first chosen; none: from initialName
+    QString folder;           // the folder shown first; empty: the current folder
 };
 
 // The printer dialog: what it is set to before it shows and what it answers.

@@ -146,4 +146,23 @@ std::vector<QString> MonthCaptions(int month, int year)
     return {MonthBandCaption(month, year), name, name.left(3)};
 }
 
+std::vector<QString> WeekdayForms(int weekday)
+{
+    const QString name = WeekdayName(weekday);
+    return {name, name.left(3), name.left(2), name.left(1)};
+}
+
+int WeekdayFormFitting(const std::function<double(const QString&)>& width, double room)
+{
+    const int forms = int(WeekdayForms(1).size());
+    for (int form = 0; form < forms - 1; ++form) {
+        bool fits = true;
+        for (int wd = 1; wd <= 7 && fits; ++wd)
+            fits = width(WeekdayForms(wd)[size_t(form)]) <= room;
+        if (fits)
+            return form;
+    }
+    return forms - 1;
+}
+
 } // namespace qv

@@ -5,6 +5,7 @@
 // printable area of a page; no widgets, no fonts: the painter measures and passes lengths in.
 
 #include <QString>
+#include <functional>
 #include <vector>
 
 namespace qv {
@@ -92,5 +93,12 @@ QString PageFooterText(int page, int pages);
 // The captions a month band tries, longest first, until one fits: "January  2027",
 // "January", "Jan".
 std::vector<QString> MonthCaptions(int month, int year);
+
+// A weekday's name in the forms a printed day header can take: whole, then whole
+// abbreviations of three, two and one letters ("Monday", "Mon", "Mo", "M").
+std::vector<QString> WeekdayForms(int weekday);
+// The first form in which every weekday fits `room` as `width` measures a text (the last,
+// when none does): every header of a page in one form, so that none reads as another kind.
+int WeekdayFormFitting(const std::function<double(const QString&)>& width, double room);
 
 } // namespace qv

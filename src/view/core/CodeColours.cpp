@@ -38,13 +38,21 @@ const std::vector<unsigned>& CodePalette()
     return palette;
 }
 
+Qt::CaseSensitivity CodeCase(const CellCodes& codes, QStringView code)
+{
+    int spellings = 0;
+    for (const CellCode& c : codes)
+        spellings += c.code.compare(code, Qt::CaseInsensitive) == 0;
+    return spellings > 1 ? Qt::CaseSensitive : Qt::CaseInsensitive;
+}
+
 CodeLookup::CodeLookup(const CellCodes& codes)
 {
     for (int i = 0; i < int(codes.size()); ++i) {
         const std::optional<unsigned> bg = ParseColour(codes[size_t(i)].colour);
         if (codes[size_t(i)].code.isEmpty() || !bg)
             continue;
-        entries.push_back({codes[size_t(i)].code, i, {*bg, ContrastingText(*bg)}});
+        entries.push_back({codes[size_t(i)].code, CodeCase(codes, codes[size_t(i)].code), i, {*bg, ContrastingText(*bg)}});
     }
     std::stable_sort(entries.begin(), entries.end(),
                      [](const Entry& a, const Entry& b) { return a.code.size() > b.code.size(); });
@@ -53,7 +61,7 @@ CodeLookup::CodeLookup(const CellCodes& codes)
 int CodeLookup::match(QStringView text) const
 {
     for (const Entry& e : entries)
-        if (text.startsWith(e.code))
+        if (text.startsWith(e.code, e.cs))
             return e.index;
     return -1;
 }
@@ -61,7 +69,7 @@ int CodeLookup::match(QStringView text) const
 const CodeColour* CodeLookup::colours(QStringView text) const
 {
     for (const Entry& e : entries)
-        if (text.startsWith(e.code))
+        if (text.startsWith(e.code, e.cs))
             return &e.colour;
     return nullptr;
 }

@@ -25,14 +25,18 @@ unsigned ContrastingText(unsigned background);
 // eight less black, then lighter tones of Paul Tol's light scheme), in the order proposed.
 const std::vector<unsigned>& CodePalette();
 
+// How a code is matched against cells: regardless of case ("d" is "D"), unless the codes
+// define it in two cases ("D" and "d"), when each matches only its own.
+Qt::CaseSensitivity CodeCase(const CellCodes& codes, QStringView code);
+
 class CodeLookup {
 public:
     CodeLookup() = default;
     explicit CodeLookup(const CellCodes& codes);
 
     bool empty() const { return entries.empty(); }
-    // The index into the codes of the longest code the text begins with (case-sensitive),
-    // -1 when none.
+    // The index into the codes of the longest code the text begins with (case as CodeCase
+    // says), -1 when none.
     int match(QStringView text) const;
     // The colours of a text's code, nullptr when it carries none.
     const CodeColour* colours(QStringView text) const;
@@ -40,6 +44,7 @@ public:
 private:
     struct Entry {
         QString code;
+        Qt::CaseSensitivity cs;
         int index;
         CodeColour colour;
     };

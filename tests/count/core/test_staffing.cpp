@@ -33,6 +33,8 @@ class TestStaffing : public QObject {
 
 private slots:
     void staffingFollowsAnEdit();
+    void codeCase_data();
+    void codeCase();
 };
 
 void TestStaffing::staffingFollowsAnEdit()
@@ -62,6 +64,38 @@ void TestStaffing::staffingFollowsAnEdit()
     QVERIFY(BelowMinimum(2, WeekdayOfDayNumber(kMon), {0, 3, 0, 0, 0, 0, 0}));
     QVERIFY(!BelowMinimum(3, WeekdayOfDayNumber(kMon), {0, 3, 0, 0, 0, 0, 0}));
     QVERIFY(!BelowMinimum(0, WeekdayOfDayNumber(kMon + 1), {0, 3, 0, 0, 0, 0, 0}));
+}
+
+void TestStaffing::codeCase_data()
+{
+    QTest::addColumn<int>("cs");
+    QTest::addColumn<int>("count");
+    QTest::newRow("regardless of case") << int(Qt::CaseInsensitive) << 3;
+    QTest::newRow("its own case only") << int(Qt::CaseSensitive) << 1;
+}
+
+void TestStaffing::codeCase()
+{
+    QFETCH(int, cs);
+    QFETCH(int, count);
+    const QString path = dir.filePath(QStringLiteral("c.MDB"));
+    QFile::remove(path);
+    QVERIFY(CreateRosterTemplate(path));
+    auto db = Database::open(path);
+    auto doc = RosterDoc::open(*db);
+    QVERIFY(doc->run(QStringLiteral("rows"), [&] {
+        return doc->setCells(0, cellsOf({{0, "D"}})) && doc->addRow("B", cellsOf({{0, "d 8"}})) &&
+               doc->addRow("C", cellsOf({{0, "day"}})) && doc->addRow("E", cellsOf({{0, "N"}}));
+    }));
+    StaffingCounts counts;
+    counts.reset(*doc->snapshot(), kMon, 7, QStringLiteral("D"), Qt::CaseSensitivity(cs));
+    QCOMPARE(counts.count(kMon), count);
+    // An edit read again keeps the rule.
+    RosterChange last;
+    connect(doc.get(), &RosterDoc::changed, this, [&](const RosterChange& c) { last = c; });
+    QVERIFY(doc->run(QStringLiteral("type"), [&] { return doc->setDayText(3, kMon, QStringLiteral("d")); }));
+    counts.update(*doc->snapshot(), last);
+    QCOMPARE(counts.count(kMon), cs == Qt::CaseInsensitive ? count + 1 : count);
 }
 
 QTEST_GUILESS_MAIN(TestStaffing)

@@ -2,6 +2,8 @@
 // and the import as one command on the roster file, undone in one step.
 
 #include <QRandomGenerator>
+#include <algorithm>
+#include <atomic>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -82,6 +84,13 @@ private slots:
         QTest::newRow("outside the years")
             << calendar(allDay("19271231", "19280102", "Turn") + allDay("20980101", "20980102", "Late"))
             << "1928-01-01 Turn" << 2;
+        QTest::newRow("the same summary twice on a day, kept once")
+            << calendar(allDay("20260101", "20260102", "New Year") + allDay("20260101", "20260102", "Bank Holiday")
+                        + allDay("20260101", "20260102", "New Year"))
+            << "2026-01-01 New Year / Bank Holiday" << 0;
+        QTest::newRow("a line longer than the parser's buffer")
+            << calendar(allDay("20260101", "20260102", QByteArray(300, 'x').constData()))
+            << "2026-01-01 " + QString(300, u'x') << 0;
         QTest::newRow("escaped summary, byte-order mark, LF only")
             << QByteArray("\xEF\xBB\xBF" "BEGIN:VCALENDAR\nVERSION:2.0\nBEGIN:VEVENT\nUID:c\nDTSTART;VALUE=DATE:20261008\n"
                           "SUMMARY:Fête\\, nationale\nEND:VEVENT\nEND:VCALENDAR\n")
@@ -118,6 +127,69 @@ private slots:
         QVERIFY(!read.ok);
         QVERIFY(read.days.empty());
         QVERIFY2(read.error.contains(reason), qPrintable(read.error));
+    }
+
+    void manyEventsOnOneDay()
+    {
+        // 50,000 events on Christmas Day (each its own summary, every tenth repeated), and one
+        // on the day after: each day lists its first summaries and counts the rest.
+        constexpr int kEvents = 50000;
+        QByteArray events;
+        events.reserve(kEvents * 80);
+        for (int i = 0; i < kEvents; ++i) {
+            const QByteArray name = "Party " + QByteArray::number(i % 10 == 9 ? i - 1 : i);
+            events += allDay("20261225", "20261226", name.constData());
+        }
+        events += allDay("20261226", "20261227", "Boxing Day");
+        const QByteArray ics = calendar(events);
+
+        QList<qint64> reported;
+        CalendarReadControl control;
+        control.progress = [&](qint64 done, qint64 total) {
+            QCOMPARE(total, qint64(ics.size()));
+            reported << done;
+        };
+        const CalendarRead read = ReadAllDayEvents(ics, control);
+        QVERIFY2(read.ok, qPrintable(read.error));
+        QCOMPARE(read.days.size(), size_t(2));
+        QStringList first;
+        for (int i = 0; i < kSummariesPerDay; ++i)
+            first << QStringLiteral("Party %1").arg(i == 9 ? 8 : i);
+        const int distinct = kEvents - kEvents / 10;
+        QCOMPARE(read.days[0].summary,
+                 first.join(QStringLiteral(" / ")) + QStringLiteral(" / \u2026 and %1 more").arg(distinct - kSummariesPerDay));
+        QCOMPARE(read.days[1].summary, QStringLiteral("Boxing Day"));
+        // The bar moves on as the file is read and ends full.
+        QVERIFY(reported.size() > 10);
+        QVERIFY(std::is_sorted(reported.begin(), reported.end()));
+        QCOMPARE(reported.constLast(), qint64(ics.size()));
+    }
+
+    void cancelStopsTheRead_data()
+    {
+        QTest::addColumn<int>("afterReports");
+        QTest::newRow("before the first line") << 0;
+        QTest::newRow("half-way") << 3;
+    }
+    void cancelStopsTheRead()
+    {
+        QFETCH(int, afterReports);
+        QByteArray events;
+        for (int i = 0; i < 20000; ++i)
+            events += allDay("20261225", "20261226", QByteArray("Party " + QByteArray::number(i)).constData());
+        std::atomic<bool> cancel = afterReports == 0;
+        int reports = 0;
+        CalendarReadControl control;
+        control.cancel = &cancel;
+        control.progress = [&](qint64, qint64) {
+            if (++reports >= afterReports)
+                cancel = true;
+        };
+        const CalendarRead read = ReadAllDayEvents(calendar(events), control);
+        QVERIFY(read.cancelled);
+        QVERIFY(!read.ok);
+        QVERIFY(read.days.empty());
+        QCOMPARE(reports, afterReports);
     }
 
     void weekendDates()
@@ -197,6 +269,58 @@ private slots:
         QVERIFY(!doc->canUndo());
         QVERIFY(doc->redo());
         QCOMPARE(cellStrings(path), after);
+    }
+
+    // Only empty cells: a shift already on a holiday stays; a cell without an entry, or
+    // with blanks only, gets the text. The import is still one undo step.
+    void onlyEmptyCellsKeepShifts_data()
+    {
+        QTest::addColumn<int>("cells");
+        QTest::addColumn<QStringList>("onHoliday");   // each row's text on the first day afterwards
+        QTest::newRow("only empty cells") << int(HolidayCells::OnlyEmpty) << QStringList{"D", "P", "P"};
+        QTest::newRow("all cells") << int(HolidayCells::All) << QStringList{"P", "P", "P"};
+    }
+    void onlyEmptyCellsKeepShifts()
+    {
+        QFETCH(int, cells);
+        QFETCH(QStringList, onHoliday);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("R.MDB"));
+        QVERIFY(CreateRosterTemplate(path));
+        const int a = DayNumber(2026, 12, 25), b = DayNumber(2026, 12, 26), other = DayNumber(2026, 12, 24);
+        {
+            auto db = Database::open(path);
+            QVERIFY(StoreFields(*db, QStringLiteral("Roster"), 0,
+                                {{1, SetDayText(SetDayText(QStringLiteral("~"), other, QStringLiteral("N")), a, QStringLiteral("D"))}}));
+            auto dn = RecordTable::open(*db, QStringLiteral("Roster"));
+            QVERIFY(dn->insert({{0, QStringLiteral("Bob")}, {1, SetDayText(QStringLiteral("~"), a, QStringLiteral("  "))}}));
+            QVERIFY(dn->insert({{0, QStringLiteral("Cleo")}, {1, QStringLiteral("~")}}));
+        }
+        const std::vector<QString> before = cellStrings(path);
+        auto db = Database::open(path);
+        auto doc = RosterDoc::open(*db);
+        QVERIFY(doc);
+        QVERIFY(ImportHolidays(*doc, {a, b}, QStringLiteral("P"), HolidayCells(cells)));
+        const std::vector<QString> after = cellStrings(path);
+        QStringList got;
+        for (const QString& c : after) {
+            got << FindDayText(c, a).value_or(QStringLiteral("<none>"));
+            QCOMPARE(FindDayText(c, b), std::optional<QString>(QStringLiteral("P")));
+        }
+        QCOMPARE(got, onHoliday);
+        QCOMPARE(FindDayText(after[0], other), std::optional<QString>(QStringLiteral("N")));
+        QVERIFY(doc->undo());
+        QCOMPARE(cellStrings(path), before);
+    }
+
+    void emptyDaysOfACellString()
+    {
+        const int a = DayNumber(2026, 1, 1), b = DayNumber(2026, 1, 2), c = DayNumber(2026, 1, 3);
+        QString cells = SetDayText(QStringLiteral("~"), a, QStringLiteral("D"));
+        cells = SetDayText(cells, b, QStringLiteral(" "));
+        QCOMPARE(EmptyDays(cells, {c, a, b}), (std::vector<int>{c, b}));
+        QCOMPARE(EmptyDays(QStringLiteral("~"), {a}), std::vector<int>{a});
+        QCOMPARE(EmptyDays(cells, {}), std::vector<int>{});
     }
 
     void emptyTextRemovesEntries()

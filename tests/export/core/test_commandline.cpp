@@ -10,14 +10,17 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "rules/core/RulesStore.h"
 #include "store/CellString.h"
 #include "store/Database.h"
 #include "store/DayNumber.h"
 #include "store/RosterFile.h"
+#include "support/PythonCheck.h"
 #include "support/StoredRecords.h"
 
 using namespace qv;
 using namespace qv::test;
+using qv::test::python;
 
 namespace {
 
@@ -49,16 +52,6 @@ Run run(const QStringList& args, const QString& folder = QString())
     r.out = p.readAllStandardOutput();
     r.err = p.readAllStandardError();
     return r;
-}
-
-// Runs a Python check on a file; its output, or a failure text.
-QString python(const QString& script, const QString& file)
-{
-    QProcess p;
-    p.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), script, file});
-    if (!p.waitForFinished(60000) || p.exitCode() != 0)
-        return QStringLiteral("python failed: ") + QString::fromUtf8(p.readAllStandardError());
-    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
 }
 
 QByteArray readFile(const QString& path)
@@ -163,6 +156,42 @@ private slots:
                                         "December 2026 Tue 2026-12-01 00:00:00 2026-12-31 00:00:00\n"
                                         "Anna D D None H 7.5\n"
                                         "Ben Ökonom N h 2.25 Cleo, Jr. s =1+1"));
+    }
+
+    void totalsAndSpreadsheetGainHoursWithCodes()
+    {
+        // The same roster once its codes have a meaning: each person's hours and code counts.
+        const QString ruled = out(QStringLiteral("RULED.MDB"));
+        QVERIFY(QFile::copy(roster, ruled));
+        {
+            auto db = Database::open(ruled);
+            rules::RulesModel m;
+            m.codes = {{QStringLiteral("D"), 0, 8 * 60, 16 * 60, rules::CodeKind::Work, {}},
+                       {QStringLiteral("N"), 0, 22 * 60, 6 * 60, rules::CodeKind::Work, {QStringLiteral("D")}},
+                       {QStringLiteral("E"), 0, 14 * 60, 22 * 60, rules::CodeKind::Work, {}},
+                       {QStringLiteral("H"), 450, std::nullopt, std::nullopt, rules::CodeKind::Absence, {}}};
+            QVERIFY(rules::WriteRules(*db, m));
+            db->close();
+        }
+        Run r = run({"export", "--format", "totals", "--flag", "H", "--from", "2026-12-01", "--to", "2026-12-31", ruled,
+                     "-o", out("ruled.csv")});
+        QCOMPARE(r.code, 0);
+        QCOMPARE(readFile(out("ruled.csv")),
+                 QByteArray("\xEF\xBB\xBFName,Flag,From,To,Cells,Total,Hours,D,N,E,H\r\n"
+                            "Anna,H,2026-12-01,2026-12-31,1,7.5,31.5,3,0,0,1\r\n"
+                            "Ben \xC3\x96konom,H,2026-12-01,2026-12-31,0,0,8,0,1,0,0\r\n"
+                            "\"Cleo, Jr.\",H,2026-12-01,2026-12-31,0,0,0,0,0,0,0\r\n"));
+        r = run({"export", "--format", "xlsx", "--from", "2026-12-01", "--to", "2026-12-31", ruled, "-o",
+                 out("ruled.xlsx")});
+        QCOMPARE(r.code, 0);
+        const QString report = python(
+            QStringLiteral("import openpyxl,sys\n"
+                           "ws = openpyxl.load_workbook(sys.argv[1]).active\n"
+                           "print([c.value for c in ws[3]][32:])\n"
+                           "print([c.value for c in ws[4]][32:])\n"
+                           "print([c.value for c in ws[5]][32:])\n"),
+            out("ruled.xlsx"));
+        QCOMPARE(report, QStringLiteral("['Hours', 'D', 'N', 'E', 'H']\n[31.5, 3, 0, 0, 1]\n[8, 0, 1, 0, 0]"));
     }
 
     void calendarReadByIcalendar()

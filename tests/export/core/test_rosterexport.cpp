@@ -4,15 +4,23 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QProcess>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include "count/core/CountEngine.h"
 #include "export/core/RosterExport.h"
 #include "store/CellString.h"
+#include "store/Database.h"
 #include "store/DayNumber.h"
+#include "store/RosterFile.h"
+#include "support/PythonCheck.h"
 
 using namespace qv;
+using qv::test::python;
 
 namespace {
 
@@ -231,6 +239,93 @@ private slots:
         QCOMPARE(eventField(ics, QStringLiteral("DTSTAMP")).value(0), QStringLiteral("DTSTAMP:20261213T093000Z"));
     }
 
+    // With the roster's codes: the description after the text, shifts busy, days off and
+    // free text free; with the codes' times, a timed event each day, a night ending the
+    // next morning.
+    void icsWithCodes_data()
+    {
+        QTest::addColumn<bool>("times");
+        QTest::addColumn<QStringList>("starts");
+        QTest::addColumn<QStringList>("ends");
+        QTest::newRow("codes without times")
+            << false << QStringList{"DTSTART;VALUE=DATE:20261201", "DTSTART;VALUE=DATE:20261203", "DTSTART;VALUE=DATE:20261204", "DTSTART;VALUE=DATE:20261205"}
+            << QStringList{"DTEND;VALUE=DATE:20261203", "DTEND;VALUE=DATE:20261204", "DTEND;VALUE=DATE:20261205", "DTEND;VALUE=DATE:20261206"};
+        QTest::newRow("codes with times")
+            << true
+            << QStringList{"DTSTART:20261201T070000", "DTSTART:20261202T070000", "DTSTART:20261203T220000", "DTSTART;VALUE=DATE:20261204", "DTSTART;VALUE=DATE:20261205"}
+            << QStringList{"DTEND:20261201T150000", "DTEND:20261202T150000", "DTEND:20261204T060000", "DTEND;VALUE=DATE:20261205", "DTEND;VALUE=DATE:20261206"};
+    }
+    void icsWithCodes()
+    {
+        QFETCH(bool, times);
+        QFETCH(QStringList, starts);
+        QFETCH(QStringList, ends);
+        const RosterSnapshot rows = snapshotOf({{QStringLiteral("Anna Berg"), cellsOf(kDec1, {"D", "D", "n", "OFF", "at home"})}});
+        ExportRequest request = requestOf(ExportFormat::Ics, kDec1, kDec1 + 4);
+        request.codes = {{QStringLiteral("D"), QStringLiteral("Day shift"), QStringLiteral("#0072b2")},
+                         {QStringLiteral("N"), QStringLiteral("Night"), QStringLiteral("#000000")},
+                         {QStringLiteral("OFF"), QStringLiteral("Day off"), QStringLiteral("#dddddd")}};
+        request.codeTimes = {{QStringLiteral("D"), 7 * 60, 15 * 60, 0},
+                             {QStringLiteral("N"), 22 * 60, 6 * 60, 0},
+                             {QStringLiteral("OFF"), std::nullopt, std::nullopt, 2}};
+        if (!times)
+            for (CodeTimes& t : request.codeTimes)
+                t.start = t.end = std::nullopt;
+        const QByteArray ics = written([&](QIODevice& out) { return WriteIcs(rows, request, out); });
+        QCOMPARE(eventField(ics, QStringLiteral("DTSTART")), starts);
+        QCOMPARE(eventField(ics, QStringLiteral("DTEND")), ends);
+        QStringList summaries{"SUMMARY:Anna Berg: D (Day shift)", "SUMMARY:Anna Berg: n (Night)",
+                              "SUMMARY:Anna Berg: OFF (Day off)", "SUMMARY:Anna Berg: at home"};
+        QStringList busy{"TRANSP:OPAQUE", "TRANSP:OPAQUE", "TRANSP:TRANSPARENT", "TRANSP:TRANSPARENT"};
+        if (times) {
+            summaries.prepend(summaries.first());
+            busy.prepend(busy.first());
+        }
+        QCOMPARE(eventField(ics, QStringLiteral("SUMMARY")), summaries);
+        QCOMPARE(eventField(ics, QStringLiteral("TRANSP")), busy);
+        // Every event its own UID.
+        const QStringList uids = eventField(ics, QStringLiteral("UID"));
+        QCOMPARE(QSet<QString>(uids.begin(), uids.end()).size(), uids.size());
+    }
+
+    // The codes' times as the Codes table holds them, where it has the columns at all.
+    void codeTimesFromTheRosterFile_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("read");
+        QTest::newRow("an earlier version's table")
+            << "CREATE TABLE Codes (Code TEXT PRIMARY KEY, Description TEXT, Colour TEXT);"
+               "INSERT INTO Codes VALUES ('D', 'Day', '#000000')"
+            << "D - - -";
+        QTest::newRow("times and kinds")
+            << "CREATE TABLE Codes (Code TEXT PRIMARY KEY, Description TEXT, Colour TEXT, Minutes INTEGER, "
+               "StartTime INTEGER, EndTime INTEGER, Kind INTEGER);"
+               "INSERT INTO Codes VALUES ('D', 'Day', '#000000', 480, 420, 900, 0);"
+               "INSERT INTO Codes VALUES ('OFF', 'Off', '#ffffff', 0, NULL, NULL, 2);"
+               "INSERT INTO Codes VALUES ('X', 'Odd', '#ffffff', 0, -5, 3000, NULL)"
+            << "D 420 900 0|OFF - - 2|X - - -";
+        QTest::newRow("no table") << "" << "";
+    }
+    void codeTimesFromTheRosterFile()
+    {
+        QFETCH(QString, table);
+        QFETCH(QString, read);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("R.MDB"));
+        QVERIFY(CreateRosterTemplate(path));
+        auto db = Database::open(path);
+        QVERIFY(db);
+        for (const QString& statement : table.split(u';', Qt::SkipEmptyParts)) {
+            QSqlQuery q(db->sql());
+            QVERIFY2(q.exec(statement), qPrintable(statement));
+        }
+        QStringList got;
+        const auto text = [](const std::optional<int>& v) { return v ? QString::number(*v) : QStringLiteral("-"); };
+        for (const CodeTimes& c : ReadCodeTimes(*db))
+            got << QStringList{c.code, text(c.start), text(c.end), text(c.kind)}.join(u' ');
+        QCOMPARE(got.join(u'|'), read);
+    }
+
     void icsAllRowsNamesAndEscapes()
     {
         ExportRequest request = requestOf(ExportFormat::Ics, kDec1, kDec1 + 4);
@@ -357,6 +452,115 @@ private slots:
         QVERIFY(!failed.error.isEmpty());
         QVERIFY(f.open(QIODevice::ReadOnly));
         QCOMPARE(f.readAll(), before);
+    }
+
+    void xlsxWorkFileLiesBesideTheOutput_data()
+    {
+        QTest::addColumn<bool>("cancel");
+        QTest::newRow("written") << false;
+        QTest::newRow("cancelled half-way") << true;
+    }
+    void xlsxWorkFileLiesBesideTheOutput()
+    {
+        QFETCH(bool, cancel);
+        QTemporaryDir dir, temporary;
+        const QByteArray tmpdirBefore = qgetenv("TMPDIR");
+        qputenv("TMPDIR", QFile::encodeName(temporary.path()));
+        RosterRows many;
+        for (int i = 0; i < 2000; ++i)
+            many.push_back({QStringLiteral("row %1").arg(i), cellsOf(kDec1, {"D", "N", "E"})});
+        const QString path = dir.filePath(QStringLiteral("roster.xlsx"));
+
+        // Half-way, where a kill would stop it: what lies where.
+        QStringList besideMidway, temporaryMidway;
+        ExportHooks hooks;
+        hooks.progress = [&](qint64 done, qint64 total) {
+            if (besideMidway.isEmpty() && done >= total / 2) {
+                besideMidway = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
+                temporaryMidway = QDir(temporary.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+                return !cancel;
+            }
+            return true;
+        };
+        const ExportOutcome o =
+            ExportRoster(snapshotOf(std::move(many)), requestOf(ExportFormat::Xlsx, kDec1, kDec1 + 4), path, hooks);
+        qputenv("TMPDIR", tmpdirBefore);
+
+        QCOMPARE(temporaryMidway, QStringList());
+        QVERIFY2(!besideMidway.isEmpty(), "the work file is beside the output");
+        for (const QString& name : besideMidway)
+            QVERIFY2(name.startsWith(QStringLiteral("roster.xlsx.")), qPrintable(name));
+        QCOMPARE(o.ok, !cancel);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+                 cancel ? QStringList() : QStringList{QStringLiteral("roster.xlsx")});
+    }
+
+    void xlsxKeepsOddTextsWhole()
+    {
+        // Texts as the cells CSV writes them, byte for byte; the spreadsheet holds each whole,
+        // control characters written as the format's escape (_xHHHH_), which a reader decodes.
+        const QStringList texts{QStringLiteral("before") + QChar(0) + QStringLiteral("after"),
+                                QStringLiteral("a") + QChar(1) + QStringLiteral("b"), QStringLiteral("tab\there"),
+                                QStringLiteral("two\nlines"), QStringLiteral("=1+1"), QStringLiteral("Fête ✓")};
+        const QString name = QStringLiteral("Ann") + QChar(0) + QStringLiteral("Lee");
+        const RosterSnapshot rows = snapshotOf({{name, cellsOf(kDec1, texts)}});
+        ExportOutcome csvOutcome;
+        const QByteArray csv = written(
+            [&](QIODevice& out) {
+                return WriteCellsCsv(rows, requestOf(ExportFormat::CellsCsv, kDec1, kDec1 + 5), out);
+            },
+            &csvOutcome);
+        QVERIFY(csv.contains(QByteArray("before\0after", 12)));
+
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("odd.xlsx"));
+        const ExportOutcome o = ExportRoster(rows, requestOf(ExportFormat::Xlsx, kDec1, kDec1 + 5), path);
+        QVERIFY2(o.ok, qPrintable(o.error));
+        QProcess p;
+        p.start(QStringLiteral("/usr/bin/python3"),
+                {QStringLiteral("-c"),
+                 QStringLiteral("import openpyxl, sys, re, json\n"
+                                "ws = openpyxl.load_workbook(sys.argv[1]).active\n"
+                                "decode = lambda v: re.sub(r'_x([0-9A-Fa-f]{4})_', lambda m: chr(int(m.group(1), 16)), v)\n"
+                                "print(json.dumps([decode(c.value) for c in ws[4]]))\n"),
+                 path});
+        QVERIFY(p.waitForFinished(60000));
+        QVERIFY2(p.exitCode() == 0, p.readAllStandardError().constData());
+        const QJsonArray read = QJsonDocument::fromJson(p.readAllStandardOutput()).array();
+        QStringList back;
+        for (const auto& v : read)
+            back << v.toString();
+        QCOMPARE(back, QStringList{name} + texts);
+    // Cells in their code's colours (a code in either case, as the grid paints it), other
+    // cells plain, and the legend a line under the grid: each code in its colours and its
+    // description.
+    void spreadsheetColoursAndLegend()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("codes.xlsx"));
+        ExportRequest request = requestOf(ExportFormat::Xlsx, kDec1, kDec1 + 4);
+        request.codes = {{QStringLiteral("D"), QStringLiteral("Day shift"), QStringLiteral("#0072b2")},
+                         {QStringLiteral("H"), QStringLiteral("Holiday"), QStringLiteral("#f0e442")}};
+        const ExportOutcome o = ExportRoster(threeRows(), request, path);
+        QVERIFY2(o.ok, qPrintable(o.error));
+        const QString report = python(
+            QStringLiteral("import openpyxl,sys\n"
+                           "ws = openpyxl.load_workbook(sys.argv[1]).active\n"
+                           "def look(c): return '%s %s %s %s' % (c.value, c.fill.patternType, c.fill.fgColor.rgb if c.fill.patternType else '-', c.font.color.rgb if c.font.color else '-')\n"
+                           "for ref in ('B4', 'F4', 'E5'): print(look(ws[ref]))\n"
+                           "print(ws['B5'].value, ws['B5'].fill.patternType)\n"
+                           "print(ws.max_row, ws['A7'].value, ws['A8'].value)\n"
+                           "for ref in ('A9', 'A10'): print(look(ws[ref]))\n"
+                           "print(ws['B9'].value, ws['B10'].value)\n"),
+            path);
+        QCOMPARE(report, QStringLiteral("D solid FF0072B2 FFFFFFFF\n"
+                                        "H 7.5 solid FFF0E442 FF000000\n"
+                                        "h 2 solid FFF0E442 FF000000\n"
+                                        "say \"hi\" None\n"
+                                        "10 None Codes\n"
+                                        "D solid FF0072B2 FFFFFFFF\n"
+                                        "H solid FFF0E442 FF000000\n"
+                                        "Day shift Holiday"));
     }
 
     void exportToAFolderThatIsNotThere()

@@ -43,7 +43,32 @@ private slots:
     void legendLines_data();
     void legendLines();
     void texts();
+    void weekdayHeaders_data();
+    void weekdayHeaders();
 };
+
+void TestRosterPrintLayout::weekdayHeaders_data()
+{
+    // Six points a letter; "Wednesday" is the widest name at 54.
+    QTest::addColumn<double>("room");
+    QTest::addColumn<QStringList>("headers");   // Sunday first
+    QTest::newRow("whole names") << 54.0 << QStringList{"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
+    QTest::newRow("a letter short of Wednesday") << 53.0 << QStringList{"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+    QTest::newRow("three letters, just") << 18.0 << QStringList{"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+    QTest::newRow("two letters") << 17.0 << QStringList{"Su", "Mo", "Tu", "We", "Th", "Fr", "Sa"};
+    QTest::newRow("one letter, even when it does not fit") << 3.0 << QStringList{"S", "M", "T", "W", "T", "F", "S"};
+}
+
+void TestRosterPrintLayout::weekdayHeaders()
+{
+    QFETCH(double, room);
+    QFETCH(QStringList, headers);
+    const int form = WeekdayFormFitting([](const QString& t) { return 6.0 * t.size(); }, room);
+    QStringList got;
+    for (int wd = 1; wd <= 7; ++wd)
+        got << WeekdayForms(wd).at(size_t(form));
+    QCOMPARE(got, headers);
+}
 
 void TestRosterPrintLayout::bands_data()
 {

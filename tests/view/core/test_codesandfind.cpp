@@ -30,6 +30,8 @@ class TestCodesAndFind : public QObject {
 private slots:
     void longestCodeWins_data();
     void longestCodeWins();
+    void bothCasesAreTwoCodes_data();
+    void bothCasesAreTwoCodes();
     void textColourStandsOut_data();
     void textColourStandsOut();
     void proposesMostFrequentFirstWords();
@@ -48,7 +50,9 @@ void TestCodesAndFind::longestCodeWins_data()
     QTest::newRow("code then more text") << QStringLiteral("N 12") << 2;
     QTest::newRow("code with a blank") << QStringLiteral("H 7.5") << 3;
     QTest::newRow("shorter prefix of a longer code") << QStringLiteral("H 8") << -1;
-    QTest::newRow("case matters") << QStringLiteral("d") << -1;
+    QTest::newRow("lower case") << QStringLiteral("d") << 0;
+    QTest::newRow("lower case, longer code") << QStringLiteral("dn 2") << 1;
+    QTest::newRow("mixed case with a blank") << QStringLiteral("h 7.5") << 3;
     QTest::newRow("leading blank") << QStringLiteral(" D") << -1;
     QTest::newRow("empty") << QString() << -1;
 }
@@ -67,6 +71,29 @@ void TestCodesAndFind::longestCodeWins()
     QCOMPARE(c != nullptr, code >= 0);
     if (c)
         QCOMPARE(ColourText(c->background), codes[size_t(code)].colour);
+}
+
+void TestCodesAndFind::bothCasesAreTwoCodes_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("code");  // index into D, d, N ; -1 none
+    QTest::newRow("capital") << QStringLiteral("D") << 0;
+    QTest::newRow("small") << QStringLiteral("d 4") << 1;
+    QTest::newRow("a code in one case only") << QStringLiteral("n") << 2;
+    QTest::newRow("none") << QStringLiteral("x") << -1;
+}
+
+// A roster that has "D" and "d" means two codes: each matches its own case only.
+void TestCodesAndFind::bothCasesAreTwoCodes()
+{
+    QFETCH(QString, text);
+    QFETCH(int, code);
+    const CellCodes codes{{QStringLiteral("D"), {}, QStringLiteral("#2e7d32")},
+                          {QStringLiteral("d"), {}, QStringLiteral("#000000")},
+                          {QStringLiteral("N"), {}, QStringLiteral("#1565c0")}};
+    QCOMPARE(CodeLookup(codes).match(text), code);
+    QCOMPARE(CodeCase(codes, QStringLiteral("D")), Qt::CaseSensitive);
+    QCOMPARE(CodeCase(codes, QStringLiteral("n")), Qt::CaseInsensitive);
 }
 
 void TestCodesAndFind::textColourStandsOut_data()
