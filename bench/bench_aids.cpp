@@ -82,13 +82,13 @@ int main(int argc, char** argv)
     w.codeColoursAction->trigger();
     const double plain = bench::MedianMs(runs, repaint);
     w.codeColoursAction->trigger();
-    out << "grid repaint (" << w.v.maxColumns << " columns, " << g->visibleRows() << " rows), colours on: " << colours
+    out << "grid repaint (" << w.rosterWindow.lastColumn() << " columns, " << g->visibleRows() << " rows), colours on: " << colours
         << " ms, off: " << plain << " ms (target 4 ms)\n";
 
     w.staffingLineAction->trigger();
     auto* line = w.findChild<StaffingLine*>();
     line->repaint();
-    const int day = ColumnDay(w.v.firstDay, 3, w.v.narrowView);
+    const int day = ColumnDay(w.rosterWindow.firstDay(), 3, w.rosterWindow.narrow());
     int i = 0;
     const double lineAfterEdit = bench::MedianMs(runs, [&] {
         const int r = (i * 37) % rows;
@@ -114,14 +114,14 @@ int main(int argc, char** argv)
         << " ms\n";
     StaffingCounts counts;
     const double recount = bench::MedianMs(runs, [&] {
-        counts.reset(*w.doc->snapshot(), w.v.firstDay, w.v.maxColumns, QStringLiteral("D"));
+        counts.reset(*w.doc->snapshot(), w.rosterWindow.firstDay(), w.rosterWindow.lastColumn(), QStringLiteral("D"));
     });
     out << "staffing line for a new window (every row counted): " << recount << " ms\n";
 
     // A 28-day pattern in row 0 repeated over five years, and its undo.
     RepeatRequest r;
     r.row = 0;
-    const int first = w.v.firstDay + 1;
+    const int first = w.rosterWindow.firstDay() + 1;
     for (int d = first; d < first + 28; ++d)
         r.cells.emplace_back(d, QStringLiteral("R%1").arg(d % 4));
     r.firstDay = first;

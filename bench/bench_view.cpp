@@ -137,7 +137,7 @@ int main(int argc, char** argv)
         doc.reset();
         again->close();
     }
-    out << "window: maxColumns " << w.v.maxColumns << ", rows " << w.rowCount() << "\n";
+    out << "window: maxColumns " << w.rosterWindow.lastColumn() << ", rows " << w.rowCount() << "\n";
     const auto paint = [&] { w.rosterGrid->viewport()->repaint(); };
 
     std::vector<double> load, loadgrids, scroll, literal;
@@ -163,8 +163,8 @@ int main(int argc, char** argv)
             int found = 0;
             for (int r = 0; r < w.rowCount(); ++r) {
                 const QString s = w.doc->cells(r);
-                for (int k = 1; k <= w.v.maxColumns; ++k) {
-                    if (!IsSeparator(k, w.v.narrowView) && FindDayText(s, ColumnDay(w.v.firstDay, k, w.v.narrowView)))
+                for (int k = 1; k <= w.rosterWindow.lastColumn(); ++k) {
+                    if (!IsSeparator(k, w.rosterWindow.narrow()) && FindDayText(s, ColumnDay(w.rosterWindow.firstDay(), k, w.rosterWindow.narrow())))
                         ++found;
                 }
             }
@@ -201,7 +201,7 @@ int main(int argc, char** argv)
         const int col = 2 + i % 5;
         g->setBookmark(QString::number(r));
         g->setCol(col);
-        w.v.currentColumn = col;
+        w.rosterWindow.setCurrentColumn(col);
         QCoreApplication::processEvents();
         // What a user waits for: the text stored and the cell painted again.
         edit.push_back(timeMs([&] {
@@ -212,7 +212,7 @@ int main(int argc, char** argv)
         pause(w.m);
         editUndo.push_back(timeMs([&] { w.history->Undo(); }));
         pause(w.m);
-        const int day = ColumnDay(w.v.firstDay, col, w.v.narrowView);
+        const int day = w.rosterWindow.dayOfColumn(col);
         all.push_back(timeMs([&] {
             w.RunCommand(QStringLiteral("Mark Public Hols"), [&] { return w.doc->setDayInEveryRow(day, QStringLiteral("P")); });
         }));
@@ -222,7 +222,7 @@ int main(int argc, char** argv)
     }
     std::vector<double> bare, bareAll;
     for (int i = 0; i < runs; ++i) {
-        const int day = ColumnDay(w.v.firstDay, 3, w.v.narrowView);
+        const int day = ColumnDay(w.rosterWindow.firstDay(), 3, w.rosterWindow.narrow());
         bare.push_back(timeMs([&] { w.doc->run(QStringLiteral("x"), [&] { return w.doc->setDayText(i, day, QStringLiteral("Z%1").arg(i)); }); }));
         bareAll.push_back(timeMs([&] { w.doc->run(QStringLiteral("x"), [&] { return w.doc->setDayInEveryRow(day, QStringLiteral("Z%1").arg(i)); }); }));
     }
@@ -230,7 +230,7 @@ int main(int argc, char** argv)
     // document's own commit is timed the same way for the comparison.
     std::vector<double> bareAfterPause;
     for (int i = 0; i < runs; ++i) {
-        const int day = ColumnDay(w.v.firstDay, 4, w.v.narrowView);
+        const int day = ColumnDay(w.rosterWindow.firstDay(), 4, w.rosterWindow.narrow());
         pause(w.m);
         bareAfterPause.push_back(timeMs([&] { w.doc->run(QStringLiteral("x"), [&] { return w.doc->setDayText(i, day, QStringLiteral("Y%1").arg(i)); }); }));
     }
@@ -243,7 +243,7 @@ int main(int argc, char** argv)
 
     // Row commands and the holiday column, and the literal rewrite: one commit per record.
     std::vector<double> insert, insertUndo, down, downUndo, mark, markUndo;
-    const int markDay = ColumnDay(w.v.firstDay, 3, w.v.narrowView);
+    const int markDay = ColumnDay(w.rosterWindow.firstDay(), 3, w.rosterWindow.narrow());
     for (int i = 0; i < std::max(3, runs / 3); ++i) {
         g->setBookmark(QStringLiteral("0"));
         fake->msgAnswers.enqueue(IdYes);
@@ -291,11 +291,10 @@ int main(int argc, char** argv)
     // path, and its undo.
     {
         std::vector<double> fill, fillUndo;
-        const int lastCol = w.gridModel->columnOfDay(w.v.firstDay + 31);
+        const int lastCol = w.rosterWindow.columnOfDay(w.rosterWindow.firstDay() + 31);
         int stored = 0;
         for (int k = 2; k <= lastCol; ++k)
-            stored += ColumnStorable(k, w.v.narrowView, w.headerGrid->columnVisible(k), w.headerGrid->columnVisible(k - 1),
-                                     w.headerGrid->columnWidth(k));
+            stored += w.rosterWindow.isDayColumn(k);
         if (lastCol < 0) {
             out << "block fill: the window holds fewer than 31 days\n";
         } else {
@@ -320,7 +319,7 @@ int main(int argc, char** argv)
     // What a full history costs: 100 steps, each a day set in every row.
     const double before = residentMb();
     for (int i = 0; i < RosterDoc::kHistoryLimit; ++i) {
-        const int day = ColumnDay(w.v.firstDay, 2 + i % 5, w.v.narrowView);
+        const int day = ColumnDay(w.rosterWindow.firstDay(), 2 + i % 5, w.rosterWindow.narrow());
         w.RunCommand(QStringLiteral("Mark Public Hols"),
                      [&] { return w.doc->setDayInEveryRow(day, QStringLiteral("H%1").arg(i)); });
     }

@@ -52,7 +52,7 @@ void MainWindow::wireCommands()
     viewLayout = std::make_unique<ViewLayout>(*this);
     headerRows = std::make_unique<HeaderRows>(*this);
     cellWriter = std::make_unique<CellWriter>(*this);
-    gridModel = std::make_unique<RosterGridModel>();
+    gridModel = std::make_unique<RosterGridModel>(rosterWindow);
     navigation = std::make_unique<Navigation>(*this);
     editing = std::make_unique<CellEditing>(*this);
     clipboard = std::make_unique<CellClipboard>(*this);

@@ -159,9 +159,8 @@ int PlanningAids::StaffCount(int day)
 {
     if (!w.doc)
         return 0;
-    const ViewState& v = w.v;
-    const int first = ColumnDay(v.firstDay, 1, v.narrowView);
-    const int last = ColumnDay(v.firstDay, std::max(1, v.maxColumns), v.narrowView);
+    const int first = ColumnDay(w.rosterWindow.firstDay(), 1, w.rosterWindow.narrow());
+    const int last = ColumnDay(w.rosterWindow.firstDay(), std::max(1, w.rosterWindow.lastColumn()), w.rosterWindow.narrow());
     const int n = last - first + 1;
     const Qt::CaseSensitivity cs = CodeCase(rosterCodes, staffSettings.code);
     if (!countsValid || counts.firstDay() != first || counts.dayCount() != n || counts.code() != staffSettings.code
@@ -221,7 +220,6 @@ void PlanningAids::OpenCodes()
 
 void PlanningAids::RepeatPattern()
 {
-    ViewState& v = w.v;
     const ChosenBlock& block = w.blockSelection->block();
     DataGrid* g = w.rosterGrid;
     const int row = RosterRowAt(w, g->rowBookmark(block.row));
@@ -230,9 +228,9 @@ void PlanningAids::RepeatPattern()
         const int lastCol = std::min(block.lastCol, g->columnCount() - 1);
         for (int k = block.firstCol; k <= lastCol; ++k) {
             // As Copy Block: only columns that hold a day cell are part of the pattern.
-            if (!g->columnVisible(k) || g->columnWidth(k) < 60 || IsSeparator(k, v.narrowView))
+            if (!g->columnVisible(k) || g->columnWidth(k) < 60 || IsSeparator(k, w.rosterWindow.narrow()))
                 continue;
-            const int day = ColumnDay(v.firstDay, k, v.narrowView);
+            const int day = w.rosterWindow.dayOfColumn(k);
             cells.emplace_back(day, w.doc->dayTexts(row, day, 1).front().value_or(QString()));
         }
     }
@@ -292,7 +290,6 @@ void PlanningAids::Find(bool backwards)
     if (!w.doc)
         return;
     DataGrid* g = w.rosterGrid;
-    const ViewState& v = w.v;
     FindRequest r = findBox->request(backwards);
     r.firstDay = FindFirstDay();
     r.lastDay = FindLastDay();
@@ -300,11 +297,11 @@ void PlanningAids::Find(bool backwards)
     r.fromRow = row >= 0 ? row : (backwards ? w.doc->rowCount() : -1);
     if (r.what == FindWhat::CellText) {
         const int col = g->col();
-        if (col > 0 && !IsSeparator(col, v.narrowView)) {
-            r.fromDay = ColumnDay(v.firstDay, col, v.narrowView);
+        if (col > 0 && !IsSeparator(col, w.rosterWindow.narrow())) {
+            r.fromDay = w.rosterWindow.dayOfColumn(col);
         } else {
             // From the names column: the window's first day is the first looked at.
-            r.fromDay = ColumnDay(v.firstDay, 1, v.narrowView) - (backwards ? 0 : 1);
+            r.fromDay = ColumnDay(w.rosterWindow.firstDay(), 1, w.rosterWindow.narrow()) - (backwards ? 0 : 1);
             r.fromRow = backwards ? -1 : w.doc->rowCount();
         }
     }

@@ -109,8 +109,8 @@ void LoadStep(MainWindow& w)
     w.blockSelection->EndDrag();
     w.blockCommands->EndFill();
 
-    v.dayHeader.reset(3, v.maxColumns + 1);
-    v.copiedBlock.reset(2, v.maxColumns + 1);
+    v.dayHeader.reset(3, w.rosterWindow.lastColumn() + 1);
+    v.copiedBlock.reset(2, w.rosterWindow.lastColumn() + 1);
     v.copiedBlock.set(0, 0, QStringLiteral(" "));
 
     // ReadConfig left the roster open; the cursor is made anew over it.
@@ -127,29 +127,28 @@ void LoadStep(MainWindow& w)
     w.helpContext = HelpContents;
 
     if (w.viewLayout->MeasureFitCols()) {
-        v.narrowView = true;
-        v.firstDay = DayNumber(v.anchorDate) - 1;
+        w.rosterWindow.setNarrow(true);
+        w.rosterWindow.setFirstDay(DayNumber(w.rosterWindow.anchorDate()) - 1);
     }
 }
 
 void InitLayout(MainWindow& w)
 {
-    ViewState& v = w.v;
     Platform& p = platform();
     const QDate today = p.today();
-    v.anchorDate = today;
+    w.rosterWindow.setAnchorDate(today);
     // With a 7-day week a Sunday is shown in its own week, not left off before the window.
     const JumpTarget anchor = JumpToAnchorDate(today, false, w.m.WeekLength == 7);
     // A blue frame left from the last roster would otherwise stay: no press ends it now.
     w.blockSelection->ForgetPaste();
-    v.initialFirstDay = v.firstDay = anchor.initStartnum;
-    v.initialScroll = anchor.initScroll;
-    v.maxColumns = 31;
+    w.rosterWindow.setInitial(anchor.initStartnum, anchor.initScroll);
+    w.rosterWindow.setFirstDay(anchor.initStartnum);
+    w.rosterWindow.setLastColumn(31);
 
     w.dayScroll->setRange(0, 549);
     w.dayScroll->setPageStep(21);
     w.dayScroll->setSingleStep(7);
-    v.separatorWidth = 12;
+    w.rosterWindow.setSeparatorWidth(12);
 
     DataGrid* g1 = w.headerGrid;
     DataGrid* g2 = w.rosterGrid;
@@ -181,12 +180,12 @@ void InitLayout(MainWindow& w)
     g2->setGeometryTwips(left, int(headerTop) + 2 * rowHeight + 30, width, int(h));
     setTwipsGeometry(w.headerMask, left + width, titleTop, left, headerTop + 2 * rowHeight + 30 + h - titleTop);
 
-    v.narrowView = false;
+    w.rosterWindow.setNarrow(false);
     // A restart re-anchors on today: the scroll bar goes back to the value that stands for it.
     w.navigation->SetScrollByCode(100 - anchor.weekBack);
-    v.lastScroll = w.dayScroll->value();
+    w.rosterWindow.setLastScroll(w.dayScroll->value());
     g2->setFirstRow(QStringLiteral(" 0"));
-    v.firstColumnLeft = g2->recordSelectorWidth();
+    w.rosterWindow.setFirstColumnLeft(g2->recordSelectorWidth());
 }
 
 } // namespace qv

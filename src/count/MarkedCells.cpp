@@ -49,7 +49,7 @@ CountDialog* MarkedCells::LoadDialog()
 
 void MarkedCells::SetDates(CountDialog* d)
 {
-    const int year = w.v.anchorDate.isValid() ? w.v.anchorDate.year() : platform().today().year();
+    const int year = w.rosterWindow.anchorDate().isValid() ? w.rosterWindow.anchorDate().year() : platform().today().year();
     d->oldFromDate = QDate(year, 1, 1);
     d->oldToDate = QDate(year, 12, 31);
     d->fromBox->setText(CountDialog::DateText(d->oldFromDate));
@@ -59,7 +59,7 @@ void MarkedCells::SetDates(CountDialog* d)
 void MarkedCells::CountMarkedCells()
 {
     CountDialog* d = LoadDialog();
-    d->flagBox->setText(w.rosterGrid->columnText(w.v.currentColumn).left(1));
+    d->flagBox->setText(w.rosterGrid->columnText(w.rosterWindow.currentColumn()).left(1));
     d->matchOption[0]->setChecked(true);
     d->IgnoreCase->setChecked(false);
     d->rowOption[0]->setChecked(true);
@@ -82,7 +82,7 @@ void MarkedCells::AddMarkedCells()
     d->matchOption[1]->setText(QStringLiteral("Add cells that CONTAIN the character(s)..."));
     d->matchOption[0]->setChecked(true);
     d->addNote->show();
-    d->flagBox->setText(w.rosterGrid->columnText(w.v.currentColumn).left(1));
+    d->flagBox->setText(w.rosterGrid->columnText(w.rosterWindow.currentColumn()).left(1));
     d->rowOption[0]->setText(QStringLiteral("Add only cells in the...     Current Row..."));
     d->IgnoreCase->setChecked(false);
     d->rowOption[0]->setChecked(true);

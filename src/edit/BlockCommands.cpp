@@ -193,7 +193,7 @@ void BlockCommands::FillBlockCells(const QString& label)
                     return false;
                 if (const std::optional<QString>& t = texts[size_t(k - first)])
                     g->setColumnText(k, *t);
-                v.currentColumn = k;
+                w.rosterWindow.setCurrentColumn(k);
                 g->setCol(k);
             }
             g->commitRow();
@@ -211,7 +211,7 @@ void BlockCommands::CopyBlock()
     DataGrid* g = w.rosterGrid;
     w.blockSelection->AwaitPaste();
     // Slots 1..; the first cell stays empty: no row's name is held after a block copy.
-    v.copiedBlock.reset(2, v.maxColumns + 2);
+    v.copiedBlock.reset(2, w.rosterWindow.lastColumn() + 2);
     g->setRow(block.row);
     const int r = RosterRowAt(block.row);
     const int n = block.lastCol - block.firstCol + 1;
@@ -244,7 +244,7 @@ void BlockCommands::PasteBlockCells(const QString& label)
     std::vector<QString> copied;
     for (int i = 1; i <= v.copiedSlots && i < v.copiedBlock.cols(); ++i)
         copied.push_back(v.copiedBlock.get(0, i));
-    std::vector<bool> usable(size_t(std::min(v.maxColumns, g->columnCount() - 1) + 1), false);
+    std::vector<bool> usable(size_t(std::min(w.rosterWindow.lastColumn(), g->columnCount() - 1) + 1), false);
     for (int k = 1; k < int(usable.size()); ++k)
         usable[size_t(k)] = HoldsDayCell(g, k);
     const PastePlan plan = PlanPaste(copied, target.firstCol, target.lastCol, usable);
@@ -261,7 +261,7 @@ void BlockCommands::PasteBlockCells(const QString& label)
             if (!w.doc->lastError().isEmpty())
                 return false;
             g->setColumnText(k, value);
-            v.currentColumn = k;
+            w.rosterWindow.setCurrentColumn(k);
             g->setCol(k);
         }
         g->commitRow();

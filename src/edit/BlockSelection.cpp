@@ -159,8 +159,8 @@ void BlockSelection::MouseMove(int, int, double x, double y)
                 chosen.lastCol = c - 1;
             }
         }
-        if (v.currentColumn >= 0 && v.currentColumn <= v.maxColumns && !w.blockCommands->filling())
-            w.ShowInBox(g->columnText(v.currentColumn));
+        if (w.rosterWindow.currentColumn() >= 0 && w.rosterWindow.currentColumn() <= w.rosterWindow.lastColumn() && !w.blockCommands->filling())
+            w.ShowInBox(g->columnText(w.rosterWindow.currentColumn()));
     }
     v.dragStartX = x;
 }

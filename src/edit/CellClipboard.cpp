@@ -19,11 +19,11 @@ void CellClipboard::CopyCell()
         p.clipboardSetText(w.contentsBox->selectedText());
         return;
     }
-    if (w.v.currentColumn < 0) {
+    if (w.rosterWindow.currentColumn() < 0) {
         p.beep();
         return;
     }
-    p.clipboardSetText(w.rosterGrid->columnText(w.v.currentColumn));
+    p.clipboardSetText(w.rosterGrid->columnText(w.rosterWindow.currentColumn()));
 }
 
 void CellClipboard::PasteCell()
@@ -36,11 +36,11 @@ void CellClipboard::PasteCell()
     w.cellWriter->NameNextWrite(QStringLiteral("Paste Cell"));
     if (w.editing->boxEditing()) {
         w.contentsBox->setText(text);
-    } else if (w.v.currentColumn < 0) {
+    } else if (w.rosterWindow.currentColumn() < 0) {
         platform().beep();
         return;
     } else {
-        w.rosterGrid->setColumnText(w.v.currentColumn, text);
+        w.rosterGrid->setColumnText(w.rosterWindow.currentColumn(), text);
     }
     w.editing->CommitRow();
     ShowCellInBox();
@@ -49,7 +49,7 @@ void CellClipboard::PasteCell()
 void CellClipboard::DeleteCellContents()
 {
     platform().doEvents();
-    if (w.rosterGrid->addNewMode() > 0 || w.v.currentColumn < 0)
+    if (w.rosterGrid->addNewMode() > 0 || w.rosterWindow.currentColumn() < 0)
         return;
     w.editing->CommitRow();
     const int answer = platform().msgBox(QStringLiteral("Do you wish to Delete this CELL's Contents ?"),
@@ -57,7 +57,7 @@ void CellClipboard::DeleteCellContents()
     if (answer != IdYes)
         return;
     w.cellWriter->NameNextWrite(QStringLiteral("Delete Cell"));
-    w.rosterGrid->setColumnText(w.v.currentColumn, QStringLiteral(" "));
+    w.rosterGrid->setColumnText(w.rosterWindow.currentColumn(), QStringLiteral(" "));
     w.editing->CommitRow();
     ShowCellInBox();
 }
@@ -66,8 +66,8 @@ void CellClipboard::ShowCellInBox()
 {
     // From a menu or button no key-up follows; a stale box would write its old text back
     // into the cell at the next keystroke there.
-    if (!w.blockCommands->filling() && w.v.currentColumn >= 0)
-        w.ShowInBox(w.rosterGrid->columnText(w.v.currentColumn));
+    if (!w.blockCommands->filling() && w.rosterWindow.currentColumn() >= 0)
+        w.ShowInBox(w.rosterGrid->columnText(w.rosterWindow.currentColumn()));
 }
 
 } // namespace qv

@@ -55,9 +55,8 @@ void CellEditing::CommitRow() { w.rosterGrid->commitRow(); }
 
 void CellEditing::BeforeColEdit(int colIndex, int, bool& cancel)
 {
-    ViewState& v = w.v;
     // A week separator carries no day.
-    if (!v.narrowView && colIndex >= 1 && (colIndex - 1) % 8 == 0) {
+    if (!w.rosterWindow.narrow() && colIndex >= 1 && (colIndex - 1) % 8 == 0) {
         platform().beep();
         SayNoDayHere();
         cancel = true;
@@ -84,7 +83,6 @@ void CellEditing::SayNoDayHere()
 
 void CellEditing::KeyPress(int& keyAscii)
 {
-    ViewState& v = w.v;
     if (keyAscii == '~') {
         platform().beep();
         platform().msgBox(QStringLiteral("This Character(~)is reserved for another use."));
@@ -97,8 +95,8 @@ void CellEditing::KeyPress(int& keyAscii)
         return;
     // The first key typed into a cell of two or more characters is appended, not replacing it.
     platform().beep();
-    v.currentColumn = w.rosterGrid->col();
-    w.rosterGrid->setColumnText(v.currentColumn, savedCellText + QChar(keyAscii));
+    w.rosterWindow.setCurrentColumn(w.rosterGrid->col());
+    w.rosterGrid->setColumnText(w.rosterWindow.currentColumn(), savedCellText + QChar(keyAscii));
     keyAscii = 0;
     CommitRow();
     noAppend = true;
@@ -106,8 +104,7 @@ void CellEditing::KeyPress(int& keyAscii)
 
 void CellEditing::BeforeColUpdate(int colIndex, bool& cancel)
 {
-    ViewState& v = w.v;
-    v.currentColumn = colIndex;
+    w.rosterWindow.setCurrentColumn(colIndex);
     if (colIndex == 0 && w.rosterGrid->columnText(0).size() > 50)
         cancel = true;
     noAppend = true;
@@ -115,18 +112,17 @@ void CellEditing::BeforeColUpdate(int colIndex, bool& cancel)
 
 void CellEditing::AfterColEdit(int colIndex)
 {
-    w.v.currentColumn = colIndex;
+    w.rosterWindow.setCurrentColumn(colIndex);
     CommitRow();
     noAppend = false;
 }
 
 void CellEditing::KeyUp(int, int)
 {
-    const ViewState& v = w.v;
     if (w.blockCommands->filling())
         return;
-    if (v.currentColumn >= 0 && v.currentColumn <= v.maxColumns)
-        w.ShowInBox(w.rosterGrid->columnText(v.currentColumn));
+    if (w.rosterWindow.currentColumn() >= 0 && w.rosterWindow.currentColumn() <= w.rosterWindow.lastColumn())
+        w.ShowInBox(w.rosterGrid->columnText(w.rosterWindow.currentColumn()));
 }
 
 void CellEditing::SelChange()
@@ -137,12 +133,11 @@ void CellEditing::SelChange()
 
 void CellEditing::KeyDown(int& keyCode, int shift)
 {
-    ViewState& v = w.v;
     DataGrid* g = w.rosterGrid;
     noAppend = true;
     const int r = g->row();
 
-    if (keyCode == VK_Return && v.currentColumn == 0 && g->columnText(0).isEmpty()) {
+    if (keyCode == VK_Return && w.rosterWindow.currentColumn() == 0 && g->columnText(0).isEmpty()) {
         const int answer = platform().msgBox(QStringLiteral("Do you wish to add a BLANK row ?..."),
                                              MbYesNo | MbQuestion, QStringLiteral("ADD A BLANK ROW ?..."));
         if (answer == IdYes) {
@@ -153,10 +148,10 @@ void CellEditing::KeyDown(int& keyCode, int shift)
     }
 
     if (keyCode == VK_Right || keyCode == VK_Return || keyCode == VK_Tab) {
-        if (AtRightEdge(v.currentColumn, v.maxColumns)) {
+        if (AtRightEdge(w.rosterWindow.currentColumn(), w.rosterWindow.lastColumn())) {
             platform().beep();
             w.dayScroll->setValue(StepForward(w.dayScroll->value(), w.dayScroll->singleStep(), w.dayScroll->maximum()));
-            g->setCol(RightEdgeColumn(v.maxColumns));
+            g->setCol(RightEdgeColumn(w.rosterWindow.lastColumn()));
             if (r >= 0)
                 g->setRow(r);
             return;
@@ -169,7 +164,7 @@ void CellEditing::KeyDown(int& keyCode, int shift)
         }
     }
 
-    if (keyCode == VK_Left && v.currentColumn <= 0 && !g->editActive()) {
+    if (keyCode == VK_Left && w.rosterWindow.currentColumn() <= 0 && !g->editActive()) {
         platform().beep();
         w.dayScroll->setValue(StepBack(w.dayScroll->value(), w.dayScroll->singleStep(), w.dayScroll->minimum()));
         if (r >= 0)
@@ -185,7 +180,7 @@ void CellEditing::KeyDown(int& keyCode, int shift)
             w.clipboard->PasteCell();
         } else if (keyCode == VK_Delete) {
             // A row picked by its selector is the grid's to delete, with the row's question.
-            if (v.currentColumn >= 0 && !g->editActive() && !g->rowSelected())
+            if (w.rosterWindow.currentColumn() >= 0 && !g->editActive() && !g->rowSelected())
                 w.clipboard->DeleteCellContents();
         } else if (keyCode == VK_Up && w.rowCommands->rowPicked()) {
             w.RunRowCommand(RowCommand::MoveUp);
@@ -226,7 +221,6 @@ void CellEditing::BoxClick()
 
 void CellEditing::BoxChange()
 {
-    ViewState& v = w.v;
     const QString text = w.contentsBox->text();
     const QString clean = CleanCellText(text);
     if (clean != text) {
@@ -235,10 +229,10 @@ void CellEditing::BoxChange()
         w.contentsBox->setText(clean);
         return;
     }
-    if (!inBox || w.blockCommands->filling() || v.currentColumn < 0 || OnNewRowLine())
+    if (!inBox || w.blockCommands->filling() || w.rosterWindow.currentColumn() < 0 || OnNewRowLine())
         return;
     boxWriting = true;
-    w.rosterGrid->setColumnText(v.currentColumn, text);
+    w.rosterGrid->setColumnText(w.rosterWindow.currentColumn(), text);
     CommitRow();
     boxWriting = false;
 }

@@ -4,7 +4,7 @@
 #include "platform/StoreFailure.h"
 #include "store/CellString.h"
 #include "view/MainContext.h"
-#include "view/core/RosterGridModel.h"
+#include "view/core/RosterWindow.h"
 #include "view/core/WindowModel.h"
 
 namespace qv {
@@ -32,10 +32,17 @@ bool haveDoc(const RosterDoc* doc)
 }
 } // namespace
 
+CellWriter::CellCommit CellWriter::CommitAt(int row) const
+{
+    const RosterWindow& window = w.rosterWindow;
+    const int col = window.currentColumn();
+    return {row, col, window.isDayColumn(col) ? window.dayOfColumn(col) : 0};
+}
+
 void CellWriter::WriteRow(int row)
 {
-    if (w.v.currentColumn != 0)
-        StoreCell(row);
+    if (w.rosterWindow.currentColumn() != 0)
+        StoreCell(CommitAt(row));
     else
         StoreName(row);
     next = {};
@@ -51,29 +58,24 @@ QString CellWriter::Label() const
     return next.named ? next.label : QStringLiteral("Typing");
 }
 
-QString CellWriter::MergeKey(int r) const
+QString CellWriter::MergeKey(int r, int day) const
 {
     if (next.named)
         return next.mergeKey;
-    const ViewState& v = w.v;
-    return QStringLiteral("typing %1 %2 %3 %4").arg(typingRun).arg(r).arg(v.currentColumn).arg(v.firstDay);
+    return QStringLiteral("typing %1 %2 %3").arg(typingRun).arg(r).arg(day);
 }
 
-bool CellWriter::StoreCell(int r)
+bool CellWriter::StoreCell(const CellCommit& c)
 {
-    const ViewState& v = w.v;
     RosterDoc* doc = w.doc.get();
-    const int col = v.currentColumn;
     if (!haveDoc(doc))
         return false;
     // A column without a day of its own stores nothing.
-    if (col < 1 || r < 0 || r >= doc->rowCount() ||
-        !ColumnStorable(col, v.narrowView, w.headerGrid->columnVisible(col), w.headerGrid->columnVisible(col - 1),
-                        w.headerGrid->columnWidth(col)))
+    if (c.day == 0 || c.row < 0 || c.row >= doc->rowCount())
         return false;
-    const int day = ColumnDay(v.firstDay, col, v.narrowView);
-    const QString text = gridText(w.rosterGrid, col);
-    return w.RunCommand(Label(), [&] { return doc->setDayText(r, day, text, EmptyText::Trimmed); }, MergeKey(r));
+    const QString text = gridText(w.rosterGrid, c.column);
+    return w.RunCommand(Label(), [&] { return doc->setDayText(c.row, c.day, text, EmptyText::Trimmed); },
+                        MergeKey(c.row, c.day));
 }
 
 bool CellWriter::StoreName(int r)
@@ -84,7 +86,7 @@ bool CellWriter::StoreName(int r)
     if (r < 0 || r >= doc->rowCount())
         return false;
     QString name = gridText(w.rosterGrid, 0);
-    const QString label = Label(), key = MergeKey(r);
+    const QString label = Label(), key = MergeKey(r, 0);
     // The store refuses names over 50 characters: then their first 50 are stored.
     if (name.size() > 50) {
         if (doc->run(label, [&] { return doc->setName(r, name); }, key))
@@ -102,7 +104,6 @@ void CellWriter::AddRow(QVariant& newRowBookmark)
 
 bool CellWriter::StoreNewRow()
 {
-    const ViewState& v = w.v;
     RosterDoc* doc = w.doc.get();
     if (!haveDoc(doc))
         return false;
@@ -111,11 +112,9 @@ bool CellWriter::StoreNewRow()
     QString cells = QStringLiteral("~");
     // A separator or hidden column has no day of its own: the row then keeps what its
     // names cell holds (the blank name of "add a BLANK row") instead of a stray entry.
-    const int col = v.currentColumn;
-    const bool dayCell = col > 0 && ColumnStorable(col, v.narrowView, w.headerGrid->columnVisible(col),
-                                                   w.headerGrid->columnVisible(col - 1), w.headerGrid->columnWidth(col));
-    if (dayCell)
-        cells = SetDayText(cells, ColumnDay(v.firstDay, col, v.narrowView), gridText(w.rosterGrid, col));
+    const CellCommit c = CommitAt(doc->rowCount());
+    if (c.day != 0)
+        cells = SetDayText(cells, c.day, gridText(w.rosterGrid, c.column));
     else
         name = gridText(w.rosterGrid, 0);
     const bool ok = w.RunCommand(next.named ? next.label : QStringLiteral("New Row"),

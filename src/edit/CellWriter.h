@@ -22,6 +22,14 @@ public:
 
     // The current column's cell (or the name) of the row handed back.
     void WriteRow(int row);
+
+    // One cell handed back: its row, its column and the day that column stands for (0 when
+    // the column has no day of its own, whose text is then not stored).
+    struct CellCommit {
+        int row = -1;
+        int column = 0;
+        int day = 0;
+    };
     // A row typed on the new-row line.
     void AddRow(QVariant& newRowBookmark);
 
@@ -33,11 +41,12 @@ public:
     void StartTypingRun() { ++typingRun; }
 
 private:
-    bool StoreCell(int row);
+    CellCommit CommitAt(int row) const;
+    bool StoreCell(const CellCommit& commit);
     bool StoreName(int row);
     bool StoreNewRow();
     QString Label() const;
-    QString MergeKey(int row) const;
+    QString MergeKey(int row, int day) const;
     struct NextWrite {
         QString label;
         QString mergeKey;

@@ -54,11 +54,10 @@ void EditHistory::Step(bool back)
 
 void EditHistory::FocusOn(const RosterChange& change)
 {
-    ViewState& v = w.v;
     DataGrid* g = w.rosterGrid;
-    if (change.focusDay > 0 && w.gridModel->columnOfDay(change.focusDay) < 0) {
+    if (change.focusDay > 0 && w.rosterWindow.columnOfDay(change.focusDay) < 0) {
         // As a jump to that date does.
-        v.anchorDate = DateOfDayNumber(change.focusDay);
+        w.rosterWindow.setAnchorDate(DateOfDayNumber(change.focusDay));
         w.navigation->JumpToAnchorDate();
     }
     const int row = std::min(change.focusRow, w.rowCount() - 1);
@@ -66,7 +65,7 @@ void EditHistory::FocusOn(const RosterChange& change)
         g->setBookmark(BookmarkText(row));
     int col = g->col();
     if (change.focusDay > 0)
-        col = w.gridModel->columnOfDay(change.focusDay);
+        col = w.rosterWindow.columnOfDay(change.focusDay);
     else if (change.focusDay == 0)
         col = 0;
     if (col >= 0)

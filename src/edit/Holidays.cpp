@@ -22,11 +22,10 @@ QString Holidays::Proposal(const QString& s)
 
 void Holidays::MarkPubHols()
 {
-    ViewState& v = w.v;
     DataGrid* g = w.rosterGrid;
     w.viewLayout->ResetStatusLine();
     const int c = g->col();
-    if (v.currentColumn <= 0 || c <= 0 || IsSeparator(c, v.narrowView)) {
+    if (w.rosterWindow.currentColumn() <= 0 || c <= 0 || IsSeparator(c, w.rosterWindow.narrow())) {
         platform().beep();
         platform().beep();
         platform().msgBox(QStringLiteral("USER ERROR...\r\rBEFORE you can Mark a Public Holiday...\r"
@@ -44,7 +43,7 @@ void Holidays::MarkPubHols()
 
     Session& m = w.m;
     m.PubHolConfirmed = false;
-    m.PubHolText = Proposal(g->columnText(v.currentColumn));
+    m.PubHolText = Proposal(g->columnText(w.rosterWindow.currentColumn()));
     {
         HolidayDialog dialog(m, w.mainWindow());
         dialog.exec();
@@ -56,7 +55,7 @@ void Holidays::MarkPubHols()
         return;
 
     const BusyPointer busy;
-    const int day = ColumnDay(v.firstDay, v.currentColumn, v.narrowView);
+    const int day = ColumnDay(w.rosterWindow.firstDay(), w.rosterWindow.currentColumn(), w.rosterWindow.narrow());
     const std::optional<int> row = ParseBookmark(current);
     RosterDoc& doc = *w.doc;
     const QString text = m.PubHolText;

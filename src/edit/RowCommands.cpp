@@ -93,7 +93,7 @@ void RowCommands::CopyRow()
     }
     ViewState& v = w.v;
     v.copiedRowCells = w.doc->cells(c);
-    v.copiedBlock.reset(2, v.maxColumns + 1);
+    v.copiedBlock.reset(2, w.rosterWindow.lastColumn() + 1);
     QString name = w.gridModel->cellText(c, 0);
     if (name.isNull())
         name = QString(QLatin1String(""));

@@ -431,7 +431,6 @@ void ExportRosterData(MainContext& w)
     w.CommitOpenEdit();
     if (!w.doc)
         return;
-    ViewState& v = w.v;
     ExportSetup setup;
     setup.rows = w.doc->snapshot();
     setup.currentRow = ParseBookmark(w.rosterGrid->bookmark()).value_or(0);
@@ -444,11 +443,11 @@ void ExportRosterData(MainContext& w)
         setup.rules = std::make_shared<const rules::RulesModel>(rules::ReadRules(*w.m.RosterDb));
     }
     // The days on screen: every date column of the window.
-    setup.firstDay = setup.lastDay = ColumnDay(v.firstDay, v.narrowView ? 1 : 2, v.narrowView);
-    for (int k = 1; k <= v.maxColumns; ++k) {
-        if (IsSeparator(k, v.narrowView))
+    setup.firstDay = setup.lastDay = ColumnDay(w.rosterWindow.firstDay(), w.rosterWindow.narrow() ? 1 : 2, w.rosterWindow.narrow());
+    for (int k = 1; k <= w.rosterWindow.lastColumn(); ++k) {
+        if (IsSeparator(k, w.rosterWindow.narrow()))
             continue;
-        const int day = ColumnDay(v.firstDay, k, v.narrowView);
+        const int day = w.rosterWindow.dayOfColumn(k);
         setup.firstDay = std::min(setup.firstDay, day);
         setup.lastDay = std::max(setup.lastDay, day);
     }

@@ -403,12 +403,11 @@ void PrintRosterForDates(MainContext& w)
     if (!w.doc)
         return;
     // Proposed: the days of the window on screen.
-    const ViewState& v = w.v;
-    int from = ColumnDay(v.firstDay, v.narrowView ? 1 : 2, v.narrowView), to = from;
-    for (int k = 1; k <= v.maxColumns; ++k) {
-        if (IsSeparator(k, v.narrowView))
+    int from = ColumnDay(w.rosterWindow.firstDay(), w.rosterWindow.narrow() ? 1 : 2, w.rosterWindow.narrow()), to = from;
+    for (int k = 1; k <= w.rosterWindow.lastColumn(); ++k) {
+        if (IsSeparator(k, w.rosterWindow.narrow()))
             continue;
-        const int day = ColumnDay(v.firstDay, k, v.narrowView);
+        const int day = w.rosterWindow.dayOfColumn(k);
         from = std::min(from, day);
         to = std::max(to, day);
     }

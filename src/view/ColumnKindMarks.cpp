@@ -4,15 +4,15 @@
 #include "platform/core/Platform.h"
 #include "store/DayNumber.h"
 #include "view/core/ColumnKinds.h"
-#include "view/core/ViewState.h"
+#include "view/core/RosterWindow.h"
 
 namespace qv {
 
-void MarkColumnKinds(DataGrid& grid, const ViewState& v, int weekLength)
+void MarkColumnKinds(DataGrid& grid, const RosterWindow& window, int weekLength)
 {
     const int today = DayNumber(platform().today());
     for (int c = 0; c < grid.columnCount(); ++c) {
-        const int kinds = ColumnKindOf(c, v.firstDay, v.narrowView, weekLength, today);
+        const int kinds = ColumnKindOf(c, window.firstDay(), window.narrow(), weekLength, today);
         int bits = 0;
         if (kinds & KindSeparator)
             bits |= DataGrid::ColumnSeparator;

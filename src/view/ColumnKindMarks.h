@@ -5,8 +5,8 @@
 namespace qv {
 
 class DataGrid;
-struct ViewState;
+class RosterWindow;
 
-void MarkColumnKinds(DataGrid& grid, const ViewState& v, int weekLength);
+void MarkColumnKinds(DataGrid& grid, const RosterWindow& window, int weekLength);
 
 } // namespace qv

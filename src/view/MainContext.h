@@ -10,6 +10,7 @@
 
 #include "config/Session.h"
 #include "store/RosterDoc.h"
+#include "view/core/RosterWindow.h"
 #include "view/core/ViewState.h"
 
 class QAction;
@@ -52,7 +53,8 @@ public:
     MainContext& operator=(const MainContext&) = delete;
 
     Session& m;                      // module-level state
-    ViewState v;                     // the window of days, buffers, flags
+    RosterWindow rosterWindow;       // the window of days and the current cell
+    ViewState v;                     // the date header's texts and the copy buffers
     std::unique_ptr<RosterDoc> doc;  // the open roster's rows
     std::unique_ptr<RosterGridModel> gridModel;  // what the body grid shows, read from doc
     RosterChange lastChange;         // what the last command, undo or redo changed

@@ -33,7 +33,6 @@ void StaffingLine::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     const DataGrid* g = w.rosterGrid;
-    const ViewState& v = w.v;
     p.fillRect(rect(), palette().color(QPalette::Base));
     p.setPen(palette().color(QPalette::Text));
     const int namesLeft = toPixels(g->columnLeft(0), g);
@@ -43,12 +42,12 @@ void StaffingLine::paintEvent(QPaintEvent*)
         return;
     QFont bold = font();
     bold.setBold(true);
-    const int last = std::min(v.maxColumns, g->columnCount() - 1);
+    const int last = std::min(w.rosterWindow.lastColumn(), g->columnCount() - 1);
     bool boldNow = false;
     for (int k = 1; k <= last; ++k) {
-        if (!g->columnVisible(k) || g->columnWidth(k) < 60 || IsSeparator(k, v.narrowView))
+        if (!g->columnVisible(k) || g->columnWidth(k) < 60 || IsSeparator(k, w.rosterWindow.narrow()))
             continue;
-        const int day = ColumnDay(v.firstDay, k, v.narrowView);
+        const int day = w.rosterWindow.dayOfColumn(k);
         const int n = countOf(day);
         const QRect cell(toPixels(g->columnLeft(k), g), 0, toPixels(g->columnWidth(k), g), height());
         // Only the days the grid shows: not under its scroll bar.

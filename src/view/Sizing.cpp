@@ -42,7 +42,6 @@ Sizing::Sizing(MainContext& context) : w(context)
 
 void Sizing::ColResize(DataGrid* grid, int col, bool& cancel)
 {
-    ViewState& v = w.v;
     DataGrid* header = w.headerGrid;
     DataGrid* body = w.rosterGrid;
     const bool fromHeader = grid == header;
@@ -67,12 +66,12 @@ void Sizing::ColResize(DataGrid* grid, int col, bool& cancel)
 
     w.m.NamesWidth = body->columnWidth(0);
     WriteSettings(w.m, w.currentSettings());
-    header->setColumnWidth(0, v.firstColumnLeft + w.m.NamesWidth);
+    header->setColumnWidth(0, w.rosterWindow.firstColumnLeft() + w.m.NamesWidth);
 
     w.viewLayout->ComputeColumns();
     w.viewLayout->PlaceMonthBands();
 
-    const ColumnAfterResize rule = ColumnRuleAfterResize(col, width, v.narrowView, w.m.WeekLength, v.separatorWidth);
+    const ColumnAfterResize rule = ColumnRuleAfterResize(col, width, w.rosterWindow.narrow(), w.m.WeekLength, w.rosterWindow.separatorWidth());
     for (DataGrid* g : {header, body}) {
         if (col >= g->columnCount())
             continue;
@@ -81,6 +80,7 @@ void Sizing::ColResize(DataGrid* grid, int col, bool& cancel)
         if (rule.setVisible)
             g->setColumnVisible(col, rule.visible);
     }
+    w.rosterWindow.setColumnShape(col, header->columnWidth(col), header->columnVisible(col));
     if (fromHeader) {
         w.contentsBox->setFocus();
         body->setFocus();
@@ -154,7 +154,6 @@ void Sizing::HideFeedback() { widthFeedback->hide(); }
 
 void Sizing::EndResizeAll()
 {
-    ViewState& v = w.v;
     DataGrid* body = w.rosterGrid;
     w.editing->HoldAppend();
     widthFeedback->show();
@@ -164,14 +163,14 @@ void Sizing::EndResizeAll()
 
     const QString first = body->firstRow();
     body->hide();
-    v.fitColumns = fitColumns(body->widthTwips(), w.m.NamesWidth, w.m.DayWidth);
+    w.rosterWindow.setFitColumns(fitColumns(body->widthTwips(), w.m.NamesWidth, w.m.DayWidth));
     int value;
-    if (v.fitColumns > 6) {
-        v.firstDay = v.initialFirstDay;
-        value = v.initialScroll;
+    if (w.rosterWindow.fitColumns() > 6) {
+        w.rosterWindow.setFirstDay(w.rosterWindow.initialFirstDay());
+        value = w.rosterWindow.initialScroll();
     } else {
-        v.firstDay = DayNumber(v.anchorDate) - 1;
-        value = v.initialScroll + v.firstDay - v.initialFirstDay;
+        w.rosterWindow.setFirstDay(DayNumber(w.rosterWindow.anchorDate()) - 1);
+        value = w.rosterWindow.initialScroll() + w.rosterWindow.firstDay() - w.rosterWindow.initialFirstDay();
     }
     w.navigation->SetScrollByCode(value);
     w.LoadWindow();

@@ -35,16 +35,15 @@ double bottomOf(const QWidget* widget)
 
 bool ViewLayout::MeasureFitCols()
 {
-    w.v.fitColumns = fitColumns(w.rosterGrid->widthTwips(), w.m.NamesWidth, w.m.DayWidth);
-    return IsNarrow(w.v.fitColumns);
+    w.rosterWindow.setFitColumns(fitColumns(w.rosterGrid->widthTwips(), w.m.NamesWidth, w.m.DayWidth));
+    return IsNarrow(w.rosterWindow.fitColumns());
 }
 
 void ViewLayout::ComputeFitCols()
 {
-    ViewState& v = w.v;
-    v.narrowView = MeasureFitCols();
-    w.dayScroll->setSingleStep(SmallScrollStep(v.narrowView));
-    w.dayScroll->setPageStep(LargeScrollStep(v.narrowView));
+    w.rosterWindow.setNarrow(MeasureFitCols());
+    w.dayScroll->setSingleStep(SmallScrollStep(w.rosterWindow.narrow()));
+    w.dayScroll->setPageStep(LargeScrollStep(w.rosterWindow.narrow()));
 }
 
 void ViewLayout::LoadWindow()
@@ -73,14 +72,14 @@ void ViewLayout::LoadWindow()
 
 void ViewLayout::ComputeColumns()
 {
-    w.v.maxColumns = qv::ComputeColumns(w.headerGrid->widthTwips(), w.m.NamesWidth, w.m.DayWidth, w.v.separatorWidth,
-                                  w.m.WeekLength);
+    w.rosterWindow.setLastColumn(qv::ComputeColumns(w.headerGrid->widthTwips(), w.m.NamesWidth, w.m.DayWidth, w.rosterWindow.separatorWidth(),
+                                  w.m.WeekLength));
 }
 
 void ViewLayout::BuildHeader()
 {
     ViewState& v = w.v;
-    const int lastCol = v.maxColumns + 7;
+    const int lastCol = w.rosterWindow.lastColumn() + 7;
     v.dayHeader.reset(3, lastCol + 1);
 
     DataGrid* g1 = w.headerGrid;
@@ -96,12 +95,12 @@ void ViewLayout::BuildHeader()
     setTwipsGeometry(w.titleBox, g1->leftTwips(), t.top(), t.width(), t.height());
 
     const HeaderTexts texts =
-        BuildHeaderTexts(v.firstDay, v.maxColumns, v.narrowView, DayNumber(platform().today()));
+        BuildHeaderTexts(w.rosterWindow.firstDay(), w.rosterWindow.lastColumn(), w.rosterWindow.narrow(), DayNumber(platform().today()));
     for (int c = 0; c <= lastCol && c < int(texts.row0.size()); ++c) {
         v.dayHeader.set(0, c, texts.row0[c]);
         v.dayHeader.set(1, c, texts.row1[c]);
     }
-    v.todayColumn = texts.nowColumn;
+    w.rosterWindow.setTodayColumn(texts.nowColumn);
 
     RebuildColumns(g1, true);
     g1->rebind();
@@ -114,24 +113,36 @@ void ViewLayout::BuildHeader()
 
 void ViewLayout::RebuildColumns(DataGrid* grid, bool header)
 {
-    ViewState& v = w.v;
     grid->setRedraw(false);
     for (int c = grid->columnCount() - 1; c >= 0; --c)
         grid->removeColumn(c);
 
     LayoutParams p;
-    p.maxCols = v.maxColumns;
-    p.narrow = v.narrowView;
+    p.maxCols = w.rosterWindow.lastColumn();
+    p.narrow = w.rosterWindow.narrow();
     p.weekLength = w.m.WeekLength;
-    p.startnum = v.firstDay;
+    p.startnum = w.rosterWindow.firstDay();
     p.namesWidth = w.m.NamesWidth;
     p.dayWidth = w.m.DayWidth;
-    p.sepWidth = v.separatorWidth;
+    p.sepWidth = w.rosterWindow.separatorWidth();
     p.header = header;
-    p.col0Left = v.firstColumnLeft;
+    p.col0Left = w.rosterWindow.firstColumnLeft();
 
-    MaxColsCutter cutter(v.maxColumns);
+    MaxColsCutter cutter(w.rosterWindow.lastColumn());
+    // The header's columns as laid out tell the window which columns are days.
+    std::vector<ColumnSpec> shapes;
     for (const ColumnOp& op : ColumnBuildOps(p)) {
+        if (header && op.kind != ColumnOp::ReadLeft) {
+            if (op.kind == ColumnOp::Add)
+                shapes.resize(std::max(shapes.size(), size_t(op.column) + 1));
+            ColumnSpec& shape = shapes[size_t(op.column)];
+            switch (op.kind) {
+            case ColumnOp::Add: shape = {op.value, true, DividerNotSet}; break;
+            case ColumnOp::SetWidth: shape.width = op.value; break;
+            case ColumnOp::SetVisible: shape.visible = op.value != 0; break;
+            default: break;
+            }
+        }
         switch (op.kind) {
         case ColumnOp::Add:
             grid->setDefaultColumnWidth(op.value);
@@ -140,7 +151,7 @@ void ViewLayout::RebuildColumns(DataGrid* grid, bool header)
             // Date columns are sized in the header only; the names column in either grid.
             grid->setColumnAllowSizing(op.column, header || op.column == 0);
             // A week whose Sunday falls beyond the cut would keep a thin separator line.
-            if (IsSeparator(op.column, v.narrowView))
+            if (IsSeparator(op.column, w.rosterWindow.narrow()))
                 grid->setColumnDividerStyle(op.column, DividerWeek);
             break;
         case ColumnOp::SetWidth: grid->setColumnWidth(op.column, op.value); break;
@@ -151,20 +162,21 @@ void ViewLayout::RebuildColumns(DataGrid* grid, bool header)
         if (op.kind == ColumnOp::ReadLeft && header && cutter.feed(op.column, grid->columnLeft(op.column)))
             break;
     }
-    if (header)
-        v.maxColumns = cutter.maxCols();
-    MarkColumnKinds(*grid, v, w.m.WeekLength);
+    if (header) {
+        w.rosterWindow.setLastColumn(cutter.maxCols());
+        w.rosterWindow.setColumns(std::move(shapes));
+    }
+    MarkColumnKinds(*grid, w.rosterWindow, w.m.WeekLength);
     grid->setRedraw(true);
 }
 
 void ViewLayout::MarkToday()
 {
-    const ViewState& v = w.v;
     w.headerGrid->setSelStartCol(-1);
     w.headerGrid->setSelEndCol(-1);
-    if (v.todayColumn <= 0)
+    if (w.rosterWindow.todayColumn() <= 0)
         return;
-    const int col = MarkTodayColumn(v.todayColumn, v.narrowView, w.m.WeekLength,
+    const int col = MarkTodayColumn(w.rosterWindow.todayColumn(), w.rosterWindow.narrow(), w.m.WeekLength,
                                     WeekdayOfDate(platform().today()));
     if (col > 0 && col < w.headerGrid->columnCount()) {
         w.headerGrid->setSelStartCol(col);
@@ -215,8 +227,7 @@ void ViewLayout::LoadCells(bool repairRows)
         g2->setApproxCount(doc->rowCount() - 1);
 
     // The grid reads the rows it shows from the model, which reads the document.
-    const ViewState& v = w.v;
-    w.gridModel->setWindow(v.firstDay, v.maxColumns, v.narrowView);
+    w.rosterWindow.finishLayout();
     RebuildColumns(g2, false);
     g2->rebind();
     LayoutStatusPanel();
@@ -282,9 +293,9 @@ void ViewLayout::PlaceMonthBands()
     ResetStatusLine();  // the header shown again puts the status line at rest
 
     MonthBandInput in;
-    in.startnum = v.firstDay;
-    in.maxCols = v.maxColumns;
-    in.narrow = v.narrowView;
+    in.startnum = w.rosterWindow.firstDay();
+    in.maxCols = w.rosterWindow.lastColumn();
+    in.narrow = w.rosterWindow.narrow();
     for (int c = 0; c < v.dayHeader.cols(); ++c)
         in.row1.push_back(v.dayHeader.get(1, c));
     for (int c = 0; c < g1->columnCount(); ++c) {
@@ -292,7 +303,7 @@ void ViewLayout::PlaceMonthBands()
         in.left.push_back(g1->columnLeft(c));
     }
     in.namesWidth = w.m.NamesWidth;
-    in.col0Left = v.firstColumnLeft;
+    in.col0Left = w.rosterWindow.firstColumnLeft();
     in.headerLeft = g1->leftTwips();
     in.headerWidth = g1->widthTwips();
 

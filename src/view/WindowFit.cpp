@@ -75,7 +75,6 @@ void WindowFit::KeepOnScreen()
 void WindowFit::FitToWindow()
 {
     QMainWindow* window = w.mainWindow();
-    ViewState& v = w.v;
     DataGrid* g1 = w.headerGrid;
     DataGrid* g2 = w.rosterGrid;
     // Not before the first layout, nor while the program sizes the window itself.
@@ -116,11 +115,11 @@ void WindowFit::FitToWindow()
     const QString firstRow = g2->firstRow();
     const QString currentRow = g2->bookmark();
     const int col = g2->col();
-    const int day = col > 0 ? ColumnDay(v.firstDay, col, v.narrowView) : 0;
-    const bool separator = col > 0 && IsSeparator(col, v.narrowView);
+    const int day = col > 0 ? ColumnDay(w.rosterWindow.firstDay(), col, w.rosterWindow.narrow()) : 0;
+    const bool separator = col > 0 && IsSeparator(col, w.rosterWindow.narrow());
     const bool narrow = w.viewLayout->MeasureFitCols();
-    if (v.narrowView && !narrow)
-        v.firstDay = SnapToSunday(v.firstDay);
+    if (w.rosterWindow.narrow() && !narrow)
+        w.rosterWindow.setFirstDay(SnapToSunday(w.rosterWindow.firstDay()));
     // A resize is no command: a notice the caption shows at rest (a backup's) stays.
     const bool atRest = !w.blockCommands->filling() && !w.blockSelection->dragging() && !w.blockSelection->pastePending();
     const QString caption = w.statusCaption->text();
@@ -133,8 +132,8 @@ void WindowFit::FitToWindow()
         g2->setBookmark(currentRow);
     int target = col;
     if (col > 0 && !separator)
-        target = v.narrowView ? day - v.firstDay : ColumnOfDay(v.firstDay, day);
-    if (target >= 0 && target < g2->columnCount() && target <= v.maxColumns)
+        target = w.rosterWindow.narrow() ? day - w.rosterWindow.firstDay() : ColumnOfDay(w.rosterWindow.firstDay(), day);
+    if (target >= 0 && target < g2->columnCount() && target <= w.rosterWindow.lastColumn())
         g2->setCol(target);
 }
 

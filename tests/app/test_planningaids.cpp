@@ -54,7 +54,7 @@ std::vector<Row> fourRows()
 QColor shownColour(RosterFixture& f, int row, int day)
 {
     const DataGrid* g = f.w->rosterGrid;
-    const int col = f.w->gridModel->columnOfDay(day);
+    const int col = f.w->rosterWindow.columnOfDay(day);
     const QImage shot = g->viewport()->grab().toImage();
     const double k = g->logicalDpiX() / 1440.0;
     const QRect cell(int(g->columnLeft(col) * k), int(g->rowTop(row) * k), int(g->columnWidth(col) * k),
@@ -194,8 +194,8 @@ void TestPlanningAidsWindow::staffingLineFollowsAnEdit()
 
     QCOMPARE(f.w->aids->StaffCount(kMon), 2);
     QCOMPARE(f.w->aids->StaffCount(kMon + 1), 0);
-    f.goTo(QStringLiteral("2"), f.w->gridModel->columnOfDay(kMon));
-    f.storeText(QStringLiteral("2"), f.w->gridModel->columnOfDay(kMon), QStringLiteral("D"));
+    f.goTo(QStringLiteral("2"), f.w->rosterWindow.columnOfDay(kMon));
+    f.storeText(QStringLiteral("2"), f.w->rosterWindow.columnOfDay(kMon), QStringLiteral("D"));
     QCOMPARE(f.w->aids->StaffCount(kMon), 3);
     f.w->undoAction->trigger();
     QCOMPARE(f.w->aids->StaffCount(kMon), 2);
@@ -219,7 +219,7 @@ void TestPlanningAidsWindow::repeatPatternKeepsCellsAndUndoes()
     QVERIFY(f.start());
     const QStringList before = f.storedRecords();
     // Monday to Sunday of the first row dragged out, Repeat Pattern chosen from its popup.
-    ChooseForBlock(f, 0, f.w->gridModel->columnOfDay(kMon), f.w->gridModel->columnOfDay(kMon + 6) + 1,
+    ChooseForBlock(f, 0, f.w->rosterWindow.columnOfDay(kMon), f.w->rosterWindow.columnOfDay(kMon + 6) + 1,
                    f.w->repeatBlockAction);
     auto* dialog = waitFor<RepeatPatternDialog>(f.w.get());
     QVERIFY(dialog);
@@ -257,7 +257,7 @@ void TestPlanningAidsWindow::findGoesToTheNextEntry()
     RosterFixture f;
     f.writeConfig(f.makeRoster(QStringLiteral("r.MDB"), fourRows()));
     QVERIFY(f.start());
-    f.goTo(QStringLiteral("0"), f.w->gridModel->columnOfDay(kMon));
+    f.goTo(QStringLiteral("0"), f.w->rosterWindow.columnOfDay(kMon));
     QTest::keyClick(f.w->rosterGrid, Qt::Key_F, Qt::ControlModifier);
     auto* box = waitFor<FindBox>(f.w.get());
     QVERIFY(box && box->isVisible());
@@ -265,16 +265,16 @@ void TestPlanningAidsWindow::findGoesToTheNextEntry()
     QTest::keyClick(box->textBox(), Qt::Key_Return);
     // Ann's "H" on Wednesday: the date line names that day.
     QCOMPARE(f.w->rosterGrid->bookmark().trimmed(), QStringLiteral("0"));
-    QCOMPARE(f.w->rosterGrid->col(), f.w->gridModel->columnOfDay(kMon + 2));
+    QCOMPARE(f.w->rosterGrid->col(), f.w->rosterWindow.columnOfDay(kMon + 2));
     QVERIFY(f.w->dateLine->text().contains(QStringLiteral("16")));
     // F3 goes on to Bob's "H 7.5" the week after, the window following it.
     QTest::keyClick(f.w->rosterGrid, Qt::Key_F3);
     QCOMPARE(f.w->rosterGrid->bookmark().trimmed(), QStringLiteral("1"));
-    QCOMPARE(f.w->rosterGrid->col(), f.w->gridModel->columnOfDay(kMon + 9));
+    QCOMPARE(f.w->rosterGrid->col(), f.w->rosterWindow.columnOfDay(kMon + 9));
     QTest::keyClick(f.w->rosterGrid, Qt::Key_F3);
     QCOMPARE(f.fake->boxTexts(), QStringList{QStringLiteral("Nothing more was found.")});
     QTest::keyClick(f.w->rosterGrid, Qt::Key_F3, Qt::ShiftModifier);
-    QCOMPARE(f.w->rosterGrid->col(), f.w->gridModel->columnOfDay(kMon + 2));
+    QCOMPARE(f.w->rosterGrid->col(), f.w->rosterWindow.columnOfDay(kMon + 2));
     // A name goes to its row.
     box->findChild<QRadioButton*>(QStringLiteral("findNames"))->setChecked(true);
     box->textBox()->setText(QStringLiteral("smi"));
@@ -344,7 +344,7 @@ void TestPlanningAidsWindow::codesMatchRegardlessOfCase()
     }
     f.writeConfig(file);
     QVERIFY(f.start());
-    QCOMPARE(f.shown(2, f.w->gridModel->columnOfDay(kMon)), QStringLiteral("d"));
+    QCOMPARE(f.shown(2, f.w->rosterWindow.columnOfDay(kMon)), QStringLiteral("d"));
     QCOMPARE(shownColour(f, 2, kMon), bothCases ? QColor(Qt::black) : QColor(0x2e, 0x7d, 0x32));
     f.w->staffingLineAction->trigger();
     QCOMPARE(f.w->aids->StaffCount(kMon), bothCases ? 2 : 3);

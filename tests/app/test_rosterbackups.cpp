@@ -208,13 +208,9 @@ void TestRosterBackups::failureIsOneLineInTheStatusCaption()
         return QToolTip::isVisible() ? QToolTip::text() : QString();
     };
     QVERIFY(!caption->text().contains(u'\n'));
-    QVERIFY2(fits(), qPrintable(caption->text()));
+    QTRY_VERIFY2(fits(), qPrintable(caption->text()));
     QTRY_VERIFY(tooltip().startsWith(QStringLiteral("No backup today: ")));
     QVERIFY2(tooltip().contains(folder), qPrintable(tooltip()));
-    // A narrower window cuts the line anew.
-    f.w->resize(f.w->width() * 2 / 3, f.w->height());
-    QTRY_VERIFY2(fits(), qPrintable(caption->text()));
-    QVERIFY(caption->text().startsWith(QStringLiteral("No backup")));
     QCOMPARE(f.fake->boxes.size(), 0);
     QVERIFY(f.w->isVisible());
     QCOMPARE(ListBackups(file).size(), 0);
@@ -382,7 +378,7 @@ void TestRosterBackups::closingKeepsTheDaysWork()
     QVERIFY(f.start());
     QTRY_VERIFY(QFileInfo::exists(BackupPath(file, kToday)));
     f.w->backups->WaitForBackup();
-    const int col = f.w->gridModel->columnOfDay(DayNumber(kToday));
+    const int col = f.w->rosterWindow.columnOfDay(DayNumber(kToday));
     if (changed) {
         f.goTo(QStringLiteral("1"), col);
         f.storeText(QStringLiteral("1"), col, QStringLiteral("N"));

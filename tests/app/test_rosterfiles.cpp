@@ -312,14 +312,14 @@ void TestRosterFiles::scrollBarStartsAfreshOnTheNextRoster()
     f.writeConfig(file);
     QVERIFY(f.start());
     f.w->dayScroll->setValue(170);  // ten weeks on
-    QCOMPARE(f.w->gridModel->firstDay(), day(13) + 70);
+    QCOMPARE(f.w->rosterWindow.firstDay(), day(13) + 70);
     f.fake->fileAnswers.enqueue(other);
     f.w->files->OpenRoster();
-    QCOMPARE(f.w->gridModel->firstDay(), day(13));
+    QCOMPARE(f.w->rosterWindow.firstDay(), day(13));
     QCOMPARE(f.w->dayScroll->value(), 100);
     // One step on moves the window by one week, not by the old scroll distance.
     f.w->dayScroll->setValue(f.w->dayScroll->value() + f.w->dayScroll->singleStep());
-    QCOMPARE(f.w->gridModel->firstDay(), day(13) + 7);
+    QCOMPARE(f.w->rosterWindow.firstDay(), day(13) + 7);
 }
 
 QTEST_MAIN(TestRosterFiles)

@@ -154,7 +154,7 @@ void TestStartup::settingsReachTheWindow()
     QCOMPARE(f.w->rosterGrid->fontSpec(), fallback);
     QCOMPARE(f.w->monthBands[3]->font().pointSizeF(), 9.0);
     // Every day column is shown in a 7-day week.
-    for (int c = 1; c <= f.w->gridModel->lastColumn() && c < f.w->headerGrid->columnCount(); ++c)
+    for (int c = 1; c <= f.w->rosterWindow.lastColumn() && c < f.w->headerGrid->columnCount(); ++c)
         QVERIFY2(f.w->headerGrid->columnVisible(c), qPrintable(QString::number(c)));
 }
 
@@ -194,8 +194,8 @@ void TestStartup::unusableSettingsKeepTheDefaults()
     QVERIFY(f.w->titleBox->font().italic());
     // The month labels keep the size they had and take the name.
     QCOMPARE(f.w->monthBands[0]->font().pointSizeF(), 7.8);
-    QVERIFY(!f.w->gridModel->narrow());
-    QVERIFY(f.w->v.fitColumns > 6);
+    QVERIFY(!f.w->rosterWindow.narrow());
+    QVERIFY(f.w->rosterWindow.fitColumns() > 6);
 }
 
 void TestStartup::opensOnTodaysWeek()
@@ -206,12 +206,12 @@ void TestStartup::opensOnTodaysWeek()
                                {{QStringLiteral("Ann"), Cells({{DayNumber(QDate(2026, 12, 16)), QStringLiteral("D")}})},
                                 {QStringLiteral("Bob"), QStringLiteral("~")}}));
     QVERIFY(f.start());
-    const ViewState& v = f.w->v;
-    QCOMPARE(f.w->gridModel->firstDay(), DayNumber(QDate(2026, 12, 13)));
-    QCOMPARE(v.initialScroll, 102 - 4);
-    QVERIFY(!f.w->gridModel->narrow());
+    const RosterWindow& rosterWindow = f.w->rosterWindow;
+    QCOMPARE(f.w->rosterWindow.firstDay(), DayNumber(QDate(2026, 12, 13)));
+    QCOMPARE(rosterWindow.initialScroll(), 102 - 4);
+    QVERIFY(!f.w->rosterWindow.narrow());
     // Wednesday is column 4 of the first week; the cursor stands there and the status line shows it.
-    QCOMPARE(v.todayColumn, 4);
+    QCOMPARE(rosterWindow.todayColumn(), 4);
     QCOMPARE(f.w->headerGrid->selStartCol(), 4);
     QCOMPARE(f.w->rosterGrid->col(), 4);
     QCOMPARE(f.w->contentsBox->text(), QStringLiteral("D"));
@@ -228,9 +228,9 @@ void TestStartup::narrowScreenStartsOnTheDayBeforeToday()
     f.fake->screenW = 480 + 2010 + 6 * 286 + 100;
     f.writeConfig(f.makeRoster(QStringLiteral("A.MDB"), {{QStringLiteral("Ann"), QStringLiteral("~")}}));
     QVERIFY(f.start());
-    QVERIFY(f.w->gridModel->narrow());
-    QCOMPARE(f.w->v.fitColumns, 6);
-    QCOMPARE(f.w->gridModel->firstDay(), DayNumber(QDate(2026, 12, 16)) - 1);
+    QVERIFY(f.w->rosterWindow.narrow());
+    QCOMPARE(f.w->rosterWindow.fitColumns(), 6);
+    QCOMPARE(f.w->rosterWindow.firstDay(), DayNumber(QDate(2026, 12, 16)) - 1);
     QCOMPARE(f.w->dayScroll->singleStep(), 1);
     QCOMPARE(f.w->dayScroll->pageStep(), 8);
 }

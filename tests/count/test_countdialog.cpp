@@ -58,7 +58,7 @@ void start(RosterFixture& f, const std::vector<Row>& r = rows())
     f.writeConfig(f.makeRoster(QStringLiteral("A.MDB"), r));
     QVERIFY(f.start());
     f.goTo(QStringLiteral("0"), 3);
-    f.w->v.currentColumn = 3;
+    f.w->rosterWindow.setCurrentColumn(3);
 }
 
 // The main window may still take an activation it asked for before the dialog showed.
@@ -131,7 +131,7 @@ void TestCountDialog::commandsSetTheDialogUp()
     QFETCH(QString, rowOption0);
     RosterFixture f(kToday);
     start(f);
-    f.w->v.anchorDate = QDate(1999, 6, 10);
+    f.w->rosterWindow.setAnchorDate(QDate(1999, 6, 10));
     (add ? f.w->addCellsAction : f.w->countCellsAction)->trigger();
     CountDialog* d = topLevel<CountDialog>(QStringLiteral("CountDialog"));
     QVERIFY(d);

@@ -27,7 +27,7 @@ const QDate kToday(2026, 12, 16);  // Wednesday; the window starts on Sunday 13 
 int day(int d) { return DayNumber(QDate(2026, 12, d)); }
 
 // The window's column of a December day (a 5-day week keeps the weekend's columns).
-int col(RosterFixture& f, int d) { return qv::ColumnOfDay(f.w->gridModel->firstDay(), day(d)); }
+int col(RosterFixture& f, int d) { return qv::ColumnOfDay(f.w->rosterWindow.firstDay(), day(d)); }
 
 // The stored texts of days from..to of December in a row: "-" for a day without entry.
 QStringList stored(RosterFixture& f, int row, int from, int to)
@@ -379,7 +379,7 @@ void TestBlocks::splitFillBegunOnSeparator()
     QVERIFY(startOn(f, 7));
     // A separator narrower than a pixel cannot be pressed: take one that has a pixel.
     int sep = -1;
-    for (int k = 9; k < f.w->gridModel->lastColumn() - 4 && sep < 0; k += 8)
+    for (int k = 9; k < f.w->rosterWindow.lastColumn() - 4 && sep < 0; k += 8)
         if (!PointIn(f, 0, k).isNull())
             sep = k;
     if (sep < 0)
@@ -389,7 +389,7 @@ void TestBlocks::splitFillBegunOnSeparator()
     OpenFill(f, 0, sep, sep + 3, QStringLiteral("PQ"));
     QCOMPARE(f.w->blockSelection->block().firstCol, sep);
     QTest::mouseClick(part<QPushButton>(f.w.get(), "splitFillButton"), Qt::LeftButton);
-    const int monday = ColumnDay(f.w->gridModel->firstDay(), sep + 1, false);
+    const int monday = ColumnDay(f.w->rosterWindow.firstDay(), sep + 1, false);
     const QString cells = f.storedCells(0);
     QCOMPARE(FindDayText(cells, monday), std::optional<QString>(QStringLiteral("P")));
     QCOMPARE(FindDayText(cells, monday + 1), std::optional<QString>(QStringLiteral("Q")));
@@ -555,7 +555,7 @@ void TestBlocks::pastePastRightEdgePastesNothing()
     QVERIFY(f.w->rosterGrid->mapTo(f.w.get(), QPoint(f.w->rosterGrid->width(), 0)).x() <= f.w->width());
     ChooseForBlock(f, 0, col(f, 14), col(f, 18), f.w->copyBlockAction);
     const QStringList before = f.storedRecords();
-    int last = f.w->gridModel->lastColumn();
+    int last = f.w->rosterWindow.lastColumn();
     while (last > 0 && f.w->rosterGrid->columnLeft(last) == 0)
         --last;
     PasteAt(f, 1, last, f.w->pasteBlockHereAction);

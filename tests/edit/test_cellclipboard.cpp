@@ -351,7 +351,7 @@ void TestCellClipboard::noCurrentColumn()
     f.writeConfig(f.makeRoster(QStringLiteral("A.MDB"), {{kAnn, cells}}));
     QVERIFY(f.start());
     f.goTo(QStringLiteral("0"), 2);
-    f.w->v.currentColumn = -1;  // the grid reports no current column
+    f.w->rosterWindow.setCurrentColumn(-1);  // the grid reports no current column
     putOnClipboard(f, QStringLiteral("old"));
 
     copyCell(f, ViaKey);
@@ -377,7 +377,7 @@ void TestCellClipboard::copyAfterScrollingCopiesTheCell()
     QVERIFY(f.start());
     f.goTo(QStringLiteral("0"), 2);
     f.w->dayScroll->triggerAction(QAbstractSlider::SliderSingleStepAdd);  // one week on
-    QCOMPARE(f.w->gridModel->firstDay(), day(20));
+    QCOMPARE(f.w->rosterWindow.firstDay(), day(20));
     QVERIFY(f.w->rosterGrid->hasFocus());
     QCOMPARE(f.w->rosterGrid->col(), 2);
     QTest::keyClick(f.w->rosterGrid, Qt::Key_C, Qt::ControlModifier);

@@ -412,8 +412,8 @@ void TestCellEditing::keyTypedWhileTheWindowScrollsLeavesTheCellBehind()
     f.fake->screenW = 10600;
     f.writeConfig(f.makeRoster(QStringLiteral("A.MDB"), {{kAnn, QStringLiteral("~")}}, 7));
     QVERIFY(f.start());
-    const int last = f.w->gridModel->lastColumn() - 1;
-    const int leftDay = ColumnDay(f.w->gridModel->firstDay(), last, false);
+    const int last = f.w->rosterWindow.lastColumn() - 1;
+    const int leftDay = ColumnDay(f.w->rosterWindow.firstDay(), last, false);
     f.goTo(QStringLiteral("0"), last);
     bool sent = false;
     f.fake->onDoEvents = [&] {
@@ -426,7 +426,7 @@ void TestCellEditing::keyTypedWhileTheWindowScrollsLeavesTheCellBehind()
     QTest::keyClicks(g, QStringLiteral("A"));
     QTest::keyClick(g, Qt::Key_Return);
     f.fake->onDoEvents = nullptr;
-    QCOMPARE(f.w->gridModel->firstDay(), DayNumber(QDate(2026, 12, 20)));
+    QCOMPARE(f.w->rosterWindow.firstDay(), DayNumber(QDate(2026, 12, 20)));
     QVERIFY(!f.w->editing->boxEditing());
     QVERIFY(g->hasFocus());
     QCOMPARE(FindDayText(f.storedCells(0), leftDay).value_or(QString()), QStringLiteral("A"));
@@ -444,20 +444,20 @@ void TestCellEditing::rightEdgeScrollsAWeek()
     f.writeConfig(f.makeRoster(QStringLiteral("A.MDB"), {{kAnn, QStringLiteral("~")}, {QStringLiteral("Bob"), QStringLiteral("~")}},
                                weekLength));
     QVERIFY(f.start());
-    const int maxCols = f.w->gridModel->lastColumn();
+    const int maxCols = f.w->rosterWindow.lastColumn();
     if (screenW == 10600) {
         QCOMPARE(maxCols, 31);
         QCOMPARE(RightEdgeColumn(maxCols), 25);
     }
-    QCOMPARE(f.w->gridModel->narrow(), step == 1);
+    QCOMPARE(f.w->rosterWindow.narrow(), step == 1);
     if (step == 0)
         f.w->dayScroll->setValue(f.w->dayScroll->maximum());
     f.goTo(QStringLiteral("1"), maxCols - 1);
     DataGrid* g = f.w->rosterGrid;
-    QCOMPARE(f.w->v.currentColumn, maxCols - 1);
-    const int startnum = f.w->gridModel->firstDay();
+    QCOMPARE(f.w->rosterWindow.currentColumn(), maxCols - 1);
+    const int startnum = f.w->rosterWindow.firstDay();
     const int value = f.w->dayScroll->value();
-    const int edgeDay = ColumnDay(startnum, maxCols - 1, f.w->gridModel->narrow());
+    const int edgeDay = ColumnDay(startnum, maxCols - 1, f.w->rosterWindow.narrow());
     const int row = g->row();
     if (!typed.isEmpty()) {
         QTest::keyClicks(g, typed);
@@ -466,11 +466,11 @@ void TestCellEditing::rightEdgeScrollsAWeek()
 
     QTest::keyClick(g, Qt::Key(key));
     QCOMPARE(f.fake->beeps, 1);
-    QCOMPARE(f.w->gridModel->firstDay(), startnum + step);
+    QCOMPARE(f.w->rosterWindow.firstDay(), startnum + step);
     QCOMPARE(f.w->dayScroll->value(), value + step);
     // Column e + 1 became current, then the key moved one column on.
     QCOMPARE(g->col(), RightEdgeColumn(maxCols) + 1);
-    QCOMPARE(f.w->v.currentColumn, g->col());
+    QCOMPARE(f.w->rosterWindow.currentColumn(), g->col());
     QCOMPARE(g->bookmark(), QStringLiteral("1"));
     QCOMPARE(g->row(), row);
     QVERIFY(g->hasFocus());
@@ -495,13 +495,13 @@ void TestCellEditing::leftInsideANameEditMovesTheCaret()
     QVERIFY(f.start());
     f.goTo(QStringLiteral("0"), 0);
     DataGrid* g = f.w->rosterGrid;
-    const int startnum = f.w->gridModel->firstDay();
+    const int startnum = f.w->rosterWindow.firstDay();
     QTest::keyClick(g, Qt::Key_F2);
     QTest::keyClick(g, Qt::Key_Left);
     QTest::keyClick(g, Qt::Key_Left);
     QTest::keyClicks(g, QStringLiteral("x"));
     QCOMPARE(f.fake->beeps, 0);
-    QCOMPARE(f.w->gridModel->firstDay(), startnum);
+    QCOMPARE(f.w->rosterWindow.firstDay(), startnum);
     QVERIFY(g->editActive());
     QTest::keyClick(g, Qt::Key_Return);
     QCOMPARE(f.storedName(0), QStringLiteral("Axnn"));
@@ -534,14 +534,14 @@ void TestCellEditing::leftFromNamesScrollsBack()
         f.w->dayScroll->setValue(f.w->dayScroll->minimum());
     f.goTo(QStringLiteral("1"), 0);
     DataGrid* g = f.w->rosterGrid;
-    const int startnum = f.w->gridModel->firstDay();
+    const int startnum = f.w->rosterWindow.firstDay();
     const int value = f.w->dayScroll->value();
     const int beeps = f.fake->beeps;
 
     QTest::keyClick(g, Qt::Key_Left);
     QCOMPARE(f.fake->beeps, beeps + 1);
     QCOMPARE(f.w->dayScroll->value(), atMinimum ? value : value - 7);
-    QCOMPARE(f.w->gridModel->firstDay(), atMinimum ? startnum : startnum - 7);
+    QCOMPARE(f.w->rosterWindow.firstDay(), atMinimum ? startnum : startnum - 7);
     QCOMPARE(g->col(), 0);
     QCOMPARE(g->bookmark(), QStringLiteral("1"));
     QVERIFY(g->hasFocus());
@@ -574,7 +574,7 @@ void TestCellEditing::contentsBoxStoresEveryKeystroke()
     // Another cell of the grid: the box follows it and no longer writes the first one.
     f.clickCell(0, 3);
     QVERIFY(f.w->rosterGrid->hasFocus());
-    QCOMPARE(f.w->v.currentColumn, 3);
+    QCOMPARE(f.w->rosterWindow.currentColumn(), 3);
     QVERIFY(!f.w->editing->boxEditing());
     QCOMPARE(f.storedCells(0), QStringLiteral("~"));
 }
@@ -651,9 +651,9 @@ void TestCellEditing::jumpKeysWorkFromAnywhere()
     RosterFixture f(kToday);
     f.writeConfig(f.makeRoster(QStringLiteral("A.MDB"), {{kAnn, Cells({{day(14), QStringLiteral("AB")}})}}));
     QVERIFY(f.start());
-    const int home = f.w->gridModel->firstDay();
+    const int home = f.w->rosterWindow.firstDay();
     f.w->dayScroll->setValue(f.w->dayScroll->value() + 21);  // three weeks on
-    QCOMPARE(f.w->gridModel->firstDay(), home + 21);
+    QCOMPARE(f.w->rosterWindow.firstDay(), home + 21);
     f.goTo(QStringLiteral("0"), 2);
     QWidget* target = f.w->rosterGrid;
     if (focus == 1) {
@@ -671,14 +671,14 @@ void TestCellEditing::jumpKeysWorkFromAnywhere()
     QTest::keyClick(target, Qt::Key_J, Qt::ControlModifier);
     QCOMPARE(f.fake->inputs.size(), 1);
     QCOMPARE(f.fake->inputs[0].title, QStringLiteral("Jump to Date..."));
-    QCOMPARE(f.w->gridModel->firstDay(), home + 21);
+    QCOMPARE(f.w->rosterWindow.firstDay(), home + 21);
 
     // Ctrl+T jumps back to today's week.
     target = QApplication::focusWidget();
     QVERIFY(target);
     QTest::keyClick(target, Qt::Key_T, Qt::ControlModifier);
-    QCOMPARE(f.w->gridModel->firstDay(), home);
-    QCOMPARE(f.w->v.anchorDate, kToday);
+    QCOMPARE(f.w->rosterWindow.firstDay(), home);
+    QCOMPARE(f.w->rosterWindow.anchorDate(), kToday);
     // A text typed into the open edit is stored under its own day, not dropped by the reload.
     QCOMPARE(f.storedCells(0), focus == 1 ? Cells({{day(14), QStringLiteral("AB")}, {day(14) + 21, QStringLiteral("Q")}})
                                           : Cells({{day(14), QStringLiteral("AB")}}));

@@ -79,8 +79,8 @@ void TestCellWrites::narrowWeekendColumnIsNotStored()
     f.fake->screenW = 480 + 2010 + 6 * 286 + 100;  // six columns fit: the narrow layout
     f.writeConfig(f.makeRoster(QStringLiteral("A.MDB"), {{QStringLiteral("Ann"), QStringLiteral("~")}}, 5));
     QVERIFY(f.start());
-    QVERIFY(f.w->gridModel->narrow());
-    const int startnum = f.w->gridModel->firstDay();  // Tuesday 15 December: column 4 is Saturday 19th
+    QVERIFY(f.w->rosterWindow.narrow());
+    const int startnum = f.w->rosterWindow.firstDay();  // Tuesday 15 December: column 4 is Saturday 19th
     QCOMPARE(startnum, day(15));
     QCOMPARE(f.w->headerGrid->columnWidth(4), 12);
     f.storeText(QStringLiteral("0"), 4, QStringLiteral("W"));
@@ -161,7 +161,7 @@ void TestCellWrites::newRowLeftFromASeparatorKeepsItsName()
     g->setRow(1);  // the new-row line
     QVERIFY(g->addNewMode() > 0);
     g->setColumnText(0, QStringLiteral(" "));  // as "add a BLANK row" leaves it
-    f.w->v.currentColumn = 1;                         // the line is left from a week separator
+    f.w->rosterWindow.setCurrentColumn(1);                         // the line is left from a week separator
     g->commitRow();
     QCOMPARE(f.storedRowCount(), 2);
     QCOMPARE(f.storedName(1), QStringLiteral(" "));
@@ -189,8 +189,8 @@ void TestCellWrites::lastWindowColumnIsACellLikeTheOthers()
     RosterFixture f(kToday);
     f.writeConfig(f.makeRoster(QStringLiteral("A.MDB"), {{QStringLiteral("Ann"), QStringLiteral("~")}}, 7));
     QVERIFY(f.start());
-    const int last = f.w->gridModel->lastColumn();
-    const int lastDay = ColumnDay(f.w->gridModel->firstDay(), last, false);
+    const int last = f.w->rosterWindow.lastColumn();
+    const int lastDay = ColumnDay(f.w->rosterWindow.firstDay(), last, false);
     QVERIFY(f.w->doc->run(QStringLiteral("t"), [&] { return f.w->doc->setCells(0, Cells({{lastDay, QStringLiteral("LATE")}})); }));
     f.w->LoadWindow();
     f.goTo(QStringLiteral("0"), last);

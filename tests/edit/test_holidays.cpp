@@ -136,7 +136,7 @@ void TestHolidays::columnsThatCannotBeMarked()
     f.writeConfig(f.makeRoster(QStringLiteral("A.MDB"), threeRows()));
     QVERIFY(f.start());
     f.goTo(QStringLiteral("0"), col);
-    f.w->v.currentColumn = col;
+    f.w->rosterWindow.setCurrentColumn(col);
     DialogAnswer answer;
     answer.arm(QString(), true);
     QTest::keyClick(f.w->rosterGrid, Qt::Key_M, Qt::ControlModifier);
@@ -160,7 +160,7 @@ void TestHolidays::sundayOfASevenDayWeek()
     RosterFixture f(kToday);
     f.writeConfig(f.makeRoster(QStringLiteral("A.MDB"), threeRows(), 7));
     QVERIFY(f.start());
-    QCOMPARE(ColumnDay(f.w->gridModel->firstDay(), 8, false), day(20));
+    QCOMPARE(ColumnDay(f.w->rosterWindow.firstDay(), 8, false), day(20));
     DialogAnswer answer;
     answer.arm(QString(), true);
     markAt(f, 0, 8);
@@ -176,12 +176,12 @@ void TestHolidays::narrowLayoutMarksItsFirstColumn()
     f.fake->screenW = 480 + 2010 + 6 * 286 + 100;
     f.writeConfig(f.makeRoster(QStringLiteral("A.MDB"), threeRows(), 7));
     QVERIFY(f.start());
-    QVERIFY(f.w->gridModel->narrow());
+    QVERIFY(f.w->rosterWindow.narrow());
     DialogAnswer answer;
     answer.arm(QStringLiteral("B"), true);
     markAt(f, 1, 1);
     QVERIFY(answer.shown);
-    const int d = f.w->gridModel->firstDay() + 1;
+    const int d = f.w->rosterWindow.firstDay() + 1;
     for (int i = 0; i < 3; ++i)
         QCOMPARE(FindDayText(f.storedCells(i), d), std::optional<QString>(QStringLiteral("B")));
 }

@@ -65,6 +65,29 @@ QStringList dayTexts(RosterFixture& f, int d)
     return out;
 }
 
+// As withDialog, for a list that comes up after the reading window: the dialog is looked
+// for until the command ends.
+bool withListAfterReading(MainWindow& w, const std::function<void(ImportHolidaysDialog&)>& act)
+{
+    bool shown = false;
+    QTimer look;
+    look.setInterval(5);
+    QObject::connect(&look, &QTimer::timeout, [&] {
+        auto* d = qobject_cast<ImportHolidaysDialog*>(QApplication::activeModalWidget());
+        if (!d || !d->isVisible())
+            return;
+        look.stop();
+        shown = true;
+        act(*d);
+        if (d->isVisible())
+            d->reject();
+    });
+    look.start();
+    w.editImportHolidaysAction->trigger();
+    look.stop();
+    return shown;
+}
+
 // A calendar of many events, too large to be read in place.
 QByteArray largeCalendar()
 {
@@ -262,7 +285,7 @@ private slots:
                 feedPipe(path, ics);
         });
         QStringList listed;
-        QVERIFY(withDialog(*f.w, [&](ImportHolidaysDialog& d) {
+        QVERIFY(withListAfterReading(*f.w, [&](ImportHolidaysDialog& d) {
             for (int i = 0; i < d.dayList->count(); ++i)
                 listed << d.dayList->item(i)->text();
             d.markButton->click();
@@ -272,7 +295,8 @@ private slots:
         QVERIFY2(listed.at(1).contains(QStringLiteral("Christmas Day / Party 0 / ")), qPrintable(listed.at(1)));
         QVERIFY2(listed.at(1).endsWith(QStringLiteral("and %1 more").arg(20001 - kSummariesPerDay)),
                  qPrintable(listed.at(1)));
-        QCOMPARE(dayTexts(f, day(12, 25)), QStringList({"P", "P", "P"}));
+        // Only empty cells are proposed: Ann's shift stays.
+        QCOMPARE(dayTexts(f, day(12, 25)), QStringList({"D", "P", "P"}));
     }
 
     void cancelWhileReadingChangesNothing()
@@ -290,7 +314,7 @@ private slots:
             cancelled = true;
         });
         // The read still waits on the pipe when Cancel is pressed: the command ends at once.
-        const bool listShown = withDialog(*f.w, [](ImportHolidaysDialog&) {});
+        const bool listShown = withListAfterReading(*f.w, [](ImportHolidaysDialog&) {});
         QVERIFY(cancelled);
         QVERIFY(!listShown);
         QVERIFY(f.fake->boxes.isEmpty());

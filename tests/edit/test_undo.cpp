@@ -50,9 +50,9 @@ QStringList windowVersusFile(RosterFixture& f)
     for (int r = 0; r < std::min(f.shownRows(), f.storedRowCount()); ++r) {
         if (f.shown(r, 0) != f.storedName(r))
             out << QStringLiteral("row %1 name %2, stored %3").arg(r).arg(f.shown(r, 0), f.storedName(r));
-        for (int c = 1; c <= f.w->gridModel->lastColumn(); ++c) {
-            const int d = ColumnDay(f.w->gridModel->firstDay(), c, f.w->gridModel->narrow());
-            if (IsSeparator(c, f.w->gridModel->narrow()))
+        for (int c = 1; c <= f.w->rosterWindow.lastColumn(); ++c) {
+            const int d = ColumnDay(f.w->rosterWindow.firstDay(), c, f.w->rosterWindow.narrow());
+            if (IsSeparator(c, f.w->rosterWindow.narrow()))
                 continue;
             const QString stored = FindDayText(f.storedCells(r), d).value_or(QString());
             if (f.shown(r, c) != stored)
@@ -89,7 +89,7 @@ void typeXIntoTheBox(RosterFixture& f)
     QTest::keyClick(f.w->contentsBox, Qt::Key_End);
     QTest::keyClicks(f.w->contentsBox, QStringLiteral("X"));
     const QStringList after = f.storedRecords();
-    if (IsSeparator(col, f.w->gridModel->narrow()) || part<QPushButton>(f.w.get(), "fillButton")->isVisible()) {
+    if (IsSeparator(col, f.w->rosterWindow.narrow()) || part<QPushButton>(f.w.get(), "fillButton")->isVisible()) {
         QCOMPARE(after, before);   // a week separator holds no day; a fill text waits for Enter
         f.w->rosterGrid->setFocus();
         return;
@@ -107,7 +107,7 @@ void typeXIntoTheBox(RosterFixture& f)
         QCOMPARE(name, old + QLatin1Char('X'));
         QCOMPARE(cells, cellsBefore);
     } else {
-        const int d = ColumnDay(f.w->gridModel->firstDay(), col, f.w->gridModel->narrow());
+        const int d = ColumnDay(f.w->rosterWindow.firstDay(), col, f.w->rosterWindow.narrow());
         QCOMPARE(name, nameBefore);
         QCOMPARE(FindDayText(cells, d).value_or(QString()), old + QLatin1Char('X'));
         QCOMPARE(RemoveDayText(cells, d), RemoveDayText(cellsBefore, d));
@@ -163,7 +163,7 @@ void TestUndo::everyCommandUndoneAndRedone_data()
     // Where the cursor stands after the undo; -1 unchecked.
     QTest::addColumn<int>("focusRow");
     QTest::addColumn<int>("focusCol");
-    const auto cell = [](RosterFixture& f, int d) { return ColumnOfDay(f.w->gridModel->firstDay(), day(d)); };
+    const auto cell = [](RosterFixture& f, int d) { return ColumnOfDay(f.w->rosterWindow.firstDay(), day(d)); };
 
     QTest::newRow("typing a new cell") << Edit() << Edit([](RosterFixture& f) { typeInto(f, 4, QStringLiteral("D")); })
                                        << "Undo Typing" << 0 << 4;
@@ -375,7 +375,7 @@ void TestUndo::contentsBoxAfterDeleteAndInsertRow()
                                {{QStringLiteral("Alice"), Cells({{day(16), QStringLiteral("H 7.5")}})},
                                 {QStringLiteral("Bob"), Cells({{day(15), QStringLiteral("S")}, {day(16), QStringLiteral("BBB")}})}}));
     QVERIFY(f.start());
-    const int wednesday = f.w->gridModel->columnOfDay(day(16));
+    const int wednesday = f.w->rosterWindow.columnOfDay(day(16));
     f.goTo(QStringLiteral("0"), wednesday);
     QCOMPARE(f.w->contentsBox->text(), QStringLiteral("H 7.5"));
     f.fake->msgAnswers.enqueue(IdYes);
@@ -441,7 +441,7 @@ void TestUndo::contentsBoxFollowsReloads()
         QCOMPARE(f.w->contentsBox->text(), expected);
     const int col = f.w->rosterGrid->col();
     if (col > 0) {
-        const QDate date = DateOfDayNumber(ColumnDay(f.w->gridModel->firstDay(), col, f.w->gridModel->narrow()));
+        const QDate date = DateOfDayNumber(ColumnDay(f.w->rosterWindow.firstDay(), col, f.w->rosterWindow.narrow()));
         const QRegularExpression dayAndYear(QStringLiteral("\\s%1\\s+%2$").arg(date.day()).arg(date.year()));
         QVERIFY2(f.w->dateLine->text().contains(dayAndYear), qPrintable(f.w->dateLine->text()));
     } else {
@@ -508,12 +508,12 @@ void TestUndo::undoMovesTheWindowToTheDay()
     // Weeks later, the edit's day is out of the window.
     for (int i = 0; i < 8; ++i)
         f.w->dayScroll->setValue(f.w->dayScroll->value() + 7);
-    QCOMPARE(f.w->gridModel->columnOfDay(day(16)), -1);
+    QCOMPARE(f.w->rosterWindow.columnOfDay(day(16)), -1);
     ctrl(f.w->rosterGrid, Qt::Key_Z);
     QCOMPARE(f.storedCells(0), kAnnCells);
     const int col = f.w->rosterGrid->col();
     QVERIFY(col > 0);
-    QCOMPARE(ColumnDay(f.w->gridModel->firstDay(), col, f.w->gridModel->narrow()), day(16));
+    QCOMPARE(ColumnDay(f.w->rosterWindow.firstDay(), col, f.w->rosterWindow.narrow()), day(16));
     QVERIFY(f.w->dateLine->text().contains(QLatin1String("16")));
 }
 

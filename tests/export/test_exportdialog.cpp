@@ -164,10 +164,10 @@ private slots:
             const int from = DayNumber(*ParseUserDate(d.fromBox->text(), QLocale()));
             const int to = DayNumber(*ParseUserDate(d.toBox->text(), QLocale()));
             // The window's first date column and its last one.
-            QCOMPARE(from, ColumnDay(f.w->gridModel->firstDay(), f.w->gridModel->narrow() ? 1 : 2, f.w->gridModel->narrow()));
+            QCOMPARE(from, ColumnDay(f.w->rosterWindow.firstDay(), f.w->rosterWindow.narrow() ? 1 : 2, f.w->rosterWindow.narrow()));
             QVERIFY(to > from);
-            QCOMPARE(to, ColumnDay(f.w->gridModel->firstDay(), IsSeparator(f.w->gridModel->lastColumn(), f.w->gridModel->narrow()) ? f.w->gridModel->lastColumn() - 1 : f.w->gridModel->lastColumn(),
-                                   f.w->gridModel->narrow()));
+            QCOMPARE(to, ColumnDay(f.w->rosterWindow.firstDay(), IsSeparator(f.w->rosterWindow.lastColumn(), f.w->rosterWindow.narrow()) ? f.w->rosterWindow.lastColumn() - 1 : f.w->rosterWindow.lastColumn(),
+                                   f.w->rosterWindow.narrow()));
         }));
     }
 

@@ -173,12 +173,12 @@ void TestRosterPrintout::datesDialog()
     QFETCH(int, previews);
     RosterFixture f(kToday);
     start(f, 5);
-    const ViewState& v = f.w->v;
+    const RosterWindow& rosterWindow = f.w->rosterWindow;
     QVERIFY(withDates(*f.w, [&](RosterDatesDialog& d) {
         QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(d.fromBox));
-        QCOMPARE(DayNumber(shownDate(d.fromBox)), ColumnDay(v.firstDay, v.narrowView ? 1 : 2, v.narrowView));
+        QCOMPARE(DayNumber(shownDate(d.fromBox)), ColumnDay(rosterWindow.firstDay(), rosterWindow.narrow() ? 1 : 2, rosterWindow.narrow()));
         QCOMPARE(DayNumber(shownDate(d.toBox)),
-                 ColumnDay(v.firstDay, IsSeparator(v.maxColumns, v.narrowView) ? v.maxColumns - 1 : v.maxColumns, v.narrowView));
+                 ColumnDay(rosterWindow.firstDay(), IsSeparator(rosterWindow.lastColumn(), rosterWindow.narrow()) ? rosterWindow.lastColumn() - 1 : rosterWindow.lastColumn(), rosterWindow.narrow()));
         if (how == "Enter" || how == "Escape")
             QTest::keyClick(QApplication::focusWidget(), how == "Enter" ? Qt::Key_Return : Qt::Key_Escape);
         else

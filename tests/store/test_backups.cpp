@@ -232,6 +232,8 @@ void TestBackups::partialCopiesGoAtEveryStart()
     expected.sort();
     QCOMPARE(folderEntries(folder), expected);
     QCOMPARE(rowNames(BackupPath(roster, kToday)), QStringList{"Ann"});
+}
+
 // A day's copy at close lies beside its opening one, is made again at a later close that
 // day, lists first of its day, and goes with its day when the oldest days are removed.
 void TestBackups::closingCopiesCountWithTheirDay()

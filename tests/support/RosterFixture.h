@@ -123,7 +123,7 @@ public:
     void storeText(const QString& bookmark, int col, const QString& text)
     {
         w->rosterGrid->setBookmark(bookmark);
-        w->v.currentColumn = col;
+        w->rosterWindow.setCurrentColumn(col);
         w->rosterGrid->setColumnText(col, text);
         w->rosterGrid->commitRow();
     }

@@ -25,27 +25,21 @@ void whenShown(const std::function<void(D*)>& act)
 }
 
 // Triggers `item`, runs `act` on the modal dialog of type D it opens, and closes the dialog
-// if `act` left it open. False when no such dialog came up. The dialog is looked for until
-// the command ends, so that another window may come first (a file's reading, say).
+// if `act` left it open. False when no such dialog came up.
 template <class D>
 bool withDialog(QAction* item, const std::function<void(D&)>& act)
 {
     bool shown = false;
-    QTimer look;
-    look.setInterval(5);
-    QObject::connect(&look, &QTimer::timeout, [&] {
+    QTimer::singleShot(0, [&] {
         auto* d = qobject_cast<D*>(QApplication::activeModalWidget());
-        if (!d || !d->isVisible())
+        if (!d)
             return;
-        look.stop();
         shown = true;
         act(*d);
         if (d->isVisible())
             d->reject();
     });
-    look.start();
     item->trigger();
-    look.stop();
     return shown;
 }
 

@@ -99,15 +99,15 @@ void TestDateNavigation::scrollValueSnapsToSunday()
     RosterFixture f(kToday);
     f.writeConfig(f.makeRoster(QStringLiteral("A.MDB"), {{kAnn, QStringLiteral("~")}}, 7));
     QVERIFY(f.start());
-    QCOMPARE(f.w->v.initialScroll, 98);
-    QCOMPARE(f.w->v.initialFirstDay, day(13));
+    QCOMPARE(f.w->rosterWindow.initialScroll(), 98);
+    QCOMPARE(f.w->rosterWindow.initialFirstDay(), day(13));
     QCOMPARE(f.w->dayScroll->value(), 100);
     f.w->dayScroll->setValue(value);  // as a drag of the thumb leaves it
-    QCOMPARE(f.w->gridModel->firstDay(), startnum);
-    QCOMPARE(f.w->v.lastScroll, value);
+    QCOMPARE(f.w->rosterWindow.firstDay(), startnum);
+    QCOMPARE(f.w->rosterWindow.lastScroll(), value);
     QCOMPARE(f.w->headerGrid->source()->cellText(0, 2), QStringLiteral("Monday"));
     QCOMPARE(f.w->headerGrid->source()->cellText(1, 2), QString::number(DateOfDayNumber(startnum + 1).day()));
-    QVERIFY(!f.w->gridModel->narrow());
+    QVERIFY(!f.w->rosterWindow.narrow());
 }
 
 void TestDateNavigation::narrowLayoutSteps()
@@ -116,36 +116,36 @@ void TestDateNavigation::narrowLayoutSteps()
     f.fake->screenW = kNarrowScreen;
     f.writeConfig(f.makeRoster(QStringLiteral("A.MDB"), {{kAnn, QStringLiteral("~")}}, 7));
     QVERIFY(f.start());
-    QVERIFY(f.w->gridModel->narrow());
+    QVERIFY(f.w->rosterWindow.narrow());
     QScrollBar* bar = f.w->dayScroll;
     QCOMPARE(bar->singleStep(), 1);
     QCOMPARE(bar->pageStep(), 8);
-    QCOMPARE(f.w->gridModel->firstDay(), day(15));
+    QCOMPARE(f.w->rosterWindow.firstDay(), day(15));
     QCOMPARE(bar->value(), 100);
 
     clickScrollBar(bar, QStyle::SC_ScrollBarAddLine);
     QCOMPARE(bar->value(), 101);
-    QCOMPARE(f.w->gridModel->firstDay(), day(16));
+    QCOMPARE(f.w->rosterWindow.firstDay(), day(16));
     clickScrollBar(bar, QStyle::SC_ScrollBarAddLine);
-    QCOMPARE(f.w->gridModel->firstDay(), day(17));
+    QCOMPARE(f.w->rosterWindow.firstDay(), day(17));
     QCOMPARE(f.w->headerGrid->source()->cellText(1, 1), QStringLiteral("18"));
 
     bar->setValue(bar->value() + 7);
-    QCOMPARE(f.w->gridModel->firstDay(), day(24));
+    QCOMPARE(f.w->rosterWindow.firstDay(), day(24));
     bar->setValue(bar->value() - 7);
-    QCOMPARE(f.w->gridModel->firstDay(), day(17));
+    QCOMPARE(f.w->rosterWindow.firstDay(), day(17));
 
     // A page step snaps: value 110 is Friday 25th, whose Sunday is the 20th.
     clickScrollBar(bar, QStyle::SC_ScrollBarAddPage);
     QCOMPARE(bar->value(), 110);
-    QCOMPARE(f.w->gridModel->firstDay(), day(20));
+    QCOMPARE(f.w->rosterWindow.firstDay(), day(20));
     bar->setValue(103);  // seven back: exactly Friday 18th
-    QCOMPARE(f.w->gridModel->firstDay(), day(18));
+    QCOMPARE(f.w->rosterWindow.firstDay(), day(18));
     // Value 111 is Saturday 26th, which moves on to Sunday 27th.
     clickScrollBar(bar, QStyle::SC_ScrollBarAddPage);
     QCOMPARE(bar->value(), 111);
-    QCOMPARE(f.w->gridModel->firstDay(), day(27));
-    QVERIFY(f.w->gridModel->narrow());
+    QCOMPARE(f.w->rosterWindow.firstDay(), day(27));
+    QVERIFY(f.w->rosterWindow.narrow());
 }
 
 void TestDateNavigation::jumpToDateDialog_data()
@@ -180,7 +180,7 @@ void TestDateNavigation::jumpToDateDialog()
     RosterFixture f(kToday);
     f.writeConfig(f.makeRoster(QStringLiteral("A.MDB"), {{kAnn, QStringLiteral("~")}}, 7));
     QVERIFY(f.start());
-    const int startnum = f.w->gridModel->firstDay();
+    const int startnum = f.w->rosterWindow.firstDay();
     for (const QString& a : answers)
         f.fake->inputAnswers.enqueue(a);
     f.goTo(QStringLiteral("0"), 2);
@@ -201,13 +201,13 @@ void TestDateNavigation::jumpToDateDialog()
         QCOMPARE(b.style, 16);
     }
     QCOMPARE(f.fake->beeps, int(f.fake->boxes.size()));
-    QCOMPARE(f.w->v.anchorDate, jdate);
+    QCOMPARE(f.w->rosterWindow.anchorDate(), jdate);
     if (jdate == kToday) {
-        QCOMPARE(f.w->gridModel->firstDay(), startnum);
+        QCOMPARE(f.w->rosterWindow.firstDay(), startnum);
     } else {
         const int sunday = DayNumber(jdate) - (WeekdayOfDate(jdate) - 1);
-        QCOMPARE(f.w->v.initialFirstDay, sunday);
-        QCOMPARE(f.w->gridModel->firstDay(), sunday);
+        QCOMPARE(f.w->rosterWindow.initialFirstDay(), sunday);
+        QCOMPARE(f.w->rosterWindow.firstDay(), sunday);
         QCOMPARE(f.w->dayScroll->value(), 102 - WeekdayOfDate(jdate));
         QVERIFY(!f.w->navigation->scrollByCodePending());
     }
@@ -223,18 +223,18 @@ void TestDateNavigation::jumpToSundayInNormalLayout()
     f.fake->inputAnswers.enqueue(QStringLiteral("20-12-2026"));
     f.w->jumpToDateAction->trigger();
 
-    QCOMPARE(f.w->v.initialFirstDay, day(20));
-    QCOMPARE(f.w->gridModel->firstDay(), day(20));
-    QCOMPARE(f.w->v.initialScroll, 101);
+    QCOMPARE(f.w->rosterWindow.initialFirstDay(), day(20));
+    QCOMPARE(f.w->rosterWindow.firstDay(), day(20));
+    QCOMPARE(f.w->rosterWindow.initialScroll(), 101);
     QCOMPARE(f.w->dayScroll->value(), 101);
     QCOMPARE(f.w->headerGrid->source()->cellText(0, 2), QStringLiteral("Monday"));
     QCOMPARE(f.w->headerGrid->source()->cellText(1, 2), QStringLiteral("21"));
     // Today is not in the window: the cursor stays, and the cell commands act on the cell
     // under it (Thursday 24th), not on the row's name.
-    QCOMPARE(f.w->v.todayColumn, 0);
+    QCOMPARE(f.w->rosterWindow.todayColumn(), 0);
     QCOMPARE(f.w->rosterGrid->col(), 5);
     QCOMPARE(f.w->rosterGrid->bookmark(), QStringLiteral("1"));
-    QCOMPARE(f.w->v.currentColumn, 5);
+    QCOMPARE(f.w->rosterWindow.currentColumn(), 5);
     QCOMPARE(f.w->contentsBox->text(), QStringLiteral("X"));
     QVERIFY(f.w->rosterGrid->hasFocus());
     f.fake->msgAnswers.enqueue(IdYes);
@@ -258,13 +258,13 @@ void TestDateNavigation::jumpInNarrowLayout()
     f.fake->screenW = kNarrowScreen;
     f.writeConfig(f.makeRoster(QStringLiteral("A.MDB"), {{kAnn, QStringLiteral("~")}}, 7));
     QVERIFY(f.start());
-    QVERIFY(f.w->gridModel->narrow());
+    QVERIFY(f.w->rosterWindow.narrow());
     f.goTo(QStringLiteral("0"), 2);
     f.fake->inputAnswers.enqueue(date.toString(QStringLiteral("d-M-yyyy")));
     QTest::keyClick(f.w->rosterGrid, Qt::Key_J, Qt::ControlModifier);
 
-    QCOMPARE(f.w->v.anchorDate, date);
-    QCOMPARE(f.w->gridModel->firstDay(), DayNumber(date) - 1);
+    QCOMPARE(f.w->rosterWindow.anchorDate(), date);
+    QCOMPARE(f.w->rosterWindow.firstDay(), DayNumber(date) - 1);
     QCOMPARE(f.w->dayScroll->value(), 100);
     QCOMPARE(f.w->headerGrid->source()->cellText(1, 1), QString::number(date.day()));
     QCOMPARE(f.w->headerGrid->source()->cellText(0, 1), WeekdayName(WeekdayOfDate(date)));
@@ -272,7 +272,7 @@ void TestDateNavigation::jumpInNarrowLayout()
 
     // The scroll bar already stood at 100: the next click is a user scroll of one day.
     clickScrollBar(f.w->dayScroll, QStyle::SC_ScrollBarAddLine);
-    QCOMPARE(f.w->gridModel->firstDay(), DayNumber(date));
+    QCOMPARE(f.w->rosterWindow.firstDay(), DayNumber(date));
 }
 
 void TestDateNavigation::jumpToTodayTwiceThenScroll()
@@ -285,13 +285,13 @@ void TestDateNavigation::jumpToTodayTwiceThenScroll()
     QCOMPARE(f.w->dayScroll->value(), 98);
     QTest::keyClick(f.w->rosterGrid, Qt::Key_T, Qt::ControlModifier);
     QCOMPARE(f.w->dayScroll->value(), 98);
-    QCOMPARE(f.w->gridModel->firstDay(), day(13));
+    QCOMPARE(f.w->rosterWindow.firstDay(), day(13));
     QVERIFY(!f.w->navigation->scrollByCodePending());
 
     clickScrollBar(f.w->dayScroll, QStyle::SC_ScrollBarAddLine);
     QCOMPARE(f.w->dayScroll->value(), 105);
-    QCOMPARE(f.w->gridModel->firstDay(), day(20));
-    QCOMPARE(f.w->v.lastScroll, 105);
+    QCOMPARE(f.w->rosterWindow.firstDay(), day(20));
+    QCOMPARE(f.w->rosterWindow.lastScroll(), 105);
 }
 
 void TestDateNavigation::dateLine_data()
@@ -320,7 +320,7 @@ void TestDateNavigation::dateLine()
         f.fake->screenW = kNarrowScreen;
     f.writeConfig(f.makeRoster(QStringLiteral("A.MDB"), {{kAnn, QStringLiteral("~")}}, 7));
     QVERIFY(f.start());
-    QCOMPARE(f.w->gridModel->narrow(), narrow);
+    QCOMPARE(f.w->rosterWindow.narrow(), narrow);
     f.goTo(QStringLiteral("0"), col == 3 ? 4 : 3);
     if (f.w->rosterGrid->columnWidth(col) >= 100)
         f.clickCell(f.w->rosterGrid->row(), col);
@@ -337,9 +337,9 @@ void TestDateNavigation::startsOnTodaysColumn()
     f.writeConfig(f.makeRoster(QStringLiteral("A.MDB"), {{kAnn, Cells({{day(16), QStringLiteral("T")}})},
                                                          {QStringLiteral("Bob"), QStringLiteral("~")}}, 7));
     QVERIFY(f.start());
-    QCOMPARE(f.w->v.todayColumn, 4);
+    QCOMPARE(f.w->rosterWindow.todayColumn(), 4);
     QCOMPARE(f.w->rosterGrid->col(), 4);
-    QCOMPARE(f.w->v.currentColumn, 4);
+    QCOMPARE(f.w->rosterWindow.currentColumn(), 4);
     QCOMPARE(f.w->contentsBox->text(), QStringLiteral("T"));
     QCOMPARE(f.w->dateLine->text(), lineOf(kToday));
 }
@@ -352,11 +352,11 @@ void TestDateNavigation::hiddenTodayPutsTheCursorOnItsMark()
     f.writeConfig(f.makeRoster(QStringLiteral("A.MDB"), {{kAnn, QStringLiteral("~")}, {QStringLiteral("Bob"), QStringLiteral("~")}}, 5));
     QVERIFY(f.start());
     DataGrid* g = f.w->rosterGrid;
-    QCOMPARE(f.w->v.todayColumn, 7);
+    QCOMPARE(f.w->rosterWindow.todayColumn(), 7);
     QVERIFY(!g->columnVisible(7));
     QCOMPARE(g->col(), f.w->headerGrid->selStartCol());
     QVERIFY(g->columnVisible(g->col()));
-    QCOMPARE(f.w->v.currentColumn, g->col());
+    QCOMPARE(f.w->rosterWindow.currentColumn(), g->col());
 }
 
 // After the window moves, the box and the date line show the cell now under the cursor, and
@@ -380,12 +380,12 @@ void TestDateNavigation::statusLineFollowsTheWindow()
     QVERIFY(f.start());
     f.goTo(QStringLiteral("0"), col);
     clickScrollBar(f.w->dayScroll, QStyle::SC_ScrollBarAddLine);
-    QCOMPARE(f.w->gridModel->firstDay(), day(20));
+    QCOMPARE(f.w->rosterWindow.firstDay(), day(20));
     if (byJump) {
         QTest::mouseClick(f.w->contentsBox, Qt::LeftButton);
         QVERIFY(f.w->contentsBox->hasFocus());
         QTest::keyClick(f.w->contentsBox, Qt::Key_T, Qt::ControlModifier);
-        QCOMPARE(f.w->gridModel->firstDay(), day(13));
+        QCOMPARE(f.w->rosterWindow.firstDay(), day(13));
     }
     DataGrid* g = f.w->rosterGrid;
     QVERIFY(g->hasFocus());

@@ -222,10 +222,10 @@ void TestGridLook::sundayShownInItsWeek()
     MainWindow& w = *f.w;
     if (jump) {
         w.dayScroll->setValue(w.dayScroll->value() + 21);   // three weeks on
-        QTRY_VERIFY(w.gridModel->firstDay() != day(firstSunday));
+        QTRY_VERIFY(w.rosterWindow.firstDay() != day(firstSunday));
         w.jumpToTodayAction->trigger();
     }
-    QCOMPARE(w.gridModel->firstDay(), day(firstSunday));
+    QCOMPARE(w.rosterWindow.firstDay(), day(firstSunday));
     if (weekLength == 7) {
         // Today is the first week's Sunday, on screen, with the cursor and the tint on it.
         QCOMPARE(w.rosterGrid->col(), 8);
@@ -236,7 +236,7 @@ void TestGridLook::sundayShownInItsWeek()
     }
     // One step of the scroll bar still moves the window by one week.
     w.dayScroll->setValue(w.dayScroll->value() + w.dayScroll->singleStep());
-    QTRY_COMPARE(w.gridModel->firstDay(), day(firstSunday) + 7);
+    QTRY_COMPARE(w.rosterWindow.firstDay(), day(firstSunday) + 7);
 }
 
 void TestGridLook::windowFollowsItsSize_data()
@@ -263,7 +263,7 @@ void TestGridLook::windowFollowsItsSize()
     w.rosterGrid->setFirstRow(QStringLiteral("5"));
     f.goTo(QStringLiteral("7"), 5);   // Thursday 17 December
     QCOMPARE(w.rosterGrid->columnText(5), QStringLiteral("D"));
-    const int firstDay = w.gridModel->firstDay() + 1;
+    const int firstDay = w.rosterWindow.firstDay() + 1;
 
     // The user makes the window smaller: the window system resizes it (through the window,
     // not the widget, so that the widget hears of it as of a drag).
@@ -278,9 +278,9 @@ void TestGridLook::windowFollowsItsSize()
     QTRY_VERIFY2(inside(w.statusPanel) && inside(w.dayScroll) && inside(w.rosterGrid) && inside(w.titleBox),
                  "the status panel, scroll bar, grid or title lies outside the window");
     // As at start-up: the columns that fit, the same first day, row and current cell.
-    QCOMPARE(w.gridModel->narrow(), w.viewLayout->MeasureFitCols());
-    QCOMPARE(w.gridModel->narrow(), narrow);
-    QVERIFY(w.gridModel->firstDay() + 1 <= firstDay + 1 && w.gridModel->firstDay() + 1 >= firstDay);
+    QCOMPARE(w.rosterWindow.narrow(), w.viewLayout->MeasureFitCols());
+    QCOMPARE(w.rosterWindow.narrow(), narrow);
+    QVERIFY(w.rosterWindow.firstDay() + 1 <= firstDay + 1 && w.rosterWindow.firstDay() + 1 >= firstDay);
     QCOMPARE(w.rosterGrid->firstRow(), QStringLiteral("5"));
     QCOMPARE(w.rosterGrid->bookmark(), QStringLiteral("7"));
     QCOMPARE(w.rosterGrid->columnText(w.rosterGrid->col()), QStringLiteral("D"));

@@ -43,7 +43,7 @@ void TestLoadCells::cellsOfTheWindow()
                                  {day(2026, 12, 21), QStringLiteral("H 7.5")}});  // Monday, column 10
     f.writeConfig(f.makeRoster(QStringLiteral("A.MDB"), {{QStringLiteral("Ann"), cells}}, weekLength));
     QVERIFY(f.start());
-    QCOMPARE(f.w->gridModel->firstDay(), sun13);
+    QCOMPARE(f.w->rosterWindow.firstDay(), sun13);
     QCOMPARE(f.shown(0, 0), QStringLiteral("Ann"));
     QCOMPARE(f.shown(0, 2), QStringLiteral("D"));
     QVERIFY(!f.shown(0, 3).isNull());
@@ -103,7 +103,7 @@ void TestLoadCells::reloadWithoutRepairsRebuildsColumns()
     QVERIFY(f.start());
     f.w->rosterGrid->removeColumn(3);
     f.w->viewLayout->LoadCells(false);
-    QCOMPARE(f.w->rosterGrid->columnCount(), f.w->gridModel->lastColumn() + 8);
+    QCOMPARE(f.w->rosterGrid->columnCount(), f.w->rosterWindow.lastColumn() + 8);
     QCOMPARE(f.shown(0, 2), QStringLiteral("D"));
     QCOMPARE(f.shownRows(), 2);
     QCOMPARE(f.fake->boxes.size(), 0);

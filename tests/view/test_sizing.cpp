@@ -149,7 +149,7 @@ void TestSizing::allDateColumns()
     QCOMPARE(f.m.DayWidth, 286);
     // Scrolled a week on: the end of the drag anchors the window on the jump date again.
     w.dayScroll->setValue(w.dayScroll->value() + 7);
-    QCOMPARE(w.gridModel->firstDay(), day(20));
+    QCOMPARE(w.rosterWindow.firstDay(), day(20));
     w.rosterGrid->setFirstRow(QStringLiteral("5"));
 
     DataGrid* g = onHeader ? w.headerGrid : w.rosterGrid;
@@ -178,15 +178,15 @@ void TestSizing::allDateColumns()
     QCOMPARE(f.fake->pointers.last(), Pointer::Normal);
     QCOMPARE(f.m.DayWidth, expected);
     QCOMPARE(f.storedSetting(2).toInt(), expected);
-    QCOMPARE(w.gridModel->narrow(), narrow);
+    QCOMPARE(w.rosterWindow.narrow(), narrow);
     QCOMPARE(w.headerGrid->columnWidth(2), expected);
     QCOMPARE(w.rosterGrid->columnWidth(2), expected);
     if (narrow) {
-        QCOMPARE(w.gridModel->firstDay(), DayNumber(w.v.anchorDate) - 1);
-        QCOMPARE(w.dayScroll->value(), w.v.initialScroll + w.gridModel->firstDay() - w.v.initialFirstDay);
+        QCOMPARE(w.rosterWindow.firstDay(), DayNumber(w.rosterWindow.anchorDate()) - 1);
+        QCOMPARE(w.dayScroll->value(), w.rosterWindow.initialScroll() + w.rosterWindow.firstDay() - w.rosterWindow.initialFirstDay());
     } else {
-        QCOMPARE(w.gridModel->firstDay(), w.v.initialFirstDay);
-        QCOMPARE(w.dayScroll->value(), w.v.initialScroll);
+        QCOMPARE(w.rosterWindow.firstDay(), w.rosterWindow.initialFirstDay());
+        QCOMPARE(w.dayScroll->value(), w.rosterWindow.initialScroll());
     }
     QCOMPARE(w.rosterGrid->firstRow(), QStringLiteral("5"));
     QVERIFY(w.rosterGrid->isVisible());
@@ -245,10 +245,10 @@ void TestSizing::separatorWidth()
     RosterFixture f(kToday);
     QVERIFY(startOn(f, 7, dayWidth));
     MainWindow& w = *f.w;
-    QCOMPARE(w.gridModel->narrow(), dayWidth > 286);
+    QCOMPARE(w.rosterWindow.narrow(), dayWidth > 286);
     // A separator a whole pixel wide, so that its divider is not also the Sunday's.
-    int col = w.gridModel->narrow() ? 1 : 0;
-    for (int c = 9; col == 0 && c < w.gridModel->lastColumn(); c += 8) {
+    int col = w.rosterWindow.narrow() ? 1 : 0;
+    for (int c = 9; col == 0 && c < w.rosterWindow.lastColumn(); c += 8) {
         const int left = w.headerGrid->columnLeft(c);
         if (toPixels(left + 12, w.headerGrid) - toPixels(left, w.headerGrid) == 1)
             col = c;
@@ -256,7 +256,7 @@ void TestSizing::separatorWidth()
     QVERIFY(col > 0);
     const int before = w.headerGrid->columnWidth(col);
     Mouse{w.headerGrid->viewport()}.drag(dividerOf(w.headerGrid, col), 300);
-    QCOMPARE(before + 300 == expected, w.gridModel->narrow());
+    QCOMPARE(before + 300 == expected, w.rosterWindow.narrow());
     QCOMPARE(w.headerGrid->columnWidth(col), expected);
     QCOMPARE(w.rosterGrid->columnWidth(col), expected);
     QVERIFY(w.headerGrid->columnVisible(col));
@@ -327,7 +327,7 @@ void TestSizing::namesColumn()
     RosterFixture f(kToday);
     QVERIFY(startOn(f, weekLength));
     MainWindow& w = *f.w;
-    const int col0Left = w.v.firstColumnLeft;
+    const int col0Left = w.rosterWindow.firstColumnLeft();
     QVERIFY(col0Left > 0);
     QCOMPARE(w.headerGrid->columnWidth(0), 2010 + col0Left);
     DataGrid* g = onHeader ? w.headerGrid : w.rosterGrid;
@@ -358,7 +358,7 @@ void TestSizing::resizeOnNewRowLineChangesNothing()
     QCOMPARE(f.m.NamesWidth, 2010);
     QCOMPARE(f.storedSetting(3).toInt(), stored);
     QCOMPARE(w.rosterGrid->columnWidth(0), 2010);
-    QCOMPARE(w.headerGrid->columnWidth(0), 2010 + w.v.firstColumnLeft);
+    QCOMPARE(w.headerGrid->columnWidth(0), 2010 + w.rosterWindow.firstColumnLeft());
     QVERIFY(w.rosterGrid->columnVisible(0));
 }
 

@@ -56,7 +56,7 @@ void TestWeekFonts::switchingWeekLength()
     QVERIFY(g1->columnVisible(7));
     QCOMPARE(f.shown(30, 7), QStringLiteral("S30"));
     QCOMPARE(f.w->rosterGrid->firstRow(), QStringLiteral("0"));
-    QCOMPARE(f.w->gridModel->firstDay(), DayNumber(QDate(2026, 12, 13)));
+    QCOMPARE(f.w->rosterWindow.firstDay(), DayNumber(QDate(2026, 12, 13)));
 
     // Five days keep the first visible row.
     f.w->rosterGrid->setFirstRow(QStringLiteral("20"));
@@ -65,7 +65,7 @@ void TestWeekFonts::switchingWeekLength()
     QCOMPARE(f.storedSetting(0).toInt(), 5);
     QVERIFY(!g1->columnVisible(7));
     QCOMPARE(f.w->rosterGrid->firstRow(), QStringLiteral("20"));
-    QCOMPARE(f.w->gridModel->firstDay(), DayNumber(QDate(2026, 12, 13)));
+    QCOMPARE(f.w->rosterWindow.firstDay(), DayNumber(QDate(2026, 12, 13)));
 }
 
 void TestWeekFonts::weekLengthInForceWritesNothing()
@@ -129,7 +129,7 @@ void TestWeekFonts::rosterFontResetsTheRowHeight()
         QVERIFY(g2->rowHeight() < before);
     QCOMPARE(f.storedSetting(5).toDouble(), size);
     QCOMPARE(g2->firstRow(), QStringLiteral("10"));
-    QCOMPARE(f.w->gridModel->firstDay(), DayNumber(QDate(2026, 12, 13)));
+    QCOMPARE(f.w->rosterWindow.firstDay(), DayNumber(QDate(2026, 12, 13)));
 }
 
 void TestWeekFonts::okOnTheSameFontWritesNothing_data()

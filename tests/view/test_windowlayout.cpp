@@ -167,10 +167,10 @@ void TestWindowLayout::columnsOfBothGrids()
     RosterFixture f(today);
     f.fake->screenW = screenW;
     QVERIFY(startRoster(f, weekLength));
-    const ViewState& v = f.w->v;
+    const RosterWindow& rosterWindow = f.w->rosterWindow;
     DataGrid* g1 = f.w->headerGrid;
     DataGrid* g2 = f.w->rosterGrid;
-    QCOMPARE(f.w->gridModel->narrow(), narrow);
+    QCOMPARE(f.w->rosterWindow.narrow(), narrow);
 
     QCOMPARE(g2->leftTwips(), g1->leftTwips());
     QCOMPARE(g2->widthTwips(), g1->widthTwips());
@@ -178,22 +178,22 @@ void TestWindowLayout::columnsOfBothGrids()
     QCOMPARE_NEAR(g1->widthTwips(), screenW - 480);
 
     // Column 0: the header's is as much wider as the body's row selectors take.
-    QVERIFY(v.firstColumnLeft > 0);
-    QCOMPARE(v.firstColumnLeft, g2->columnLeft(0));
+    QVERIFY(rosterWindow.firstColumnLeft() > 0);
+    QCOMPARE(rosterWindow.firstColumnLeft(), g2->columnLeft(0));
     QCOMPARE(g2->columnWidth(0), f.m.NamesWidth);
-    QCOMPARE(g1->columnWidth(0), f.m.NamesWidth + v.firstColumnLeft);
+    QCOMPARE(g1->columnWidth(0), f.m.NamesWidth + rosterWindow.firstColumnLeft());
     // The body lets the user add a row at its end and delete rows; the header neither.
     QVERIFY(g2->allowAddNew() && g2->allowDelete());
     QVERIFY(!g1->allowAddNew() && !g1->allowDelete());
-    QVERIFY(g2->columnCount() >= f.w->gridModel->lastColumn() + 8);
-    QVERIFY(g1->columnCount() >= f.w->gridModel->lastColumn() + 1);
+    QVERIFY(g2->columnCount() >= f.w->rosterWindow.lastColumn() + 8);
+    QVERIFY(g1->columnCount() >= f.w->rosterWindow.lastColumn() + 1);
     if (!narrow) {
         QCOMPARE(g1->columnDividerStyle(0), 1);
         QCOMPARE(g2->columnDividerStyle(0), 1);
     }
 
-    for (int k = 1; k <= f.w->gridModel->lastColumn(); ++k) {
-        const ColRule rule = ruleFor(k, narrow, weekLength, f.w->gridModel->firstDay(), f.m.DayWidth);
+    for (int k = 1; k <= f.w->rosterWindow.lastColumn(); ++k) {
+        const ColRule rule = ruleFor(k, narrow, weekLength, f.w->rosterWindow.firstDay(), f.m.DayWidth);
         for (DataGrid* g : {g1, g2}) {
             const QString at = QStringLiteral("%1 column %2").arg(g->objectName()).arg(k);
             QVERIFY2(g->columnWidth(k) == rule.width, qPrintable(at + " width " + QString::number(g->columnWidth(k))));
@@ -221,8 +221,8 @@ void TestWindowLayout::headerTextsOfAKnownWeek()
     RosterFixture f(kWed16Dec);
     QVERIFY(startRoster(f, 5));
     MainWindow& w = *f.w;
-    QCOMPARE(w.gridModel->firstDay(), day(QDate(2026, 12, 13)));
-    QVERIFY(w.gridModel->lastColumn() >= 30);
+    QCOMPARE(w.rosterWindow.firstDay(), day(QDate(2026, 12, 13)));
+    QVERIFY(w.rosterWindow.lastColumn() >= 30);
 
     const QStringList row0 = {QString(), " ", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday",
                               "Sunday", " ", "Monday"};
@@ -251,7 +251,7 @@ void TestWindowLayout::headerTextsNarrow()
     f.fake->screenW = 480 + 2010 + 6 * 286 + 100;
     QVERIFY(startRoster(f, 5));
     MainWindow& w = *f.w;
-    QVERIFY(w.gridModel->narrow());
+    QVERIFY(w.rosterWindow.narrow());
     // The narrow window begins with today.
     const QStringList row0 = {QString(), "Wednesday", "Thursday", "Friday", "Saturday", "Sunday", "Monday"};
     const QStringList row1 = {QString(), "16", "17", "18", "19", "20", "21"};
@@ -288,39 +288,39 @@ void TestWindowLayout::cutAtTheRightEdge()
     f.fake->screenW = screenW;
     QVERIFY(startRoster(f, weekLength, dayWidth));
     DataGrid* g1 = f.w->headerGrid;
-    QVERIFY(!f.w->gridModel->narrow());
+    QVERIFY(!f.w->rosterWindow.narrow());
 
     // The estimate for this width, before the cut.
     const int estimate = qv::ComputeColumns(g1->widthTwips(), f.m.NamesWidth, f.m.DayWidth, 12, weekLength);
-    QVERIFY2(f.w->gridModel->lastColumn() <= estimate + 1, qPrintable(QStringLiteral("%1 > %2").arg(f.w->gridModel->lastColumn()).arg(estimate)));
+    QVERIFY2(f.w->rosterWindow.lastColumn() <= estimate + 1, qPrintable(QStringLiteral("%1 > %2").arg(f.w->rosterWindow.lastColumn()).arg(estimate)));
 
     // Every shown date column up to maxColumns begins inside the header grid; the first shown
     // column after it begins at or beyond the grid's right edge.
     int lastShown = 0;
-    for (int k = 1; k <= f.w->gridModel->lastColumn(); ++k) {
+    for (int k = 1; k <= f.w->rosterWindow.lastColumn(); ++k) {
         if (!g1->columnVisible(k))
             continue;
         lastShown = k;
         QVERIFY2(insideHeader(g1, leftFromWidths(g1, k)), qPrintable(QStringLiteral("column %1 outside").arg(k)));
         QVERIFY(g1->columnLeft(k) > 0);
     }
-    QVERIFY(lastShown >= f.w->gridModel->lastColumn() - 2);
-    int next = f.w->gridModel->lastColumn() + 1;
+    QVERIFY(lastShown >= f.w->rosterWindow.lastColumn() - 2);
+    int next = f.w->rosterWindow.lastColumn() + 1;
     while (next < g1->columnCount() && !g1->columnVisible(next))
         ++next;
     if (next < g1->columnCount()) {
         QVERIFY2(!insideHeader(g1, leftFromWidths(g1, next)),
-                 qPrintable(QStringLiteral("column %1 after maxColumns %2 starts inside").arg(next).arg(f.w->gridModel->lastColumn())));
+                 qPrintable(QStringLiteral("column %1 after maxColumns %2 starts inside").arg(next).arg(f.w->rosterWindow.lastColumn())));
         QCOMPARE(g1->columnLeft(next), 0);
     } else {
         // No shown column was added after maxColumns: the walk stopped at the two zero readings.
-        QCOMPARE(g1->columnCount(), f.w->gridModel->lastColumn() + 3);
+        QCOMPARE(g1->columnCount(), f.w->rosterWindow.lastColumn() + 3);
     }
     // The cut stops adding right after the pair of zero readings.
-    QCOMPARE(g1->columnCount(), f.w->gridModel->lastColumn() + 3);
+    QCOMPARE(g1->columnCount(), f.w->rosterWindow.lastColumn() + 3);
     // The body follows the cut: its columns reach maxColumns + 7, its day texts maxColumns.
-    QCOMPARE(f.w->rosterGrid->columnCount(), f.w->gridModel->lastColumn() + 8);
-    QCOMPARE(f.w->gridModel->lastColumn(), f.w->gridModel->lastColumn());
+    QCOMPARE(f.w->rosterGrid->columnCount(), f.w->rosterWindow.lastColumn() + 8);
+    QCOMPARE(f.w->rosterWindow.lastColumn(), f.w->rosterWindow.lastColumn());
 }
 
 void TestWindowLayout::noCutWhenColumnsDoNotFill()
@@ -329,9 +329,9 @@ void TestWindowLayout::noCutWhenColumnsDoNotFill()
     QVERIFY(startRoster(f, 5));
     MainWindow& w = *f.w;
     // An estimate that leaves most of the header grid empty.
-    w.v.maxColumns = 10;
+    w.rosterWindow.setLastColumn(10);
     w.viewLayout->BuildHeader();
-    QCOMPARE(w.v.maxColumns, 10);
+    QCOMPARE(w.rosterWindow.lastColumn(), 10);
     QCOMPARE(w.headerGrid->columnCount(), 18);
     QCOMPARE(w.v.dayHeader.cols(), 18);
     // Columns 11 to 17 are there, inside the grid, with empty texts.
@@ -378,10 +378,10 @@ void TestWindowLayout::todayMarked()
     QVERIFY(startRoster(f, weekLength));
     MainWindow& w = *f.w;
     if (windowFrom.isValid()) {
-        w.v.firstDay = day(windowFrom);
+        w.rosterWindow.setFirstDay(day(windowFrom));
         w.LoadWindow();
     }
-    QCOMPARE(w.v.todayColumn, nowColumn);
+    QCOMPARE(w.rosterWindow.todayColumn(), nowColumn);
     QCOMPARE(w.headerGrid->selStartCol(), marked);
     QCOMPARE(w.headerGrid->selEndCol(), marked);
     if (marked > 0) {
@@ -426,7 +426,7 @@ void TestWindowLayout::monthBands()
     QVERIFY(startRoster(f, weekLength));
     MainWindow& w = *f.w;
     DataGrid* g1 = w.headerGrid;
-    QVERIFY(w.gridModel->lastColumn() > bandColumns.last());
+    QVERIFY(w.rosterWindow.lastColumn() > bandColumns.last());
 
     const QColor light = QApplication::palette().color(QPalette::Midlight);
     const QColor yellow(255, 255, 192);
@@ -439,8 +439,8 @@ void TestWindowLayout::monthBands()
     const QRectF m0 = twipsGeometry(w.monthBands[0]);
     QCOMPARE(w.monthBands[0]->text(), captions[0]);
     QVERIFY(w.monthBands[0]->isVisible());
-    QCOMPARE(m0.left(), double(g1->leftTwips() + f.m.NamesWidth + w.v.firstColumnLeft));
-    QCOMPARE(m0.width(), double(g1->widthTwips() - f.m.NamesWidth - w.v.firstColumnLeft));
+    QCOMPARE(m0.left(), double(g1->leftTwips() + f.m.NamesWidth + w.rosterWindow.firstColumnLeft()));
+    QCOMPARE(m0.width(), double(g1->widthTwips() - f.m.NamesWidth - w.rosterWindow.firstColumnLeft()));
     QCOMPARE(w.monthBands[0]->palette().color(QPalette::Window), colourOf(captions[0]));
     QVERIFY(w.monthBands[0]->autoFillBackground());
 
@@ -479,8 +479,8 @@ void TestWindowLayout::atMostSixMonthBands()
     QVERIFY(startRoster(f, 7, 80));
     MainWindow& w = *f.w;
     QCOMPARE(f.m.DayWidth, 80);
-    QVERIFY(!w.gridModel->narrow());
-    const int lastDay = ColumnDay(w.gridModel->firstDay(), w.gridModel->lastColumn(), false);
+    QVERIFY(!w.rosterWindow.narrow());
+    const int lastDay = ColumnDay(w.rosterWindow.firstDay(), w.rosterWindow.lastColumn(), false);
     QVERIFY2(DateOfDayNumber(lastDay) >= QDate(2027, 8, 1), qPrintable(DateOfDayNumber(lastDay).toString()));
 
     const QStringList months = {"December  2026", "January  2027", "February  2027", "March  2027",

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "fill/core/RosterFill.h"
+#include "rules/core/CheckCommand.h"
 #include "rules/core/RulesStore.h"
 #include "store/Database.h"
 #include "store/DayNumber.h"
@@ -64,23 +65,9 @@ int RunFillCommand(const QStringList& arguments)
         return 0;
     }
     QDate dates[2];
-    const QCommandLineOption* options[2] = {&from, &to};
-    for (int i = 0; i < 2; ++i) {
-        const QString name = options[i]->names().constFirst();
-        if (!parser.isSet(*options[i]))
-            return fail(kUsage, QStringLiteral("fill needs --%1 DATE.").arg(name));
-        const QDate d = QDate::fromString(parser.value(*options[i]).trimmed(), Qt::ISODate);
-        if (!d.isValid())
-            return fail(kUsage, QStringLiteral("--%1 \"%2\" is not a date: write it as YYYY-MM-DD.")
-                                    .arg(name, parser.value(*options[i])));
-        if (!DateInRange(d))
-            return fail(kUsage, QStringLiteral("--%1 %2 is outside the roster's range, 1928-01-01 to 2098-01-01.")
-                                    .arg(name, d.toString(Qt::ISODate)));
-        dates[i] = d;
-    }
-    if (dates[1] < dates[0])
-        return fail(kUsage, QStringLiteral("--from %1 is after --to %2.")
-                                .arg(dates[0].toString(Qt::ISODate), dates[1].toString(Qt::ISODate)));
+    const QString rangeError = ReadDateRange(parser, from, to, QStringLiteral("fill"), &dates[0], &dates[1]);
+    if (!rangeError.isEmpty())
+        return fail(kUsage, rangeError);
     bool secondsOk = false;
     const double limit = parser.value(seconds).toDouble(&secondsOk);
     if (!secondsOk || limit <= 0)

@@ -252,9 +252,10 @@ class StopOnRequest : public CbcEventHandler {
 public:
   StopOnRequest(const Control *control, std::chrono::steady_clock::time_point deadline)
       : control_(control), deadline_(deadline) {}
-  // Only between nodes: a stop asked elsewhere can leave CLP's bounds in a state its checks reject.
+  // Between nodes and between the root's rounds of heuristics and cuts; a stop asked
+  // elsewhere can leave CLP's bounds in a state its checks reject.
   CbcAction event(CbcEvent e) override {
-    if (e != node && e != treeStatus)
+    if (e != node && e != treeStatus && e != heuristicPass && e != afterHeuristic && e != generatedCuts)
       return noAction;
     const bool asked = control_ && control_->stopRequested();
     return asked || std::chrono::steady_clock::now() >= deadline_ ? stop : noAction;

@@ -30,6 +30,32 @@ QString dateText(int day) { return DateOfDayNumber(day).toString(Qt::ISODate); }
 
 } // namespace
 
+QString ReadDateRange(const QCommandLineParser& parser, const QCommandLineOption& from,
+                      const QCommandLineOption& to, const QString& verb, QDate* first, QDate* last)
+{
+    QDate dates[2];
+    const QCommandLineOption* options[2] = {&from, &to};
+    for (int i = 0; i < 2; ++i) {
+        const QString name = options[i]->names().constFirst();
+        if (!parser.isSet(*options[i]))
+            return verb + QStringLiteral(" needs --%1 DATE.").arg(name);
+        const QDate d = QDate::fromString(parser.value(*options[i]).trimmed(), Qt::ISODate);
+        if (!d.isValid())
+            return QStringLiteral("--%1 \"%2\" is not a date: write it as YYYY-MM-DD.")
+                                    .arg(name, parser.value(*options[i]));
+        if (!DateInRange(d))
+            return QStringLiteral("--%1 %2 is outside the roster's range, 1928-01-01 to 2098-01-01.")
+                                    .arg(name, d.toString(Qt::ISODate));
+        dates[i] = d;
+    }
+    if (dates[1] < dates[0])
+        return QStringLiteral("--from %1 is after --to %2.")
+                                .arg(dates[0].toString(Qt::ISODate), dates[1].toString(Qt::ISODate));
+    *first = dates[0];
+    *last = dates[1];
+    return {};
+}
+
 int RunCheckCommand(const QStringList& arguments)
 {
     QCommandLineParser parser;
@@ -49,23 +75,9 @@ int RunCheckCommand(const QStringList& arguments)
         return 0;
     }
     QDate dates[2];
-    const QCommandLineOption* options[2] = {&from, &to};
-    for (int i = 0; i < 2; ++i) {
-        const QString name = options[i]->names().constFirst();
-        if (!parser.isSet(*options[i]))
-            return fail(kUsage, QStringLiteral("check needs --%1 DATE.").arg(name));
-        const QDate d = QDate::fromString(parser.value(*options[i]).trimmed(), Qt::ISODate);
-        if (!d.isValid())
-            return fail(kUsage, QStringLiteral("--%1 \"%2\" is not a date: write it as YYYY-MM-DD.")
-                                    .arg(name, parser.value(*options[i])));
-        if (!DateInRange(d))
-            return fail(kUsage, QStringLiteral("--%1 %2 is outside the roster's range, 1928-01-01 to 2098-01-01.")
-                                    .arg(name, d.toString(Qt::ISODate)));
-        dates[i] = d;
-    }
-    if (dates[1] < dates[0])
-        return fail(kUsage, QStringLiteral("--from %1 is after --to %2.")
-                                .arg(dates[0].toString(Qt::ISODate), dates[1].toString(Qt::ISODate)));
+    const QString rangeError = ReadDateRange(parser, from, to, QStringLiteral("check"), &dates[0], &dates[1]);
+    if (!rangeError.isEmpty())
+        return fail(kUsage, rangeError);
     const QStringList positional = parser.positionalArguments();
     if (positional.size() != 1)
         return fail(kUsage, positional.isEmpty() ? QStringLiteral("check needs the roster file.")

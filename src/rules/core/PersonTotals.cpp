@@ -2,7 +2,6 @@
 
 #include <QLocale>
 
-#include "count/core/CountValue.h"
 #include "rules/core/RosterScore.h"
 
 namespace qv::rules {
@@ -13,11 +12,7 @@ PersonTotals TotalsOf(const RulesModel& model, const CellText& cells, int firstD
     t.counts.assign(model.codes.size(), 0);
     if (lastDay < firstDay || model.codes.empty())
         return t;
-    const ValueReader numbers;
-    for (const std::optional<QString>& text : FindDayTexts(cells, firstDay, lastDay - firstDay + 1)) {
-        if (!text)
-            continue;
-        const RuleCell c = DecodeCell(model, *text, numbers);
+    for (const RuleCell& c : DecodeCells(model, FindDayTexts(cells, firstDay, lastDay - firstDay + 1))) {
         t.minutes += c.minutes;
         if (c.code >= 0)
             ++t.counts[size_t(c.code)];

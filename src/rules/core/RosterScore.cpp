@@ -240,6 +240,17 @@ RuleCell DecodeCell(const RulesModel& model, const QString& text, const ValueRea
     return CellDecoder(model).decode(text, numbers);
 }
 
+std::vector<RuleCell> DecodeCells(const RulesModel& model, const std::vector<std::optional<QString>>& texts)
+{
+    std::vector<RuleCell> out(texts.size());
+    const CellDecoder decoder(model);
+    const ValueReader numbers;
+    for (size_t i = 0; i < texts.size(); ++i)
+        if (texts[i])
+            out[i] = decoder.decode(*texts[i], numbers);
+    return out;
+}
+
 CompiledRules::CompiledRules(const RulesModel& model) : model(model)
 {
     const size_t n = model.codes.size();

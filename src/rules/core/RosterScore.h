@@ -20,6 +20,7 @@
 
 #include <QString>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "rules/core/RulesModel.h"
@@ -43,6 +44,8 @@ struct RuleCell {
 
 // The text of a cell as the rules read it (see RulesModel.h).
 RuleCell DecodeCell(const RulesModel& model, const QString& text, const ValueReader& numbers);
+// Texts of consecutive days (as RosterDoc::dayTexts or FindDayTexts give them), decoded.
+std::vector<RuleCell> DecodeCells(const RulesModel& model, const std::vector<std::optional<QString>>& texts);
 
 // The model in the form the check runs on: per code index, its length, whether it is
 // worked, and which codes may not follow it.

@@ -439,10 +439,11 @@ RulesModel ReadRules(Database& db, QString* error)
                 n.overWeight = q.value(5).isNull() ? 1 : q.value(5).toInt();
                 m.cover.push_back(std::move(n));
             }
-            // Before a cover was saved, the staffing line's minimums are the cover of their code.
+            // Before a cover was saved, the staffing line's minimums are the cover of their
+            // code, once that code has a meaning (a cover counts the cells of codes that have).
             if (!present) {
                 const StaffingSettings staffing = ReadStaffing(db);
-                if (hasTable(sql, QStringLiteral("Staffing")))
+                if (hasTable(sql, QStringLiteral("Staffing")) && m.codeIndex(staffing.code) >= 0)
                     for (int sunday0 = 0; sunday0 < 7; ++sunday0)
                         if (staffing.minimum[size_t(sunday0)] > 0) {
                             CoverNeed n;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "store/RosterDoc.h"
+#include "view/core/RosterWindow.h"
 #include "view/core/WindowModel.h"
 
 namespace qv {
@@ -12,7 +13,12 @@ namespace {
 constexpr size_t kRowsKept = 1024;
 } // namespace
 
-RosterGridModel::RosterGridModel(QObject* parent) : QObject(parent) {}
+RosterGridModel::RosterGridModel(const RosterWindow& window, QObject* parent) : QObject(parent), window(window)
+{
+    // The rows are read again once the window is laid out; texts read for the same days
+    // still hold then, as the document's changes keep them up to date.
+    connect(&window, &RosterWindow::laidOut, this, &RosterGridModel::reset);
+}
 
 void RosterGridModel::setDocument(RosterDoc* d)
 {
@@ -27,66 +33,48 @@ void RosterGridModel::setDocument(RosterDoc* d)
     emit reset();
 }
 
-void RosterGridModel::setWindow(int firstDay, int lastColumn, bool narrow)
-{
-    // The same window again (a refresh, a resize that keeps the columns): the texts read
-    // still hold, as the document's changes keep them up to date.
-    if (firstDay == first && std::max(0, lastColumn) == lastCol && narrow == narrowLayout) {
-        emit reset();
-        return;
-    }
-    first = firstDay;
-    lastCol = std::max(0, lastColumn);
-    narrowLayout = narrow;
-    texts.clear();
-    emit reset();
-}
-
 int RosterGridModel::rowCount() const { return doc ? doc->rowCount() : 0; }
 
-int RosterGridModel::dayOfColumn(int col) const
-{
-    if (col < 1 || col > lastCol || IsSeparator(col, narrowLayout))
-        return 0;
-    return ColumnDay(first, col, narrowLayout);
-}
-
-int RosterGridModel::columnOfDay(int day) const
-{
-    const int k = narrowLayout ? day - first : ColumnOfDay(first, day);
-    return k >= 1 && k <= lastCol ? k : -1;
-}
+int RosterGridModel::columnCount() const { return window.lastColumn() + 1; }
 
 const std::vector<QString>& RosterGridModel::rowTexts(int row) const
 {
+    const WindowDays days{window.firstDay(), window.lastColumn(), window.narrow()};
+    if (!(days == readFor)) {
+        texts.clear();
+        readFor = days;
+    }
     auto it = texts.find(row);
     if (it != texts.end())
         return it->second;
     if (texts.size() >= kRowsKept)
         texts.clear();
+    const int first = window.firstDay(), lastCol = window.lastColumn();
+    const bool narrowLayout = window.narrow();
     std::vector<QString> t(size_t(lastCol) + 1);
     t[0] = doc->name(row);
     // The window's days are one run (a separator repeats the Sunday before it).
     const int firstDay = ColumnDay(first, 1, narrowLayout);
     const int count = std::max(0, ColumnDay(first, lastCol, narrowLayout) - firstDay + 1);
-    const std::vector<std::optional<QString>> days = doc->dayTexts(row, firstDay, count);
+    const std::vector<std::optional<QString>> dayTexts = doc->dayTexts(row, firstDay, count);
     for (int k = 1; k <= lastCol; ++k) {
         if (IsSeparator(k, narrowLayout)) {
             t[size_t(k)] = QStringLiteral(" ");
             continue;
         }
         const int i = ColumnDay(first, k, narrowLayout) - firstDay;
-        if (i >= 0 && i < count && days[size_t(i)])
-            t[size_t(k)] = *days[size_t(i)];
+        if (i >= 0 && i < count && dayTexts[size_t(i)])
+            t[size_t(k)] = *dayTexts[size_t(i)];
     }
     return texts.emplace(row, std::move(t)).first->second;
 }
 
 QString RosterGridModel::cellText(int row, int col) const
 {
-    if (!doc || row < 0 || row >= doc->rowCount() || col < 0 || col > lastCol)
+    if (!doc || row < 0 || row >= doc->rowCount() || col < 0)
         return {};
-    return rowTexts(row)[size_t(col)];
+    const std::vector<QString>& t = rowTexts(row);
+    return size_t(col) < t.size() ? t[size_t(col)] : QString();
 }
 
 const QString* RosterGridModel::rowCells(int row, int* count) const

@@ -16,35 +16,25 @@
 namespace qv {
 
 class RosterDoc;
+class RosterWindow;
 struct RosterChange;
 
 class RosterGridModel : public QObject, public GridSource {
     Q_OBJECT
 public:
-    explicit RosterGridModel(QObject* parent = nullptr);
+    // Shows the days of the window, and follows it as it changes.
+    explicit RosterGridModel(const RosterWindow& window, QObject* parent = nullptr);
 
     // The document whose rows are shown; null shows no rows.
     void setDocument(RosterDoc* doc);
     RosterDoc* document() const { return doc; }
 
-    // The window of days: the day of column 1's week (or of column 1 in the narrow layout),
-    // the last column, and the layout.
-    void setWindow(int firstDay, int lastColumn, bool narrow);
-    int firstDay() const { return first; }
-    int lastColumn() const { return lastCol; }
-    bool narrow() const { return narrowLayout; }
-
     int rowCount() const override;
-    int columnCount() const { return lastCol + 1; }
+    int columnCount() const;
     // The name (column 0), a separator's blank, a day's text, or a null text for a day
     // without an entry.
     QString cellText(int row, int col) const override;
     const QString* rowCells(int row, int* count) const override;
-
-    // The day a column shows; 0 for the names column and the week separators.
-    int dayOfColumn(int col) const;
-    // The column that shows a day, or -1 when the window does not show it.
-    int columnOfDay(int day) const;
 
     // Forgets every text read, e.g. after a failed store left the document reloaded.
     void reload();
@@ -59,10 +49,15 @@ private:
     void documentChanged(const RosterChange& change);
     const std::vector<QString>& rowTexts(int row) const;
 
+    const RosterWindow& window;
     RosterDoc* doc = nullptr;
-    int first = 0;
-    int lastCol = 0;
-    bool narrowLayout = false;
+    // The days the kept texts were read for: other days make them void.
+    struct WindowDays {
+        int firstDay = 0, lastColumn = -1;
+        bool narrow = false;
+        bool operator==(const WindowDays&) const = default;
+    };
+    mutable WindowDays readFor;
     mutable std::unordered_map<int, std::vector<QString>> texts;
 };
 

@@ -1,7 +1,8 @@
 #pragma once
-// The main window's view state: the window of days, the current column and the copy
-// buffers that row and block commands share. A flag or a choice that one handler owns
-// (the chosen block, fill mode, the typing run...) lives in that handler instead.
+// The main window's view state: the date header's texts and the copy buffers that row and
+// block commands share. The window of days and the current column live in RosterWindow; a
+// flag or a choice that one handler owns (the chosen block, fill mode, the typing run...)
+// lives in that handler.
 
 #include <QDate>
 #include <QString>
@@ -43,27 +44,12 @@ private:
 };
 
 struct ViewState {
-    // Window model.
-    int firstDay = 0;
-    int maxColumns = 31;
-    int fitColumns = 0;
-    bool narrowView = false;
-    int separatorWidth = 12;
-    int firstColumnLeft = 0;
-    int todayColumn = 0;
     CellTable dayHeader;     // rows 0..2, columns 0..maxColumns + 7
     // Rows 0..1. After Copy Row: (0, 0) the copied row's name. After Copy Block: slots
     // 1.. of row 0 the block's cells ("!*!" where a column holds no day cell), (0, 0) null.
     CellTable copiedBlock;
     int copiedSlots = 0;      // slots the last Copy Block filled
     QString copiedRowCells;  // the copied row's cell string
-
-    // Where the window was anchored and scrolled, and the column the cell commands act on.
-    QDate anchorDate;
-    int initialFirstDay = 0;
-    int initialScroll = 100;
-    int lastScroll = 100;
-    int currentColumn = 0;
 
     double dragStartX = 0;   // x of the last press or move over a grid, twips
 };

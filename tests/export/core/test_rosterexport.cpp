@@ -531,6 +531,8 @@ private slots:
         for (const auto& v : read)
             back << v.toString();
         QCOMPARE(back, QStringList{name} + texts);
+    }
+
     // Cells in their code's colours (a code in either case, as the grid paints it), other
     // cells plain, and the legend a line under the grid: each code in its colours and its
     // description.

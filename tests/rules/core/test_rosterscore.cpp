@@ -70,10 +70,10 @@ RuleGrid gridOf(const RulesModel& m, const QStringList& rows, const QStringList&
 }
 
 // "mostDaysInRow=5 mostMinutes.week=2400 mostShifts.N.range=2"
-Contract contractOf(const QString& spec)
+Contract contractOf(const QString& limits)
 {
     Contract c;
-    for (const QString& item : spec.split(u' ', Qt::SkipEmptyParts)) {
+    for (const QString& item : limits.split(u' ', Qt::SkipEmptyParts)) {
         const QStringList kv = item.split(u'=');
         const QStringList key = kv[0].split(u'.');
         const int v = kv[1].toInt();

@@ -240,6 +240,9 @@ void TestRulesStore::staffingLineIsTheCoverUntilOneIsSaved()
     s.minimum[1] = 2;  // Monday
     s.minimum[0] = 1;  // Sunday
     QVERIFY(SaveStaffing(*doc, s));
+    // While N means nothing, no cell is an N the cover could count: no cover.
+    QVERIFY(ReadRules(*db).cover.empty());
+    QVERIFY(SaveCodeMeanings(*doc, wardModel().codes));
     const Cover fromStaffing{{QStringLiteral("N"), 7, 0, 1, 100, 1}, {QStringLiteral("N"), 1, 0, 2, 100, 1}};
     QCOMPARE(ReadRules(*db).cover, fromStaffing);
     const Cover own{{QStringLiteral("D"), 3, 0, 4, 100, 1}};

@@ -10,6 +10,7 @@
 #include "store/RosterDoc.h"
 #include "store/RosterFile.h"
 #include "view/core/RosterGridModel.h"
+#include "view/core/RosterWindow.h"
 #include "support/StoredRecords.h"
 
 using namespace qv;
@@ -28,6 +29,15 @@ std::unique_ptr<Database> makeRoster(const QString& path, const QList<QPair<QStr
         records.emplace_back(r.first, r.second);
     ReplaceRosterRecords(*db, records);
     return db;
+}
+
+// The window of days laid out anew, as the main window does after a scroll or a resize.
+void layOut(RosterWindow& window, int firstDay, int lastColumn, bool narrow)
+{
+    window.setFirstDay(firstDay);
+    window.setLastColumn(lastColumn);
+    window.setNarrow(narrow);
+    window.finishLayout();
 }
 } // namespace
 
@@ -85,9 +95,10 @@ private slots:
         QFETCH(int, col);
         QFETCH(QString, text);
         QFETCH(int, day);
-        RosterGridModel model;
+        RosterWindow window;
+        RosterGridModel model(window);
         model.setDocument(doc.get());
-        model.setWindow(kMonday - 1, 16, narrow);  // the Sunday before, as the window starts
+        layOut(window, kMonday - 1, 16, narrow);  // the Sunday before, as the window starts
         QCOMPARE(model.rowCount(), 2);
         QCOMPARE(model.cellText(row, col), text);
         QCOMPARE(model.cellText(row, col).isNull(), text.isNull());
@@ -97,16 +108,17 @@ private slots:
         QCOMPARE(cells != nullptr, row < model.rowCount());
         if (cells)
             QCOMPARE(col < count ? cells[col] : QString(), text);
-        QCOMPARE(model.dayOfColumn(col), day);
+        QCOMPARE(window.dayOfColumn(col), day);
         if (day != 0 && col <= 16)
-            QCOMPARE(model.columnOfDay(day), col);
+            QCOMPARE(window.columnOfDay(day), col);
     }
 
     void editsOfTheDocumentShowAtOnce()
     {
-        RosterGridModel model;
+        RosterWindow window;
+        RosterGridModel model(window);
         model.setDocument(doc.get());
-        model.setWindow(kMonday - 1, 16, false);
+        layOut(window, kMonday - 1, 16, false);
         QCOMPARE(model.cellText(1, 3), QString());   // read, so a stale copy would show
         QSignalSpy rows(&model, &RosterGridModel::rowsChanged);
         QSignalSpy reset(&model, &RosterGridModel::reset);
@@ -130,31 +142,36 @@ private slots:
 
     void theSameWindowAgainShowsEditsAndAMovedOneItsDays()
     {
-        RosterGridModel model;
+        RosterWindow window;
+        RosterGridModel model(window);
         model.setDocument(doc.get());
-        model.setWindow(kMonday - 1, 16, false);
+        layOut(window, kMonday - 1, 16, false);
         QCOMPARE(model.cellText(1, 3), QString());
-        model.setWindow(kMonday - 1, 16, false);
+        QSignalSpy reset(&model, &RosterGridModel::reset);
+        layOut(window, kMonday - 1, 16, false);
+        QCOMPARE(reset.count(), 1);  // every layout has the grid read its rows again
         QVERIFY(doc->run(QStringLiteral("Typing"), [&] { return doc->setDayText(1, kMonday + 1, QStringLiteral("E")); }));
-        model.setWindow(kMonday - 1, 16, false);
+        layOut(window, kMonday - 1, 16, false);
         QCOMPARE(model.cellText(1, 3), QStringLiteral("E"));
         int count = 0;
         const QString* cells = model.rowCells(1, &count);
         QVERIFY(cells);
         QCOMPARE(count, 17);
         QCOMPARE(cells[3], QStringLiteral("E"));
-        // A week on: its Monday is column 2.
-        model.setWindow(kMonday + 6, 16, false);
+        // A week on: its Monday is column 2, also read before the layout is done.
+        window.setFirstDay(kMonday + 6);
         QCOMPARE(model.cellText(1, 2), QStringLiteral("N"));
+        window.finishLayout();
         QCOMPARE(model.rowCells(1, &count)[2], QStringLiteral("N"));
         QVERIFY(doc->undo());
     }
 
     void aDocumentGoneShowsNoRows()
     {
-        RosterGridModel model;
+        RosterWindow window;
+        RosterGridModel model(window);
         model.setDocument(doc.get());
-        model.setWindow(kMonday - 1, 16, false);
+        layOut(window, kMonday - 1, 16, false);
         QCOMPARE(model.cellText(0, 0), QStringLiteral("Ann"));
         doc.reset();
         QCOMPARE(model.rowCount(), 0);
