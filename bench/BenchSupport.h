@@ -11,6 +11,7 @@
 
 #include "store/Database.h"
 #include "store/DayNumber.h"
+#include "store/RecordTable.h"
 
 namespace qv::bench {
 
@@ -47,16 +48,14 @@ inline QString MakeSyntheticRoster(const QString& file, int rows, int years, con
     QFile::copy(QStringLiteral(QUARTIVO_TEMPLATE), file);
     QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
     auto db = Database::open(file);
-    auto roster = TableCursor::open(*db, QStringLiteral("Roster"));
+    auto roster = RecordTable::open(*db, QStringLiteral("Roster"));
+    std::vector<qint64> ids;
+    roster->ids(&ids);
     db->beginTransaction();
-    while (roster->moveFirst())
-        roster->deleteCurrent();
-    for (int r = 0; r < rows; ++r) {
-        roster->addNew();
-        roster->setField(0, QStringLiteral("Person %1").arg(r + 1));
-        roster->setField(1, SyntheticCells(r, years, today));
-        roster->update();
-    }
+    for (qint64 id : ids)
+        roster->remove(id);
+    for (int r = 0; r < rows; ++r)
+        roster->insert({{0, QStringLiteral("Person %1").arg(r + 1)}, {1, SyntheticCells(r, years, today)}});
     db->commitTransaction();
     db->close();
     return file;

@@ -128,16 +128,14 @@ int main(int argc, char** argv)
     CreateRosterTemplate(file);
     {
         auto db = Database::open(file);
-        auto dn = TableCursor::open(*db, QStringLiteral("Roster"));
+        auto dn = RecordTable::open(*db, QStringLiteral("Roster"));
+        std::vector<qint64> ids;
+        dn->ids(&ids);
         Transaction t(*db);
-        dn->moveFirst();
-        dn->deleteCurrent();
-        for (const RosterRow& r : *roster) {
-            dn->addNew();
-            dn->setField(0, r.name);
-            dn->setField(1, r.cells.toString());
-            dn->update();
-        }
+        for (qint64 id : ids)
+            dn->remove(id);
+        for (const RosterRow& r : *roster)
+            dn->insert({{0, r.name}, {1, QVariant::fromValue(r.cells)}});
         t.commit();
     }
     auto db = Database::open(file);

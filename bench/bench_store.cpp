@@ -1,7 +1,14 @@
-// Figures for the roster store on a large synthetic roster: 500 rows with an entry on
-// every day of 20 years.
+// Figures for the roster store. First the commands over every row of the synthetic
+// roster of bench_view (an entry on every day of 20 years) at each size given (500 and
+// 5,000 rows unless named), each beside the time of VACUUM INTO for the same roster in the
+// same run, which is the time the disk needs to write every record once; then reading
+// and storing on 500 rows with an entry on every day of 20 years.
+//   bench_store [rows ...]
 
 #include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
 #include <QElapsedTimer>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -12,9 +19,12 @@
 #include <vector>
 
 #include "BenchSupport.h"
+#include "count/core/CountEngine.h"
 #include "store/CellString.h"
 #include "store/Database.h"
 #include "store/DayNumber.h"
+#include "store/RecordTable.h"
+#include "store/RosterDoc.h"
 
 using namespace qv;
 
@@ -45,14 +55,117 @@ QString syntheticCells(int row)
     std::exit(1);
 }
 
+double residentMb()
+{
+    QFile f(QStringLiteral("/proc/self/statm"));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> fields = f.readAll().split(' ');
+    return fields.size() > 1 ? fields[1].toDouble() * 4096 / (1024 * 1024) : 0;
+}
+
+double timedMs(const std::function<void()>& work) { return bench::MedianMs(1, work); }
+
+// The commands over every row on a roster of that many rows, each beside VACUUM INTO.
+void commandFigures(const QString& folder, int rows)
+{
+    const QDate today(2026, 12, 16);
+    const QString file = bench::MakeSyntheticRoster(folder + QStringLiteral("/Rows%1.MDB").arg(rows), rows, 20, today);
+    out << "\n" << rows << " rows, " << QFileInfo(file).size() / (1024 * 1024) << " MB:\n";
+    QString error;
+    auto db = Database::open(file, &error);
+    if (!db)
+        die(error);
+    std::unique_ptr<RosterDoc> doc;
+    report("  open the roster document", timedMs([&] {
+        doc = RosterDoc::open(*db, &error);
+        if (!doc)
+            die(error);
+    }));
+    const QString copy = folder + QStringLiteral("/Vacuumed.MDB");
+    const double vacuum = bench::MedianMs(3, [&] {
+        QFile::remove(copy);
+        QSqlQuery q(db->sql());
+        q.prepare(QStringLiteral("VACUUM INTO ?"));
+        q.addBindValue(copy);
+        if (!q.exec())
+            die(QStringLiteral("VACUUM INTO failed"));
+    });
+    QFile::remove(copy);
+    report("  VACUUM INTO (every record written once)", vacuum);
+    const auto ratio = [&](const char* what, double ms) {
+        out << QString::asprintf("%-58s %10.3f ms %6.2f x VACUUM INTO\n", what, ms, ms / vacuum);
+    };
+    const int day = DayNumber(today) + 3;
+    std::vector<double> mark, markUndo, insert, insertUndo;
+    for (int i = 0; i < 3; ++i) {
+        mark.push_back(timedMs([&] {
+            if (!doc->run(QStringLiteral("Mark Public Hols"),
+                          [&] { return doc->setDayInEveryRow(day + i, QStringLiteral("P"), EmptyText::Exact); }))
+                die(doc->lastError());
+        }));
+        db->checkpointLog();
+        markUndo.push_back(timedMs([&] { doc->undo(); }));
+        db->checkpointLog();
+        insert.push_back(timedMs([&] {
+            // As Insert Row does: a record at the end, every row one record down, row 0 blank.
+            doc->run(QStringLiteral("Insert Row"), [&] {
+                if (!doc->addRow(QString(QLatin1String("")), QStringLiteral("~")))
+                    return false;
+                for (int r = doc->rowCount() - 1; r > 0; --r)
+                    if (!doc->copyRow(r - 1, r))
+                        return false;
+                return doc->setRow(0, QString(QLatin1String("")), QStringLiteral("~"));
+            });
+        }));
+        db->checkpointLog();
+        insertUndo.push_back(timedMs([&] { doc->undo(); }));
+        db->checkpointLog();
+    }
+    std::sort(mark.begin(), mark.end());
+    std::sort(markUndo.begin(), markUndo.end());
+    std::sort(insert.begin(), insert.end());
+    std::sort(insertUndo.begin(), insertUndo.end());
+    ratio("  Mark Public Hols (one day in every row)", mark[1]);
+    ratio("    its undo", markUndo[1]);
+    ratio("  Insert Row on row 0", insert[1]);
+    ratio("    its undo", insertUndo[1]);
+
+    const CountEngine engine(QLocale::c());
+    CountRequest request;
+    request.mode = CountMode::Add;
+    request.flag = QStringLiteral("H");
+    request.allRows = true;
+    request.firstDay = DayNumber(1928, 1, 1);
+    request.lastDay = DayNumber(2098, 1, 1);
+    report("  add of all rows over 1928-2098", bench::MedianMs(3, [&] { engine.run(doc->snapshot(), request); }));
+
+    const double before = residentMb();
+    for (int i = 0; i < RosterDoc::kHistoryLimit; ++i)
+        doc->run(QStringLiteral("Mark Public Hols"),
+                 [&] { return doc->setDayInEveryRow(day + 10 + i % 5, QStringLiteral("H%1").arg(i)); });
+    out << QString::asprintf("%-58s %10.1f MB\n", "  memory held by 100 all-row steps", residentMb() - before);
+    db->close();
+    QFile::remove(file);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    std::vector<int> sizes;
+    for (int i = 1; i < argc; ++i)
+        sizes.push_back(atoi(argv[i]));
+    if (sizes.empty())
+        sizes = {500, 5000};
     QTemporaryDir dir;
     if (!dir.isValid())
         die(QStringLiteral("no temporary folder"));
+    for (int rows : sizes)
+        commandFigures(dir.path(), rows);
+    out << "\n";
+
     const QString path = dir.filePath(QStringLiteral("BENCH.MDB"));
     QString error;
     if (!CreateRosterTemplate(path, &error))
@@ -63,21 +176,16 @@ int main(int argc, char** argv)
         auto db = Database::open(path, &error);
         if (!db)
             die(error);
-        auto dn = TableCursor::open(*db, QStringLiteral("Roster"), &error);
+        auto dn = RecordTable::open(*db, QStringLiteral("Roster"), &error);
         if (!dn)
             die(error);
+        std::vector<qint64> ids;
+        dn->ids(&ids);
         Transaction t(*db);
         for (int row = 0; row < kRows; ++row) {
             cells.push_back(syntheticCells(row));
-            if (row == 0) {
-                dn->moveFirst();
-                dn->edit();
-            } else {
-                dn->addNew();
-            }
-            dn->setField(0, QStringLiteral("Person %1").arg(row));
-            dn->setField(1, cells.back());
-            if (!dn->update())
+            const RecordFields fields{{0, QStringLiteral("Person %1").arg(row)}, {1, cells.back()}};
+            if (!(row == 0 ? dn->update(ids.front(), fields) : dn->insert(fields)))
                 die(dn->lastError());
         }
         if (!t.commit())
@@ -94,12 +202,14 @@ int main(int argc, char** argv)
         auto db = Database::open(path, &error);
         if (!db)
             die(error);
-        auto dn = TableCursor::open(*db, QStringLiteral("Roster"), &error);
+        auto dn = RecordTable::open(*db, QStringLiteral("Roster"), &error);
         if (!dn)
             die(error);
         qint64 n = 0;
-        for (bool ok = dn->moveFirst(); ok; ok = dn->moveNext())
-            n += dn->field(1).toString().size();
+        dn->read([&](const RecordView& r) {
+            n += r.text(1).toString().size();
+            return true;
+        });
         if (n != totalChars)
             die(QStringLiteral("read back %1 characters, wrote %2").arg(n).arg(totalChars));
     }));
@@ -118,10 +228,15 @@ int main(int argc, char** argv)
         if (!q.exec(QStringLiteral("PRAGMA quick_check(1)")) || !q.next() || q.value(0).toString() != "ok")
             die(QStringLiteral("quick check failed"));
     }));
-    report("  of it: TableCursor::open over Roster (every record read)", bench::MedianMs(5, [&] {
-        auto dn = TableCursor::open(*db, QStringLiteral("Roster"), &error);
+    report("  of it: every record read through the store, kept as bytes", bench::MedianMs(5, [&] {
+        auto dn = RecordTable::open(*db, QStringLiteral("Roster"), &error);
         if (!dn)
             die(error);
+        std::vector<CellText> kept;
+        dn->read([&](const RecordView& r) {
+            kept.push_back(r.text(1));
+            return true;
+        });
     }));
     report("  beside it: the same records through Qt Sql, not kept", bench::MedianMs(5, [&] {
         QSqlQuery q(db->sql());
@@ -135,29 +250,34 @@ int main(int argc, char** argv)
             die(QStringLiteral("select read %1 characters").arg(n));
     }));
 
-    auto dn = TableCursor::open(*db, QStringLiteral("Roster"), &error);
+    auto dn = RecordTable::open(*db, QStringLiteral("Roster"), &error);
     if (!dn)
         die(error);
+    std::vector<qint64> ids;
+    dn->ids(&ids);
+    const auto cellsOf = [&](qint64 id) {
+        QString s;
+        dn->read({id}, [&](const RecordView& r) {
+            s = r.text(1).toString();
+            return false;
+        });
+        return s;
+    };
     int store = 0;
-    report("store one cell (SetDayText + edit + update, on disk)", bench::MedianMs(41, [&] {
+    report("store one cell (read, SetDayText, update, on disk)", bench::MedianMs(41, [&] {
         const int row = (store * 37) % kRows;
         const int day = kFirstDay + (store * 101) % kDays;
         ++store;
-        dn->moveTo(row);
-        const QString s = SetDayText(dn->field(1).toString(), day, QStringLiteral("X%1").arg(store));
-        dn->edit();
-        dn->setField(1, s);
-        if (!dn->update())
+        const QString s = SetDayText(cellsOf(ids[size_t(row)]), day, QStringLiteral("X%1").arg(store));
+        if (!dn->update(ids[size_t(row)], {{1, s}}))
             die(dn->lastError());
     }));
 
     report("rewrite every record in one transaction", bench::MedianMs(3, [&] {
         Transaction t(*db);
-        for (bool ok = dn->moveFirst(); ok; ok = dn->moveNext()) {
-            const QString s = SetDayText(dn->field(1).toString(), kFirstDay, QStringLiteral("R"));
-            dn->edit();
-            dn->setField(1, s);
-            if (!dn->update())
+        for (qint64 id : ids) {
+            const QString s = SetDayText(cellsOf(id), kFirstDay, QStringLiteral("R"));
+            if (!dn->update(id, {{1, s}}))
                 die(dn->lastError());
         }
         if (!t.commit())
@@ -165,8 +285,10 @@ int main(int argc, char** argv)
     }));
 
     std::vector<QString> rows;
-    for (bool ok = dn->moveFirst(); ok; ok = dn->moveNext())
-        rows.push_back(dn->field(1).toString());
+    dn->read([&](const RecordView& r) {
+        rows.push_back(r.text(1).toString());
+        return true;
+    });
 
     struct Window {
         const char* name;

@@ -30,6 +30,7 @@
 #include "store/CellString.h"
 #include "store/Database.h"
 #include "store/DayNumber.h"
+#include "store/RecordTable.h"
 #include "store/RosterDoc.h"
 #include "view/ViewLayout.h"
 #include "view/core/RosterGridModel.h"
@@ -269,26 +270,17 @@ int main(int argc, char** argv)
     {
         // Record by record, each update its own commit, as a literal reading of Insert Row does.
         auto db = Database::open(file);
-        auto dn = TableCursor::open(*db, QStringLiteral("Roster"));
+        auto dn = RecordTable::open(*db, QStringLiteral("Roster"));
         const double literalInsert = timeMs([&] {
-            dn->moveLast();
-            dn->addNew();
-            dn->setField(0, QString(QLatin1String("")));
-            dn->setField(1, QStringLiteral("~"));
-            dn->update();
-            for (int r = dn->recordCount() - 1; r > 0; --r) {
-                const QVariant name = dn->value(r - 1, 0), cells = dn->value(r - 1, 1);
-                dn->moveTo(r);
-                dn->edit();
-                dn->setField(0, name);
-                dn->setField(1, cells);
-                dn->update();
+            qint64 added = 0;
+            dn->insert({{0, QString(QLatin1String(""))}, {1, QStringLiteral("~")}}, &added);
+            std::vector<qint64> ids;
+            dn->ids(&ids);
+            for (size_t r = ids.size() - 1; r > 0; --r) {
+                const std::vector<QVariant> above = dn->recordAt(int(r) - 1);
+                dn->update(ids[r], {{0, above[0]}, {1, above[1]}});
             }
-            dn->moveTo(0);
-            dn->edit();
-            dn->setField(0, QString(QLatin1String("")));
-            dn->setField(1, QStringLiteral("~"));
-            dn->update();
+            dn->update(ids[0], {{0, QString(QLatin1String(""))}, {1, QStringLiteral("~")}});
         });
         out << "literal Insert Row on row 0, one commit per record: " << literalInsert << " ms\n";
         db->close();

@@ -7,6 +7,10 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
+#include <vector>
+
+#include "store/RecordTable.h"
 
 #include "store/RosterFile.h"
 
@@ -237,13 +241,18 @@ void applyTitleFont(StartupSettings& out, const QVariant rec[12])
 
 // The roster and its Settings table; a file whose table cannot be read (a damaged
 // roster) fails like one that is no roster at all.
-bool openRoster(const QString& path, std::unique_ptr<Database>& db, std::unique_ptr<TableCursor>& settings,
+bool openRoster(const QString& path, std::unique_ptr<Database>& db, std::optional<RecordTable>& settings,
                 QString* error, RosterFileProblem* problem = nullptr)
 {
     settings.reset();
     db = Database::open(path, error, problem);
     if (db) {
-        settings = TableCursor::open(*db, QStringLiteral("Settings"), error);
+        settings = RecordTable::open(*db, QStringLiteral("Settings"), error);
+        if (settings && settings->recordCount() < 0) {
+            if (error)
+                *error = settings->lastError();
+            settings.reset();
+        }
         if (!settings && problem)
             problem->kind = RosterFileProblem::Unreadable;
     }
@@ -382,7 +391,7 @@ ConfigOutcome ReadConfig(Session& m, StartupSettings& out)
     }
 
     std::unique_ptr<Database> db;
-    std::unique_ptr<TableCursor> settings;
+    std::optional<RecordTable> settings;
     RosterFileProblem problem;
     if (!openRoster(m.RosterPath, db, settings, nullptr, &problem)) {
         const QString dir = QDir::currentPath();
@@ -410,27 +419,24 @@ ConfigOutcome ReadConfig(Session& m, StartupSettings& out)
     m.FormCaption = QStringLiteral("QUARTIVO - ") + m.RosterPath.toLower();
 
     QVariant rec[12];
-    if (!settings->moveFirst()) {
+    std::vector<QVariant> first = settings->recordAt(0);
+    if (first.empty()) {
         const QString defaultTitle = NewRosterTitle();
-        const bool stored = settings->addNew() && settings->setField(0, 5)
-                            && settings->setField(1, defaultTitle) && settings->setField(2, 286)
-                            && settings->update() && settings->moveFirst();
-        if (!stored) {
+        const bool stored = settings->insert({{0, 5}, {1, defaultTitle}, {2, 286}});
+        if (stored)
+            first = settings->recordAt(0);
+        if (first.empty()) {
             // A roster that refuses the record (read-only) is still shown, with the same defaults.
             platform().msgBox(QStringLiteral("ERROR: The Settings of the Roster ") + m.RosterPath
                                   + QStringLiteral(" could not be stored.") + kCR + kCR + settings->lastError(),
                               MbStop, QString());
-            settings->cancelUpdate();
             rec[0] = 5;
             rec[1] = defaultTitle;
             rec[2] = 286;
         }
     }
-    if (settings->position() >= 0) {
-        const int count = std::min(settings->fieldCount(), 12);
-        for (int p = 0; p < count; ++p)
-            rec[p] = settings->field(p);
-    }
+    for (size_t p = 0; p < std::min<size_t>(first.size(), 12); ++p)
+        rec[p] = first[p];
 
     applyWeekLength(m, out, rec[0]);
 
@@ -449,7 +455,6 @@ ConfigOutcome ReadConfig(Session& m, StartupSettings& out)
     applyRosterFont(out, rec);
     applyTitleFont(out, rec);
 
-    settings->close();
     settings.reset();
     m.RosterDb = std::move(db);
     return ConfigOutcome::Ok;
@@ -462,13 +467,16 @@ bool WriteSettings(Session& m, const CurrentSettings& s)
         return false;
     }
     QString error;
-    std::unique_ptr<TableCursor> settings = TableCursor::open(*m.RosterDb, QStringLiteral("Settings"), &error);
+    std::optional<RecordTable> settings = RecordTable::open(*m.RosterDb, QStringLiteral("Settings"), &error);
     if (!settings) {
         reportSettingsNotSaved(m, error.isEmpty() ? m.RosterDb->lastError() : error);
         return false;
     }
-    if (!settings->moveFirst()) {
-        reportSettingsNotSaved(m, QStringLiteral("The Settings table holds no record."));
+    std::vector<qint64> ids;
+    if (!settings->ids(&ids) || ids.empty()) {
+        reportSettingsNotSaved(m, ids.empty() && settings->lastError().isEmpty()
+                                      ? QStringLiteral("The Settings table holds no record.")
+                                      : settings->lastError());
         return false;
     }
     const QVariant values[12] = {
@@ -476,17 +484,14 @@ bool WriteSettings(Session& m, const CurrentSettings& s)
         s.rosterFont.name,      s.rosterFont.size,      s.rosterFont.bold,    s.rosterFont.italic,
         s.titleFont.name,       s.titleFont.size,       s.titleFont.bold,     s.titleFont.italic,
     };
-    bool ok = settings->edit();
-    for (int p = 0; ok && p < 12; ++p)
-        ok = settings->setField(p, values[p]);
-    ok = ok && settings->update();
-    if (!ok) {
+    RecordFields fields;
+    for (int p = 0; p < 12; ++p)
+        fields.emplace_back(p, values[p]);
+    if (!settings->update(ids.front(), fields)) {
         const QString detail = settings->lastError();
-        settings->cancelUpdate();
         reportSettingsNotSaved(m, detail.isEmpty() ? QStringLiteral("The roster refused the change.") : detail);
         return false;
     }
-    settings->close();
     return true;
 }
 

@@ -1,8 +1,7 @@
 #pragma once
-// The roster file's engine: an SQLite database with the tables Roster and Settings.
-// Fields are used by position; records keep the order in which they were added.
-// Every edit/update, add and delete is committed and on disk when the call returns,
-// unless a Transaction groups it with others.
+// The roster file's engine: an SQLite database with the tables Roster and Settings,
+// read and written through RecordTable (store/RecordTable.h). Every write is committed
+// and on disk when the call returns, unless a Transaction groups it with others.
 // An open roster keeps a write-ahead log beside its file (name-wal, name-shm); close()
 // folds it back, so a closed roster is one complete file. Copy rosters with
 // CopyRosterFile, which also deals with a log left by a crash.
@@ -12,7 +11,6 @@
 #include <memory>
 #include <vector>
 
-#include "store/CellString.h"
 #include "store/RosterFile.h"
 
 class QSqlDatabase;
@@ -37,7 +35,7 @@ public:
     // A write-protected file opens; its stores fail (update() false) and must be reported.
     static std::unique_ptr<Database> open(const QString& path, QString* error = nullptr,
                                           RosterFileProblem* problem = nullptr);
-    // Destroying a Database keeps the connection alive for cursors made from it (they
+    // Destroying a Database keeps the connection alive for tables opened from it (they
     // work on); close() ends it for them too.
     ~Database();
 
@@ -52,8 +50,7 @@ public:
 
     // Several changes in one transaction (nested calls join the outer one). A change that
     // fails inside it, or a nested rollback, undoes the whole transaction at once: later
-    // changes are refused and the outermost commit returns false. Cursors show only what
-    // is stored afterwards.
+    // changes are refused and the outermost commit returns false.
     bool beginTransaction();
     bool commitTransaction();
     void rollbackTransaction();
@@ -69,7 +66,6 @@ public:
 
 private:
     Database() = default;
-    friend class TableCursor;
     friend const std::shared_ptr<dbdetail::Connection>& dbdetail::connectionOf(const Database& db);
     struct Impl;
     std::unique_ptr<Impl> d;
@@ -87,65 +83,6 @@ public:
 private:
     Database& db;
     bool active = false;
-};
-
-// An updatable cursor over every record of one table ("SELECT * FROM Roster" or
-// "SELECT * FROM Settings"). It keeps the records in memory (this program is the only
-// writer of its open roster), so reads cost no I/O; every change writes through.
-class TableCursor {
-public:
-    // table is "Roster" or "Settings"; anything else fails.
-    static std::unique_ptr<TableCursor> open(Database& db, const QString& table, QString* error = nullptr);
-    ~TableCursor();
-
-    TableCursor(const TableCursor&) = delete;
-    TableCursor& operator=(const TableCursor&) = delete;
-
-    void close();
-
-    // Moves; moveFirst/moveLast fail (false) when there is no record.
-    bool moveFirst();
-    bool moveLast();
-    bool moveNext();
-    bool movePrevious();
-    bool moveTo(int index);          // false, and eof(), when index is out of range
-    bool eof() const;                // past the last record (or no records)
-    bool bof() const;                // before the first record (or no records)
-    int position() const;            // index of the current record, -1 when none
-    int recordCount() const;
-    int fieldCount() const;
-
-    // Value of field pos of the current record; a null QVariant is "no value".
-    // Types: text -> QString, whole number -> int, currency -> double (4 decimals), Boolean -> bool.
-    QVariant field(int pos) const;
-    // Value of field pos of record index without moving.
-    QVariant value(int index, int pos) const;
-    // A text field of record index as UTF-8, sharing the cursor's copy; null for no value.
-    // setField takes a CellText back for a text field and keeps it as given.
-    CellText text(int index, int pos) const;
-
-    // edit() opens the current record for change, addNew() a new record at the end;
-    // setField() sets a field of the record being edited; update() stores it.
-    bool edit();
-    bool addNew();
-    bool setField(int pos, const QVariant& value);
-    // false (and lastError()) when the store refused it; the record then shows its old
-    // values and the edit is over. The caller tells the user (ReportStoreFailure in
-    // platform/StoreFailure.h). Only the fields set are written. An update or delete that
-    // would reach another number of records than its own one is undone, with the
-    // transaction it ran in.
-    // After addNew() + update() the cursor stands on the new record.
-    bool update();
-    void cancelUpdate();
-    // Other records keep their order; the cursor stands on the record that followed
-    // (eof() when it was the last).
-    bool deleteCurrent();
-    QString lastError() const;
-
-private:
-    TableCursor() = default;
-    struct Impl;
-    std::unique_ptr<Impl> d;
 };
 
 } // namespace qv

@@ -5,54 +5,16 @@
 
 #include "store/CellString.h"
 #include "store/Database.h"
+#include "store/RecordTable.h"
+#include "store/RosterDocSteps.h"
 
 namespace qv {
-
-// One reversible change. A cell change keeps only the part of the cell string that
-// differs, so a step costs what was typed, not the row's whole history.
-struct RosterDoc::Op {
-    enum Kind { Splice, Name, Row, Add, Remove, Swap, Table } kind = Splice;
-    int row = 0;
-    int other = 0;      // Swap: the second row
-    int day = 0;        // Splice: the day it changed
-    int pos = 0;        // Splice: where the texts differ
-    QString removed;    // Name: the old name
-    QString inserted;   // Name: the new name
-    QByteArray cut;     // Splice: the old part
-    QByteArray put;     // Splice: the new part
-    RosterRow was;      // Row: the old row; Remove: the row deleted
-    RosterRow now;      // Row: the new row; Add: the row added
-    std::shared_ptr<const TableWrite> table;  // Table: the write and its reverse
-};
-
-struct RosterDoc::Step {
-    QString label;
-    QString mergeKey;
-    std::vector<Op> ops;
-    int focusRow = -1;
-    int focusDay = -1;
-};
 
 namespace {
 
 QVariant nameValue(const QString& name) { return name.isNull() ? QVariant() : QVariant(name); }
 
-QString readText(const QVariant& v)
-{
-    if (v.isNull())
-        return QString();
-    QString s = v.toString();
-    if (s.isNull())
-        s = QString(QLatin1String(""));
-    return s;
-}
-
-bool holds(const CellText& cells, qsizetype pos, const QByteArray& part)
-{
-    return pos >= 0 && pos + part.size() <= cells.size() && QByteArrayView(cells.utf8()).sliced(pos, part.size()) == part;
-}
-
-// The cursor hands over its own bytes, so the rows and the cursor share one copy.
+// The bytes go to the engine as they are, with no string between.
 QVariant cellsValue(const CellText& cells) { return cells.isNull() ? QVariant() : QVariant::fromValue(cells); }
 
 
@@ -72,20 +34,26 @@ std::unique_ptr<RosterDoc> RosterDoc::open(Database& database, QString* errorOut
 
 void RosterDoc::suspend()
 {
-    dn.reset();
+    table.reset();
     db = nullptr;
 }
 
 bool RosterDoc::resume(Database& database, QString* errorOut)
 {
-    std::unique_ptr<TableCursor> cursor = TableCursor::open(database, QStringLiteral("Roster"), errorOut);
-    if (!cursor)
+    std::optional<RecordTable> opened = RecordTable::open(database, QStringLiteral("Roster"), errorOut);
+    if (!opened)
         return false;
-    const int n = cursor->recordCount();
     auto read = std::make_shared<RosterRows>();
-    read->reserve(size_t(n));
-    for (int i = 0; i < n; ++i)
-        read->push_back({readText(cursor->value(i, 0)), cursor->text(i, 1)});
+    const bool whole = opened->read([&](const RecordView& r) {
+        const QVariant name = r.value(0);
+        read->push_back({name.isNull() ? QString() : name.toString(), r.text(1), r.id()});
+        return true;
+    }, {0, 1});
+    if (!whole) {
+        if (errorOut)
+            *errorOut = opened->lastError();
+        return false;
+    }
     const auto same = [](const RosterRow& a, const RosterRow& b) {
         return a.name.isNull() == b.name.isNull() && a.name == b.name && a.cells.isNull() == b.cells.isNull() &&
                a.cells == b.cells;
@@ -99,7 +67,7 @@ bool RosterDoc::resume(Database& database, QString* errorOut)
     }
     rows = std::move(read);
     scanIndex.clear();
-    dn = std::move(cursor);
+    table = std::make_unique<RecordTable>(std::move(*opened));
     db = &database;
     filePath = database.path();
     seenVersion = database.dataVersion();
@@ -153,10 +121,29 @@ void RosterDoc::forgetIndex(int i)
 
 RosterRows& RosterDoc::mut()
 {
-    // Copy on write: a snapshot handed out, or the rows a command started from, stay as they were.
+    // Copy on write: a snapshot handed out stays as it was.
     if (rows.use_count() > 1)
         rows = std::make_shared<RosterRows>(*rows);
     return *rows;
+}
+
+RosterRow& RosterDoc::edit(int i)
+{
+    RosterRows& r = mut();
+    if (running && !before)
+        changedRows.try_emplace(i, r[size_t(i)]);
+    return r[size_t(i)];
+}
+
+void RosterDoc::keepAll()
+{
+    if (!running || before)
+        return;
+    auto found = std::make_shared<RosterRows>(*rows);
+    for (auto& [i, old] : changedRows)
+        (*found)[size_t(i)] = std::move(old);
+    changedRows.clear();
+    before = std::move(found);
 }
 
 void RosterDoc::touch(int i, int day)
@@ -197,7 +184,7 @@ bool RosterDoc::storeRow(int i, const RosterRow& r, bool name, bool cells)
 {
     if (!valid(i))
         return missingRow(i);
-    RosterRow& target = mut()[size_t(i)];
+    RosterRow& target = edit(i);
     if (name)
         target.name = r.name;
     if (cells) {
@@ -221,15 +208,17 @@ bool RosterDoc::holdFor(int i)
 
 bool RosterDoc::writeRecord(int i, bool name, bool cells)
 {
-    if (!valid(i) || !dn->moveTo(i))
+    if (!valid(i))
         return missingRow(i);
     const RosterRow& r = row(i);
-    if (!dn->edit() || (name && !dn->setField(0, nameValue(r.name))) ||
-        (cells && !dn->setField(1, cellsValue(r.cells))) || !dn->update()) {
-        const QString why = dn->lastError();
-        dn->cancelUpdate();
+    RecordFields fields;
+    if (name)
+        fields.emplace_back(0, nameValue(r.name));
+    if (cells)
+        fields.emplace_back(1, cellsValue(r.cells));
+    if (!table->update(r.id, fields)) {
         touch(i, -1);  // shown again as stored
-        return fail(why);
+        return fail(table->lastError());
     }
     return true;
 }
@@ -248,14 +237,12 @@ bool RosterDoc::storeAppend(const RosterRow& r)
 {
     if (!flush())
         return false;
-    dn->moveLast();
-    if (!dn->addNew() || !dn->setField(0, nameValue(r.name)) || !dn->setField(1, cellsValue(r.cells)) ||
-        !dn->update()) {
-        const QString why = dn->lastError();
-        dn->cancelUpdate();
-        return fail(why);
-    }
-    mut().push_back(r);
+    keepAll();
+    qint64 id = 0;
+    if (!table->insert({{0, nameValue(r.name)}, {1, cellsValue(r.cells)}}, &id))
+        return fail(table->lastError());
+    // A new record's identity is above every other, so it comes last in the file's order.
+    mut().push_back({r.name, r.cells, id});
     forgetIndex(rowCount() - 1);
     change.rowCount = true;
     touch(rowCount() - 1, -1);
@@ -266,8 +253,11 @@ bool RosterDoc::storeRemove(int i)
 {
     if (!flush())
         return false;
-    if (!valid(i) || !dn->moveTo(i) || !dn->deleteCurrent())
-        return fail(dn->lastError());
+    if (!valid(i))
+        return missingRow(i);
+    if (!table->remove(row(i).id))
+        return fail(table->lastError());
+    keepAll();
     RosterRows& r = mut();
     r.erase(r.begin() + i);
     if (size_t(i) < scanIndex.size())
@@ -329,23 +319,34 @@ bool RosterDoc::setDayText(int i, int day, const QString& text, EmptyText rule)
     // A cell string holding no value is taken as a new row's "~".
     if (row(i).cells.isNull())
         return setCells(i, StoreDayText(QStringLiteral("~"), day, text, rule));
-    const CellText& old = row(i).cells;
-    const CellTextSplice plan = PlanDayText(old, day, text, RemovesEntry(text, rule));
-    const QByteArrayView removed = QByteArrayView(old.utf8()).sliced(plan.pos, plan.length);
-    if (removed == plan.insert)
+    CellTextSplice plan;
+    QByteArray cut;
+    if (!planDay(i, day, text, rule, &plan, &cut))
         return true;
     Op op;
     op.kind = Op::Splice;
     op.row = i;
     op.day = day;
     op.pos = int(plan.pos);
-    op.cut = removed.toByteArray();
+    op.cut = std::move(cut);
     op.put = plan.insert;
     if (!storeSplice(i, plan))
         return false;
     touch(i, day);
     if (log)
         log->push_back(std::move(op));
+    return true;
+}
+
+bool RosterDoc::planDay(int i, int day, const QString& text, EmptyText rule, CellTextSplice* plan,
+                        QByteArray* cut) const
+{
+    const CellText& old = row(i).cells;
+    *plan = PlanDayText(old, day, text, RemovesEntry(text, rule));
+    const QByteArrayView removed = QByteArrayView(old.utf8()).sliced(plan->pos, plan->length);
+    if (removed == plan->insert)
+        return false;
+    *cut = removed.toByteArray();
     return true;
 }
 
@@ -360,7 +361,7 @@ bool RosterDoc::storeSplice(int i, const CellTextSplice& splice)
     // The row's string is copied once per command at most (it is shared with the rows the
     // command started from); later changes to it in the same command are made in place
     // when they fit, since a string grown in place keeps spare room for the rest of its life.
-    CellText& cells = mut()[size_t(i)].cells;
+    CellText& cells = edit(i).cells;
     if (!ApplySpliceInPlace(cells, splice))
         cells = ApplySplice(cells, splice);
     forgetIndex(i);
@@ -468,9 +469,35 @@ bool RosterDoc::exchangeRows(int a, int b)
 
 bool RosterDoc::setDayInEveryRow(int day, const QString& text, EmptyText rule)
 {
-    for (int i = 0; i < rowCount(); ++i)
-        if (!setDayText(i, day, text, rule))
+    if (!running)
+        return fail(QStringLiteral("No change is being made."));
+    // One step for every row: per row where its string changed and the old text there,
+    // the new texts (a replaced one, an added entry) held once.
+    auto days = std::make_shared<DaySplices>();
+    days->day = day;
+    for (int i = 0; i < rowCount(); ++i) {
+        if (row(i).cells.isNull()) {
+            if (!setDayText(i, day, text, rule))
+                return false;
+            continue;
+        }
+        CellTextSplice plan;
+        QByteArray cut;
+        if (!planDay(i, day, text, rule, &plan, &cut))
+            continue;
+        if (!storeSplice(i, plan))
             return false;
+        touch(i, day);
+        days->add(i, int(plan.pos), cut, plan.insert);
+    }
+    if (log && !days->entries.empty()) {
+        days->cuts.squeeze();
+        days->entries.shrink_to_fit();
+        Op op;
+        op.kind = Op::Days;
+        op.days = std::move(days);
+        log->push_back(std::move(op));
+    }
     return true;
 }
 
@@ -485,203 +512,6 @@ bool RosterDoc::writeTable(TableWrite write)
         return false;
     if (log)
         log->push_back(std::move(op));
-    return true;
-}
-
-// ---------------------------------------------------------------------------------------
-// Commands and history
-
-void RosterDoc::focusOn(int row, int day)
-{
-    focusRow = row;
-    focusDay = day;
-}
-
-bool RosterDoc::begin()
-{
-    error.clear();
-    change = RosterChange();
-    focusRow = focusDay = -1;
-    if (running)
-        return fail(QStringLiteral("A change is already being made."));
-    if (!db || !dn)
-        return fail(QStringLiteral("The roster file is closed."));
-    if (!db->beginTransaction())
-        return fail(db->lastError());
-    running = true;
-    before = rows;
-    return true;
-}
-
-bool RosterDoc::finish(bool ok, std::vector<Op>* ops)
-{
-    if (ok)
-        ok = flush();
-    unwritten.clear();
-    running = false;
-    log = nullptr;
-    if (ok && !db->commitTransaction())
-        ok = fail(db->lastError());
-    else if (!ok)
-        db->rollbackTransaction();
-    if (!ok) {
-        fail(QString());
-        // Nothing of it is stored: the rows are what the command found.
-        const int grown = rowCount();
-        rows = before;
-        scanIndex.clear();
-        if (grown != rowCount())
-            change.rowCount = true;
-        change.wholeRows = true;
-        if (ops)
-            ops->clear();
-    }
-    before.reset();
-    const RosterChange c = change;
-    change = RosterChange();
-    if (!c.empty())
-        emit changed(c);
-    return ok;
-}
-
-bool RosterDoc::run(const QString& label, const std::function<bool()>& body, const QString& mergeKey)
-{
-    if (running)
-        return body() && error.isEmpty();
-    if (!begin())
-        return false;
-    std::vector<Op> ops;
-    log = &ops;
-    const bool ok = body() && error.isEmpty();
-    if (focusRow >= 0) {
-        change.focusRow = focusRow;
-        change.focusDay = focusDay;
-    }
-    const int atRow = change.focusRow, atDay = change.focusDay;
-    if (!finish(ok, &ops))
-        return false;
-    if (ops.empty())
-        return true;
-
-    steps.resize(size_t(done));  // a new command drops what could be redone
-    if (!sealed && !mergeKey.isEmpty() && !steps.empty() && steps.back().mergeKey == mergeKey) {
-        auto& into = steps.back().ops;
-        into.insert(into.end(), std::make_move_iterator(ops.begin()), std::make_move_iterator(ops.end()));
-    } else {
-        steps.push_back({label, mergeKey, std::move(ops), atRow, atDay});
-        if (int(steps.size()) > kHistoryLimit)
-            steps.erase(steps.begin());
-    }
-    done = int(steps.size());
-    sealed = mergeKey.isEmpty();
-    emit historyChanged();
-    return true;
-}
-
-bool RosterDoc::runUnrecorded(const std::function<bool()>& body)
-{
-    if (!begin())
-        return false;
-    const bool ok = body() && error.isEmpty();
-    return finish(ok, nullptr);
-}
-
-bool RosterDoc::apply(const Op& op, bool forward)
-{
-    switch (op.kind) {
-    case Op::Splice: {
-        const QByteArray& out = forward ? op.cut : op.put;
-        const QByteArray& in = forward ? op.put : op.cut;
-        if (!valid(op.row) || !holds(row(op.row).cells, op.pos, out))
-            return fail(QStringLiteral("Row %1 no longer holds what the change left there.").arg(op.row + 1));
-        if (!storeSplice(op.row, {op.pos, out.size(), in}))
-            return false;
-        touch(op.row, op.day);
-        return true;
-    }
-    case Op::Name:
-        if (!storeRow(op.row, {forward ? op.inserted : op.removed, QString()}, true, false))
-            return false;
-        touch(op.row, 0);
-        return true;
-    case Op::Row:
-        if (!storeRow(op.row, forward ? op.now : op.was, true, true))
-            return false;
-        touch(op.row, -1);
-        return true;
-    case Op::Add:
-        return forward ? storeAppend(op.now) : storeRemove(rowCount() - 1);
-    case Op::Remove:
-        return forward ? storeRemove(op.row) : storeInsert(op.row, op.was);
-    case Op::Swap: {
-        if (!valid(op.row) || !valid(op.other))
-            return missingRow(valid(op.row) ? op.other : op.row);
-        const RosterRow a = row(op.row), b = row(op.other);
-        if (!storeRow(op.row, b, true, true) || !storeRow(op.other, a, true, true))
-            return false;
-        touch(op.row, -1);
-        touch(op.other, -1);
-        return true;
-    }
-    case Op::Table: {
-        change.tables = true;
-        QString why;
-        if (!(*op.table)(*db, forward, &why))
-            return fail(why);
-        return true;
-    }
-    }
-    return false;
-}
-
-bool RosterDoc::replay(Step& step, bool forward)
-{
-    if (!begin())
-        return false;
-    bool ok = true;
-    if (forward) {
-        for (const Op& op : step.ops)
-            if (!(ok = apply(op, true)))
-                break;
-    } else {
-        for (auto it = step.ops.rbegin(); it != step.ops.rend(); ++it)
-            if (!(ok = apply(*it, false)))
-                break;
-    }
-    if (ok && step.focusRow >= 0) {
-        change.focusRow = step.focusRow;
-        change.focusDay = step.focusDay;
-    }
-    return finish(ok, nullptr);
-}
-
-bool RosterDoc::canUndo() const { return done > 0; }
-bool RosterDoc::canRedo() const { return done < int(steps.size()); }
-
-QString RosterDoc::undoLabel() const { return canUndo() ? steps[size_t(done - 1)].label : QString(); }
-QString RosterDoc::redoLabel() const { return canRedo() ? steps[size_t(done)].label : QString(); }
-
-bool RosterDoc::undo()
-{
-    if (!canUndo())
-        return false;
-    sealed = true;
-    if (!replay(steps[size_t(done - 1)], false))
-        return false;
-    --done;
-    emit historyChanged();
-    return true;
-}
-
-bool RosterDoc::redo()
-{
-    if (!canRedo())
-        return false;
-    sealed = true;
-    if (!replay(steps[size_t(done)], true))
-        return false;
-    ++done;
-    emit historyChanged();
     return true;
 }
 

@@ -18,12 +18,13 @@
 namespace qv {
 
 class Database;
-class TableCursor;
+class RecordTable;
 
 // A null name is a record whose name holds no value (written by another program).
 struct RosterRow {
     QString name;
     CellText cells;
+    qint64 id = 0;   // the record's identity in the file; 0 for a row not stored
 };
 using RosterRows = std::vector<RosterRow>;
 // The rows as they were at one moment; later edits never change a snapshot.
@@ -48,7 +49,7 @@ struct RosterChange {
 class RosterDoc : public QObject {
     Q_OBJECT
 public:
-    // Reads every record of the roster's Roster table through its own cursor.
+    // Reads every record of the roster's Roster table.
     static std::unique_ptr<RosterDoc> open(Database& db, QString* error = nullptr);
     ~RosterDoc() override;
 
@@ -129,9 +130,16 @@ signals:
 private:
     struct Op;
     struct Step;
+    struct DaySplices;
     RosterDoc();
     bool valid(int i) const { return i >= 0 && i < rowCount(); }
     RosterRows& mut();
+    // A row about to change inside a command: its old state is kept until the command ends.
+    RosterRow& edit(int i);
+    // Rows are about to be added or removed: the whole list as the command found it is kept.
+    void keepAll();
+    // The one change storing text for day makes to row i's cell string; false when none.
+    bool planDay(int i, int day, const QString& text, EmptyText rule, CellTextSplice* plan, QByteArray* cut) const;
     bool begin();
     bool finish(bool ok, std::vector<Op>* ops);
     bool apply(const Op& op, bool forward);
@@ -157,9 +165,11 @@ private:
     // A row's cell string changed or moved: its scan index is built again when next read.
     void forgetIndex(int i);
 
-    std::unique_ptr<TableCursor> dn;   // the cursor over the Roster table
+    std::unique_ptr<RecordTable> table;   // the Roster table
     std::shared_ptr<RosterRows> rows;
-    std::shared_ptr<RosterRows> before;  // the rows as the running command found them
+    // What the running command found: the rows it changed, or all rows once it adds or removes one.
+    std::map<int, RosterRow> changedRows;
+    std::shared_ptr<RosterRows> before;
     mutable std::vector<std::unique_ptr<DayScanIndex>> scanIndex;  // by row, built when read
     std::map<int, unsigned> unwritten;   // row -> fields changed but not yet written (1 name, 2 cells)
     std::vector<Step> steps;

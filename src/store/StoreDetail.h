@@ -1,5 +1,5 @@
 #pragma once
-// What the store's connection, cursor and roster-file code share. Not for use outside
+// What the store's connection, tables and roster-file code share. Not for use outside
 // src/store (tests of the store excepted).
 
 #include <QHash>
@@ -10,9 +10,11 @@
 #include <vector>
 
 #include "store/Database.h"
+#include "store/RecordValues.h"
 
 class QSqlQuery;
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace qv {
 
@@ -25,22 +27,6 @@ QString queryError(const QSqlQuery& q);
 // A connection name not used before in this program.
 QString newConnectionName(const char* prefix);
 void dropConnection(const QString& name);
-
-// A change made through one cursor must not leave another cursor over the same table
-// (of this or another connection to the same file) showing old records: every table of
-// every file has a generation, bumped on each change, and a cursor whose generation is
-// behind reloads before it is read.
-QString generationKey(const QString& canonicalPath, const QString& table);
-quint64 generationOf(const QString& key);
-quint64 bumpGeneration(const QString& key);
-
-enum class Kind { Integer, Text, Currency, Boolean };
-Kind kindOf(const QString& declared);
-
-struct Column {
-    QString name;
-    Kind kind = Kind::Text;
-};
 
 // The tables this program reads, with the number of fields it uses of each; -1 for others.
 int requiredFields(const QString& table);
@@ -67,16 +53,9 @@ struct FileCheck {
 };
 FileCheck checkFile(const QString& path);
 
-// The engine connection. A cursor keeps it alive, so a Database object may be replaced
-// while a cursor made from it goes on working; close() ends it for all.
+// The engine connection. A table's statements keep it alive, so a Database object may
+// be replaced while a table opened from it goes on working; close() ends it for all.
 struct Connection {
-    struct Listener {
-        virtual ~Listener() = default;
-        virtual void connectionClosed() = 0;
-        virtual QString tableKey() const = 0;
-        virtual quint64& seenGeneration() = 0;
-    };
-
     QString name;
     QString path;
     QString canonical;
@@ -85,8 +64,8 @@ struct Connection {
     bool open = false;
     int depth = 0;
     bool doomed = false;      // the running transaction was rolled back; its end reports failure
-    QSet<QString> touched;    // generation keys written in the running transaction
-    std::vector<Listener*> listeners;
+    // Prepared statements by their text, made once and kept until the connection closes.
+    QHash<QString, sqlite3_stmt*> statements;
 
     ~Connection() { close(); }
 
@@ -94,17 +73,12 @@ struct Connection {
     static QMultiHash<QString, Connection*>& registry();
 
     QSqlDatabase db() const { return QSqlDatabase::database(name, false); }
-    QString key(const QString& table) const { return generationKey(canonical, table); }
+    // A prepared statement of this connection, reset and unbound; null (and lastError) on failure.
+    sqlite3_stmt* statement(const QString& sql);
 
     bool checkpoint();
     bool exec(const QString& sql);
 
-    // After a change: the writer's own cursor is up to date, every other one reloads.
-    void changed(const QString& table, Listener* writer);
-    // A transaction's changes became visible to other connections: they reload, while
-    // this connection's up-to-date cursors already hold them.
-    void committed();
-    void rolledBack();
     // Undoes the running transaction at once; later changes are refused until it ends.
     void abandon();
 
@@ -113,10 +87,12 @@ struct Connection {
     void rollback();
     void close();
 
-    // Runs q, a change that must reach exactly one record. Outside a transaction it runs
+    // Runs st, a change that must reach exactly one record. Outside a transaction it runs
     // in one of its own, so that a wrong count is undone before anything is committed;
     // inside one, the whole transaction is undone (its end then reports failure).
-    bool changeOne(QSqlQuery& q, QString* why);
+    bool changeOne(sqlite3_stmt* st, QString* why);
+    // A write cannot start: the file is closed, or the running transaction was undone.
+    bool refused(QString* why) const;
 };
 
 // The connection behind a Database.

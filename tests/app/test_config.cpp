@@ -11,8 +11,10 @@
 #include "support/FakePlatform.h"
 #include "store/Database.h"
 #include "support/ReadOnlyLock.h"
+#include "support/StoredRecords.h"
 
 using namespace qv;
+using namespace qv::test;
 
 Q_DECLARE_METATYPE(qv::FontSpec)
 Q_DECLARE_METATYPE(qv::CurrentSettings)
@@ -55,10 +57,9 @@ QList<QVariant> settingsOnDisk(const QString& path)
     auto db = Database::open(path);
     if (!db)
         return rec;
-    auto ds = TableCursor::open(*db, "Settings");
-    if (ds && ds->moveFirst())
-        for (int p = 0; p < 12; ++p)
-            rec.append(ds->field(p));
+    for (const QVariant& v : StoredRecord(*db, "Settings", 0))
+        if (rec.size() < 12)
+            rec.append(v);
     return rec;
 }
 
@@ -67,13 +68,8 @@ bool editSettings(const QString& path, const std::map<int, QVariant>& values)
     auto db = Database::open(path);
     if (!db)
         return false;
-    auto ds = TableCursor::open(*db, "Settings");
-    if (!ds || !ds->moveFirst() || !ds->edit())
-        return false;
-    for (const auto& [pos, v] : values)
-        if (!ds->setField(pos, v))
-            return false;
-    return ds->update();
+    RecordFields fields(values.begin(), values.end());
+    return StoreFields(*db, "Settings", 0, fields);
 }
 
 bool deleteSettingsRecord(const QString& path)
@@ -81,11 +77,12 @@ bool deleteSettingsRecord(const QString& path)
     auto db = Database::open(path);
     if (!db)
         return false;
-    auto ds = TableCursor::open(*db, "Settings");
-    if (!ds)
+    auto ds = RecordTable::open(*db, "Settings");
+    std::vector<qint64> ids;
+    if (!ds || !ds->ids(&ids))
         return false;
-    while (ds->moveFirst())
-        if (!ds->deleteCurrent())
+    for (qint64 id : ids)
+        if (!ds->remove(id))
             return false;
     return ds->recordCount() == 0;
 }
@@ -502,11 +499,10 @@ void TestConfig::replacementRoster()
     QCOMPARE(settingsOnDisk(roster0), kTemplateSettings);
     {
         auto db = Database::open(roster0);
-        auto rows = db ? TableCursor::open(*db, "Roster") : nullptr;
-        QVERIFY(rows && rows->moveFirst());
-        QCOMPARE(rows->recordCount(), 1);
-        QCOMPARE(rows->field(0), QVariant(QString("")));
-        QCOMPARE(rows->field(1), QVariant(QString("~")));
+        QVERIFY(db);
+        QCOMPARE(StoredCount(*db, "Roster"), 1);
+        QCOMPARE(StoredValue(*db, "Roster", 0, 0), QVariant(QString("")));
+        QCOMPARE(StoredValue(*db, "Roster", 0, 1), QVariant(QString("~")));
     }
     QCOMPARE(readBytes(cfgPath()), cfgLine(roster0, "f2", "f3", "f4"));
     QCOMPARE(m.FormCaption, "QUARTIVO - " + roster0.toLower());
@@ -962,10 +958,8 @@ void TestConfig::writeSettingsReadOnlyRoster()
 
     // Neither the file nor this connection's view claims the change.
     QCOMPARE(readBytes(path), bytes);
-    auto ds = TableCursor::open(*m.RosterDb, "Settings");
-    QVERIFY(ds && ds->moveFirst());
-    QCOMPARE(ds->field(2), before.value(2));
-    QCOMPARE(ds->field(1), before.value(1));
+    QCOMPARE(StoredValue(*m.RosterDb, "Settings", 0, 2), before.value(2));
+    QCOMPARE(StoredValue(*m.RosterDb, "Settings", 0, 1), before.value(1));
 }
 
 void TestConfig::writeSettingsWithoutRecordOrDatabase()

@@ -210,21 +210,15 @@ void TestRosterFiles::saveWritesSettingsAndPauses()
     QVERIFY(f.start());
     // Blank the stored title: Save writes the window's settings back.
     {
-        auto s = TableCursor::open(*f.m.RosterDb, QStringLiteral("Settings"));
-        s->moveFirst();
-        s->edit();
-        s->setField(1, QStringLiteral("changed elsewhere"));
-        s->update();
+        QVERIFY(StoreFields(*f.m.RosterDb, QStringLiteral("Settings"), 0, {{1, QStringLiteral("changed elsewhere")}}));
     }
     f.m.RosterTitle = QStringLiteral("Night Shift");
     const double began = f.fake->clock;
     f.w->files->SaveRoster();
     QVERIFY(f.fake->clock - began >= 1.5);
     auto db = Database::open(file);
-    auto s = TableCursor::open(*db, QStringLiteral("Settings"));
-    s->moveFirst();
-    QCOMPARE(s->field(1).toString(), QStringLiteral("Night Shift"));
-    QCOMPARE(s->field(5).toDouble(), 7.8);
+    QCOMPARE(StoredValue(*db, QStringLiteral("Settings"), 0, 1).toString(), QStringLiteral("Night Shift"));
+    QCOMPARE(StoredValue(*db, QStringLiteral("Settings"), 0, 5).toDouble(), 7.8);
     QCOMPARE(f.fake->pointers.last(), Pointer::Normal);
 }
 

@@ -137,13 +137,9 @@ void TestStartup::settingsReachTheWindow()
     const QString file = f.makeRoster(QStringLiteral("A.MDB"), {{QStringLiteral("Ann"), QStringLiteral("~")}}, 7);
     {
         auto db = Database::open(file);
-        auto s = TableCursor::open(*db, QStringLiteral("Settings"));
-        s->moveFirst();
-        s->edit();
-        s->setField(1, QStringLiteral("Ward 7 Nurses"));
-        s->setField(4, QString());  // an empty roster font name
-        s->setField(5, 9.0);
-        s->update();
+        // An empty roster font name.
+        QVERIFY(StoreFields(*db, QStringLiteral("Settings"), 0,
+                            {{1, QStringLiteral("Ward 7 Nurses")}, {4, QString()}, {5, 9.0}}));
     }
     f.writeConfig(file);
     QVERIFY(f.start());
@@ -181,13 +177,9 @@ void TestStartup::unusableSettingsKeepTheDefaults()
     const QString file = f.makeRoster(QStringLiteral("A.MDB"), {{QStringLiteral("Ann"), QStringLiteral("~")}});
     {
         auto db = Database::open(file);
-        auto s = TableCursor::open(*db, QStringLiteral("Settings"));
-        QVERIFY(s->moveFirst() && s->edit());
-        QVERIFY(s->setField(2, width) && s->setField(3, width));
-        QVERIFY(s->setField(4, QStringLiteral("Courier New")) && s->setField(5, size));
-        QVERIFY(s->setField(8, QStringLiteral("Courier New")) && s->setField(9, size));
-        QVERIFY(s->setField(11, true));
-        QVERIFY(s->update());
+        QVERIFY(StoreFields(*db, QStringLiteral("Settings"), 0,
+                            {{2, width}, {3, width}, {4, QStringLiteral("Courier New")}, {5, size},
+                             {8, QStringLiteral("Courier New")}, {9, size}, {11, true}}));
     }
     f.writeConfig(file);
     QVERIFY(f.start());

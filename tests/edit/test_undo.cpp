@@ -416,11 +416,7 @@ void TestUndo::contentsBoxFollowsReloads_data()
     }) << QString();
     QTest::newRow("another copy of the program") << Edit([](RosterFixture& f) {
         auto db = Database::open(f.m.RosterPath);
-        auto roster = TableCursor::open(*db, QStringLiteral("Roster"));
-        QVERIFY(roster->moveTo(0) && roster->edit());
-        roster->setField(1, SetDayText(kAnnCells, day(15), QStringLiteral("ZZ")));
-        QVERIFY(roster->update());
-        roster.reset();
+        QVERIFY(StoreFields(*db, QStringLiteral("Roster"), 0, {{1, SetDayText(kAnnCells, day(15), QStringLiteral("ZZ"))}}));
         db.reset();
         QEvent activate(QEvent::WindowActivate);
         QApplication::sendEvent(f.w.get(), &activate);

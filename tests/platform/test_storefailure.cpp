@@ -5,8 +5,10 @@
 #include "support/FakePlatform.h"
 #include "platform/StoreFailure.h"
 #include "store/Database.h"
+#include "support/StoredRecords.h"
 
 using namespace qv;
+using namespace qv::test;
 
 class TestStoreFailure : public QObject {
     Q_OBJECT
@@ -23,21 +25,18 @@ void TestStoreFailure::reportStoreFailure()
     QVERIFY2(CreateRosterTemplate(path, &error), qPrintable(error));
     auto db = Database::open(path, &error);
     QVERIFY2(db, qPrintable(error));
-    auto dn = TableCursor::open(*db, QStringLiteral("Roster"), &error);
-    QVERIFY2(dn, qPrintable(error));
-
     ScopedFakePlatform fake;
-    QVERIFY(dn->moveFirst());
-    QVERIFY(dn->edit() && dn->setField(0, QString(60, QChar(u'x'))));
-    QVERIFY(!dn->update());
+    QString refused;
+    QVERIFY(!StoreFields(*db, QStringLiteral("Roster"), 0, {{0, QString(60, QChar(u'x'))}}, &refused));
+    QVERIFY(!refused.isEmpty());
     QCOMPARE(fake->boxes.size(), 0);
 
-    ReportStoreFailure(dn->lastError());
+    ReportStoreFailure(refused);
     QCOMPARE(fake->boxes.size(), 1);
     const auto& box = fake->boxes.first();
     QVERIFY2(box.text.startsWith(QLatin1String("ERROR: ")), qPrintable(box.text));
     QVERIFY2(box.text.contains(QLatin1String("not stored")), qPrintable(box.text));
-    QVERIFY2(box.text.contains(dn->lastError()), qPrintable(box.text));
+    QVERIFY2(box.text.contains(refused), qPrintable(box.text));
     QVERIFY(!box.text.contains(QLatin1Char('\n')));
     QCOMPARE(box.style, int(MbStop));
     QCOMPARE(box.title, appTitle());

@@ -10,8 +10,10 @@
 #include "support/ReadOnlyLock.h"
 #include "store/Backups.h"
 #include "store/Database.h"
+#include "support/StoredRecords.h"
 
 using namespace qv;
+using namespace qv::test;
 
 namespace {
 
@@ -23,15 +25,10 @@ QString makeRoster(const QString& path, const QStringList& names)
     QFile::copy(QStringLiteral(QUARTIVO_TEMPLATE), path);
     QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
     auto db = Database::open(path);
-    auto roster = TableCursor::open(*db, QStringLiteral("Roster"));
-    while (roster->moveFirst())
-        roster->deleteCurrent();
-    for (const QString& name : names) {
-        roster->addNew();
-        roster->setField(0, name);
-        roster->setField(1, QStringLiteral("~46000D~"));
-        roster->update();
-    }
+    std::vector<std::pair<QVariant, QVariant>> records;
+    for (const QString& name : names)
+        records.emplace_back(name, QStringLiteral("~46000D~"));
+    ReplaceRosterRecords(*db, records);
     db->close();
     return path;
 }
@@ -42,9 +39,11 @@ QStringList rowNames(const QString& path)
     auto db = Database::open(path);
     if (!db)
         return {QStringLiteral("<does not open>")};
-    auto roster = TableCursor::open(*db, QStringLiteral("Roster"));
-    for (bool ok = roster->moveFirst(); ok; ok = roster->moveNext())
-        out << roster->field(0).toString();
+    const auto roster = RecordTable::open(*db, QStringLiteral("Roster"));
+    roster->read([&](const RecordView& r) {
+        out << r.value(0).toString();
+        return true;
+    });
     db->close();
     return out;
 }
@@ -78,8 +77,8 @@ void TestBackups::backupBesideTheRosterHoldsWhatIsCommitted()
 
     // The roster stays open, its last change still in the log beside it.
     auto db = Database::open(roster);
-    auto rows = TableCursor::open(*db, QStringLiteral("Roster"));
-    QVERIFY(rows->addNew() && rows->setField(0, QStringLiteral("Cy")) && rows->update());
+    auto rows = RecordTable::open(*db, QStringLiteral("Roster"));
+    QVERIFY(rows->insert({{0, QStringLiteral("Cy")}}));
     QVERIFY(QFileInfo(roster + "-wal").size() > 0);
 
     const BackupResult r = BackUpRoster(roster, kToday);

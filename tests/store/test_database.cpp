@@ -13,9 +13,12 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <sqlite3.h>
+
 #include "support/ReadOnlyLock.h"
 #include "store/CellString.h"
 #include "store/Database.h"
+#include "store/RecordTable.h"
 #include "store/StoreDetail.h"
 
 using namespace qv;
@@ -46,23 +49,65 @@ QByteArray randomBytes(int size, quint32 seed)
     return b;
 }
 
-QStringList names(TableCursor& dn)
-{
-    QStringList out;
-    for (bool ok = dn.moveFirst(); ok; ok = dn.moveNext())
-        out << dn.field(0).toString();
-    return out;
-}
+// A table's records by their place in the natural order, read afresh on every call.
+class Records {
+public:
+    static std::unique_ptr<Records> open(Database& db, const QString& table, QString* error = nullptr)
+    {
+        auto t = RecordTable::open(db, table, error);
+        return t ? std::unique_ptr<Records>(new Records(std::move(*t))) : nullptr;
+    }
+    int recordCount() const { return t.recordCount(); }
+    int fieldCount() const { return t.fieldCount(); }
+    QVariant value(int index, int pos) const
+    {
+        const std::vector<QVariant> r = t.recordAt(index);
+        return pos >= 0 && pos < int(r.size()) ? r[size_t(pos)] : QVariant();
+    }
+    QStringList names() const
+    {
+        QStringList out;
+        t.read([&](const RecordView& r) {
+            out << r.value(0).toString();
+            return true;
+        });
+        return out;
+    }
+    bool store(int index, const RecordFields& fields)
+    {
+        const qint64 id = idAt(index);
+        return id ? t.update(id, fields) : refuse();
+    }
+    bool store(int index, int pos, const QVariant& value) { return store(index, {{pos, value}}); }
+    bool add(const QVariant& name, const QVariant& cells = QStringLiteral("~"))
+    {
+        return t.insert({{0, name}, {1, cells}});
+    }
+    bool removeAt(int index)
+    {
+        const qint64 id = idAt(index);
+        return id ? t.remove(id) : refuse();
+    }
+    QString lastError() const { return why.isEmpty() ? t.lastError() : why; }
+    RecordTable t;
 
-bool storeField(TableCursor& dn, int pos, const QVariant& value)
-{
-    return dn.edit() && dn.setField(pos, value) && dn.update();
-}
+private:
+    explicit Records(RecordTable table) : t(std::move(table)) {}
+    qint64 idAt(int index)
+    {
+        why.clear();
+        std::vector<qint64> ids;
+        return t.ids(&ids) && index >= 0 && index < int(ids.size()) ? ids[size_t(index)] : 0;
+    }
+    bool refuse()
+    {
+        why = QStringLiteral("There is no record there.");
+        return false;
+    }
+    QString why;
+};
 
-bool addRow(TableCursor& dn, const QString& name, const QString& cells = QStringLiteral("~"))
-{
-    return dn.addNew() && dn.setField(0, name) && dn.setField(1, cells) && dn.update();
-}
+QStringList names(const Records& dn) { return dn.names(); }
 
 // Runs a plain SQL statement on a file through a connection of its own.
 QString rawExec(const QString& path, const QStringList& statements)
@@ -102,9 +147,12 @@ int storeUntilKilled(const QString& path)
     auto db = Database::open(path, &error);
     if (!db)
         return 3;
-    auto dn = TableCursor::open(*db, QStringLiteral("Roster"), &error);
+    auto dn = Records::open(*db, QStringLiteral("Roster"), &error);
     if (!dn)
         return 4;
+    const auto setDay = [&](int row, int day, const QString& text) {
+        return dn->store(row, 1, SetDayText(dn->value(row, 1).toString(), day, text));
+    };
     for (int i = 0; i < 100000; ++i) {
         const int day = kFirstDay + i;
         const QString text = QStringLiteral("C%1").arg(i);
@@ -112,10 +160,9 @@ int storeUntilKilled(const QString& path)
         if (i % 5 == 4) {
             // Every fifth store changes two rows at once; both or neither survive.
             Transaction t(*db);
-            ok = dn->moveTo(0) && storeField(*dn, 1, SetDayText(dn->field(1).toString(), day, text)) &&
-                 dn->moveTo(1) && storeField(*dn, 1, SetDayText(dn->field(1).toString(), day, text)) && t.commit();
+            ok = setDay(0, day, text) && setDay(1, day, text) && t.commit();
         } else {
-            ok = dn->moveTo(i % 2) && storeField(*dn, 1, SetDayText(dn->field(1).toString(), day, text));
+            ok = setDay(i % 2, day, text);
         }
         if (!ok)
             return 5;
@@ -145,10 +192,10 @@ private:
             auto db = Database::open(path, &error);
             if (!db)
                 qFatal("open: %s", qPrintable(error));
-            auto dn = TableCursor::open(*db, QStringLiteral("Roster"), &error);
+            auto dn = Records::open(*db, QStringLiteral("Roster"), &error);
             Transaction t(*db);
             for (const QString& r : rows)
-                if (!addRow(*dn, r))
+                if (!dn->add(r))
                     qFatal("add: %s", qPrintable(dn->lastError()));
             if (!t.commit())
                 qFatal("commit: %s", qPrintable(db->lastError()));
@@ -178,7 +225,7 @@ private slots:
     void changeOfOtherThanOneRecordIsUndone();
     void recordGoneUnderTheCursor();
 
-    void cursorMoves();
+    void recordsByPlace();
     void orderAcrossReopenAndDelete();
     void nullIsNotEmpty();
     void storedValuesRead_data();
@@ -190,7 +237,7 @@ private slots:
     void nameLength();
 
     void transactionCommitsAll();
-    void transactionRollsBackFileAndCursor();
+    void transactionRollsBackFile();
     void failureInsideTransactionUndoesIt();
 
     void refusedStoreKeepsOldValue_data();
@@ -210,29 +257,27 @@ void TestDatabase::templateContent()
     auto db = Database::open(path, &error);
     QVERIFY2(db, qPrintable(error));
 
-    auto roster = TableCursor::open(*db, QStringLiteral("Roster"), &error);
+    auto roster = Records::open(*db, QStringLiteral("Roster"), &error);
     QVERIFY2(roster, qPrintable(error));
     QCOMPARE(roster->fieldCount(), 2);
     QCOMPARE(roster->recordCount(), 1);
-    QVERIFY(roster->moveFirst());
-    QCOMPARE(roster->field(0), QVariant(QString()));
-    QVERIFY(!roster->field(0).isNull());
-    QCOMPARE(roster->field(1), QVariant(QStringLiteral("~")));
+    QCOMPARE(roster->value(0, 0), QVariant(QString()));
+    QVERIFY(!roster->value(0, 0).isNull());
+    QCOMPARE(roster->value(0, 1), QVariant(QStringLiteral("~")));
 
-    auto settings = TableCursor::open(*db, QStringLiteral("Settings"), &error);
+    auto settings = Records::open(*db, QStringLiteral("Settings"), &error);
     QVERIFY2(settings, qPrintable(error));
     QCOMPARE(settings->fieldCount(), 12);
     QCOMPARE(settings->recordCount(), 1);
-    QVERIFY(settings->moveFirst());
     const QVariantList expected = {5,    QStringLiteral("ROSTER"), 286,   2010,
                                    QStringLiteral("Arial"), 7.8, true, false,
                                    QStringLiteral("Arial"), 16.0, true, false};
     for (int i = 0; i < 12; ++i) {
-        const QVariant v = settings->field(i);
+        const QVariant v = settings->value(0, i);
         QCOMPARE(v.typeId(), expected[i].typeId());
         QVERIFY2(v == expected[i], qPrintable(QStringLiteral("field %1: %2").arg(i).arg(v.toString())));
     }
-    QVERIFY(settings->field(5).toDouble() == 7.8);
+    QVERIFY(settings->value(0, 5).toDouble() == 7.8);
 }
 
 void TestDatabase::templateIsPlainSingleFile()
@@ -311,13 +356,13 @@ void TestDatabase::openFails_data()
     {
         QString error;
         auto db = Database::open(big, &error);
-        auto dn = TableCursor::open(*db, QStringLiteral("Roster"), &error);
+        auto dn = Records::open(*db, QStringLiteral("Roster"), &error);
         QString cells = QStringLiteral("~");
         for (int d = 0; d < 200; ++d)
             cells = SetDayText(cells, kFirstDay + d, QStringLiteral("H 7.5"));
         Transaction t(*db);
-        for (bool ok = dn->moveFirst(); ok; ok = dn->moveNext())
-            QVERIFY(storeField(*dn, 1, cells));
+        for (int i = 0; i < dn->recordCount(); ++i)
+            QVERIFY(dn->store(i, 1, cells));
         QVERIFY(t.commit());
         db->close();
     }
@@ -420,27 +465,25 @@ void TestDatabase::dataBreakingARuleOpens()
         auto db = Database::open(path, &error, &problem);
         QVERIFY2(db, qPrintable(error));
         QCOMPARE(problem.kind, RosterFileProblem::None);
-        auto dn = TableCursor::open(*db, QStringLiteral("Roster"), &error);
+        auto dn = Records::open(*db, QStringLiteral("Roster"), &error);
         QVERIFY2(dn, qPrintable(error));
-        QVERIFY(dn->moveTo(1));
-        QCOMPARE(dn->field(field), stored);
+        QCOMPARE(dn->value(1, field), stored);
         // Storing the record's other field leaves this one as it is.
-        QVERIFY2(storeField(*dn, other, otherValue), qPrintable(dn->lastError()));
-        QCOMPARE(dn->field(field), stored);
+        QVERIFY2(dn->store(1, other, otherValue), qPrintable(dn->lastError()));
+        QCOMPARE(dn->value(1, field), stored);
         // Writing this field now follows the rule.
-        QVERIFY(!storeField(*dn, field, refused));
-        QCOMPARE(dn->field(field), stored);
+        QVERIFY(!dn->store(1, field, refused));
+        QCOMPARE(dn->value(1, field), stored);
         db->close();
     }
     {
         auto db = Database::open(path, &error);
         QVERIFY2(db, qPrintable(error));
-        auto dn = TableCursor::open(*db, QStringLiteral("Roster"), &error);
+        auto dn = Records::open(*db, QStringLiteral("Roster"), &error);
         QCOMPARE(dn->value(1, field), stored);
         QCOMPARE(dn->value(1, other).toString(), otherValue);
         QCOMPARE(names(*dn).size(), 3);
-        QVERIFY(dn->moveTo(1));
-        QVERIFY2(storeField(*dn, field, accepted), qPrintable(dn->lastError()));
+        QVERIFY2(dn->store(1, field, accepted), qPrintable(dn->lastError()));
         db->close();
     }
 }
@@ -466,7 +509,7 @@ void TestDatabase::recordIdentity()
 }
 
 // A column rowid that appears after the file was opened (another program altered it)
-// reads 7 in every record: a write through a cursor still reaches its one record.
+// reads 7 in every record: a write still reaches its one record.
 void TestDatabase::writeReachesOneRecordPastAShadowingColumn_data()
 {
     QTest::addColumn<QStringList>("columns");
@@ -491,7 +534,7 @@ void TestDatabase::writeReachesOneRecordPastAShadowingColumn()
             QVERIFY(q.exec(QStringLiteral("UPDATE Roster SET %1 = 7").arg(c)));
         }
     }
-    auto dn = TableCursor::open(*db, QStringLiteral("Roster"), &error);
+    auto dn = Records::open(*db, QStringLiteral("Roster"), &error);
     if (!opens) {
         QVERIFY(!dn);
         QVERIFY(!error.isEmpty());
@@ -499,12 +542,10 @@ void TestDatabase::writeReachesOneRecordPastAShadowingColumn()
     }
     QVERIFY2(dn, qPrintable(error));
     QCOMPARE(dn->fieldCount(), 2 + int(columns.size()));
-    QVERIFY(dn->moveTo(1));
-    QVERIFY2(storeField(*dn, 1, QStringLiteral("~36375Q~")), qPrintable(dn->lastError()));
-    QVERIFY(dn->moveTo(2));
-    QVERIFY2(dn->deleteCurrent(), qPrintable(dn->lastError()));
+    QVERIFY2(dn->store(1, 1, QStringLiteral("~36375Q~")), qPrintable(dn->lastError()));
+    QVERIFY2(dn->removeAt(2), qPrintable(dn->lastError()));
 
-    auto check = TableCursor::open(*db, QStringLiteral("Roster"), &error);
+    auto check = Records::open(*db, QStringLiteral("Roster"), &error);
     QVERIFY2(check, qPrintable(error));
     QCOMPARE(names(*check), QStringList({"", "Ann", "Cy"}));
     QCOMPARE(check->value(0, 1).toString(), QStringLiteral("~"));
@@ -544,19 +585,20 @@ void TestDatabase::changeOfOtherThanOneRecordIsUndone()
         QVERIFY(q.exec("CREATE TABLE Shadow (Name TEXT, rowid INTEGER)"));
         QVERIFY(q.exec("INSERT INTO Shadow VALUES ('Ann', 7), ('Bob', 7), ('Cy', 7)"));
     }
-    auto dn = TableCursor::open(*db, QStringLiteral("Roster"), &error);
+    auto dn = Records::open(*db, QStringLiteral("Roster"), &error);
     const auto shadowNames = [&] { return rawValue(*db, "SELECT group_concat(Name, ',') FROM Shadow"); };
 
     std::optional<Transaction> t;
     if (inTransaction) {
         t.emplace(*db);
-        QVERIFY(dn->moveTo(1) && storeField(*dn, 1, QStringLiteral("~36375T~")));
+        QVERIFY(dn->store(1, 1, QStringLiteral("~36375T~")));
     }
-    QSqlQuery q(db->sql());
-    QVERIFY(q.prepare(statement));
-    q.addBindValue(7);
+    const auto& conn = dbdetail::connectionOf(*db);
+    sqlite3_stmt* st = conn->statement(statement);
+    QVERIFY2(st, qPrintable(conn->lastError));
+    sqlite3_bind_int(st, 1, 7);
     QString why;
-    QVERIFY(!dbdetail::connectionOf(*db)->changeOne(q, &why));
+    QVERIFY(!conn->changeOne(st, &why));
     QVERIFY2(why.contains(because), qPrintable(why));
     QCOMPARE(db->lastError(), why);
     QCOMPARE(shadowNames(), QStringLiteral("Ann,Bob,Cy"));
@@ -567,33 +609,32 @@ void TestDatabase::changeOfOtherThanOneRecordIsUndone()
     }
     QVERIFY(!db->inTransaction());
     // The connection works on.
-    QVERIFY(dn->moveTo(1) && storeField(*dn, 1, QStringLiteral("~36375A~")));
+    QVERIFY(dn->store(1, 1, QStringLiteral("~36375A~")));
     db->close();
     auto again = Database::open(path, &error);
-    auto againDn = TableCursor::open(*again, QStringLiteral("Roster"), &error);
+    auto againDn = Records::open(*again, QStringLiteral("Roster"), &error);
     QCOMPARE(againDn->value(1, 1).toString(), QStringLiteral("~36375A~"));
     QCOMPARE(rawValue(*again, "SELECT group_concat(Name, ',') FROM Shadow"), QStringLiteral("Ann,Bob,Cy"));
 }
 
-// A record another program deleted: the store through the cursor is refused and nothing
-// else changes.
+// A record another program deleted: a store to it is refused and nothing else changes.
 void TestDatabase::recordGoneUnderTheCursor()
 {
     const QString path = newRoster({"Ann", "Bob"});
     QString error;
     auto db = Database::open(path, &error);
-    auto dn = TableCursor::open(*db, QStringLiteral("Roster"), &error);
+    auto dn = Records::open(*db, QStringLiteral("Roster"), &error);
+    std::vector<qint64> ids;
+    QVERIFY(dn->t.ids(&ids));
     QCOMPARE(rawExec(path, {"DELETE FROM Roster WHERE Name = 'Ann'"}), QString());
-    QVERIFY(dn->moveTo(1));
-    QVERIFY(!storeField(*dn, 1, QStringLiteral("~36375X~")));
-    QVERIFY2(dn->lastError().contains("no longer"), qPrintable(dn->lastError()));
-    QVERIFY(dn->moveTo(1));
-    QVERIFY(!dn->deleteCurrent());
+    QVERIFY(!dn->t.update(ids[1], {{1, QStringLiteral("~36375X~")}}));
+    QVERIFY2(dn->t.lastError().contains("no longer"), qPrintable(dn->t.lastError()));
+    QVERIFY(!dn->t.remove(ids[1]));
     QVERIFY(!db->inTransaction());
     QCOMPARE(rawValue(*db, "SELECT group_concat(Name || Cells, ',') FROM Roster"), QStringLiteral("~,Bob~"));
 }
 
-// The database and every cursor see one data set, whichever connection wrote it.
+// Every connection and table sees one data set, whichever connection wrote it.
 void TestDatabase::openSameFileTwice()
 {
     const QString path = newRoster({"Ann", "Bob"});
@@ -601,62 +642,64 @@ void TestDatabase::openSameFileTwice()
     auto a = Database::open(path, &error);
     auto b = Database::open(path, &error);
     QVERIFY(a && b);
-    auto rosterA = TableCursor::open(*a, QStringLiteral("Roster"));
-    auto rosterB = TableCursor::open(*b, QStringLiteral("Roster"));
-    auto rosterB2 = TableCursor::open(*b, QStringLiteral("Roster"));
+    auto rosterA = Records::open(*a, QStringLiteral("Roster"));
+    auto rosterB = Records::open(*b, QStringLiteral("Roster"));
+    auto rosterB2 = Records::open(*b, QStringLiteral("Roster"));
     QVERIFY(rosterA && rosterB && rosterB2);
 
-    QVERIFY(rosterA->moveTo(1));
-    QVERIFY(storeField(*rosterA, 1, QStringLiteral("~36375D~")));
-    QVERIFY(addRow(*rosterA, QStringLiteral("Cy")));
+    QVERIFY(rosterA->store(1, 1, QStringLiteral("~36375D~")));
+    QVERIFY(rosterA->add(QStringLiteral("Cy")));
     QCOMPARE(rosterB->value(1, 1).toString(), QStringLiteral("~36375D~"));
     QCOMPARE(names(*rosterB), QStringList({"", "Ann", "Bob", "Cy"}));
 
-    QVERIFY(rosterB2->moveTo(2));
-    QVERIFY(storeField(*rosterB2, 0, QStringLiteral("Bea")));
+    QVERIFY(rosterB2->store(2, 0, QStringLiteral("Bea")));
     QCOMPARE(names(*rosterA), QStringList({"", "Ann", "Bea", "Cy"}));
     QCOMPARE(names(*rosterB), QStringList({"", "Ann", "Bea", "Cy"}));
 
-    // A Database replaced while its cursor lives on: the cursor keeps working.
+    // A Database replaced while its table lives on: the table keeps working.
     a.reset();
-    QVERIFY(rosterA->moveTo(3));
-    QVERIFY(storeField(*rosterA, 0, QStringLiteral("Cyd")));
+    QVERIFY(rosterA->store(3, 0, QStringLiteral("Cyd")));
     QCOMPARE(rosterB->value(3, 0).toString(), QStringLiteral("Cyd"));
 }
 
-void TestDatabase::cursorMoves()
+void TestDatabase::recordsByPlace()
 {
     const QString path = newRoster({"Ann", "Bob"});
     QString error;
     auto db = Database::open(path, &error);
-    auto dn = TableCursor::open(*db, QStringLiteral("Roster"), &error);
+    auto dn = Records::open(*db, QStringLiteral("Roster"), &error);
     QVERIFY(dn);
     QCOMPARE(dn->recordCount(), 3);
-    QVERIFY(dn->moveLast());
-    QCOMPARE(dn->field(0).toString(), QStringLiteral("Bob"));
-    QVERIFY(!dn->moveNext());
-    QVERIFY(dn->eof());
-    QCOMPARE(dn->position(), -1);
-    QVERIFY(dn->field(0).isNull());
-    QVERIFY(dn->movePrevious());
-    QCOMPARE(dn->position(), 2);
-    QVERIFY(dn->moveFirst());
-    QVERIFY(!dn->movePrevious());
-    QVERIFY(dn->bof());
-    QVERIFY(!dn->moveTo(3));
-    QVERIFY(dn->eof());
+    QCOMPARE(dn->value(2, 0).toString(), QStringLiteral("Bob"));
+    QVERIFY(dn->t.recordAt(3).empty());
+    QVERIFY(dn->t.recordAt(-1).empty());
+    // A read can stop early, and the next one starts from the first record again.
+    QStringList firstTwo;
+    QVERIFY(dn->t.read([&](const RecordView& r) {
+        firstTwo << r.value(0).toString();
+        return firstTwo.size() < 2;
+    }));
+    QCOMPARE(firstTwo, QStringList({"", "Ann"}));
+    QCOMPARE(names(*dn), QStringList({"", "Ann", "Bob"}));
+    // Records picked by identity come in the natural order, whatever the order asked.
+    std::vector<qint64> ids;
+    QVERIFY(dn->t.ids(&ids));
+    QStringList picked;
+    QVERIFY(dn->t.read({ids[2], ids[0]}, [&](const RecordView& r) {
+        picked << r.value(0).toString() + r.text(1).toString();
+        return true;
+    }));
+    QCOMPARE(picked, QStringList({"~", "Bob~"}));
 
-    // Delete every record: moveFirst then fails, as the cell loading expects.
-    while (dn->moveFirst())
-        QVERIFY(dn->deleteCurrent());
-    QCOMPARE(dn->recordCount(), 0);
-    QVERIFY(!dn->moveLast());
-    QVERIFY(dn->eof() && dn->bof());
-    QVERIFY(!dn->edit());
-    QVERIFY(addRow(*dn, QString()));
+    // Delete every record; a table with none reads as empty, and takes a new one.
+    while (dn->recordCount() > 0)
+        QVERIFY(dn->removeAt(0));
+    QCOMPARE(names(*dn), QStringList());
+    QVERIFY(!dn->store(0, 0, QStringLiteral("X")));
+    QVERIFY(dn->add(QString()));
     QCOMPARE(dn->recordCount(), 1);
 
-    QVERIFY(!TableCursor::open(*db, QStringLiteral("sqlite_master"), &error));
+    QVERIFY(!RecordTable::open(*db, QStringLiteral("sqlite_master"), &error));
     QVERIFY(!error.isEmpty());
 }
 
@@ -666,30 +709,28 @@ void TestDatabase::orderAcrossReopenAndDelete()
     QString error;
     {
         auto db = Database::open(path, &error);
-        auto dn = TableCursor::open(*db, QStringLiteral("Roster"), &error);
-        QVERIFY(dn->moveTo(3));
-        QCOMPARE(dn->field(0).toString(), QStringLiteral("C"));
-        QVERIFY(dn->deleteCurrent());
-        QCOMPARE(dn->field(0).toString(), QStringLiteral("D")); // the record that followed
-        QVERIFY(addRow(*dn, QStringLiteral("F")));
-        QCOMPARE(dn->field(0).toString(), QStringLiteral("F"));
+        auto dn = Records::open(*db, QStringLiteral("Roster"), &error);
+        QCOMPARE(dn->value(3, 0).toString(), QStringLiteral("C"));
+        QVERIFY(dn->removeAt(3));
+        QCOMPARE(dn->value(3, 0).toString(), QStringLiteral("D")); // the record that followed
+        QVERIFY(dn->add(QStringLiteral("F")));
+        QCOMPARE(dn->value(dn->recordCount() - 1, 0).toString(), QStringLiteral("F"));
         // The last record goes and a new one takes its place at the end.
-        QVERIFY(dn->moveLast());
-        QVERIFY(dn->deleteCurrent());
-        QVERIFY(dn->eof());
-        QVERIFY(addRow(*dn, QStringLiteral("G")));
+        QVERIFY(dn->removeAt(dn->recordCount() - 1));
+        QVERIFY(dn->add(QStringLiteral("G")));
         QCOMPARE(names(*dn), QStringList({"", "A", "B", "D", "E", "G"}));
         db->close();
-        QVERIFY(!dn->moveFirst());
+        QVERIFY(!dn->t.isOpen());
+        QCOMPARE(dn->recordCount(), -1);
+        QVERIFY(!dn->add(QStringLiteral("H")));
     }
     for (int reopen = 0; reopen < 2; ++reopen) {
         auto db = Database::open(path, &error);
         QVERIFY2(db, qPrintable(error));
-        auto dn = TableCursor::open(*db, QStringLiteral("Roster"), &error);
+        auto dn = Records::open(*db, QStringLiteral("Roster"), &error);
         QCOMPARE(names(*dn), QStringList({"", "A", "B", "D", "E", "G"}));
         // An edit leaves the record in its place.
-        QVERIFY(dn->moveTo(1));
-        QVERIFY(storeField(*dn, 1, QStringLiteral("~36375X~")));
+        QVERIFY(dn->store(1, 1, QStringLiteral("~36375X~")));
         db->close();
     }
 }
@@ -700,19 +741,16 @@ void TestDatabase::nullIsNotEmpty()
     QString error;
     {
         auto db = Database::open(path, &error);
-        auto dn = TableCursor::open(*db, QStringLiteral("Roster"), &error);
-        QVERIFY(dn->moveTo(1));
-        QVERIFY(storeField(*dn, 1, QVariant()));
-        QVERIFY(dn->field(1).isNull());
-        QVERIFY(dn->moveTo(0));
-        QVERIFY(storeField(*dn, 0, QString()));
-        QVERIFY(!dn->field(0).isNull());
-        QVERIFY(dn->addNew());
-        QVERIFY(dn->update()); // a record with no values at all
+        auto dn = Records::open(*db, QStringLiteral("Roster"), &error);
+        QVERIFY(dn->store(1, 1, QVariant()));
+        QVERIFY(dn->value(1, 1).isNull());
+        QVERIFY(dn->store(0, 0, QString()));
+        QVERIFY(!dn->value(0, 0).isNull());
+        QVERIFY(dn->t.insert({})); // a record with no values at all
         db->close();
     }
     auto db = Database::open(path, &error);
-    auto dn = TableCursor::open(*db, QStringLiteral("Roster"), &error);
+    auto dn = Records::open(*db, QStringLiteral("Roster"), &error);
     QCOMPARE(dn->recordCount(), 3);
     QVERIFY(dn->value(1, 1).isNull());
     QVERIFY(!dn->value(0, 0).isNull());
@@ -761,7 +799,7 @@ void TestDatabase::storedValuesRead()
     QString error;
     auto db = Database::open(path, &error);
     QVERIFY2(db, qPrintable(error));
-    auto dn = TableCursor::open(*db, table, &error);
+    auto dn = Records::open(*db, table, &error);
     QVERIFY2(dn, qPrintable(error));
     const QVariant v = dn->value(0, field);
     QCOMPARE(v.typeId(), read.typeId());
@@ -789,14 +827,13 @@ void TestDatabase::currency()
     QString error;
     {
         auto db = Database::open(path, &error);
-        auto dn = TableCursor::open(*db, QStringLiteral("Settings"), &error);
-        QVERIFY(dn->moveFirst());
-        QVERIFY(storeField(*dn, 5, written));
-        QVERIFY(dn->field(5).toDouble() == read);
+        auto dn = Records::open(*db, QStringLiteral("Settings"), &error);
+        QVERIFY(dn->store(0, 5, written));
+        QVERIFY(dn->value(0, 5).toDouble() == read);
         db->close();
     }
     auto db = Database::open(path, &error);
-    auto dn = TableCursor::open(*db, QStringLiteral("Settings"), &error);
+    auto dn = Records::open(*db, QStringLiteral("Settings"), &error);
     const QVariant v = dn->value(0, 5);
     QCOMPARE(v.typeId(), int(QMetaType::Double));
     QVERIFY2(v.toDouble() == read, qPrintable(QString::number(v.toDouble(), 'g', 17)));
@@ -808,24 +845,21 @@ void TestDatabase::booleans()
     QString error;
     {
         auto db = Database::open(path, &error);
-        auto dn = TableCursor::open(*db, QStringLiteral("Settings"), &error);
-        QVERIFY(dn->moveFirst());
-        QVERIFY(dn->edit());
-        QVERIFY(dn->setField(6, false));
-        QVERIFY(dn->setField(7, true));
-        QVERIFY(dn->setField(10, QVariant()));
-        QVERIFY(dn->setField(0, 7));
-        QVERIFY(!dn->setField(2, QStringLiteral("wide"))); // not a whole number
-        QVERIFY(dn->update());
+        auto dn = Records::open(*db, QStringLiteral("Settings"), &error);
+        QVERIFY(dn->store(0, {{6, false}, {7, true}, {10, QVariant()}, {0, 7}}));
+        // Not a whole number: the whole write is refused.
+        QVERIFY(!dn->store(0, {{2, QStringLiteral("wide")}, {3, 100}}));
+        QVERIFY2(dn->lastError().contains("whole number"), qPrintable(dn->lastError()));
         db->close();
     }
     auto db = Database::open(path, &error);
-    auto dn = TableCursor::open(*db, QStringLiteral("Settings"), &error);
+    auto dn = Records::open(*db, QStringLiteral("Settings"), &error);
     QCOMPARE(dn->value(0, 6), QVariant(false));
     QCOMPARE(dn->value(0, 7), QVariant(true));
     QVERIFY(dn->value(0, 10).isNull());
     QCOMPARE(dn->value(0, 0), QVariant(7));
     QCOMPARE(dn->value(0, 2), QVariant(286));
+    QCOMPARE(dn->value(0, 3), QVariant(2010));
 }
 
 void TestDatabase::nameLength_data()
@@ -846,18 +880,17 @@ void TestDatabase::nameLength()
     QString error;
     {
         auto db = Database::open(path, &error);
-        auto dn = TableCursor::open(*db, QStringLiteral("Roster"), &error);
-        QVERIFY(dn->moveTo(1));
-        QCOMPARE(storeField(*dn, 0, name), stored);
+        auto dn = Records::open(*db, QStringLiteral("Roster"), &error);
+        QCOMPARE(dn->store(1, 0, name), stored);
         QCOMPARE(dn->lastError().isEmpty(), stored);
-        QCOMPARE(dn->field(0).toString(), stored ? name : QStringLiteral("Ann"));
+        QCOMPARE(dn->value(1, 0).toString(), stored ? name : QStringLiteral("Ann"));
         // A new record with a long name is refused as well and not counted.
-        QCOMPARE(addRow(*dn, name), stored);
+        QCOMPARE(dn->add(name), stored);
         QCOMPARE(dn->recordCount(), stored ? 3 : 2);
         db->close();
     }
     auto db = Database::open(path, &error);
-    auto dn = TableCursor::open(*db, QStringLiteral("Roster"), &error);
+    auto dn = Records::open(*db, QStringLiteral("Roster"), &error);
     QCOMPARE(dn->value(1, 0).toString(), stored ? name : QStringLiteral("Ann"));
     QCOMPARE(dn->recordCount(), stored ? 3 : 2);
 }
@@ -868,14 +901,14 @@ void TestDatabase::transactionCommitsAll()
     QString error;
     {
         auto db = Database::open(path, &error);
-        auto dn = TableCursor::open(*db, QStringLiteral("Roster"), &error);
+        auto dn = Records::open(*db, QStringLiteral("Roster"), &error);
         Transaction t(*db);
         QVERIFY(db->inTransaction());
         for (int i = 1; i <= 3; ++i)
-            QVERIFY(dn->moveTo(i) && storeField(*dn, 1, QStringLiteral("~36375T%1~").arg(i)));
+            QVERIFY(dn->store(i, 1, QStringLiteral("~36375T%1~").arg(i)));
         {
             Transaction inner(*db); // joins the outer one
-            QVERIFY(addRow(*dn, QStringLiteral("D")));
+            QVERIFY(dn->add(QStringLiteral("D")));
             QVERIFY(inner.commit());
         }
         QVERIFY(db->inTransaction());
@@ -884,24 +917,24 @@ void TestDatabase::transactionCommitsAll()
         db->close();
     }
     auto db = Database::open(path, &error);
-    auto dn = TableCursor::open(*db, QStringLiteral("Roster"), &error);
+    auto dn = Records::open(*db, QStringLiteral("Roster"), &error);
     QCOMPARE(names(*dn), QStringList({"", "A", "B", "C", "D"}));
     QCOMPARE(dn->value(3, 1).toString(), QStringLiteral("~36375T3~"));
 }
 
-void TestDatabase::transactionRollsBackFileAndCursor()
+void TestDatabase::transactionRollsBackFile()
 {
     const QString path = newRoster({"A", "B", "C"});
     QString error;
     auto db = Database::open(path, &error);
-    auto dn = TableCursor::open(*db, QStringLiteral("Roster"), &error);
+    auto dn = Records::open(*db, QStringLiteral("Roster"), &error);
     auto other = Database::open(path, &error);
-    auto otherDn = TableCursor::open(*other, QStringLiteral("Roster"), &error);
+    auto otherDn = Records::open(*other, QStringLiteral("Roster"), &error);
     {
         Transaction t(*db);
-        QVERIFY(dn->moveTo(1) && storeField(*dn, 0, QStringLiteral("X")));
-        QVERIFY(dn->moveTo(2) && dn->deleteCurrent());
-        QVERIFY(addRow(*dn, QStringLiteral("Y")));
+        QVERIFY(dn->store(1, 0, QStringLiteral("X")));
+        QVERIFY(dn->removeAt(2));
+        QVERIFY(dn->add(QStringLiteral("Y")));
         QCOMPARE(names(*dn), QStringList({"", "X", "C", "Y"}));
         // Another connection sees nothing of it before the commit.
         QCOMPARE(names(*otherDn), QStringList({"", "A", "B", "C"}));
@@ -912,7 +945,7 @@ void TestDatabase::transactionRollsBackFileAndCursor()
     db->close();
     other->close();
     auto again = Database::open(path, &error);
-    auto againDn = TableCursor::open(*again, QStringLiteral("Roster"), &error);
+    auto againDn = Records::open(*again, QStringLiteral("Roster"), &error);
     QCOMPARE(names(*againDn), QStringList({"", "A", "B", "C"}));
 }
 
@@ -921,21 +954,20 @@ void TestDatabase::failureInsideTransactionUndoesIt()
     const QString path = newRoster({"A", "B"});
     QString error;
     auto db = Database::open(path, &error);
-    auto dn = TableCursor::open(*db, QStringLiteral("Roster"), &error);
+    auto dn = Records::open(*db, QStringLiteral("Roster"), &error);
     Transaction t(*db);
-    QVERIFY(dn->moveTo(1) && storeField(*dn, 0, QStringLiteral("X")));
-    QVERIFY(dn->moveTo(2));
-    QVERIFY(!storeField(*dn, 0, QString(51, QChar(u'n'))));
+    QVERIFY(dn->store(1, 0, QStringLiteral("X")));
+    QVERIFY(!dn->store(2, 0, QString(51, QChar(u'n'))));
     // Everything of the transaction is gone, and nothing more goes in until it ends.
     QCOMPARE(names(*dn), QStringList({"", "A", "B"}));
-    QVERIFY(dn->moveTo(2));
-    QVERIFY(!storeField(*dn, 0, QStringLiteral("Z")));
+    QVERIFY(!dn->store(2, 0, QStringLiteral("Z")));
+    QVERIFY(!dn->add(QStringLiteral("W")));
     QVERIFY(!t.commit());
     QVERIFY(!db->inTransaction());
-    QVERIFY(dn->moveTo(2) && storeField(*dn, 0, QStringLiteral("Z")));
+    QVERIFY(dn->store(2, 0, QStringLiteral("Z")));
     db->close();
     auto again = Database::open(path, &error);
-    auto againDn = TableCursor::open(*again, QStringLiteral("Roster"), &error);
+    auto againDn = Records::open(*again, QStringLiteral("Roster"), &error);
     QCOMPARE(names(*againDn), QStringList({"", "A", "Z"}));
 }
 
@@ -969,8 +1001,7 @@ void TestDatabase::refusedStoreKeepsOldValue()
 
     auto db = Database::open(path, &error);
     QVERIFY2(db, qPrintable(error));
-    auto dn = TableCursor::open(*db, QStringLiteral("Roster"), &error);
-    QVERIFY(dn->moveTo(1));
+    auto dn = Records::open(*db, QStringLiteral("Roster"), &error);
 
     rlimit oldLimit{};
     if (how == "query_only") {
@@ -986,14 +1017,14 @@ void TestDatabase::refusedStoreKeepsOldValue()
         QCOMPARE(setrlimit(RLIMIT_FSIZE, &tiny), 0);
     }
 
-    const bool nameStored = storeField(*dn, 0, QStringLiteral("Bob"));
+    const bool nameStored = dn->store(1, 0, QStringLiteral("Bob"));
     const QString nameError = dn->lastError();
-    const bool rowAdded = addRow(*dn, QStringLiteral("Cy"));
-    const bool deleted = dn->moveTo(1) && dn->deleteCurrent();
+    const bool rowAdded = dn->add(QStringLiteral("Cy"));
+    const bool deleted = dn->removeAt(1);
     bool committed = false;
     {
         Transaction t(*db);
-        committed = dn->moveTo(1) && storeField(*dn, 1, QStringLiteral("~36375X~")) && t.commit();
+        committed = dn->store(1, 1, QStringLiteral("~36375X~")) && t.commit();
     }
 
     if (how == "file size limit")
@@ -1014,7 +1045,7 @@ void TestDatabase::refusedStoreKeepsOldValue()
     }
     auto again = Database::open(path, &error);
     QVERIFY2(again, qPrintable(error));
-    auto againDn = TableCursor::open(*again, QStringLiteral("Roster"), &error);
+    auto againDn = Records::open(*again, QStringLiteral("Roster"), &error);
     QCOMPARE(names(*againDn), QStringList({"", "Ann"}));
     QCOMPARE(againDn->value(1, 1).toString(), QStringLiteral("~"));
 }
@@ -1026,12 +1057,12 @@ void TestDatabase::closeLeavesCompleteFile()
     const QString path = newRoster({"Ann"});
     QString error;
     auto reader = Database::open(path, &error);
-    auto readerDn = TableCursor::open(*reader, QStringLiteral("Roster"), &error);
+    auto readerDn = Records::open(*reader, QStringLiteral("Roster"), &error);
     {
         auto db = Database::open(path, &error);
-        auto dn = TableCursor::open(*db, QStringLiteral("Roster"), &error);
-        QVERIFY(dn->moveTo(1) && storeField(*dn, 1, QStringLiteral("~36375D~")));
-        QVERIFY(addRow(*dn, QStringLiteral("Bob")));
+        auto dn = Records::open(*db, QStringLiteral("Roster"), &error);
+        QVERIFY(dn->store(1, 1, QStringLiteral("~36375D~")));
+        QVERIFY(dn->add(QStringLiteral("Bob")));
         QVERIFY(QFileInfo(path + "-wal").size() > 0);
         db->close();
     }
@@ -1043,7 +1074,7 @@ void TestDatabase::closeLeavesCompleteFile()
 
     auto db = Database::open(copy, &error);
     QVERIFY2(db, qPrintable(error));
-    auto dn = TableCursor::open(*db, QStringLiteral("Roster"), &error);
+    auto dn = Records::open(*db, QStringLiteral("Roster"), &error);
     QCOMPARE(names(*dn), QStringList({"", "Ann", "Bob"}));
     QCOMPARE(dn->value(1, 1).toString(), QStringLiteral("~36375D~"));
 }
@@ -1056,8 +1087,8 @@ void TestDatabase::copyRosterFile()
 
     // Changes still in the log of an open source go into the copy.
     auto db = Database::open(source, &error);
-    auto dn = TableCursor::open(*db, QStringLiteral("Roster"), &error);
-    QVERIFY(addRow(*dn, QStringLiteral("Bob")));
+    auto dn = Records::open(*db, QStringLiteral("Roster"), &error);
+    QVERIFY(dn->add(QStringLiteral("Bob")));
     QVERIFY2(CopyRosterFile(source, target, &error), qPrintable(error));
     db->close();
 
@@ -1065,9 +1096,9 @@ void TestDatabase::copyRosterFile()
     {
         auto t = Database::open(target, &error);
         QVERIFY2(t, qPrintable(error));
-        auto tdn = TableCursor::open(*t, QStringLiteral("Roster"), &error);
+        auto tdn = Records::open(*t, QStringLiteral("Roster"), &error);
         QCOMPARE(names(*tdn), QStringList({"", "Ann", "Bob"}));
-        QVERIFY(tdn->moveTo(2) && storeField(*tdn, 0, QStringLiteral("Bea")));
+        QVERIFY(tdn->store(2, 0, QStringLiteral("Bea")));
         const QByteArray log = fileBytes(target + "-wal");
         QVERIFY(!log.isEmpty());
         t->close();
@@ -1081,7 +1112,7 @@ void TestDatabase::copyRosterFile()
     {
         auto t = Database::open(target, &error);
         QVERIFY2(t, qPrintable(error));
-        auto tdn = TableCursor::open(*t, QStringLiteral("Roster"), &error);
+        auto tdn = Records::open(*t, QStringLiteral("Roster"), &error);
         QCOMPARE(names(*tdn), QStringList({""}));
         // Copying onto a roster that is open here is refused.
         QVERIFY(!CopyRosterFile(source, target, &error));
@@ -1124,7 +1155,7 @@ void TestDatabase::survivesProcessKill()
     auto db = Database::open(path, &error);
     QVERIFY2(db, qPrintable(error));
     QCOMPARE(rawValue(*db, "PRAGMA integrity_check"), QStringLiteral("ok"));
-    auto dn = TableCursor::open(*db, QStringLiteral("Roster"), &error);
+    auto dn = Records::open(*db, QStringLiteral("Roster"), &error);
     const QString row0 = dn->value(0, 1).toString();
     const QString row1 = dn->value(1, 1).toString();
     for (int i : done) {

@@ -17,8 +17,10 @@
 #include "store/DayNumber.h"
 #include "store/RosterDoc.h"
 #include "support/RefuseWrites.h"
+#include "support/StoredRecords.h"
 
 using namespace qv;
+using namespace qv::test;
 
 Q_DECLARE_METATYPE(std::function<bool(qv::RosterDoc&)>)
 
@@ -41,11 +43,13 @@ std::vector<Rec> onDisk(const QString& path)
 {
     std::vector<Rec> out;
     auto db = Database::open(path);
-    auto dn = db ? TableCursor::open(*db, QStringLiteral("Roster")) : nullptr;
+    const auto dn = db ? RecordTable::open(*db, QStringLiteral("Roster")) : std::nullopt;
     if (!dn)
         return out;
-    for (int i = 0; i < dn->recordCount(); ++i)
-        out.push_back({dn->value(i, 0), dn->value(i, 1)});
+    dn->read([&](const RecordView& r) {
+        out.push_back({r.value(0), r.value(1)});
+        return true;
+    });
     db->close();
     return out;
 }
@@ -64,15 +68,10 @@ QString makeRoster(const QString& path, const std::vector<Rec>& rows)
     if (!CreateRosterTemplate(path))
         return {};
     auto db = Database::open(path);
-    auto dn = TableCursor::open(*db, QStringLiteral("Roster"));
-    dn->moveFirst();
-    dn->deleteCurrent();
-    for (const Rec& r : rows) {
-        dn->addNew();
-        dn->setField(0, r.name);
-        dn->setField(1, r.cells);
-        dn->update();
-    }
+    std::vector<std::pair<QVariant, QVariant>> records;
+    for (const Rec& r : rows)
+        records.emplace_back(r.name, r.cells);
+    ReplaceRosterRecords(*db, records);
     db->close();
     return path;
 }
@@ -110,6 +109,8 @@ private slots:
     void historyKeepsTheLimit();
     void nestedCommandsAreOneStep();
     void failedWriteRollsBackWholeCommand();
+    void failedCommandGivesBackEveryRow_data();
+    void failedCommandGivesBackEveryRow();
     void failedUndoKeepsTheStep();
     void snapshotIsNotChangedByLaterEdits();
     void killedMidCommandLeavesAllOrNothing();
@@ -335,6 +336,50 @@ void TestRosterDoc::failedWriteRollsBackWholeCommand()
     // The document goes on working: a command that avoids the refused record is stored.
     QVERIFY(doc->run(QStringLiteral("one"), [&] { return doc->setDayText(3, kDay, QStringLiteral("D")); }));
     QCOMPARE(onDisk(path)[3].cells.toString(), QStringLiteral("~%1D~").arg(kDay));
+}
+
+// A command that changes rows, adds or removes rows and then meets a refused write:
+// the document holds the rows it found, in their order, as the file does.
+void TestRosterDoc::failedCommandGivesBackEveryRow_data()
+{
+    QTest::addColumn<Command>("command");
+    // The test refuses every update of the record added last (row 4 once Eve is added).
+    QTest::newRow("rows changed, a row added, its update refused") << Command([](RosterDoc& d) {
+        return d.setDayText(0, kDay, QStringLiteral("X")) && d.setName(2, QStringLiteral("Cyd")) &&
+               d.addRow(QStringLiteral("Eve")) && d.setDayText(1, kDay, QStringLiteral("Y")) &&
+               d.setDayText(4, kDay, QStringLiteral("Z"));
+    });
+    QTest::newRow("a row changed, another deleted, the last refused") << Command([](RosterDoc& d) {
+        return d.setDayText(0, kDay, QStringLiteral("X")) && d.deleteRow(1) && d.setDayInEveryRow(kDay, QStringLiteral("P"));
+    });
+    QTest::newRow("rows exchanged, then a day in every row") << Command([](RosterDoc& d) {
+        return d.exchangeRows(0, 2) && d.setDayInEveryRow(kDay, QStringLiteral("P"));
+    });
+}
+
+void TestRosterDoc::failedCommandGivesBackEveryRow()
+{
+    QFETCH(Command, command);
+    std::vector<Rec> rows = threeRows();
+    rows.push_back({QStringLiteral("Dee"), QStringLiteral("~")});
+    const QString path = fresh(rows);
+    QCOMPARE(test::RefuseRosterUpdates(path, QStringLiteral("OLD.rowid = (SELECT max(rowid) FROM Roster)")), QString());
+    const std::vector<Rec> original = onDisk(path);
+
+    auto db = Database::open(path);
+    auto doc = RosterDoc::open(*db);
+    QVERIFY(!doc->run(QStringLiteral("Mixed"), [&] { return command(*doc); }));
+    QVERIFY2(onDisk(path) == original, qPrintable(describe(onDisk(path))));
+    QCOMPARE(doc->rowCount(), int(original.size()));
+    for (int i = 0; i < doc->rowCount(); ++i) {
+        QCOMPARE(doc->name(i), original[size_t(i)].name.toString());
+        QCOMPARE(doc->cells(i), original[size_t(i)].cells.toString());
+    }
+    QVERIFY(!doc->canUndo());
+    // The rows keep their records: a later command reaches the right ones.
+    QVERIFY(doc->run(QStringLiteral("one"), [&] { return doc->setDayText(1, kDay, QStringLiteral("D")); }));
+    QCOMPARE(onDisk(path)[1].name.toString(), QStringLiteral("Bob"));
+    QCOMPARE(FindDayText(onDisk(path)[1].cells.toString(), kDay), std::optional<QString>(QStringLiteral("D")));
 }
 
 void TestRosterDoc::failedUndoKeepsTheStep()

@@ -17,6 +17,7 @@
 #include "app/StartUp.h"
 #include "platform/DataGrid.h"
 #include "support/FakePlatform.h"
+#include "support/StoredRecords.h"
 #include "support/WindowParts.h"
 #include "store/CellString.h"
 #include "store/Database.h"
@@ -78,20 +79,11 @@ public:
         QFile::copy(path(QStringLiteral("QUAR.INI")), file);
         QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
         auto db = Database::open(file);
-        auto roster = TableCursor::open(*db, QStringLiteral("Roster"));
-        while (roster->moveFirst())
-            roster->deleteCurrent();
-        for (const Row& r : rows) {
-            roster->addNew();
-            roster->setField(0, r.name);
-            roster->setField(1, r.cells);
-            roster->update();
-        }
-        auto settings = TableCursor::open(*db, QStringLiteral("Settings"));
-        settings->moveFirst();
-        settings->edit();
-        settings->setField(0, weekLength);
-        settings->update();
+        std::vector<std::pair<QVariant, QVariant>> records;
+        for (const Row& r : rows)
+            records.emplace_back(r.name, r.cells);
+        ReplaceRosterRecords(*db, records);
+        StoreFields(*db, QStringLiteral("Settings"), 0, {{0, weekLength}});
         return file;
     }
 
@@ -141,12 +133,7 @@ public:
     QVariant storedField(int index, int field, const QString& file = QString())
     {
         auto db = Database::open(file.isEmpty() ? m.RosterPath : file);
-        if (!db)
-            return {};
-        auto roster = TableCursor::open(*db, QStringLiteral("Roster"));
-        if (!roster || !roster->moveTo(index))
-            return {};
-        return roster->field(field);
+        return db ? StoredValue(*db, QStringLiteral("Roster"), index, field) : QVariant();
     }
     QString storedCells(int index, const QString& file = QString()) { return storedField(index, 1, file).toString(); }
     QString storedName(int index) { return storedField(index, 0).toString(); }
@@ -163,21 +150,18 @@ public:
     QVariant storedSetting(int field, const QString& file = QString())
     {
         auto db = Database::open(file.isEmpty() ? m.RosterPath : file);
-        auto s = db ? TableCursor::open(*db, QStringLiteral("Settings")) : nullptr;
-        return s && s->moveFirst() ? s->field(field) : QVariant();
+        return db ? StoredValue(*db, QStringLiteral("Settings"), 0, field) : QVariant();
     }
     void storeSetting(const QString& file, int field, const QVariant& value)
     {
         auto db = Database::open(file);
-        auto s = db ? TableCursor::open(*db, QStringLiteral("Settings")) : nullptr;
-        if (s && s->moveFirst() && s->edit() && s->setField(field, value))
-            s->update();
+        if (db)
+            StoreFields(*db, QStringLiteral("Settings"), 0, {{field, value}});
     }
     int storedRowCount()
     {
         auto db = Database::open(m.RosterPath);
-        auto roster = db ? TableCursor::open(*db, QStringLiteral("Roster")) : nullptr;
-        return roster ? roster->recordCount() : -1;
+        return db ? StoredCount(*db, QStringLiteral("Roster")) : -1;
     }
 };
 

@@ -45,11 +45,7 @@ constexpr double kHalfPixel = 8;
 void setSetting(const QString& file, int field, const QVariant& value)
 {
     auto db = Database::open(file);
-    auto s = TableCursor::open(*db, QStringLiteral("Settings"));
-    s->moveFirst();
-    s->edit();
-    s->setField(field, value);
-    s->update();
+    StoreFields(*db, QStringLiteral("Settings"), 0, {{field, value}});
 }
 
 // Starts a roster of two rows with the given week length (and date-column width when > 0).

@@ -14,6 +14,7 @@
 #include "rules/core/CheckCommand.h"
 #include "rules/core/RulesStore.h"
 #include "store/Database.h"
+#include "store/RecordTable.h"
 #include "store/DayNumber.h"
 #include "store/RosterDoc.h"
 #include "view/core/NavigationMath.h"
@@ -79,11 +80,9 @@ std::optional<QDate> readDate(const QString& text)
 
 QString rosterTitle(Database& db)
 {
-    std::unique_ptr<TableCursor> settings = TableCursor::open(db, QStringLiteral("Settings"));
-    if (!settings || !settings->moveFirst() || settings->fieldCount() < 2)
-        return QString();
-    const QVariant v = settings->field(1);
-    return v.isNull() ? QString() : v.toString();
+    const std::optional<RecordTable> settings = RecordTable::open(db, QStringLiteral("Settings"));
+    const std::vector<QVariant> first = settings ? settings->recordAt(0) : std::vector<QVariant>();
+    return first.size() < 2 || first[1].isNull() ? QString() : first[1].toString();
 }
 
 } // namespace

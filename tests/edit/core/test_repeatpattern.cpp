@@ -10,8 +10,10 @@
 #include "store/DayNumber.h"
 #include "store/RosterDoc.h"
 #include "store/RosterFile.h"
+#include "support/StoredRecords.h"
 
 using namespace qv;
+using namespace qv::test;
 
 namespace {
 
@@ -180,14 +182,12 @@ void TestRepeatPattern::oneUndoStepGivesTheFileBack()
     QVERIFY(doc->run(QStringLiteral("set"), [&] { return doc->setCells(0, original); }));
     QVERIFY(RepeatPattern(*doc, {0, {{kMon, "D"}, {kMon + 3, "N"}}, kMon, kMon + 6, kMon + 27, true, false}));
     QCOMPARE(doc->undoLabel(), QStringLiteral("Repeat Pattern"));
-    auto dn = TableCursor::open(*db, QStringLiteral("Roster"));
-    const Texts written = textsOf(dn->value(0, 1).toString(), 40);
+    const Texts written = textsOf(StoredValue(*db, QStringLiteral("Roster"), 0, 1).toString(), 40);
     QCOMPARE(written.size(), size_t(9));  // D and N four times, and H
     QCOMPARE(written.at(9), QStringLiteral("H"));
     QCOMPARE(written.at(21), QStringLiteral("D"));
     QVERIFY(doc->undo());
-    auto again = TableCursor::open(*db, QStringLiteral("Roster"));
-    QCOMPARE(again->value(0, 1).toString(), original);
+    QCOMPARE(StoredValue(*db, QStringLiteral("Roster"), 0, 1).toString(), original);
 }
 
 QTEST_GUILESS_MAIN(TestRepeatPattern)

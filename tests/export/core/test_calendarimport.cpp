@@ -13,8 +13,10 @@
 #include "store/DayNumber.h"
 #include "store/RosterDoc.h"
 #include "store/RosterFile.h"
+#include "support/StoredRecords.h"
 
 using namespace qv;
+using namespace qv::test;
 
 namespace {
 
@@ -43,9 +45,12 @@ std::vector<QString> cellStrings(const QString& path)
 {
     std::vector<QString> out;
     auto db = Database::open(path);
-    auto dn = db ? TableCursor::open(*db, QStringLiteral("Roster")) : nullptr;
-    for (int i = 0; dn && i < dn->recordCount(); ++i)
-        out.push_back(dn->value(i, 1).toString());
+    const auto dn = db ? RecordTable::open(*db, QStringLiteral("Roster")) : std::nullopt;
+    if (dn)
+        dn->read([&](const RecordView& r) {
+            out.push_back(r.value(1).toString());
+            return true;
+        });
     return out;
 }
 
@@ -240,17 +245,10 @@ private slots:
         const int a = DayNumber(2026, 12, 25), b = DayNumber(2026, 12, 28), other = DayNumber(2026, 12, 27);
         {
             auto db = Database::open(path);
-            auto dn = TableCursor::open(*db, QStringLiteral("Roster"));
-            dn->moveFirst();
-            dn->edit();
-            dn->setField(1, SetDayText(QStringLiteral("~"), a, QStringLiteral("D")));
-            QVERIFY(dn->update());
-            for (const char* name : {"Bob", "Cleo"}) {
-                dn->addNew();
-                dn->setField(0, QString::fromLatin1(name));
-                dn->setField(1, SetDayText(QStringLiteral("~"), other, QStringLiteral("N")));
-                QVERIFY(dn->update());
-            }
+            QVERIFY(StoreFields(*db, QStringLiteral("Roster"), 0, {{1, SetDayText(QStringLiteral("~"), a, QStringLiteral("D"))}}));
+            auto dn = RecordTable::open(*db, QStringLiteral("Roster"));
+            for (const char* name : {"Bob", "Cleo"})
+                QVERIFY(dn->insert({{0, QString::fromLatin1(name)}, {1, SetDayText(QStringLiteral("~"), other, QStringLiteral("N"))}}));
         }
         const std::vector<QString> before = cellStrings(path);
         auto db = Database::open(path);
@@ -292,19 +290,11 @@ private slots:
         const int a = DayNumber(2026, 12, 25), b = DayNumber(2026, 12, 26), other = DayNumber(2026, 12, 24);
         {
             auto db = Database::open(path);
-            auto dn = TableCursor::open(*db, QStringLiteral("Roster"));
-            dn->moveFirst();
-            dn->edit();
-            dn->setField(1, SetDayText(SetDayText(QStringLiteral("~"), other, QStringLiteral("N")), a, QStringLiteral("D")));
-            QVERIFY(dn->update());
-            dn->addNew();
-            dn->setField(0, QStringLiteral("Bob"));
-            dn->setField(1, SetDayText(QStringLiteral("~"), a, QStringLiteral("  ")));
-            QVERIFY(dn->update());
-            dn->addNew();
-            dn->setField(0, QStringLiteral("Cleo"));
-            dn->setField(1, QStringLiteral("~"));
-            QVERIFY(dn->update());
+            QVERIFY(StoreFields(*db, QStringLiteral("Roster"), 0,
+                                {{1, SetDayText(SetDayText(QStringLiteral("~"), other, QStringLiteral("N")), a, QStringLiteral("D"))}}));
+            auto dn = RecordTable::open(*db, QStringLiteral("Roster"));
+            QVERIFY(dn->insert({{0, QStringLiteral("Bob")}, {1, SetDayText(QStringLiteral("~"), a, QStringLiteral("  "))}}));
+            QVERIFY(dn->insert({{0, QStringLiteral("Cleo")}, {1, QStringLiteral("~")}}));
         }
         const std::vector<QString> before = cellStrings(path);
         auto db = Database::open(path);
@@ -341,11 +331,7 @@ private slots:
         const int day = DayNumber(2026, 1, 1);
         {
             auto db = Database::open(path);
-            auto dn = TableCursor::open(*db, QStringLiteral("Roster"));
-            dn->moveFirst();
-            dn->edit();
-            dn->setField(1, SetDayText(QStringLiteral("~"), day, QStringLiteral("D")));
-            QVERIFY(dn->update());
+            QVERIFY(StoreFields(*db, QStringLiteral("Roster"), 0, {{1, SetDayText(QStringLiteral("~"), day, QStringLiteral("D"))}}));
         }
         auto db = Database::open(path);
         auto doc = RosterDoc::open(*db);

@@ -16,8 +16,10 @@
 #include "store/DayNumber.h"
 #include "store/RosterFile.h"
 #include "support/PythonCheck.h"
+#include "support/StoredRecords.h"
 
 using namespace qv;
+using namespace qv::test;
 using qv::test::python;
 
 namespace {
@@ -63,14 +65,7 @@ void makeRoster(const QString& path)
 {
     QVERIFY(CreateRosterTemplate(path));
     auto db = Database::open(path);
-    auto settings = TableCursor::open(*db, QStringLiteral("Settings"));
-    settings->moveFirst();
-    settings->edit();
-    settings->setField(1, QStringLiteral("Ward 7 & Co"));
-    QVERIFY(settings->update());
-    auto dn = TableCursor::open(*db, QStringLiteral("Roster"));
-    dn->moveFirst();
-    dn->deleteCurrent();
+    QVERIFY(StoreFields(*db, QStringLiteral("Settings"), 0, {{1, QStringLiteral("Ward 7 & Co")}}));
     const auto cells = [](std::initializer_list<std::pair<QDate, const char*>> entries) {
         QString s = QStringLiteral("~");
         for (const auto& [d, t] : entries)
@@ -84,12 +79,10 @@ void makeRoster(const QString& path)
                                               {QDate(2027, 1, 1), "H 8"}})},
         {QStringLiteral("Cleo, Jr."), cells({{QDate(2026, 11, 30), "E"}, {QDate(2026, 12, 7), "=1+1"}})},
     };
-    for (const auto& [name, c] : rows) {
-        dn->addNew();
-        dn->setField(0, name);
-        dn->setField(1, c);
-        QVERIFY(dn->update());
-    }
+    std::vector<std::pair<QVariant, QVariant>> records;
+    for (const auto& [name, c] : rows)
+        records.emplace_back(name, c);
+    QVERIFY(ReplaceRosterRecords(*db, records));
     db->close();
 }
 

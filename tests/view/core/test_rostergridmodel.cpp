@@ -11,8 +11,10 @@
 #include "store/RosterFile.h"
 #include "view/core/RosterGridModel.h"
 #include "view/core/RosterWindow.h"
+#include "support/StoredRecords.h"
 
 using namespace qv;
+using namespace qv::test;
 
 namespace {
 const int kMonday = DayNumber(2026, 12, 14);
@@ -22,15 +24,10 @@ std::unique_ptr<Database> makeRoster(const QString& path, const QList<QPair<QStr
     if (!CreateRosterTemplate(path))
         return nullptr;
     auto db = Database::open(path);
-    auto dn = TableCursor::open(*db, QStringLiteral("Roster"));
-    dn->moveFirst();
-    dn->deleteCurrent();
-    for (const auto& r : rows) {
-        dn->addNew();
-        dn->setField(0, r.first);
-        dn->setField(1, r.second);
-        dn->update();
-    }
+    std::vector<std::pair<QVariant, QVariant>> records;
+    for (const auto& r : rows)
+        records.emplace_back(r.first, r.second);
+    ReplaceRosterRecords(*db, records);
     return db;
 }
 
