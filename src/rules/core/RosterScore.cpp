@@ -60,6 +60,8 @@ void monthBounds(int day, int* first, int* last)
 
 QString hoursText(int minutes) { return HoursText(minutes); }
 
+QLatin1String weekendsWord(int n) { return n == 1 ? QLatin1String("weekend") : QLatin1String("weekends"); }
+
 const char* periodWords(Period p)
 {
     switch (p) {
@@ -131,7 +133,7 @@ private:
             if (near(d, e)) {
                 if (on && contract.mostDaysInRow && len > *contract.mostDaysInRow)
                     add(Rule::MostDaysInRow, d, e, len, *contract.mostDaysInRow, Period::Range, QString(),
-                        QString::number(len) + QLatin1String(" shifts in a row; most ") + QString::number(*contract.mostDaysInRow));
+                        QString::number(len) + (len == 1 ? QLatin1String(" shift") : QLatin1String(" shifts")) + QLatin1String(" in a row; most ") + QString::number(*contract.mostDaysInRow));
                 if (on && !touches && contract.leastDaysInRow && len < *contract.leastDaysInRow)
                     add(Rule::LeastDaysInRow, d, e, len, *contract.leastDaysInRow, Period::Range, QString(),
                         QString::number(len) + (len == 1 ? QLatin1String(" shift") : QLatin1String(" shifts")) + QLatin1String(" in a row; least ") +
@@ -162,10 +164,10 @@ private:
         const QString where = QLatin1String(periodWords(p));
         if (const auto& most = contract.mostMinutes[i]; most && minutes > *most)
             add(Rule::MostMinutes, a, b, minutes, *most, p, QString(),
-                hoursText(minutes) + QLatin1String(" hours ") + where + QLatin1String("; most ") + hoursText(*most));
+                hoursText(minutes) + (minutes == 60 ? QLatin1String(" hour ") : QLatin1String(" hours ")) + where + QLatin1String("; most ") + hoursText(*most));
         if (const auto& least = contract.leastMinutes[i]; whole && least && minutes < *least)
             add(Rule::LeastMinutes, a, b, minutes, *least, p, QString(),
-                hoursText(minutes) + QLatin1String(" hours ") + where + QLatin1String("; least ") + hoursText(*least));
+                hoursText(minutes) + (minutes == 60 ? QLatin1String(" hour ") : QLatin1String(" hours ")) + where + QLatin1String("; least ") + hoursText(*least));
         for (const auto& [name, limits] : contract.mostShifts) {
             const auto& most = limits[i];
             const int k = rules.model.codeIndex(name);
@@ -205,7 +207,7 @@ private:
                     n += weekendWorked(s) ? 1 : 0;
                 if (n > *contract.mostWeekendsPerMonth)
                     add(Rule::MostWeekendsPerMonth, a, b, n, *contract.mostWeekendsPerMonth, Period::Month, QString(),
-                        QStringLiteral("%1 weekends in the month; most %2").arg(n).arg(*contract.mostWeekendsPerMonth));
+                        QStringLiteral("%1 %2 in the month; most %3").arg(n).arg(weekendsWord(n)).arg(*contract.mostWeekendsPerMonth));
             }
         if (contract.mostWeekendsInRange && within(first, last)) {
             int n = 0;
@@ -214,7 +216,7 @@ private:
                 n += weekendWorked(s) ? 1 : 0;
             if (n > *contract.mostWeekendsInRange)
                 add(Rule::MostWeekendsInRange, first, last, n, *contract.mostWeekendsInRange, Period::Range, QString(),
-                    QStringLiteral("%1 weekends in the range; most %2").arg(n).arg(*contract.mostWeekendsInRange));
+                    QStringLiteral("%1 %2 in the range; most %3").arg(n).arg(weekendsWord(n)).arg(*contract.mostWeekendsInRange));
         }
     }
 
