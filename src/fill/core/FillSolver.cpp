@@ -206,19 +206,34 @@ Result solve(const Problem &pr, const Options &options, Control *control,
   }
 
   // Then the score: neighbourhoods re-solved exactly, between spells of annealing.
-  // A neighbourhood's size (its free cells times shift types) grows while CBC
-  // proves its neighbourhoods quickly and shrinks while it does not.
+  // Three kinds: a few people over the whole range, everyone over a window of days,
+  // some people over a window. Each kind's size (its free cells times shift types)
+  // grows while CBC proves its neighbourhoods quickly and shrinks while it does not,
+  // and a kind is chosen by what it has gained per second of late.
   const int P = pr.personCount(), D = pr.days, S = pr.shiftCount();
   long long freeCount = 0;
   for (int f : pr.fixed)
     freeCount += f == Free;
   const long long wholeSize = freeCount * S;
-  double size = std::min<double>(double(wholeSize), 400.0);
-  int round = 0;
+  // The whole problem at once only while it is small enough for CBC to prove it.
+  const bool smallWhole = wholeSize <= 600;
+  const double largest = smallWhole ? double(wholeSize) : double(wholeSize) / 2;
+  constexpr int kinds = 3;
+  double sizes[kinds], gains[kinds];
+  for (int k = 0; k < kinds; ++k) {
+    sizes[k] = std::min(largest, 400.0);
+    gains[k] = 1;
+  }
+  std::uniform_real_distribution<double> unit(0, 1);
   while (haveBest && !halted()) {
     const double remaining = limit - secondsSince(t0);
+    double total = 0;
+    for (double g : gains) total += g;
+    int kind = 0;
+    for (double pick = unit(rng) * total; kind + 1 < kinds && pick >= gains[kind]; ++kind)
+      pick -= gains[kind];
+    double &size = sizes[kind];
     const bool whole = size >= double(wholeSize);
-    const int kind = round++ % 3;
     Problem sub = pr;
     if (!whole) {
       std::vector<char> freePerson(static_cast<size_t>(P), 0);
@@ -246,9 +261,10 @@ Result solve(const Problem &pr, const Options &options, Control *control,
             sub.fixed[c] = best[c];
         }
     }
+    const long long before = bestScore.soft;
+    const Clock::time_point started = Clock::now();
     {
-      const double budget = whole ? remaining : std::min(remaining, 1.5);
-      const Clock::time_point started = Clock::now();
+      const double budget = whole ? remaining : std::min(remaining, 1.0);
       const MipResult mip = solveMip(sub, &best, budget, control);
       if (control && control->cancelled())
         break;
@@ -259,11 +275,13 @@ Result solve(const Problem &pr, const Options &options, Control *control,
         break;
       }
       size = std::clamp(size * (mip.optimal && secondsSince(started) < budget / 2 ? 1.1 : 0.85),
-                        double(S), double(wholeSize));
+                        double(S), largest);
     }
     // A spell of annealing from the best, for moves the neighbourhoods miss.
     search.load(best);
     search.anneal(cells * 200, search.hotTemperature(), 0.2, [&] { offer(search.roster()); }, halted);
+    const double gain = double(before - bestScore.soft) / std::max(0.01, secondsSince(started));
+    gains[kind] = std::max(0.05, 0.7 * gains[kind] + 0.3 * gain);
     report(false);
   }
 
