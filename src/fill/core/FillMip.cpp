@@ -5,6 +5,8 @@
 #include <coin/CbcEventHandler.hpp>
 #include <coin/CbcModel.hpp>
 #include <coin/CbcSolver.hpp>
+#include <coin/ClpEventHandler.hpp>
+#include <coin/ClpSimplex.hpp>
 #include <coin/CoinPackedMatrix.hpp>
 #include <coin/OsiClpSolverInterface.hpp>
 
@@ -308,11 +310,25 @@ private:
   std::chrono::steady_clock::time_point deadline_;
 };
 
+// Within the simplex, where the root's LP and its cuts spend most of their time.
+class StopSimplexOnRequest : public ClpEventHandler {
+public:
+  explicit StopSimplexOnRequest(const Control *control) : control_(control) {}
+  int event(Event e) override {
+    return e == endOfIteration && control_ && control_->stopRequested() ? 0 : -1;
+  }
+  ClpEventHandler *clone() const override { return new StopSimplexOnRequest(*this); }
+private:
+  const Control *control_;
+};
+
 } // namespace
 
 MipResult solveMip(const Problem &pr, const Assignment *start, double seconds, const Control *control,
                    unsigned ignoredRules) {
   MipResult result;
+  if (control && control->stopRequested())
+    return result;
   Builder b(pr, ignoredRules);
   b.build();
   if (b.constantBroken_) {
@@ -333,6 +349,8 @@ MipResult solveMip(const Problem &pr, const Assignment *start, double seconds, c
                           b.rowCols_.data(), b.rowStarts_.data(), lengths.data());
   OsiClpSolverInterface solver;
   solver.messageHandler()->setLogLevel(0);
+  const StopSimplexOnRequest simplexHandler(control);
+  solver.getModelPtr()->passInEventHandler(&simplexHandler);
   solver.loadProblem(matrix, b.colLower_.data(), b.colUpper_.data(), b.objective_.data(),
                      b.rowLower_.data(), b.rowUpper_.data());
   for (int c = 0; c < columns; ++c)
@@ -386,8 +404,10 @@ MipResult solveMip(const Problem &pr, const Assignment *start, double seconds, c
     }
     result.objective = model.getObjValue() + b.objectiveConstant_;
   }
-  result.optimal = best && model.isProvenOptimal();
-  result.infeasible = model.isProvenInfeasible();
+  // A simplex stopped halfway proves nothing: CBC may take its LP for infeasible.
+  const bool stopped = control && control->stopRequested();
+  result.optimal = !stopped && best && model.isProvenOptimal();
+  result.infeasible = !stopped && model.isProvenInfeasible();
   return result;
 }
 

@@ -1,5 +1,7 @@
 #include "fill/core/FillRowSearch.h"
 
+#include <QVarLengthArray>
+
 #include <algorithm>
 
 namespace fill {
@@ -37,8 +39,9 @@ RowSearch::RowSearch(const Problem &pr, int p, const std::vector<double> &cost, 
   }
 }
 
-bool RowSearch::run(long long stepLimit) {
+bool RowSearch::run(long long stepLimit, const std::function<bool()> &halt) {
   steps_ = stepLimit;
+  halt_ = halt;
   return place(0, person_.shiftBefore, person_.workedBefore, 0, person_.workedBefore > 0 ? 0 : -1,
                person_.fixedMinutes, person_.weekendsBefore);
 }
@@ -49,10 +52,12 @@ bool RowSearch::place(int d, int prev, int work, int off, int runStart, int minu
   const int D = pr_.days;
   if (d == D)
     return person_.minMinutes < 0 || minutes >= person_.minMinutes;
-  if (--steps_ < 0)
+  if (--steps_ < 0 || ((steps_ & 4095) == 0 && halt_ && halt_())) {
+    steps_ = -1;
     return false;
+  }
   const int fixed = pr_.fixed[pr_.cell(p_, d)];
-  int choices[66];
+  QVarLengthArray<int, 40> choices(pr_.shiftCount() + 1);
   int n = 0;
   if (fixed != Free) {
     choices[n++] = fixed;
@@ -74,8 +79,8 @@ bool RowSearch::place(int d, int prev, int work, int off, int runStart, int minu
     if (w >= 0 && !weekendWorked_[size_t(w)] && person_.maxWeekends >= 0
         && weekends > 1 + person_.maxWeekends * double(w + 1) / std::max(1, pr_.weekendCount()))
       workBias += 1e6;
-    std::shuffle(choices, choices + n, rng_);
-    std::stable_sort(choices, choices + n, [&](int a, int b) {
+    std::shuffle(choices.begin(), choices.begin() + n, rng_);
+    std::stable_sort(choices.begin(), choices.begin() + n, [&](int a, int b) {
       return costOf(d, a) + (a >= 0 ? workBias : 0) < costOf(d, b) + (b >= 0 ? workBias : 0);
     });
   }

@@ -5,6 +5,7 @@
 
 #include "fill/core/FillProblem.h"
 
+#include <functional>
 #include <random>
 #include <vector>
 
@@ -15,7 +16,8 @@ public:
   // cost: per day and shift (Problem::cover), what one more person on it costs.
   RowSearch(const Problem &pr, int p, const std::vector<double> &cost, std::mt19937 &rng);
 
-  bool run(long long stepLimit);
+  // Gives up after stepLimit steps, or when halt() says so (asked every few thousand steps).
+  bool run(long long stepLimit, const std::function<bool()> &halt = {});
   const std::vector<int> &row() const { return row_; }
 
 private:
@@ -35,6 +37,7 @@ private:
   std::mt19937 &rng_;
   int longest_ = 0;
   long long steps_ = 0;
+  std::function<bool()> halt_;
   std::vector<int> counts_, weekendWorked_, row_;
   // Per period: minutes, shifts per type, weekends worked, and per weekend the days worked.
   std::vector<int> periodMinutes_, periodShifts_, periodWeekends_;

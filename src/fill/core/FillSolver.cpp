@@ -153,7 +153,7 @@ Result solve(const Problem &pr, const Options &options, Control *control,
       bool found = false;
       for (int attempt = 0; attempt < 3 && !found; ++attempt) {
         RowSearch again(pr, p, cost, rng);
-        if (again.run(20000LL * D)) {
+        if (again.run(20000LL * D, halted)) {
           row = again.row();
           found = true;
         }
