@@ -18,7 +18,9 @@
 #include "app/PlanningAids.h"
 #include "app/RosterFiles.h"
 #include "platform/StoreFailure.h"
+#include "rules/CheckRulesWindow.h"
 #include "rules/core/RulesStore.h"
+#include "store/DayNumber.h"
 #include "app/RecentRosters.h"
 #include "app/RosterBackups.h"
 #include "edit/BlockCommands.h"
@@ -171,6 +173,7 @@ void MainWindow::wireCommands()
         {cancelBlockAction, nullptr, {}, 0, [this] { blockSelection->HideRedFrame(); }, {}},
         {pasteBlockHereAction, nullptr, {}, 0, [this] { blockCommands->Paste(); }, {}},
         {codesAction, nullptr, {}, 0, [this] { aids->OpenCodes(); }, {}},
+        {checkRulesAction, nullptr, {}, 0, [this] { OpenCheckRules(); }, {}},
         {codeColoursAction, nullptr, {}, 0, [this] { aids->ShowColours(codeColoursAction->isChecked()); }, {}},
         {staffingLineAction, nullptr, {}, 0, [this] { aids->ShowStaffing(staffingLineAction->isChecked()); }, {}},
         {repeatPatternAction, nullptr, {}, 0, [this] { aids->RepeatPattern(); }, {}},
@@ -222,10 +225,14 @@ void MainWindow::AttachDoc(std::unique_ptr<RosterDoc> d)
     connect(doc.get(), &RosterDoc::changed, aids.get(), &PlanningAids::DocumentChanged);
     history->UpdateActions();
     aids->RosterOpened();
+    if (checkRules)
+        checkRules->setRoster(doc.get(), m.RosterDb.get());
 }
 
 void MainWindow::DetachDoc()
 {
+    if (checkRules)
+        checkRules->setRoster(nullptr, nullptr);
     gridModel->setDocument(nullptr);
     doc.reset();
     lastChange = RosterChange();
@@ -286,6 +293,27 @@ void MainWindow::HelpContents()
 }
 
 void MainWindow::About() { SplashWindow::ShowAbout(this); }
+
+void MainWindow::OpenCheckRules()
+{
+    CommitOpenEdit();
+    if (!checkRules) {
+        checkRules = new CheckRulesWindow(this);
+        connect(checkRules, &CheckRulesWindow::cellChosen, this, [this](int row, int day) {
+            RosterChange at;
+            at.focusRow = row;
+            at.focusDay = day;
+            history->FocusOn(at);
+        });
+    }
+    const QDate shown = DateOfDayNumber(rosterWindow.firstDay());
+    const QDate first(shown.year(), shown.month(), 1);
+    checkRules->proposeRange(first, first.addMonths(1).addDays(-1));
+    checkRules->setRoster(doc.get(), m.RosterDb.get());
+    checkRules->show();
+    checkRules->raise();
+    checkRules->activateWindow();
+}
 
 CurrentSettings MainWindow::currentSettings() const
 {

@@ -234,6 +234,7 @@ void MainWindow::buildMenus()
     addCellsAction = item(toolsMenu, "addCellsAction", QStringLiteral("&Add Marked Cells"));
     toolsMenu->addSeparator();
     codesAction = item(toolsMenu, "codesAction", QStringLiteral("C&odes..."));
+    checkRulesAction = item(toolsMenu, "checkRulesAction", QStringLiteral("Check &Rules..."));
 
     printMenu = bar->addMenu(QStringLiteral("&Print"));
     printMenu->setObjectName(QStringLiteral("printMenu"));

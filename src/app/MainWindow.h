@@ -3,6 +3,7 @@
 // live in their own classes (view/, edit/, app/) and are given this window.
 
 #include <QMainWindow>
+#include <QPointer>
 #include <memory>
 
 #include "config/Session.h"
@@ -24,6 +25,7 @@ namespace qv {
 
 class DataGrid;
 class SplashWindow;
+class CheckRulesWindow;
 class ViewLayout;
 class HeaderRows;
 class Navigation;
@@ -83,7 +85,9 @@ public:
     std::unique_ptr<MarkedCells> counting;
     std::unique_ptr<Printing> printing;
     std::unique_ptr<PlanningAids> aids;
-    QTimer* logPause = nullptr;    // the roster's log is folded into its file in a pause
+    QTimer* logPause = nullptr;
+    QAction* checkRulesAction = nullptr;
+    QPointer<CheckRulesWindow> checkRules;    // the roster's log is folded into its file in a pause
 
     QMainWindow* mainWindow() override { return this; }
     bool splashShown() const override;
@@ -102,6 +106,8 @@ public:
     void SaveRosterAs() override;
     void HelpContents();
     void About();
+    // Tools > Check Rules...: one window, over the month on screen when it opens.
+    void OpenCheckRules();
 
     // The settings as the window holds them now, for WriteSettings.
     CurrentSettings currentSettings() const override;

@@ -60,7 +60,7 @@ void monthBounds(int day, int* first, int* last)
 
 QString hoursText(int minutes) { return HoursText(minutes); }
 
-QLatin1String weekendsWord(int n) { return n == 1 ? QLatin1String("weekend") : QLatin1String("weekends"); }
+QString weekendsText(int n) { return QString::number(n) + (n == 1 ? QLatin1String(" weekend") : QLatin1String(" weekends")); }
 
 const char* periodWords(Period p)
 {
@@ -207,7 +207,7 @@ private:
                     n += weekendWorked(s) ? 1 : 0;
                 if (n > *contract.mostWeekendsPerMonth)
                     add(Rule::MostWeekendsPerMonth, a, b, n, *contract.mostWeekendsPerMonth, Period::Month, QString(),
-                        QStringLiteral("%1 %2 in the month; most %3").arg(n).arg(weekendsWord(n)).arg(*contract.mostWeekendsPerMonth));
+                        QStringLiteral("%1 in the month; most %2").arg(weekendsText(n)).arg(*contract.mostWeekendsPerMonth));
             }
         if (contract.mostWeekendsInRange && within(first, last)) {
             int n = 0;
@@ -216,7 +216,7 @@ private:
                 n += weekendWorked(s) ? 1 : 0;
             if (n > *contract.mostWeekendsInRange)
                 add(Rule::MostWeekendsInRange, first, last, n, *contract.mostWeekendsInRange, Period::Range, QString(),
-                    QStringLiteral("%1 %2 in the range; most %3").arg(n).arg(weekendsWord(n)).arg(*contract.mostWeekendsInRange));
+                    QStringLiteral("%1 in the range; most %2").arg(weekendsText(n)).arg(*contract.mostWeekendsInRange));
         }
     }
 
