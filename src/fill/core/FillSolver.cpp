@@ -149,31 +149,37 @@ Result solve(const Problem &pr, const Options &options, Control *control,
         break;
       for (size_t i = 0; i < cost.size(); ++i)
         cost[i] = onShift[i] < pr.requirement[int(i)] ? -pr.underWeight[int(i)] : pr.overWeight[int(i)];
+      // A short search first; then the row alone solved exactly, briefly, which also
+      // shows an impossible row; then longer searches and a longer MIP.
       std::vector<int> row;
       bool found = false;
-      for (int attempt = 0; attempt < 3 && !found; ++attempt) {
-        RowSearch again(pr, p, cost, rng);
-        if (again.run(20000LL * D, halted)) {
-          row = again.row();
+      const Problem one = personAlone(pr, p);
+      for (int attempt = 0; attempt < 5 && !found && !halted(); ++attempt) {
+        if (attempt == 1 || attempt == 4) {
+          const double budget = attempt == 1 ? 0.3 : std::max(0.5, (limit - secondsSince(t0)) / 4);
+          const MipResult mip = solveMip(one, nullptr, budget, control);
+          if (mip.infeasible) {
+            result.impossible = impossibleRules(one, control);
+            if (result.impossible.isEmpty())
+              result.impossible << QStringLiteral("%1: the rules together cannot be kept").arg(pr.people[p].name);
+            result.outcome = Result::Outcome::Impossible;
+            result.seconds = secondsSince(t0);
+            return result;
+          }
+          if (mip.found) {
+            row.assign(mip.roster.begin(), mip.roster.end());
+            found = true;
+          }
+          continue;
+        }
+        RowSearch dfs(pr, p, cost, rng);
+        if (dfs.run((attempt == 0 ? 2000LL : 20000LL) * D, halted)) {
+          row = dfs.row();
           found = true;
         }
       }
-      if (!found) {
-        // The search gave up: the row solved exactly, alone, which also shows an impossible row.
-        const Problem one = personAlone(pr, p);
-        const MipResult mip = solveMip(one, nullptr, std::max(0.5, (limit - secondsSince(t0)) / 4), control);
-        if (mip.infeasible) {
-          result.impossible = impossibleRules(one, control);
-          if (result.impossible.isEmpty())
-            result.impossible << QStringLiteral("%1: the rules together cannot be kept").arg(pr.people[p].name);
-          result.outcome = Result::Outcome::Impossible;
-          result.seconds = secondsSince(t0);
-          return result;
-        }
-        if (!mip.found)
-          continue;
-        row.assign(mip.roster.begin(), mip.roster.end());
-      }
+      if (!found)
+        continue;
       for (int d = 0; d < D; ++d) {
         const int c = pr.cell(p, d);
         if (built[c] >= 0) --onShift[size_t(pr.cover(d, built[c]))];
