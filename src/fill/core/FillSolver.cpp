@@ -280,7 +280,7 @@ Result solve(const Problem &pr, const Options &options, Control *control,
         result.optimal = true;
         break;
       }
-      size = std::clamp(size * (mip.optimal && secondsSince(started) < budget / 2 ? 1.1 : 0.85),
+      size = std::clamp(size * (mip.optimal && secondsSince(started) < budget / 2 ? 1.25 : 0.85),
                         double(S), largest);
     }
     // A spell of annealing from the best, for moves the neighbourhoods miss.
