@@ -19,6 +19,9 @@
 #include "app/RosterFiles.h"
 #include "platform/StoreFailure.h"
 #include "rules/CheckRulesWindow.h"
+#include "rules/CoverDialog.h"
+#include "rules/PeopleDialog.h"
+#include "view/core/WindowModel.h"
 #include "rules/core/RulesStore.h"
 #include "store/DayNumber.h"
 #include "app/RecentRosters.h"
@@ -174,6 +177,9 @@ void MainWindow::wireCommands()
         {pasteBlockHereAction, nullptr, {}, 0, [this] { blockCommands->Paste(); }, {}},
         {codesAction, nullptr, {}, 0, [this] { aids->OpenCodes(); }, {}},
         {checkRulesAction, nullptr, {}, 0, [this] { OpenCheckRules(); }, {}},
+        {peopleAction, nullptr, {}, 0, [this] { OpenPeople(false); }, {}},
+        {personContractAction, nullptr, {}, 0, [this] { OpenPeople(true); }, {}},
+        {coverAction, nullptr, {}, 0, [this] { OpenCover(); }, {}},
         {codeColoursAction, nullptr, {}, 0, [this] { aids->ShowColours(codeColoursAction->isChecked()); }, {}},
         {staffingLineAction, nullptr, {}, 0, [this] { aids->ShowStaffing(staffingLineAction->isChecked()); }, {}},
         {repeatPatternAction, nullptr, {}, 0, [this] { aids->RepeatPattern(); }, {}},
@@ -293,6 +299,65 @@ void MainWindow::HelpContents()
 }
 
 void MainWindow::About() { SplashWindow::ShowAbout(this); }
+
+void MainWindow::OpenPeople(bool currentPerson)
+{
+    if (!doc || !m.RosterDb)
+        return;
+    CommitOpenEdit();
+    QString error;
+    const rules::RulesModel model = rules::ReadRules(*m.RosterDb, &error);
+    if (!error.isEmpty()) {
+        ReportStoreFailure(error);
+        return;
+    }
+    QStringList people;
+    for (int i = 0; i < doc->rowCount(); ++i)
+        if (!doc->name(i).isEmpty() && !people.contains(doc->name(i)))
+            people << doc->name(i);
+    QStringList codes;
+    for (const rules::CodeMeaning& c : model.codes)
+        if (c.kind == rules::CodeKind::Work)
+            codes << c.code;
+    auto* dialog = new PeopleDialog(people, model.contracts, model.defaultContract, codes, this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    if (currentPerson) {
+        const std::optional<int> row = ParseBookmark(rosterGrid->bookmark());
+        if (row)
+            dialog->choosePerson(doc->name(*row));
+    }
+    dialog->save = [this, model](const std::map<QString, rules::Contract>& own, const rules::Contract& byDefault) {
+        if (own == model.contracts && byDefault == model.defaultContract)
+            return true;
+        return RunCommand(QStringLiteral("People"), [&] { return rules::SaveContracts(*doc, own, byDefault); });
+    };
+    dialog->open();
+}
+
+void MainWindow::OpenCover()
+{
+    if (!doc || !m.RosterDb)
+        return;
+    CommitOpenEdit();
+    QString error;
+    const rules::RulesModel model = rules::ReadRules(*m.RosterDb, &error);
+    if (!error.isEmpty()) {
+        ReportStoreFailure(error);
+        return;
+    }
+    QStringList codes;
+    for (const rules::CodeMeaning& c : model.codes)
+        if (c.kind == rules::CodeKind::Work)
+            codes << c.code;
+    auto* dialog = new CoverDialog(codes, model.cover, this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->save = [this, model](const rules::Cover& cover) {
+        if (cover == model.cover)
+            return true;
+        return RunCommand(QStringLiteral("Cover"), [&] { return rules::SaveCover(*doc, cover); });
+    };
+    dialog->open();
+}
 
 void MainWindow::OpenCheckRules()
 {

@@ -86,7 +86,8 @@ public:
     std::unique_ptr<Printing> printing;
     std::unique_ptr<PlanningAids> aids;
     QTimer* logPause = nullptr;
-    QAction* checkRulesAction = nullptr;
+    QAction *checkRulesAction = nullptr, *peopleAction = nullptr, *personContractAction = nullptr,
+            *coverAction = nullptr;
     QPointer<CheckRulesWindow> checkRules;    // the roster's log is folded into its file in a pause
 
     QMainWindow* mainWindow() override { return this; }
@@ -108,6 +109,11 @@ public:
     void About();
     // Tools > Check Rules...: one window, over the month on screen when it opens.
     void OpenCheckRules();
+    // Tools > People... (the default contract chosen) and Edit > Person's Contract... (the
+    // current row's person chosen): the contracts, stored as one command.
+    void OpenPeople(bool currentPerson);
+    // Tools > Cover...: the people each shift needs, stored as one command.
+    void OpenCover();
 
     // The settings as the window holds them now, for WriteSettings.
     CurrentSettings currentSettings() const override;
