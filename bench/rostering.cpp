@@ -5,7 +5,7 @@
 //       reads each instance into a roster, fills its whole horizon and prints a table
 //       against the best known results (all handed-out instances by default)
 //   rostering stop [--after SECONDS ...] [INSTANCE...]
-//       how long the fill takes to answer Stop
+//       how long the fill takes to answer Stop and Cancel
 //   rostering generate [--people N] [--weeks N] [--shifts N] [--seed N] -o FILE
 //       a synthetic instance in the same format, at the largest published size by default
 // Exit codes: 0 done, 2 a usage error, 1 a failure.
@@ -52,7 +52,7 @@ const char* const kUsageText =
     "rostering run [--seconds N] [INSTANCE...]\n"
     "  fills each instance read into a roster and prints the score against the best known.\n"
     "rostering stop [--after SECONDS ...] [INSTANCE...]\n"
-    "  how long the fill takes to answer Stop, asked after each number of seconds.\n"
+    "  how long the fill takes to answer Stop and Cancel, asked after each number of seconds.\n"
     "rostering generate [--people N] [--weeks N] [--shifts N] [--seed N] -o FILE\n"
     "  writes a synthetic instance.\n";
 
@@ -192,7 +192,7 @@ int run(const QStringList &args) {
   return failures ? 1 : 0;
 }
 
-// How long the fill takes to answer Stop: stops it after each given number of seconds.
+// How long the fill takes to answer Stop and Cancel: asks each after each given number of seconds.
 int stopLatency(const QStringList &args) {
   QStringList files;
   QList<double> after;
@@ -206,7 +206,8 @@ int stopLatency(const QStringList &args) {
     after = {0.5, 1, 2, 5};
   if (files.isEmpty())
     files = defaultInstances();
-  out << QStringLiteral("%1 %2 %3\n").arg("instance", -12).arg("stop at s", 9).arg("answered ms", 11);
+  out << QStringLiteral("%1 %2 %3 %4\n").arg("instance", -12).arg("asked", -6).arg("at s", 6).arg("answered ms", 11);
+  double slowest = 0;
   for (const QString &file : files) {
     const bench_format::ReadResult read = bench_format::readInstanceFile(file);
     if (!read.ok()) {
@@ -214,21 +215,28 @@ int stopLatency(const QStringList &args) {
       return 1;
     }
     const fill::Problem problem = fill::fromBenchmark(read.instance);
-    for (double at : after) {
-      fill::Control control;
-      fill::Options options;
-      options.seconds = 3600;
-      std::chrono::steady_clock::time_point asked;
-      std::thread worker([&] { fill::solve(problem, options, &control); });
-      std::this_thread::sleep_for(std::chrono::duration<double>(at));
-      asked = std::chrono::steady_clock::now();
-      control.stop();
-      worker.join();
-      const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - asked).count();
-      out << QStringLiteral("%1 %2 %3\n").arg(QFileInfo(file).completeBaseName(), -12).arg(at, 9, 'f', 1).arg(ms, 11, 'f', 1);
-      out.flush();
-    }
+    for (double at : after)
+      for (const bool cancel : {false, true}) {
+        fill::Control control;
+        fill::Options options;
+        options.seconds = 3600;
+        std::chrono::steady_clock::time_point asked;
+        std::thread worker([&] { fill::solve(problem, options, &control); });
+        std::this_thread::sleep_for(std::chrono::duration<double>(at));
+        asked = std::chrono::steady_clock::now();
+        if (cancel)
+          control.cancel();
+        else
+          control.stop();
+        worker.join();
+        const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - asked).count();
+        slowest = std::max(slowest, ms);
+        out << QStringLiteral("%1 %2 %3 %4\n").arg(QFileInfo(file).completeBaseName(), -12)
+                   .arg(cancel ? "cancel" : "stop", -6).arg(at, 6, 'f', 1).arg(ms, 11, 'f', 1);
+        out.flush();
+      }
   }
+  out << QStringLiteral("slowest answer: %1 ms\n").arg(slowest, 0, 'f', 1);
   return 0;
 }
 

@@ -5,6 +5,8 @@
 #include <coin/CbcEventHandler.hpp>
 #include <coin/CbcModel.hpp>
 #include <coin/CbcSolver.hpp>
+#include <coin/ClpEventHandler.hpp>
+#include <coin/ClpSimplex.hpp>
 #include <coin/CoinPackedMatrix.hpp>
 #include <coin/OsiClpSolverInterface.hpp>
 
@@ -56,6 +58,8 @@ public:
   bool uses(Rule r) const { return !(ignored_ & (1u << unsigned(r))); }
 
   void build();
+  void addPeriod(int p, const PeriodLimit &l, const std::vector<Expr> &works);
+  void addWeekends(const std::vector<std::vector<int>> &weekends, const std::vector<Expr> &works, int base, int most);
 
   const Problem &pr_;
   unsigned ignored_;
@@ -87,6 +91,66 @@ public:
     return e;
   }
 };
+
+void Builder::addPeriod(int p, const PeriodLimit &l, const std::vector<Expr> &works) {
+  const int S = pr_.shiftCount();
+  const bool most = uses(Rule::MaxMinutesInPeriod) && l.mostMinutes >= 0;
+  const bool least = uses(Rule::MinMinutesInPeriod) && l.leastMinutes >= 0;
+  if (most || least) {
+    Expr e;
+    e.constant = l.baseMinutes;
+    for (int d = l.first; d <= l.last; ++d)
+      for (int s = 0; s < S; ++s)
+        e.add(shiftOn(p, d, s), pr_.shifts[s].minutes);
+    addRow(e, least ? l.leastMinutes : -INFINITY, most ? l.mostMinutes : INFINITY);
+  }
+  if (uses(Rule::MaxShiftsInPeriod))
+    for (int s = 0; s < l.mostShifts.size(); ++s) {
+      if (l.mostShifts[s] < 0)
+        continue;
+      Expr e;
+      e.constant = l.baseShifts[s];
+      for (int d = l.first; d <= l.last; ++d)
+        e.add(shiftOn(p, d, s), 1);
+      addRow(e, -INFINITY, l.mostShifts[s]);
+    }
+  if (uses(Rule::MaxWeekendsInPeriod) && l.mostWeekends >= 0) {
+    std::vector<std::vector<int>> weekends(size_t(l.weekendCount()));
+    for (int i = 0; i < l.weekendDays.size(); ++i)
+      if (l.weekendDays[i] >= 0)
+        weekends[size_t(i / 2)].push_back(l.weekendDays[i]);
+    addWeekends(weekends, works, l.baseWeekends, l.mostWeekends);
+  }
+}
+
+// At most `most` of the weekends (each its days) worked, `base` worked already: a
+// binary per weekend, no less than the work on each of its days.
+void Builder::addWeekends(const std::vector<std::vector<int>> &weekends, const std::vector<Expr> &works, int base,
+                          int most) {
+  Expr total;
+  total.constant = base;
+  for (const std::vector<int> &days : weekends) {
+    if (days.empty())
+      continue;
+    bool fixedWorked = false, allFixed = true;
+    for (int d : days) {
+      fixedWorked = fixedWorked || (works[size_t(d)].cols.empty() && works[size_t(d)].constant > 0);
+      allFixed = allFixed && works[size_t(d)].cols.empty();
+    }
+    if (fixedWorked || allFixed) {
+      total.constant += fixedWorked;
+      continue;
+    }
+    const int k = addCol(0, 1, 0, true);
+    for (int d : days) {
+      Expr e = works[size_t(d)];
+      e.add(k, -1);
+      addRow(e, -INFINITY, 0);
+    }
+    total.add(k, 1);
+  }
+  addRow(total, -INFINITY, most);
+}
 
 void Builder::build() {
   const int P = pr_.personCount(), D = pr_.days, S = pr_.shiftCount();
@@ -202,34 +266,14 @@ void Builder::build() {
           addRow(e, -INFINITY, 1);
         }
     if (uses(Rule::MaxWeekends) && person.maxWeekends >= 0) {
-      Expr total;
-      total.constant = person.weekendsBefore;
-      for (int w = 0; w < pr_.weekendCount(); ++w) {
-        std::vector<int> days;
-        for (int d = 0; d < D; ++d)
-          if (pr_.weekendOf(d) == w)
-            days.push_back(d);
-        if (days.empty())
-          continue;
-        bool fixedWorked = false, allFixed = true;
-        for (int d : days) {
-          fixedWorked = fixedWorked || (works[size_t(d)].cols.empty() && works[size_t(d)].constant > 0);
-          allFixed = allFixed && works[size_t(d)].cols.empty();
-        }
-        if (fixedWorked || allFixed) {
-          total.constant += fixedWorked;
-          continue;
-        }
-        const int k = addCol(0, 1, 0, true);
-        for (int d : days) {
-          Expr e = works[size_t(d)];
-          e.add(k, -1);
-          addRow(e, -INFINITY, 0);
-        }
-        total.add(k, 1);
-      }
-      addRow(total, -INFINITY, person.maxWeekends);
+      std::vector<std::vector<int>> weekends(size_t(pr_.weekendCount()));
+      for (int d = 0; d < D; ++d)
+        if (const int w = pr_.weekendOf(d); w >= 0)
+          weekends[size_t(w)].push_back(d);
+      addWeekends(weekends, works, person.weekendsBefore, person.maxWeekends);
     }
+    for (const PeriodLimit &l : person.periods)
+      addPeriod(p, l, works);
   }
   for (int d = 0; d < D; ++d)
     for (int s = 0; s < S; ++s) {
@@ -266,11 +310,25 @@ private:
   std::chrono::steady_clock::time_point deadline_;
 };
 
+// Within the simplex, where the root's LP and its cuts spend most of their time.
+class StopSimplexOnRequest : public ClpEventHandler {
+public:
+  explicit StopSimplexOnRequest(const Control *control) : control_(control) {}
+  int event(Event e) override {
+    return e == endOfIteration && control_ && control_->stopRequested() ? 0 : -1;
+  }
+  ClpEventHandler *clone() const override { return new StopSimplexOnRequest(*this); }
+private:
+  const Control *control_;
+};
+
 } // namespace
 
 MipResult solveMip(const Problem &pr, const Assignment *start, double seconds, const Control *control,
                    unsigned ignoredRules) {
   MipResult result;
+  if (control && control->stopRequested())
+    return result;
   Builder b(pr, ignoredRules);
   b.build();
   if (b.constantBroken_) {
@@ -291,6 +349,8 @@ MipResult solveMip(const Problem &pr, const Assignment *start, double seconds, c
                           b.rowCols_.data(), b.rowStarts_.data(), lengths.data());
   OsiClpSolverInterface solver;
   solver.messageHandler()->setLogLevel(0);
+  const StopSimplexOnRequest simplexHandler(control);
+  solver.getModelPtr()->passInEventHandler(&simplexHandler);
   solver.loadProblem(matrix, b.colLower_.data(), b.colUpper_.data(), b.objective_.data(),
                      b.rowLower_.data(), b.rowUpper_.data());
   for (int c = 0; c < columns; ++c)
@@ -344,8 +404,10 @@ MipResult solveMip(const Problem &pr, const Assignment *start, double seconds, c
     }
     result.objective = model.getObjValue() + b.objectiveConstant_;
   }
-  result.optimal = best && model.isProvenOptimal();
-  result.infeasible = model.isProvenInfeasible();
+  // A simplex stopped halfway proves nothing: CBC may take its LP for infeasible.
+  const bool stopped = control && control->stopRequested();
+  result.optimal = !stopped && best && model.isProvenOptimal();
+  result.infeasible = !stopped && model.isProvenInfeasible();
   return result;
 }
 

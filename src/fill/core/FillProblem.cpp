@@ -42,6 +42,18 @@ QString Problem::check() const {
   for (int v : fixed)
     if (v < Free || v >= S)
       return QStringLiteral("a fixed cell out of range");
+  for (const Person &p : people)
+    for (const PeriodLimit &l : p.periods) {
+      if (l.first < 0 || l.last >= days || l.first > l.last)
+        return QStringLiteral("%1: %2 lies outside the range").arg(p.name, l.name);
+      if ((!l.mostShifts.isEmpty() || !l.baseShifts.isEmpty()) && (l.mostShifts.size() != S || l.baseShifts.size() != S))
+        return QStringLiteral("%1: %2 limits the wrong number of shift types").arg(p.name, l.name);
+      if (l.weekendDays.size() % 2)
+        return QStringLiteral("%1: %2 has half a weekend").arg(p.name, l.name);
+      for (int d : l.weekendDays)
+        if (d < -1 || d >= days)
+          return QStringLiteral("%1: %2 has a weekend day outside the range").arg(p.name, l.name);
+    }
   for (const ShiftType &t : shifts)
     for (int n : t.notFollowedBy)
       if (n < 0 || n >= S)
@@ -101,6 +113,56 @@ Problem fromBenchmark(const bench_format::Instance &in) {
   return pr;
 }
 
+QString counted(long long n, const char *one, const char *many) {
+  return QStringLiteral("%1 %2").arg(n).arg(QLatin1String(n == 1 ? one : many));
+}
+
+namespace {
+
+// A week's or a month's limits against a row.
+int periodViolation(const Problem &pr, int p, const PeriodLimit &l, const int *row, QVector<Break> *breaks) {
+  const int S = pr.shiftCount();
+  int v = 0;
+  auto add = [&](Rule rule, int day, int amount, const QString &text) {
+    v += amount;
+    if (breaks)
+      breaks->append({rule, p, day, text});
+  };
+  int minutes = l.baseMinutes;
+  QVarLengthArray<int, 64> counts(S);
+  std::fill(counts.begin(), counts.end(), 0);
+  for (int d = l.first; d <= l.last; ++d)
+    if (const int x = row[d]; x >= 0) {
+      minutes += pr.shifts[x].minutes;
+      ++counts[x];
+    }
+  if (l.mostMinutes >= 0 && minutes > l.mostMinutes)
+    add(Rule::MaxMinutesInPeriod, l.first, (minutes - l.mostMinutes + 59) / 60,
+        QStringLiteral("%1 in %2; most %3").arg(counted(minutes, "minute", "minutes"), l.name).arg(l.mostMinutes));
+  if (l.leastMinutes >= 0 && minutes < l.leastMinutes)
+    add(Rule::MinMinutesInPeriod, l.first, (l.leastMinutes - minutes + 59) / 60,
+        QStringLiteral("%1 in %2; least %3").arg(counted(minutes, "minute", "minutes"), l.name).arg(l.leastMinutes));
+  for (int s = 0; s < l.mostShifts.size(); ++s) {
+    const int n = counts[s] + l.baseShifts[s];
+    if (l.mostShifts[s] >= 0 && n > l.mostShifts[s])
+      add(Rule::MaxShiftsInPeriod, l.first, n - l.mostShifts[s],
+          QStringLiteral("%1 %2 in %3; most %4").arg(n).arg(pr.shifts[s].code, l.name).arg(l.mostShifts[s]));
+  }
+  if (l.mostWeekends >= 0) {
+    int worked = l.baseWeekends;
+    for (int w = 0; w < l.weekendCount(); ++w) {
+      const int a = l.weekendDays[2 * w], b = l.weekendDays[2 * w + 1];
+      worked += (a >= 0 && row[a] >= 0) || (b >= 0 && row[b] >= 0);
+    }
+    if (worked > l.mostWeekends)
+      add(Rule::MaxWeekendsInPeriod, l.first, worked - l.mostWeekends,
+          QStringLiteral("%1 in %2; most %3").arg(counted(worked, "weekend", "weekends"), l.name).arg(l.mostWeekends));
+  }
+  return v;
+}
+
+} // namespace
+
 static bool forbids(const Problem &pr, int first, int next) {
   if (first < 0 || next < 0)
     return false;
@@ -138,14 +200,15 @@ int rowViolation(const Problem &pr, int p, const int *row, QVector<Break> *break
     const int most = person.maxShifts[s];
     if (most >= 0 && counts[s] > most)
       add(Rule::MaxShifts, 0, counts[s] - most, [&] {
-        return QStringLiteral("%1 %2 shifts; most %3").arg(counts[s]).arg(pr.shifts[s].code).arg(most); });
+        return QStringLiteral("%1 %2 %3; most %4").arg(counts[s]).arg(pr.shifts[s].code)
+            .arg(QLatin1String(counts[s] == 1 ? "shift" : "shifts")).arg(most); });
   }
   if (person.maxMinutes >= 0 && minutes > person.maxMinutes)
     add(Rule::MaxMinutes, 0, (minutes - person.maxMinutes + 59) / 60, [&] {
-      return QStringLiteral("%1 minutes worked; most %2").arg(minutes).arg(person.maxMinutes); });
+      return QStringLiteral("%1 worked; most %2").arg(counted(minutes, "minute", "minutes")).arg(person.maxMinutes); });
   if (person.minMinutes >= 0 && minutes < person.minMinutes)
     add(Rule::MinMinutes, 0, (person.minMinutes - minutes + 59) / 60, [&] {
-      return QStringLiteral("%1 minutes worked; least %2").arg(minutes).arg(person.minMinutes); });
+      return QStringLiteral("%1 worked; least %2").arg(counted(minutes, "minute", "minutes")).arg(person.minMinutes); });
 
   // Runs of work and of days off; those touching an edge of the range are not held
   // to the least-rules, and the work days just outside count toward the most.
@@ -167,7 +230,7 @@ int rowViolation(const Problem &pr, int p, const int *row, QVector<Break> *break
           return QStringLiteral("%1 in a row; least %2").arg(length).arg(person.minConsecutive); });
     } else if (!touchesEdge && person.minConsecutiveOff > 0 && length < person.minConsecutiveOff) {
       add(Rule::MinConsecutiveOff, start, person.minConsecutiveOff - length, [&] {
-        return QStringLiteral("%1 days off in a row; least %2").arg(length).arg(person.minConsecutiveOff); });
+        return QStringLiteral("%1 off in a row; least %2").arg(counted(length, "day", "days")).arg(person.minConsecutiveOff); });
     }
     start = end + 1;
   }
@@ -184,8 +247,10 @@ int rowViolation(const Problem &pr, int p, const int *row, QVector<Break> *break
     }
     if (worked > person.maxWeekends)
       add(Rule::MaxWeekends, firstDay, worked - person.maxWeekends, [&] {
-        return QStringLiteral("%1 weekends worked; most %2").arg(worked).arg(person.maxWeekends); });
+        return QStringLiteral("%1 worked; most %2").arg(counted(worked, "weekend", "weekends")).arg(person.maxWeekends); });
   }
+  for (const PeriodLimit &l : person.periods)
+    v += periodViolation(pr, p, l, row, breaks);
   return v;
 }
 

@@ -22,6 +22,22 @@ struct ShiftType {
   bool night = false;           // counts for the even spread of nights
 };
 
+// A limit over a week or a month that the range touches: its days within the range,
+// and what the days outside the range and the typed absences in it already count.
+// A limit below zero is not set.
+struct PeriodLimit {
+  QString name;                 // "the week of 4 Jan", "January 2027"
+  int first = 0, last = 0;      // days of the range within the period
+  int baseMinutes = 0;
+  int mostMinutes = -1, leastMinutes = -1;
+  QVector<int> baseShifts;      // per shift type; both empty when no shift is limited
+  QVector<int> mostShifts;
+  int mostWeekends = -1;
+  int baseWeekends = 0;         // weekends already worked outside the range
+  QVector<int> weekendDays;     // per weekend partly in the range: its two days, -1 outside it
+  int weekendCount() const { return int(weekendDays.size()) / 2; }
+};
+
 // A person's rules over the range; a limit below zero is not set.
 struct Person {
   QString name;
@@ -39,6 +55,7 @@ struct Person {
   int shiftAfter = Off;
   int fixedMinutes = 0;         // absences in the range that count as hours
   int weekendsBefore = 0;       // weekends worked in the period outside the range
+  QVector<PeriodLimit> periods; // weeks and months
 };
 
 struct Problem {
@@ -74,7 +91,8 @@ using Assignment = QVector<int>;
 
 enum class Rule {
   NotFollowedBy, MaxShifts, MinMinutes, MaxMinutes, MaxConsecutive, MinConsecutive,
-  MinConsecutiveOff, MaxWeekends, FixedCell
+  MinConsecutiveOff, MaxWeekends, FixedCell,
+  MaxMinutesInPeriod, MinMinutesInPeriod, MaxShiftsInPeriod, MaxWeekendsInPeriod
 };
 
 struct Break {
@@ -97,6 +115,9 @@ struct Score {
 // One person's row against that person's rules. Returns the amount by which the
 // rules are broken (0 when all hold), adding each break to breaks when given.
 int rowViolation(const Problem &problem, int person, const int *row, QVector<Break> *breaks = nullptr);
+
+// "1 day", "2 days": a count with its noun in the right number.
+QString counted(long long n, const char *one, const char *many);
 
 Score evaluate(const Problem &problem, const Assignment &roster, QVector<Break> *breaks = nullptr);
 

@@ -48,6 +48,81 @@ RosterProblem BuildRosterProblem(const RulesModel &model, const RuleGrid &grid, 
     const int16_t c = grid.at(r, day).code;
     return c >= 0 ? shiftOfCode[size_t(c)] : int(Off);
   };
+  const int first = range.firstDay, last = range.lastDay;
+  auto inRange = [&](int day) { return day >= first && day <= last; };
+  // The weekends whose Saturday lies in saturdays .. lastSaturday: those worked outside the
+  // range in the base, the others by their days in the range.
+  auto weekendLimit = [&](int r, int saturday, int lastSaturday, const QString &name) {
+    PeriodLimit l;
+    l.name = name;
+    l.first = 0;
+    l.last = D - 1;
+    for (int sat = saturday; sat <= lastSaturday; sat += 7) {
+      bool workedOutside = false, any = false;
+      for (int day : {sat, sat + 1}) {
+        if (inRange(day))
+          any = true;
+        else
+          workedOutside = workedOutside || shiftAt(r, day) >= 0;
+      }
+      if (workedOutside)
+        ++l.baseWeekends;
+      else if (any)
+        l.weekendDays << (inRange(sat) ? sat - first : -1) << (inRange(sat + 1) ? sat + 1 - first : -1);
+    }
+    return l;
+  };
+  // The weeks and months the range touches, as limits on the person's row; returns the
+  // weekends of the range that are worked outside it.
+  auto addPeriods = [&](Person &person, const Contract &c, int r) {
+    const auto period = [&](Period kind, int a, int b, const QString &name) {
+      const size_t i = size_t(kind);
+      PeriodLimit l = kind == Period::Month && c.mostWeekendsPerMonth
+          ? weekendLimit(r, a + (6 - IsoWeekday(a) + 7) % 7, b, name) : PeriodLimit{};
+      l.name = name;
+      l.first = std::max(a, first) - first;
+      l.last = std::min(b, last) - first;
+      if (kind == Period::Month && c.mostWeekendsPerMonth)
+        l.mostWeekends = *c.mostWeekendsPerMonth;
+      l.mostMinutes = c.mostMinutes[i].value_or(-1);
+      // The least-rules hold for weeks and months lying wholly inside the range.
+      l.leastMinutes = a >= first && b <= last ? c.leastMinutes[i].value_or(-1) : -1;
+      for (const auto &[code, limits] : c.mostShifts) {
+        const int k = model.codeIndex(code);
+        if (!limits[i] || k < 0 || shiftOfCode[size_t(k)] < 0)
+          continue;
+        if (l.mostShifts.isEmpty()) {
+          l.mostShifts = QVector<int>(S, -1);
+          l.baseShifts = QVector<int>(S, 0);
+        }
+        l.mostShifts[shiftOfCode[size_t(k)]] = *limits[i];
+      }
+      if (l.mostMinutes < 0 && l.leastMinutes < 0 && l.mostShifts.isEmpty() && l.mostWeekends < 0)
+        return;
+      for (int day = a; day <= b; ++day) {
+        if (!grid.holds(day))
+          continue;
+        const RuleCell &cell = grid.at(r, day);
+        const int s = cell.code >= 0 ? shiftOfCode[size_t(cell.code)] : -1;
+        if (inRange(day) && (cell.code == kEmpty || s >= 0))
+          continue;   // the row's own
+        l.baseMinutes += cell.minutes;
+        if (s >= 0 && !l.baseShifts.isEmpty())
+          ++l.baseShifts[s];
+      }
+      person.periods.append(l);
+    };
+    for (int w = first - (IsoWeekday(first) - 1); w <= last; w += 7)
+      period(Period::Week, w, w + 6,
+             QStringLiteral("the week of %1").arg(qv::DateOfDayNumber(w).toString(QStringLiteral("ddd d MMM"))));
+    for (int m = first; m <= last;) {
+      const QDate date = qv::DateOfDayNumber(m);
+      const int a = qv::DayNumber(date.year(), date.month(), 1), b = a + date.daysInMonth() - 1;
+      period(Period::Month, a, b, date.toString(QStringLiteral("MMMM yyyy")));
+      m = b + 1;
+    }
+    return weekendLimit(r, first - 1 + (6 - IsoWeekday(first - 1) + 7) % 7, last, QString()).baseWeekends;
+  };
   for (int p = 0; p < P; ++p) {
     const int r = gridRows[size_t(p)];
     rp.rows.push_back(grid.rows[size_t(r)]);
@@ -66,6 +141,15 @@ RosterProblem BuildRosterProblem(const RulesModel &model, const RuleGrid &grid, 
     person.minConsecutive = c.leastDaysInRow.value_or(-1);
     person.minConsecutiveOff = c.leastDaysOffInRow.value_or(-1);
     person.maxWeekends = c.mostWeekendsInRange.value_or(-1);
+    const int rangeWeekendsBase = addPeriods(person, c, r);
+    if (rangeWeekendsBase > 0 && c.mostWeekendsInRange) {
+      // A weekend the range cuts is worked already outside it: counted as the check counts it.
+      PeriodLimit l = weekendLimit(r, range.firstDay - 1 + (6 - IsoWeekday(range.firstDay - 1) + 7) % 7,
+                                   range.lastDay, QStringLiteral("the range"));
+      l.mostWeekends = person.maxWeekends;
+      person.periods.append(l);
+      person.maxWeekends = -1;
+    }
     person.shiftBefore = shiftAt(r, range.firstDay - 1);
     person.shiftAfter = shiftAt(r, range.lastDay + 1);
     for (int day = range.firstDay - 1; shiftAt(r, day) >= 0; --day)
@@ -78,7 +162,7 @@ RosterProblem BuildRosterProblem(const RulesModel &model, const RuleGrid &grid, 
         continue;   // free to fill
       const int s = cell.code >= 0 ? shiftOfCode[size_t(cell.code)] : -1;
       pr.fixed[pr.cell(p, d)] = s >= 0 ? s : Off;
-      if (cell.code >= 0 && model.codes[size_t(cell.code)].kind == CodeKind::Absence)
+      if (s < 0)
         person.fixedMinutes += cell.minutes;
     }
   }
@@ -155,8 +239,8 @@ RosterFillOutcome FinishFill(qv::RosterDoc &doc, const RulesModel &model, FillJo
           RuleCell{int16_t(code), model.codes[size_t(code)].length()};
     }
   out.after = ScoreRange(model, grid, range.firstDay, range.lastDay);
-  // Limits per week and per month are checked here, not searched: a fill that would
-  // break one that was kept before is not written.
+  // The check itself has the last word: a fill that would break a rule that was kept
+  // before is not written.
   for (const RuleBreak &b : out.after.breaks)
     if (std::find(out.before.breaks.begin(), out.before.breaks.end(), b) == out.before.breaks.end())
       out.refused << QStringLiteral("%1: %2").arg(b.person, b.text);

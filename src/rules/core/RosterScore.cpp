@@ -133,7 +133,7 @@ private:
             if (near(d, e)) {
                 if (on && contract.mostDaysInRow && len > *contract.mostDaysInRow)
                     add(Rule::MostDaysInRow, d, e, len, *contract.mostDaysInRow, Period::Range, QString(),
-                        QString::number(len) + QLatin1String(" shifts in a row; most ") + QString::number(*contract.mostDaysInRow));
+                        QString::number(len) + (len == 1 ? QLatin1String(" shift") : QLatin1String(" shifts")) + QLatin1String(" in a row; most ") + QString::number(*contract.mostDaysInRow));
                 if (on && !touches && contract.leastDaysInRow && len < *contract.leastDaysInRow)
                     add(Rule::LeastDaysInRow, d, e, len, *contract.leastDaysInRow, Period::Range, QString(),
                         QString::number(len) + (len == 1 ? QLatin1String(" shift") : QLatin1String(" shifts")) + QLatin1String(" in a row; least ") +
@@ -164,10 +164,10 @@ private:
         const QString where = QLatin1String(periodWords(p));
         if (const auto& most = contract.mostMinutes[i]; most && minutes > *most)
             add(Rule::MostMinutes, a, b, minutes, *most, p, QString(),
-                hoursText(minutes) + QLatin1String(" hours ") + where + QLatin1String("; most ") + hoursText(*most));
+                hoursText(minutes) + (minutes == 60 ? QLatin1String(" hour ") : QLatin1String(" hours ")) + where + QLatin1String("; most ") + hoursText(*most));
         if (const auto& least = contract.leastMinutes[i]; whole && least && minutes < *least)
             add(Rule::LeastMinutes, a, b, minutes, *least, p, QString(),
-                hoursText(minutes) + QLatin1String(" hours ") + where + QLatin1String("; least ") + hoursText(*least));
+                hoursText(minutes) + (minutes == 60 ? QLatin1String(" hour ") : QLatin1String(" hours ")) + where + QLatin1String("; least ") + hoursText(*least));
         for (const auto& [name, limits] : contract.mostShifts) {
             const auto& most = limits[i];
             const int k = rules.model.codeIndex(name);

@@ -65,6 +65,21 @@ int count(const Assignment &roster, const Problem &pr, int p, int shift) {
   return n;
 }
 
+int worked(const Assignment &roster, const Problem &pr, int p, int first, int last) {
+  int n = 0;
+  for (int d = first; d <= last; ++d)
+    n += roster[pr.cell(p, d)] >= 0;
+  return n;
+}
+
+PeriodLimit weekLimit(int first, int last) {
+  PeriodLimit l;
+  l.name = QStringLiteral("the week");
+  l.first = first;
+  l.last = last;
+  return l;
+}
+
 struct RuleCase {
   const char *name;
   std::function<Problem()> make;
@@ -138,6 +153,59 @@ const std::vector<RuleCase> &ruleCases() {
        200, [](const Problem &, const Assignment &r) {
          const bool first = r[5] >= 0 || r[6] >= 0, second = r[12] >= 0 || r[13] >= 0;
          return !(first && second) && (first || second);
+       }},
+      // Weeks and months: a part of the range, with what the days outside it already hold.
+      {"most minutes in a week",
+       [] {
+         Problem pr = tiny(1, 14);
+         needEveryDay(pr, 0);
+         pr.people[0].periods = {weekLimit(0, 3), weekLimit(4, 10)};
+         pr.people[0].periods[0].baseMinutes = 2 * 480;
+         pr.people[0].periods[0].mostMinutes = 3 * 480;
+         pr.people[0].periods[1].mostMinutes = 3 * 480;
+         return pr;
+       },
+       700, [](const Problem &pr, const Assignment &r) {
+         return worked(r, pr, 0, 0, 3) == 1 && worked(r, pr, 0, 4, 10) == 3 && worked(r, pr, 0, 11, 13) == 3;
+       }},
+      {"least minutes in a week",
+       [] {
+         Problem pr = tiny(1, 14);
+         needEveryDay(pr, 0, 0);
+         needEveryDay(pr, 1, 0);
+         pr.people[0].periods = {weekLimit(2, 8)};
+         pr.people[0].periods[0].baseMinutes = 480;
+         pr.people[0].periods[0].leastMinutes = 4 * 480;
+         return pr;
+       },
+       3, [](const Problem &pr, const Assignment &r) { return worked(r, pr, 0, 2, 8) == 3; }},
+      {"most shifts of a type in a month",
+       [] {
+         Problem pr = tiny(1, 7);
+         needEveryDay(pr, 1);
+         PeriodLimit month = weekLimit(0, 6);
+         month.mostShifts = {-1, 3};
+         month.baseShifts = {0, 1};
+         pr.people[0].periods = {month};
+         return pr;
+       },
+       500, [](const Problem &pr, const Assignment &r) { return count(r, pr, 0, 1) == 2; }},
+      {"most weekends in a month",
+       [] {
+         Problem pr = tiny(1, 21);
+         pr.firstWeekday = 7;   // a Sunday whose Saturday lies before the range
+         needEveryDay(pr, 0, 0);
+         for (int d : {0, 6, 7, 13, 14, 20}) pr.requirement[pr.cover(d, 0)] = 1;
+         PeriodLimit month = weekLimit(0, 20);
+         month.mostWeekends = 2;
+         month.baseWeekends = 1;   // a weekend of the month before the range, worked
+         month.weekendDays = {-1, 0, 6, 7, 13, 14, 20, -1};
+         pr.people[0].periods = {month};
+         return pr;
+       },
+       400, [](const Problem &pr, const Assignment &r) {
+         const int weekends = (r[0] >= 0) + (worked(r, pr, 0, 6, 7) > 0) + (worked(r, pr, 0, 13, 14) > 0) + (r[20] >= 0);
+         return weekends == 1 && worked(r, pr, 0, 0, 20) == 2;
        }},
       {"a day off stays off",
        [] { Problem pr = tiny(1, 7); needEveryDay(pr, 0); pr.fixed[3] = Off; return pr; },
@@ -314,8 +382,9 @@ private slots:
     QTest::addColumn<QString>("message");
     QTest::newRow("least minutes") << 0
         << "Bob: least 4320 minutes worked or most 2 days in a row or least 2 days off in a row cannot be kept";
-    QTest::newRow("weekends typed") << 1 << "Bob: most 1 weekends worked cannot be kept";
+    QTest::newRow("weekends typed") << 1 << "Bob: most 1 weekend worked cannot be kept";
     QTest::newRow("typed N then D") << 2 << "Bob: shifts that may not follow one another cannot be kept";
+    QTest::newRow("least minutes in a week") << 3 << "Bob: least minutes in a week or a month cannot be kept";
   }
   void impossibleRulesAreNamed() {
     QFETCH(int, which);
@@ -331,6 +400,12 @@ private slots:
       bob.maxWeekends = 1;
       pr.fixed[pr.cell(1, 5)] = 0;
       pr.fixed[pr.cell(1, 13)] = 0;
+    } else if (which == 3) {
+      PeriodLimit week = weekLimit(7, 13);
+      week.leastMinutes = 6 * 480;
+      bob.periods = {week};
+      pr.fixed[pr.cell(1, 8)] = Off;
+      pr.fixed[pr.cell(1, 11)] = Off;
     } else {
       pr.fixed[pr.cell(1, 3)] = 1;
       pr.fixed[pr.cell(1, 4)] = 0;

@@ -171,6 +171,68 @@ private slots:
     QCOMPARE(bytesOf(path), before);
   }
 
+  // Limits per week and per month hold in the fill, counting the typed cells of the week
+  // or month outside the range; without them the cover would have each person work more.
+  void weekAndMonthLimitsHold_data() {
+    QTest::addColumn<int>("which");
+    QTest::newRow("most minutes in a week") << 0;
+    QTest::newRow("most N in a month") << 1;
+    QTest::newRow("most weekends in a month") << 2;
+  }
+  void weekAndMonthLimitsHold() {
+    QFETCH(int, which);
+    const QString path = makeRoster(QStringLiteral("periods-%1.mdb").arg(which));
+    Roster r = openRoster(path);
+    QVERIFY(r.doc);
+    const int first = rules::InstanceFirstDay();
+    // Typed before the range: D for A and C on Monday, N for B; D for B on Sunday 3 January.
+    QVERIFY(r.doc->run(QStringLiteral("Typing"), [&] {
+      return r.doc->setDayText(0, first, QStringLiteral("D")) && r.doc->setDayText(1, first, QStringLiteral("N"))
+          && r.doc->setDayText(2, first, QStringLiteral("D")) && r.doc->setDayText(1, first - 1, QStringLiteral("D"));
+    }));
+    rules::Contract &a = r.model.contracts[QStringLiteral("A")];
+    rules::Contract &b = r.model.contracts[QStringLiteral("B")];
+    rules::Contract &c = r.model.contracts[QStringLiteral("C")];
+    const auto week = size_t(rules::Period::Week), month = size_t(rules::Period::Month);
+    if (which == 0) {
+      for (rules::Contract *k : {&a, &b, &c})
+        k->mostMinutes[week] = 3 * 480;
+    } else if (which == 1) {
+      for (rules::Contract *k : {&a, &b})
+        k->mostShifts[QStringLiteral("N")][month] = 1;
+    } else {
+      a.mostWeekendsPerMonth = 0;
+      b.mostWeekendsPerMonth = 1;   // the weekend of 2 and 3 January is worked already
+    }
+    fill::RosterRange range{first + 1, first + 6, {}};
+    fill::Options options;
+    options.seconds = 5;
+    const fill::RosterFillOutcome out = fill::FillRoster(*r.doc, r.model, range, options);
+    QVERIFY2(out.refused.isEmpty(), qPrintable(out.refused.join(QStringLiteral("; "))));
+    QVERIFY(out.written);
+    const rules::RuleGrid grid = rules::ReadRuleGrid(*r.doc, r.model, first + 1, first + 6);
+    const rules::RosterScore score = rules::ScoreRange(r.model, grid, first + 1, first + 6);
+    QVERIFY2(score.breaks.empty(), qPrintable(score.breaks.empty() ? QString() : score.breaks[0].text));
+    auto shifts = [&](int row, int from, int to, const QStringList &codes) {
+      int n = 0;
+      for (int day = from; day <= to; ++day)
+        n += codes.contains(r.text(row, day));
+      return n;
+    };
+    if (which == 0) {
+      for (int row = 0; row < 3; ++row)
+        QVERIFY(shifts(row, 0, 6, {"D", "N"}) <= 3);
+      QCOMPARE(shifts(0, 1, 6, {"D", "N"}) + shifts(1, 1, 6, {"D", "N"}) + shifts(2, 1, 6, {"D", "N"}), 6);
+    } else if (which == 1) {
+      QCOMPARE(shifts(0, 0, 6, {"N"}), 1);
+      QCOMPARE(shifts(1, 0, 6, {"N"}), 1);
+    } else {
+      QCOMPARE(shifts(0, 5, 6, {"D", "N"}), 0);
+      QCOMPARE(shifts(1, 5, 6, {"D", "N"}), 0);
+      QVERIFY(shifts(2, 5, 6, {"D", "N"}) > 0);
+    }
+  }
+
   void usageErrors_data() {
     QTest::addColumn<QStringList>("arguments");
     QTest::newRow("no --to") << QStringList{"--from", "2027-01-04", "R"};

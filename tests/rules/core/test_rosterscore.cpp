@@ -181,6 +181,12 @@ void TestRosterScore::hardRules_data()
     QTest::newRow("most weekends in a month")
         << "mostWeekendsPerMonth=1" << week0 + ". . . . . D . . . . . . . E" << QString()
         << QStringList{"2027-01-01..2027-01-31 2 weekends in the month; most 1"};
+    QTest::newRow("one shift in a row, none allowed")
+        << "mostDaysInRow=0" << week0 + ". D ." << QString()
+        << QStringList{"2027-01-05..2027-01-05 1 shift in a row; most 0"};
+    QTest::newRow("one hour in the week, none allowed")
+        << "mostMinutes.week=0" << week0 + ". H_1" << QString()
+        << QStringList{"2027-01-04..2027-01-10 1 hour in the week; most 0"};
     QTest::newRow("most weekends over the range")
         << "mostWeekendsInRange=1" << week0 + ". . . . . . N . . . . . D" << QString()
         << QStringList{"2027-01-04..2027-01-17 2 weekends in the range; most 1"};
