@@ -19,8 +19,10 @@
 #include "app/RosterFiles.h"
 #include "platform/StoreFailure.h"
 #include "rules/CheckRulesWindow.h"
+#include "fill/FillRosterDialog.h"
 #include "rules/CoverDialog.h"
 #include "rules/PeopleDialog.h"
+#include "rules/WishDialog.h"
 #include "view/core/WindowModel.h"
 #include "rules/core/RulesStore.h"
 #include "store/DayNumber.h"
@@ -180,6 +182,9 @@ void MainWindow::wireCommands()
         {peopleAction, nullptr, {}, 0, [this] { OpenPeople(false); }, {}},
         {personContractAction, nullptr, {}, 0, [this] { OpenPeople(true); }, {}},
         {coverAction, nullptr, {}, 0, [this] { OpenCover(); }, {}},
+        {fillRosterAction, nullptr, {}, 0, [this] { OpenFill(false); }, {}},
+        {wishAction, nullptr, {}, 0, [this] { OpenWish(); }, {}},
+        {fillRosterBlockAction, nullptr, {}, 0, [this] { OpenFill(true); }, {}},
         {codeColoursAction, nullptr, {}, 0, [this] { aids->ShowColours(codeColoursAction->isChecked()); }, {}},
         {staffingLineAction, nullptr, {}, 0, [this] { aids->ShowStaffing(staffingLineAction->isChecked()); }, {}},
         {repeatPatternAction, nullptr, {}, 0, [this] { aids->RepeatPattern(); }, {}},
@@ -356,6 +361,95 @@ void MainWindow::OpenCover()
             return true;
         return RunCommand(QStringLiteral("Cover"), [&] { return rules::SaveCover(*doc, cover); });
     };
+    dialog->open();
+}
+
+void MainWindow::OpenFill(bool fromBlock)
+{
+    if (!doc || !m.RosterDb)
+        return;
+    CommitOpenEdit();
+    QString error;
+    const rules::RulesModel model = rules::ReadRules(*m.RosterDb, &error);
+    if (!error.isEmpty()) {
+        ReportStoreFailure(error);
+        return;
+    }
+    if (std::none_of(model.codes.begin(), model.codes.end(),
+                     [](const rules::CodeMeaning& c) { return c.kind == rules::CodeKind::Work; })) {
+        platform().msgBox(QStringLiteral("No code is a shift yet: give codes the kind Shift in Tools > Codes... first."),
+                          MbExclamation, QStringLiteral("Fill Roster"));
+        return;
+    }
+    FillRosterDialog::Proposal p;
+    const QDate shown = DateOfDayNumber(rosterWindow.firstDay());
+    p.first = QDate(shown.year(), shown.month(), 1);
+    p.last = p.first.addMonths(1).addDays(-1);
+    if (const std::optional<int> row = ParseBookmark(rosterGrid->bookmark()); row && *row < doc->rowCount())
+        p.currentRow = *row;
+    const ChosenBlock& block = blockSelection->block();
+    if (block.firstCol > 0) {
+        const std::optional<int> row = ParseBookmark(rosterGrid->rowBookmark(block.row));
+        int first = -1, last = -1;
+        for (int k = block.firstCol; k <= std::min(block.lastCol, rosterGrid->columnCount() - 1); ++k)
+            if (rosterWindow.isDayColumn(k)) {
+                const int day = rosterWindow.dayOfColumn(k);
+                first = first < 0 ? day : std::min(first, day);
+                last = std::max(last, day);
+            }
+        if (row && *row < doc->rowCount() && first > 0) {
+            p.blockChosen = true;
+            p.blockRow = *row;
+            if (fromBlock) {
+                p.first = DateOfDayNumber(first);
+                p.last = DateOfDayNumber(last);
+            }
+        }
+    }
+    p.fromBlock = fromBlock && p.blockChosen;
+    auto* dialog = new FillRosterDialog(*doc, model, p, this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->open();
+}
+
+void MainWindow::OpenWish()
+{
+    if (!doc || !m.RosterDb)
+        return;
+    CommitOpenEdit();
+    const std::optional<int> row = ParseBookmark(rosterGrid->bookmark());
+    const int col = rosterWindow.currentColumn();
+    if (!row || *row >= doc->rowCount() || doc->name(*row).isEmpty() || !rosterWindow.isDayColumn(col)) {
+        platform().msgBox(QStringLiteral("First go to a day in the row of a person with a name, then choose Wish..."),
+                          MbInformation, QStringLiteral("Wish"));
+        return;
+    }
+    QString error;
+    const rules::RulesModel model = rules::ReadRules(*m.RosterDb, &error);
+    if (!error.isEmpty()) {
+        ReportStoreFailure(error);
+        return;
+    }
+    QStringList codes;
+    for (const rules::CodeMeaning& c : model.codes)
+        if (c.kind == rules::CodeKind::Work)
+            codes << c.code;
+    if (codes.isEmpty()) {
+        platform().msgBox(QStringLiteral("No code is a shift yet: give codes the kind Shift in Tools > Codes... first."),
+                          MbExclamation, QStringLiteral("Wish"));
+        return;
+    }
+    const QString person = doc->name(*row);
+    const int day = rosterWindow.dayOfColumn(col);
+    rules::Wishes today;
+    for (const rules::Wish& w : model.wishes)
+        if (w.person == person && w.day == day)
+            today.push_back(w);
+    auto* dialog = new WishDialog(person, day, codes, today, this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(dialog, &QDialog::accepted, this, [this, dialog, person, day] {
+        RunCommand(QStringLiteral("Wish"), [&] { return rules::SetWish(*doc, person, day, dialog->code(), dialog->wish()); });
+    });
     dialog->open();
 }
 

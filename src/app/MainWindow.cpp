@@ -192,6 +192,7 @@ void MainWindow::buildMenus()
     moveRowUpAction = item(editMenu, "moveRowUpAction", QStringLiteral("Move Row &Up              Ctrl+U"));
     moveRowDownAction = item(editMenu, "moveRowDownAction", QStringLiteral("Move Row &Down         Ctrl+D"));
     personContractAction = item(editMenu, "personContractAction", QStringLiteral("Per&son's Contract..."));
+    wishAction = item(editMenu, "wishAction", QStringLiteral("&Wish..."));
     editMenu->addSeparator();
     copyCellAction = item(editMenu, "copyCellAction", QStringLiteral("&Copy Cell                       Ctrl+C"));
     pasteCellAction = item(editMenu, "pasteCellAction", QStringLiteral("P&aste Cell                      Shift+Ins"));
@@ -201,6 +202,7 @@ void MainWindow::buildMenus()
     editImportHolidaysAction =
         item(editMenu, "editImportHolidaysAction", QStringLiteral("&Import Public Holidays..."));
     repeatPatternAction = item(editMenu, "repeatPatternAction", QStringLiteral("Repeat Pa&ttern..."));
+    fillRosterAction = item(editMenu, "fillRosterAction", QStringLiteral("Fill R&oster..."));
     editMenu->addSeparator();
     findAction = item(editMenu, "findAction", QStringLiteral("&Find..."));
     findNextAction = item(editMenu, "findNextAction", QStringLiteral("Find &Next"));
@@ -262,6 +264,7 @@ void MainWindow::buildMenus()
     copyBlockAction = item(blockMenu, "copyBlockAction", QStringLiteral("Copy Block"));
     pasteAgainAction = item(blockMenu, "pasteAgainAction", QStringLiteral("Paste Again "), false);
     deleteBlockAction = item(blockMenu, "deleteBlockAction", QStringLiteral("Delete Block"));
+    fillRosterBlockAction = item(blockMenu, "fillRosterBlockAction", QStringLiteral("Fill Roster..."));
     repeatBlockAction = item(blockMenu, "repeatBlockAction", QStringLiteral("Repeat Pattern..."));
     blockMenu->addSeparator();
     cancelBlockAction = item(blockMenu, "cancelBlockAction", QStringLiteral("Cancel"));

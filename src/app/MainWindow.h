@@ -87,7 +87,8 @@ public:
     std::unique_ptr<PlanningAids> aids;
     QTimer* logPause = nullptr;
     QAction *checkRulesAction = nullptr, *peopleAction = nullptr, *personContractAction = nullptr,
-            *coverAction = nullptr;
+            *coverAction = nullptr, *fillRosterAction = nullptr, *fillRosterBlockAction = nullptr,
+            *wishAction = nullptr;
     QPointer<CheckRulesWindow> checkRules;    // the roster's log is folded into its file in a pause
 
     QMainWindow* mainWindow() override { return this; }
@@ -114,6 +115,11 @@ public:
     void OpenPeople(bool currentPerson);
     // Tools > Cover...: the people each shift needs, stored as one command.
     void OpenCover();
+    // Edit > Fill Roster... (the month on screen proposed) and the block popup's (the
+    // block's row and days proposed).
+    void OpenFill(bool fromBlock);
+    // Edit > Wish...: the current row's person's wish for the current cell's day.
+    void OpenWish();
 
     // The settings as the window holds them now, for WriteSettings.
     CurrentSettings currentSettings() const override;

@@ -3,10 +3,21 @@
 #include <QApplication>
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QFontMetricsF>
 
 namespace qv {
 
 namespace {
+
+// What a reader sees: some faces of fixed pitch (Noto Sans Mono) are not said to be so by
+// fontconfig, but in each "iiii" is as wide as "MMMM".
+bool monospaced(const QFont& font)
+{
+    if (QFontInfo(font).fixedPitch())
+        return true;
+    const QFontMetricsF m(font);
+    return qFuzzyCompare(m.horizontalAdvance(QStringLiteral("iiii")), m.horizontalAdvance(QStringLiteral("MMMM")));
+}
 
 // A family that is installed under that name (not a substitute), of variable pitch and with
 // Latin letters, so that it is a face a dialog can be read in.
@@ -14,8 +25,8 @@ bool usableProportional(const QString& family)
 {
     if (!QFontDatabase::writingSystems(family).contains(QFontDatabase::Latin))
         return false;
-    const QFontInfo info{QFont(family)};
-    return info.family().compare(family, Qt::CaseInsensitive) == 0 && !info.fixedPitch();
+    const QFont font(family);
+    return QFontInfo(font).family().compare(family, Qt::CaseInsensitive) == 0 && !monospaced(font);
 }
 
 QString proportionalFamily()
@@ -42,7 +53,7 @@ QString proportionalFamily()
 
 QFont proportionalInterfaceFont(const QFont& font)
 {
-    if (!QFontInfo(font).fixedPitch())
+    if (!monospaced(font))
         return font;
     const QString family = proportionalFamily();
     if (family.isEmpty())
