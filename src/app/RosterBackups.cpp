@@ -107,7 +107,7 @@ void RosterBackups::Start(const QString& rosterPath, const QDate& today)
             worker = nullptr;
         thread->deleteLater();
         // A line for the roster on screen only, and never over a block fill's instructions.
-        if (result->error.isEmpty() || rosterPath != w.m.RosterPath || w.blockCommands->filling())
+        if (result->error.isEmpty() || rosterPath != w.m.RosterPath || w.editMode.is(EditMode::Filling))
             return;
         if (!notice)
             notice = new CaptionNotice(w.statusCaption);

@@ -106,8 +106,7 @@ void LoadStep(MainWindow& w)
     m.StartTick = WholeSeconds(p.secondsSinceMidnight());
 
     InitLayout(w);
-    w.blockSelection->EndDrag();
-    w.blockCommands->EndFill();
+    w.editMode.clear(EditMode::Dragging | EditMode::Filling);
 
     v.dayHeader.reset(3, w.rosterWindow.lastColumn() + 1);
     v.copiedBlock.reset(2, w.rosterWindow.lastColumn() + 1);

@@ -121,7 +121,7 @@ void BlockCommands::FillBlock()
         b->show();
         b->raise();
     }
-    fillMode = true;
+    w.editMode.set(EditMode::Filling);
     w.contentsBox->setFocus();
 }
 
@@ -129,7 +129,7 @@ void BlockCommands::PlainFill()
 {
     splitMode = false;
     clearMode = false;
-    if (fillMode)
+    if (w.editMode.is(EditMode::Filling))
         FillBlockCells(QStringLiteral("Fill Block"));
 }
 
@@ -137,7 +137,7 @@ void BlockCommands::SplitFill()
 {
     splitMode = true;
     clearMode = false;
-    if (fillMode)
+    if (w.editMode.is(EditMode::Filling))
         FillBlockCells(QStringLiteral("Split Fill"));
 }
 
@@ -149,14 +149,14 @@ void BlockCommands::CancelFill()
 
 void BlockCommands::DeleteBlock()
 {
-    const bool filling = fillMode;
-    fillMode = true;
+    const bool filling = w.editMode.is(EditMode::Filling);
+    w.editMode.set(EditMode::Filling);
     splitMode = false;
     clearMode = true;
     FillBlockCells(QStringLiteral("Delete Block"));
     // No fill text waits afterwards: the box shows the cell under the cursor again and
     // writes into it, instead of keeping the text it showed before.
-    fillMode = filling;
+    w.editMode.set(EditMode::Filling, filling);
     w.navigation->ShowCellUnderCursor();
 }
 
@@ -209,7 +209,7 @@ void BlockCommands::CopyBlock()
     ViewState& v = w.v;
     const ChosenBlock block = w.blockSelection->block();
     DataGrid* g = w.rosterGrid;
-    w.blockSelection->AwaitPaste();
+    w.editMode.set(EditMode::PastePending);
     // Slots 1..; the first cell stays empty: no row's name is held after a block copy.
     v.copiedBlock.reset(2, w.rosterWindow.lastColumn() + 2);
     g->setRow(block.row);

@@ -27,10 +27,6 @@ public:
     void Paste();           // at the blue frame
     void PasteAgain();      // at the start of the red block
 
-    // Fill mode: the contents box holds the text a block is filled with, not a cell's.
-    bool filling() const { return fillMode; }
-    void EndFill() { fillMode = false; }
-
     // The fill buttons sit right-aligned at `right` in the status panel; twips.
     void PlaceButtons(double right, double top, double height);
     // The hint follows the red block's right end as it is dragged out.
@@ -48,7 +44,6 @@ private:
     MainContext& w;
     QPushButton *fillButton = nullptr, *splitFillButton = nullptr, *cancelFillButton = nullptr;
     QFrame* fillHint = nullptr;
-    bool fillMode = false;
     bool splitMode = false;   // the fill puts one character on each day
     bool clearMode = false;   // the fill empties the cells
 };

@@ -1,6 +1,5 @@
 #include "edit/BlockSelection.h"
 #include "edit/BlockCommands.h"
-#include "edit/RowCommands.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -11,7 +10,6 @@
 #include "platform/KeyCodes.h"
 #include "platform/Twips.h"
 #include "view/MainContext.h"
-#include "view/Sizing.h"
 #include "view/ViewLayout.h"
 
 namespace qv {
@@ -68,11 +66,11 @@ void BlockSelection::MouseDown(int button, int shift, double x, double y)
     const QPoint at = GlobalAt(x, y);
     if (button == RightButton)
         w.PopUp(w.editMenu, at);
-    if (pending) {
+    if (w.editMode.is(EditMode::PastePending)) {
         w.PopUp(w.pasteBlockMenu, at);
-        pending = false;
+        w.editMode.clear(EditMode::PastePending);
         HideAllMarkers();
-        blockDrag = false;
+        w.editMode.clear(EditMode::Dragging);
         w.viewLayout->ResetStatusLine();
         return;
     }
@@ -80,10 +78,10 @@ void BlockSelection::MouseDown(int button, int shift, double x, double y)
         w.viewLayout->ResetStatusLine();
         chosen.firstCol = g->colContaining(x);
         if (chosen.firstCol > 0) {
-            blockDrag = true;
+            w.editMode.set(EditMode::Dragging);
             chosen.row = g->rowContaining(y);
             if (chosen.row < 0) {
-                blockDrag = false;
+                w.editMode.clear(EditMode::Dragging);
                 w.viewLayout->ResetStatusLine();
                 return;
             }
@@ -98,14 +96,14 @@ void BlockSelection::MouseDown(int button, int shift, double x, double y)
         if ((shift == CtrlMask || shift == AltMask) && w.resizeAll.start)
             w.resizeAll.start(x);
     }
-    w.rowCommands->PickRow(g->colContaining(x) < 0);
+    w.editMode.set(EditMode::RowPicked, g->colContaining(x) < 0);
 }
 
 void BlockSelection::MouseMove(int, int, double x, double y)
 {
     ViewState& v = w.v;
     DataGrid* g = w.rosterGrid;
-    if (pending) {
+    if (w.editMode.is(EditMode::PastePending)) {
         target.row = g->rowContaining(y);
         if (target.row < 0)
             return;
@@ -131,11 +129,11 @@ void BlockSelection::MouseMove(int, int, double x, double y)
         }
         target.lastCol = past - 1;
     }
-    if (w.sizing->resizingAll()) {
+    if (w.editMode.is(EditMode::ResizingAll)) {
         if (w.resizeAll.track)
             w.resizeAll.track(x, y);
     } else {
-        if (blockDrag) {
+        if (w.editMode.is(EditMode::Dragging)) {
             const int c = g->colContaining(x);
             // Off the grid's columns (held past its edge) the block keeps its last extent.
             if (c >= 0) {
@@ -159,7 +157,7 @@ void BlockSelection::MouseMove(int, int, double x, double y)
                 chosen.lastCol = c - 1;
             }
         }
-        if (w.rosterWindow.currentColumn() >= 0 && w.rosterWindow.currentColumn() <= w.rosterWindow.lastColumn() && !w.blockCommands->filling())
+        if (w.rosterWindow.currentColumn() >= 0 && w.rosterWindow.currentColumn() <= w.rosterWindow.lastColumn() && !w.editMode.is(EditMode::Filling))
             w.ShowInBox(g->columnText(w.rosterWindow.currentColumn()));
     }
     v.dragStartX = x;
@@ -168,7 +166,7 @@ void BlockSelection::MouseMove(int, int, double x, double y)
 void BlockSelection::MouseUp(int button, int, double x, double y)
 {
     DataGrid* g = w.rosterGrid;
-    if (blockDrag && RedFrameWide()) {
+    if (w.editMode.is(EditMode::Dragging) && RedFrameWide()) {
         g->setCol(chosen.firstCol);
         g->setRow(chosen.row);
         if (g->col() != chosen.firstCol || g->row() != chosen.row) {
@@ -178,8 +176,8 @@ void BlockSelection::MouseUp(int button, int, double x, double y)
         if (button == LeftButton)
             w.PopUp(w.blockMenu, GlobalAt(x, y));
     }
-    blockDrag = false;
-    if (pending) {
+    w.editMode.clear(EditMode::Dragging);
+    if (w.editMode.is(EditMode::PastePending)) {
         // The blue frame starts exactly over the red one.
         for (int i = 0; i < 4; ++i) {
             const QRectF r = twipsGeometry(redFrame[i]);
@@ -188,22 +186,22 @@ void BlockSelection::MouseUp(int button, int, double x, double y)
             blueFrame[i]->raise();
         }
     }
-    if (w.sizing->resizingAll() && w.resizeAll.end)
+    if (w.editMode.is(EditMode::ResizingAll) && w.resizeAll.end)
         w.resizeAll.end();
 }
 
 void BlockSelection::BlueBarDown(const QPoint& globalPos)
 {
-    if (!pending)
+    if (!w.editMode.is(EditMode::PastePending))
         return;
     w.PopUp(w.pasteBlockMenu, globalPos);
-    pending = false;
+    w.editMode.clear(EditMode::PastePending);
     HideAllMarkers();
 }
 
 void BlockSelection::ForgetPaste()
 {
-    pending = false;
+    w.editMode.clear(EditMode::PastePending);
     for (QLabel* bar : blueFrame)
         bar->hide();
 }

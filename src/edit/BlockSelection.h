@@ -55,12 +55,7 @@ public:
     const PasteTarget& pasteTarget() const { return target; }
     void AimPaste(const PasteTarget& t) { target = t; }
 
-    // A block is being dragged out.
-    bool dragging() const { return blockDrag; }
-    void EndDrag() { blockDrag = false; }
     // After Copy Block the blue frame follows the pointer until a press asks where to paste.
-    bool pastePending() const { return pending; }
-    void AwaitPaste() { pending = true; }
     void ForgetPaste();
 
 protected:
@@ -76,8 +71,6 @@ private:
     QLabel* blueFrame[4] = {};
     ChosenBlock chosen;
     PasteTarget target;
-    bool blockDrag = false;
-    bool pending = false;
 };
 
 } // namespace qv

@@ -15,7 +15,7 @@ void CellClipboard::CopyCell()
 {
     Platform& p = platform();
     p.clipboardClear();
-    if (w.editing->boxEditing()) {
+    if (w.editMode.is(EditMode::BoxEditing)) {
         p.clipboardSetText(w.contentsBox->selectedText());
         return;
     }
@@ -34,7 +34,7 @@ void CellClipboard::PasteCell()
     if (text != clip)
         platform().beep();
     w.cellWriter->NameNextWrite(QStringLiteral("Paste Cell"));
-    if (w.editing->boxEditing()) {
+    if (w.editMode.is(EditMode::BoxEditing)) {
         w.contentsBox->setText(text);
     } else if (w.rosterWindow.currentColumn() < 0) {
         platform().beep();
@@ -66,7 +66,7 @@ void CellClipboard::ShowCellInBox()
 {
     // From a menu or button no key-up follows; a stale box would write its old text back
     // into the cell at the next keystroke there.
-    if (!w.blockCommands->filling() && w.rosterWindow.currentColumn() >= 0)
+    if (!w.editMode.is(EditMode::Filling) && w.rosterWindow.currentColumn() >= 0)
         w.ShowInBox(w.rosterGrid->columnText(w.rosterWindow.currentColumn()));
 }
 

@@ -65,7 +65,7 @@ void CellEditing::BeforeColEdit(int colIndex, int, bool& cancel)
     savedCellText = w.rosterGrid->columnText(colIndex);
     noAppend = false;
     // An edit begun in the grid takes the cell back from the contents box.
-    inBox = false;
+    w.editMode.clear(EditMode::BoxEditing);
 }
 
 QString NoDayCaption() { return QStringLiteral("This column holds no day: a week separator takes no text."); }
@@ -119,7 +119,7 @@ void CellEditing::AfterColEdit(int colIndex)
 
 void CellEditing::KeyUp(int, int)
 {
-    if (w.blockCommands->filling())
+    if (w.editMode.is(EditMode::Filling))
         return;
     if (w.rosterWindow.currentColumn() >= 0 && w.rosterWindow.currentColumn() <= w.rosterWindow.lastColumn())
         w.ShowInBox(w.rosterGrid->columnText(w.rosterWindow.currentColumn()));
@@ -128,7 +128,7 @@ void CellEditing::KeyUp(int, int)
 void CellEditing::SelChange()
 {
     if (w.rosterGrid->addNewMode() == 1)
-        w.rowCommands->PickRow(false);
+        w.editMode.clear(EditMode::RowPicked);
 }
 
 void CellEditing::KeyDown(int& keyCode, int shift)
@@ -182,9 +182,9 @@ void CellEditing::KeyDown(int& keyCode, int shift)
             // A row picked by its selector is the grid's to delete, with the row's question.
             if (w.rosterWindow.currentColumn() >= 0 && !g->editActive() && !g->rowSelected())
                 w.clipboard->DeleteCellContents();
-        } else if (keyCode == VK_Up && w.rowCommands->rowPicked()) {
+        } else if (keyCode == VK_Up && w.editMode.is(EditMode::RowPicked)) {
             w.RunRowCommand(RowCommand::MoveUp);
-        } else if (keyCode == VK_Down && w.rowCommands->rowPicked()) {
+        } else if (keyCode == VK_Down && w.editMode.is(EditMode::RowPicked)) {
             w.RunRowCommand(RowCommand::MoveDown);
         }
         return;
@@ -211,7 +211,13 @@ void CellEditing::KeyDown(int& keyCode, int shift)
     }
 }
 
-void CellEditing::BoxGotFocus() { inBox = true; }
+void CellEditing::CursorMoved()
+{
+    w.editMode.clear(EditMode::BoxEditing);
+    noAppend = false;
+}
+
+void CellEditing::BoxGotFocus() { w.editMode.set(EditMode::BoxEditing); }
 
 void CellEditing::BoxClick()
 {
@@ -229,17 +235,17 @@ void CellEditing::BoxChange()
         w.contentsBox->setText(clean);
         return;
     }
-    if (!inBox || w.blockCommands->filling() || w.rosterWindow.currentColumn() < 0 || OnNewRowLine())
+    if (!w.editMode.is(EditMode::BoxEditing) || w.editMode.is(EditMode::Filling) || w.rosterWindow.currentColumn() < 0 || OnNewRowLine())
         return;
-    boxWriting = true;
+    w.editMode.set(EditMode::WritingFromBox);
     w.rosterGrid->setColumnText(w.rosterWindow.currentColumn(), text);
     CommitRow();
-    boxWriting = false;
+    w.editMode.clear(EditMode::WritingFromBox);
 }
 
 void CellEditing::BoxKeyDown(int keyCode, int)
 {
-    if (keyCode == VK_Return && w.blockCommands->filling())
+    if (keyCode == VK_Return && w.editMode.is(EditMode::Filling))
         w.RunBlockFill();
 }
 

@@ -64,7 +64,7 @@ void RowCommands::InsertRow()
         return doc.setRow(c, QString(QLatin1String("")), QStringLiteral("~"));
     });
     Rebind(first, current);
-    picked = false;
+    w.editMode.clear(EditMode::RowPicked);
 }
 
 void RowCommands::DeleteRow(const QString& bookmark)

@@ -10,6 +10,7 @@
 
 #include "config/Session.h"
 #include "store/RosterDoc.h"
+#include "view/core/EditMode.h"
 #include "view/core/RosterWindow.h"
 #include "view/core/ViewState.h"
 
@@ -54,6 +55,7 @@ public:
 
     Session& m;                      // module-level state
     RosterWindow rosterWindow;       // the window of days and the current cell
+    EditMode editMode;               // what the window is in the middle of
     ViewState v;                     // the date header's texts and the copy buffers
     std::unique_ptr<RosterDoc> doc;  // the open roster's rows
     std::unique_ptr<RosterGridModel> gridModel;  // what the body grid shows, read from doc

@@ -112,7 +112,7 @@ void Navigation::GoToToday()
     // not in the window (the cursor then stays where it was).
     if (w.rosterWindow.currentColumn() < 0)
         w.rosterWindow.setCurrentColumn(std::max(g->col(), 0));
-    if (!w.blockCommands->filling())
+    if (!w.editMode.is(EditMode::Filling))
         w.ShowInBox(g->columnText(w.rosterWindow.currentColumn()));
 }
 
@@ -124,7 +124,7 @@ void Navigation::ShowCurrentDate()
 
 void Navigation::RowColChange(const std::optional<QString>&, int)
 {
-    if (w.blockCommands->filling()) {
+    if (w.editMode.is(EditMode::Filling)) {
         // The box keeps the fill text, but the cell commands (Delete, Paste Cell, Copy Cell)
         // act on currentColumn: it follows the cursor still, or they would hit the block's last cell.
         w.rosterWindow.setCurrentColumn(w.rosterGrid->col());
@@ -144,7 +144,7 @@ void Navigation::RowColChange(const std::optional<QString>&, int)
 void Navigation::ShowCellUnderCursor()
 {
     // The box holds a fill text, or the text the user is typing, which is the cell's.
-    if (w.blockCommands->filling() || w.editing->writingFromBox())
+    if (w.editMode.is(EditMode::Filling) || w.editMode.is(EditMode::WritingFromBox))
         return;
     const DataGrid* g = w.rosterGrid;
     const int col = g->col();

@@ -110,14 +110,14 @@ void Sizing::HeaderMouseDown(int button, int shift, double x, double)
 
 void Sizing::HeaderMouseMove(int, int, double x, double y)
 {
-    if (allColumns)
+    if (w.editMode.is(EditMode::ResizingAll))
         TrackResizeAll(x, y, true);
     w.v.dragStartX = x;
 }
 
 void Sizing::HeaderMouseUp(int, int, double, double)
 {
-    if (allColumns)
+    if (w.editMode.is(EditMode::ResizingAll))
         EndResizeAll();
 }
 
@@ -126,7 +126,7 @@ void Sizing::StartResizeAll(double x)
     ViewState& v = w.v;
     v.dragStartX = x;
     platform().setPointer(Pointer::SizeWE);
-    allColumns = true;
+    w.editMode.set(EditMode::ResizingAll);
     cancelColResize = true;
 }
 
@@ -181,7 +181,7 @@ void Sizing::EndResizeAll()
         body->setFirstRow(first);
     widthFeedback->hide();
     platform().setPointer(Pointer::Normal);
-    allColumns = false;
+    w.editMode.clear(EditMode::ResizingAll);
 }
 
 void Sizing::ExplainResizeAll()

@@ -332,8 +332,7 @@ void ViewLayout::PlaceMonthBands()
 void ViewLayout::ResetStatusLine()
 {
     w.blockCommands->HideFillControls();
-    w.blockSelection->EndDrag();
-    w.blockCommands->EndFill();
+    w.editMode.clear(EditMode::Dragging | EditMode::Filling);
     const QColor tip = QApplication::palette().color(QPalette::ToolTipBase);
     QPalette lp = w.statusCaption->palette();
     lp.setColor(QPalette::WindowText, QColor(0, 0, 128));

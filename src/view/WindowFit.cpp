@@ -121,7 +121,7 @@ void WindowFit::FitToWindow()
     if (w.rosterWindow.narrow() && !narrow)
         w.rosterWindow.setFirstDay(SnapToSunday(w.rosterWindow.firstDay()));
     // A resize is no command: a notice the caption shows at rest (a backup's) stays.
-    const bool atRest = !w.blockCommands->filling() && !w.blockSelection->dragging() && !w.blockSelection->pastePending();
+    const bool atRest = w.editMode.blockAtRest();
     const QString caption = w.statusCaption->text();
     w.viewLayout->LoadWindow();
     if (atRest)

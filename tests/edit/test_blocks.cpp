@@ -124,7 +124,7 @@ void TestBlocks::dragGivesFrameFromTwoColumns()
     QCOMPARE(f.w->blockSelection->block().firstCol, from);
     QCOMPARE(f.w->blockSelection->block().lastCol, to - 1);
     QCOMPARE(f.w->blockSelection->block().row, 1);
-    QVERIFY(!f.w->blockSelection->dragging());
+    QVERIFY(!f.w->editMode.is(EditMode::Dragging));
     QCOMPARE(anyShown(redFrame(f.w.get())), frame);
     QCOMPARE(f.fake->popups, frame ? QStringList{QStringLiteral("blockMenu")} : QStringList());
     QVERIFY(part<QFrame>(f.w.get(), "fillHint")->isHidden());
@@ -166,10 +166,10 @@ void TestBlocks::pressesThatStartNoBlock()
     const int from = namesColumn ? 0 : col(f, 14);
     QVERIFY(f.w->rosterGrid->rowContaining(toTwips(f.cellPoint(visibleRow, from).y(), f.w->rosterGrid)) == (namesColumn ? 0 : -1));
     DragAlong(f, visibleRow, from, col(f, 18));
-    QVERIFY(!f.w->blockSelection->dragging());
+    QVERIFY(!f.w->editMode.is(EditMode::Dragging));
     QVERIFY(!anyShown(redFrame(f.w.get())));
     QVERIFY(f.fake->popups.isEmpty());
-    QVERIFY(!f.w->blockCommands->filling());
+    QVERIFY(!f.w->editMode.is(EditMode::Filling));
     QCOMPARE(f.storedRecords(), before);
 }
 
@@ -234,13 +234,13 @@ void TestBlocks::rightPressShowsEditMenu()
     QCOMPARE(f.fake->clipboard, QStringLiteral("AB"));
 
     ChooseForBlock(f, 0, col(f, 14), col(f, 16), f.w->copyBlockAction);
-    QVERIFY(f.w->blockSelection->pastePending());
+    QVERIFY(f.w->editMode.is(EditMode::PastePending));
     QVERIFY(anyShown(blueFrame(f.w.get())));
     f.fake->popups.clear();
     const QStringList before = f.storedRecords();
     QTest::mouseClick(f.w->rosterGrid->viewport(), Qt::RightButton, {}, f.cellPoint(2, col(f, 14)));
     QCOMPARE(f.fake->popups, QStringList({"editMenu", "pasteBlockMenu"}));
-    QVERIFY(!f.w->blockSelection->pastePending());
+    QVERIFY(!f.w->editMode.is(EditMode::PastePending));
     QVERIFY(!anyShown(redFrame(f.w.get())));
     QVERIFY(!anyShown(blueFrame(f.w.get())));
     QCOMPARE(f.storedRecords(), before);
@@ -267,7 +267,7 @@ void TestBlocks::fillFiveWeekdays()
     ChooseForBlock(f, 0, col(f, 14), col(f, 21), f.w->fillBlockAction);
 
     // Fill mode: the red panel, its caption, the hint and the three buttons.
-    QVERIFY(f.w->blockCommands->filling());
+    QVERIFY(f.w->editMode.is(EditMode::Filling));
     QCOMPARE(f.w->statusCaption->text(), QStringLiteral("Fill each cell in the Red block with the following text..."));
     QCOMPARE(f.w->statusCaption->palette().color(QPalette::WindowText), QColor(Qt::white));
     QCOMPARE(f.w->statusCaption->palette().color(QPalette::Window), QColor(Qt::red));
@@ -302,7 +302,7 @@ void TestBlocks::fillFiveWeekdays()
     for (int d = 14; d <= 18; ++d)
         QCOMPARE(f.shown(0, col(f, d)), text);
     // Fill mode stays open; only the hint goes.
-    QVERIFY(f.w->blockCommands->filling());
+    QVERIFY(f.w->editMode.is(EditMode::Filling));
     QVERIFY(part<QPushButton>(f.w.get(), "fillButton")->isVisible());
     QVERIFY(anyShown(redFrame(f.w.get())));
     QVERIFY(part<QFrame>(f.w.get(), "fillHint")->isHidden());
@@ -325,10 +325,10 @@ void TestBlocks::fillModeStaysOpenUntilCancel()
     // Past the text's end a day is emptied: its entry goes.
     QCOMPARE(stored(f, 2, 14, 17), QStringList({"L", "N", "-", "-"}));
     QCOMPARE(undoCaption(f), QStringLiteral("Undo Split Fill"));
-    QVERIFY(f.w->blockCommands->filling());
+    QVERIFY(f.w->editMode.is(EditMode::Filling));
 
     QTest::mouseClick(part<QPushButton>(f.w.get(), "cancelFillButton"), Qt::LeftButton);
-    QVERIFY(!f.w->blockCommands->filling());
+    QVERIFY(!f.w->editMode.is(EditMode::Filling));
     QVERIFY(!anyShown(redFrame(f.w.get())));
     QVERIFY(part<QPushButton>(f.w.get(), "fillButton")->isHidden());
     QCOMPARE(f.w->statusCaption->text(), QStringLiteral("Contents of Current Cell..."));
@@ -425,7 +425,7 @@ void TestBlocks::copyFridayToMondayPastedAtTuesday()
     const QStringList before = f.storedRecords();
     ChooseForBlock(f, 0, col(f, 18), col(f, 22), f.w->copyBlockAction);
     const ViewState& v = f.w->v;
-    QVERIFY(f.w->blockSelection->pastePending());
+    QVERIFY(f.w->editMode.is(EditMode::PastePending));
     QCOMPARE(v.copiedSlots, 5);
     QStringList held;
     for (int i = 1; i <= 5; ++i)
@@ -447,7 +447,7 @@ void TestBlocks::copyFridayToMondayPastedAtTuesday()
     QCOMPARE(f.storedRecords()[0], before[0]);
     QCOMPARE(f.storedRecords()[2], before[2]);
     QCOMPARE(f.shown(1, col(f, 15)), QStringLiteral("F"));
-    QVERIFY(!f.w->blockSelection->pastePending());
+    QVERIFY(!f.w->editMode.is(EditMode::PastePending));
     QVERIFY(!anyShown(redFrame(f.w.get())));
     QVERIFY(!anyShown(blueFrame(f.w.get())));
     QVERIFY(f.w->pasteAgainAction->isEnabled());
@@ -478,7 +478,7 @@ void TestBlocks::pressOnBlueBarAsksToPaste()
     f.fake->popupAnswers.enqueue(IndexIn(f.w->pasteBlockMenu, f.w->cancelPasteAction));
     QTest::mouseClick(blueFrame(f.w.get())[0], Qt::LeftButton);
     QCOMPARE(f.fake->popups.last(), QStringLiteral("pasteBlockMenu"));
-    QVERIFY(!f.w->blockSelection->pastePending());
+    QVERIFY(!f.w->editMode.is(EditMode::PastePending));
     QVERIFY(!anyShown(blueFrame(f.w.get())));
     QCOMPARE(f.storedRecords(), before);
 
@@ -594,7 +594,7 @@ void TestBlocks::anotherRosterDropsTheBlueFrame()
     f.fake->fileAnswers.enqueue(other);
     f.w->openRosterAction->trigger();
     QTRY_COMPARE(f.m.RosterPath, other);
-    QVERIFY(!f.w->blockSelection->pastePending());
+    QVERIFY(!f.w->editMode.is(EditMode::PastePending));
     QVERIFY(!anyShown(blueFrame(f.w.get())));
     QVERIFY(!anyShown(redFrame(f.w.get())));
 }

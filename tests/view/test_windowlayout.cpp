@@ -608,8 +608,8 @@ void TestWindowLayout::statusLineAtRest()
             QVERIFY(p->isHidden());
         for (QPushButton* b : {part<QPushButton>(&w, "fillButton"), part<QPushButton>(&w, "splitFillButton"), part<QPushButton>(&w, "cancelFillButton")})
             QVERIFY(b->isHidden());
-        QVERIFY(!w.blockSelection->dragging());
-        QVERIFY(!w.blockCommands->filling());
+        QVERIFY(!w.editMode.is(EditMode::Dragging));
+        QVERIFY(!w.editMode.is(EditMode::Filling));
     };
     checkAtRest();
 
@@ -627,8 +627,8 @@ void TestWindowLayout::statusLineAtRest()
     const QPoint cell(toPixels(w.rosterGrid->columnLeft(3) + 50, port), toPixels(w.rosterGrid->rowTop(0) + 50, port));
     QTest::mousePress(port, Qt::LeftButton, {}, cell);
     w.blockCommands->FillBlock();
-    QVERIFY(w.blockSelection->dragging());
-    QVERIFY(w.blockCommands->filling());
+    QVERIFY(w.editMode.is(EditMode::Dragging));
+    QVERIFY(w.editMode.is(EditMode::Filling));
     w.viewLayout->PlaceMonthBands();
     checkAtRest();
     QTest::mouseRelease(port, Qt::LeftButton, {}, cell);
