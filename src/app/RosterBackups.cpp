@@ -11,7 +11,6 @@
 
 #include "app/BackupChooser.h"
 #include "app/MainWindow.h"
-#include "edit/BlockCommands.h"
 #include "app/RosterFiles.h"
 #include "store/Backups.h"
 #include "store/RosterDoc.h"

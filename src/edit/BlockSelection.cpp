@@ -1,5 +1,4 @@
 #include "edit/BlockSelection.h"
-#include "edit/BlockCommands.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -10,7 +9,6 @@
 #include "platform/KeyCodes.h"
 #include "platform/Twips.h"
 #include "view/MainContext.h"
-#include "view/ViewLayout.h"
 
 namespace qv {
 
@@ -28,6 +26,12 @@ BlockSelection::BlockSelection(MainContext& window) : w(window)
         blueFrame[i]->hide();
         blueFrame[i]->installEventFilter(this);
     }
+    connect(&w.editMode, &EditMode::cameToRest, this, &BlockSelection::HideRedFrame);
+    connect(&w.editMode, &EditMode::changed, this, [this](EditMode::States now, EditMode::States before) {
+        if ((before & EditMode::PastePending) && !(now & EditMode::PastePending))
+            for (QLabel* bar : blueFrame)
+                bar->hide();
+    });
 }
 
 bool BlockSelection::eventFilter(QObject* watched, QEvent* event)
@@ -71,28 +75,31 @@ void BlockSelection::MouseDown(int button, int shift, double x, double y)
         w.editMode.clear(EditMode::PastePending);
         HideAllMarkers();
         w.editMode.clear(EditMode::Dragging);
-        w.viewLayout->ResetStatusLine();
+        w.editMode.toRest();
         return;
     }
     if (button == LeftButton) {
-        w.viewLayout->ResetStatusLine();
+        w.editMode.toRest();
+        ColumnBlock chosen = w.rosterWindow.chosenBlock();
         chosen.firstCol = g->colContaining(x);
         if (chosen.firstCol > 0) {
             w.editMode.set(EditMode::Dragging);
             chosen.row = g->rowContaining(y);
             if (chosen.row < 0) {
                 w.editMode.clear(EditMode::Dragging);
-                w.viewLayout->ResetStatusLine();
+                w.rosterWindow.chooseBlock(chosen);
+                w.editMode.toRest();
                 return;
             }
             const double top = g->topTwips() + g->rowTop(chosen.row);
             const double rowH = g->rowHeight();
-            chosen.left = g->leftTwips() + g->columnLeft(chosen.firstCol);
-            setTwipsGeometry(redFrame[TopBar], chosen.left, top, kStartWidth, kBarHeight);
-            setTwipsGeometry(redFrame[BottomBar], chosen.left, top + rowH - kBottomInset, kStartWidth, kBarHeight);
-            setTwipsGeometry(redFrame[LeftBar], chosen.left, top, kSideWidth, rowH);
-            setTwipsGeometry(redFrame[RightBar], chosen.left, top, kSideWidth, rowH);
+            chosenLeft = g->leftTwips() + g->columnLeft(chosen.firstCol);
+            setTwipsGeometry(redFrame[TopBar], chosenLeft, top, kStartWidth, kBarHeight);
+            setTwipsGeometry(redFrame[BottomBar], chosenLeft, top + rowH - kBottomInset, kStartWidth, kBarHeight);
+            setTwipsGeometry(redFrame[LeftBar], chosenLeft, top, kSideWidth, rowH);
+            setTwipsGeometry(redFrame[RightBar], chosenLeft, top, kSideWidth, rowH);
         }
+        w.rosterWindow.chooseBlock(chosen);
         if ((shift == CtrlMask || shift == AltMask) && w.resizeAll.start)
             w.resizeAll.start(x);
     }
@@ -104,6 +111,7 @@ void BlockSelection::MouseMove(int, int, double x, double y)
     ViewState& v = w.v;
     DataGrid* g = w.rosterGrid;
     if (w.editMode.is(EditMode::PastePending)) {
+        ColumnBlock target = w.rosterWindow.pasteTarget();
         target.row = g->rowContaining(y);
         if (target.row < 0)
             return;
@@ -128,6 +136,7 @@ void BlockSelection::MouseMove(int, int, double x, double y)
             bar->raise();
         }
         target.lastCol = past - 1;
+        w.rosterWindow.aimPaste(target);
     }
     if (w.editMode.is(EditMode::ResizingAll)) {
         if (w.resizeAll.track)
@@ -139,10 +148,10 @@ void BlockSelection::MouseMove(int, int, double x, double y)
             if (c >= 0) {
                 const double right = g->leftTwips() + g->columnLeft(c);
                 const QRectF rightBar = twipsGeometry(redFrame[RightBar]);
-                if (right > chosen.left) {
+                if (right > chosenLeft) {
                     for (const Bar b : {TopBar, BottomBar}) {
                         const QRectF r = twipsGeometry(redFrame[b]);
-                        setTwipsGeometry(redFrame[b], r.left(), r.top(), right - chosen.left, r.height());
+                        setTwipsGeometry(redFrame[b], r.left(), r.top(), right - chosenLeft, r.height());
                     }
                     setTwipsGeometry(redFrame[RightBar], right - kSideWidth, rightBar.top(), rightBar.width(),
                                      rightBar.height());
@@ -153,8 +162,9 @@ void BlockSelection::MouseMove(int, int, double x, double y)
                         }
                     }
                 }
-                w.blockCommands->MoveFillHint(right, rightBar.top() + rightBar.height());
+                ColumnBlock chosen = w.rosterWindow.chosenBlock();
                 chosen.lastCol = c - 1;
+                w.rosterWindow.chooseBlock(chosen);
             }
         }
         if (w.rosterWindow.currentColumn() >= 0 && w.rosterWindow.currentColumn() <= w.rosterWindow.lastColumn() && !w.editMode.is(EditMode::Filling))
@@ -166,11 +176,12 @@ void BlockSelection::MouseMove(int, int, double x, double y)
 void BlockSelection::MouseUp(int button, int, double x, double y)
 {
     DataGrid* g = w.rosterGrid;
+    const ColumnBlock chosen = w.rosterWindow.chosenBlock();
     if (w.editMode.is(EditMode::Dragging) && RedFrameWide()) {
         g->setCol(chosen.firstCol);
         g->setRow(chosen.row);
         if (g->col() != chosen.firstCol || g->row() != chosen.row) {
-            w.viewLayout->ResetStatusLine();
+            w.editMode.toRest();
             return;
         }
         if (button == LeftButton)
@@ -197,13 +208,6 @@ void BlockSelection::BlueBarDown(const QPoint& globalPos)
     w.PopUp(w.pasteBlockMenu, globalPos);
     w.editMode.clear(EditMode::PastePending);
     HideAllMarkers();
-}
-
-void BlockSelection::ForgetPaste()
-{
-    w.editMode.clear(EditMode::PastePending);
-    for (QLabel* bar : blueFrame)
-        bar->hide();
 }
 
 void BlockSelection::HideRedFrame()

@@ -8,9 +8,6 @@
 #include <QTimer>
 
 #include "view/MainContext.h"
-#include "edit/BlockCommands.h"
-#include "edit/CellClipboard.h"
-#include "edit/RowCommands.h"
 #include "platform/DataGrid.h"
 #include "platform/GridKeys.h"
 #include "platform/KeyCodes.h"
@@ -23,6 +20,7 @@ CellEditing::CellEditing(MainContext& window) : w(window)
 {
     w.contentsBox->installEventFilter(this);
     connect(w.contentsBox, &QLineEdit::textChanged, this, [this] { BoxChange(); });
+    connect(&w.rosterWindow, &RosterWindow::cursorMoved, this, &CellEditing::CursorMoved);
 }
 
 bool CellEditing::eventFilter(QObject* watched, QEvent* event)
@@ -177,11 +175,11 @@ void CellEditing::KeyDown(int& keyCode, int shift)
 
     if (shift != CtrlMask) {
         if (shift == ShiftMask && keyCode == VK_Insert) {
-            w.clipboard->PasteCell();
+            w.RunCellCommand(CellCommand::Paste);
         } else if (keyCode == VK_Delete) {
             // A row picked by its selector is the grid's to delete, with the row's question.
             if (w.rosterWindow.currentColumn() >= 0 && !g->editActive() && !g->rowSelected())
-                w.clipboard->DeleteCellContents();
+                w.RunCellCommand(CellCommand::Delete);
         } else if (keyCode == VK_Up && w.editMode.is(EditMode::RowPicked)) {
             w.RunRowCommand(RowCommand::MoveUp);
         } else if (keyCode == VK_Down && w.editMode.is(EditMode::RowPicked)) {

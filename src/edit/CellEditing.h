@@ -46,17 +46,14 @@ public:
 
     // Writing the current row's bookmark back to itself hands its changes to the store.
     void CommitRow();
-    // The cursor moved to another cell: the box only shows it, and the first key typed
-    // into a cell of two or more characters is appended again.
-    void CursorMoved();
-    // The next key typed replaces the cell's text instead of being appended.
-    void HoldAppend() { noAppend = true; }
-
 protected:
     // The contents box's focus, click and keys.
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The cursor moved to another cell: the box only shows it, and the first key typed
+    // into a cell of two or more characters is appended again.
+    void CursorMoved();
     bool OnNewRowLine() const;
     MainContext& w;
     QString savedCellText;   // the cell's text before the key that may append to it

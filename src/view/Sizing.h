@@ -43,8 +43,6 @@ public:
     void ExplainResizeAll();
     void ExplainResizeNames();
 
-    // The width shown beside the pointer during the drag; hidden for printing.
-    void HideFeedback();
     // The next column resize the grid reports is undone (an all-columns drag ended).
     bool colResizeCancelPending() const { return cancelColResize; }
 

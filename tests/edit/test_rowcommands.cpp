@@ -168,8 +168,8 @@ void TestRowCommands::copyAndPasteRow()
     QVERIFY(f.start());
     f.goTo(QStringLiteral("1"), 3);
     ctrlKey(f, Qt::Key_R);
+    // Copying asks nothing; what was copied shows in the paste below, name and all.
     QCOMPARE(f.fake->boxes.size(), 0);
-    QCOMPARE(f.w->v.copiedBlock.get(0, 0), QStringLiteral("R1"));
 
     f.goTo(QStringLiteral("3"), 3);
     f.fake->msgAnswers.enqueue(IdYes);

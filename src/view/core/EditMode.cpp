@@ -18,4 +18,10 @@ void EditMode::clear(States states)
         emit changed(now, before);
 }
 
+void EditMode::toRest()
+{
+    clear(Filling | Dragging);
+    emit cameToRest();
+}
+
 } // namespace qv

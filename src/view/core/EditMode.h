@@ -19,6 +19,7 @@ public:
         PastePending = 1u << 4,    // after Copy Block the blue frame follows the pointer
         RowPicked = 1u << 5,       // a row was picked by its selector: Up and Down move it
         ResizingAll = 1u << 6,     // every date column is being resized at once
+        Printing = 1u << 7,        // a page is being printed: nothing passing stays on it
     };
     Q_DECLARE_FLAGS(States, State)
     Q_FLAG(States)
@@ -33,9 +34,13 @@ public:
     void set(State state, bool on = true);
     void clear(State state) { set(state, false); }
     void clear(States states);
+    // The status line goes back to rest: no fill or drag is left open, and whatever marked
+    // one (the red frame, the fill buttons, the red caption) goes.
+    void toRest();
 
 signals:
     void changed(qv::EditMode::States now, qv::EditMode::States before);
+    void cameToRest();
 
 private:
     States now;
