@@ -1,6 +1,9 @@
 #include "app/CodesDialog.h"
 
 #include <QColorDialog>
+#include <QComboBox>
+#include <QTime>
+#include <cmath>
 #include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -14,18 +17,59 @@
 #include <QVBoxLayout>
 
 #include "platform/core/Platform.h"
+#include "rules/core/PersonTotals.h"
 #include "store/DayNumber.h"
 #include "view/core/CodeColours.h"
 
 namespace qv {
 
 namespace {
-enum Column { CodeCol, DescriptionCol, ColourCol };
+enum Column { CodeCol, DescriptionCol, ColourCol, KindCol, StartCol, EndCol, HoursCol, NotFollowedByCol, ColumnCount };
+
+// The kinds as the list offers them; the first, no kind, leaves the code to its colour.
+const QStringList kKinds{QString(), QStringLiteral("Shift"), QStringLiteral("Absence"), QStringLiteral("Day off")};
+
+QString timeText(const std::optional<int>& minutes)
+{
+    return minutes ? QTime(*minutes / 60, *minutes % 60).toString(QStringLiteral("HH:mm")) : QString();
 }
 
-CodesDialog::CodesDialog(const CellCodes& codes, const StaffingSettings& staffing, std::function<CellCodes()> proposeFn,
-                         QWidget* parent)
-    : QDialog(parent), propose(std::move(proposeFn))
+// "8:00" or "08:00" as minutes after midnight; none for an empty text; false otherwise.
+bool readTime(const QString& text, std::optional<int>* minutes)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty()) {
+        minutes->reset();
+        return true;
+    }
+    const QTime time = QTime::fromString(t, QStringLiteral("H:mm"));
+    if (!time.isValid())
+        return false;
+    *minutes = time.hour() * 60 + time.minute();
+    return true;
+}
+
+// Hours (7.5 or 7,5) as minutes; 0 for an empty text; false otherwise.
+bool readHours(const QString& text, int* minutes)
+{
+    QString t = text.trimmed();
+    if (t.isEmpty()) {
+        *minutes = 0;
+        return true;
+    }
+    t.replace(QLatin1Char(','), QLatin1Char('.'));
+    bool ok = false;
+    const double h = t.toDouble(&ok);
+    if (!ok || !std::isfinite(h) || h < 0 || h > 24 * 7)
+        return false;
+    *minutes = int(std::lround(h * 60));
+    return true;
+}
+} // namespace
+
+CodesDialog::CodesDialog(const CellCodes& codes, const std::vector<rules::CodeMeaning>& meanings,
+                         const StaffingSettings& staffing, std::function<CellCodes()> proposeFn, QWidget* parent)
+    : QDialog(parent), propose(std::move(proposeFn)), knownMeanings(meanings)
 {
     setObjectName(QStringLiteral("codesDialog"));
     setWindowTitle(QStringLiteral("Codes"));
@@ -39,9 +83,17 @@ CodesDialog::CodesDialog(const CellCodes& codes, const StaffingSettings& staffin
     caseNote->setObjectName(QStringLiteral("caseNote"));
     caseNote->setWordWrap(true);
     layout->addWidget(caseNote);
-    table = new QTableWidget(0, 3, this);
+    auto* meaningNote = new QLabel(QStringLiteral("For the rules: a code's kind, its times or its length in hours "
+                                                  "(a night 22:00 to 06:00 runs into the next day), and the codes "
+                                                  "that may not follow it the next day (\"D E\")."),
+                                   this);
+    meaningNote->setWordWrap(true);
+    layout->addWidget(meaningNote);
+    table = new QTableWidget(0, ColumnCount, this);
     table->setObjectName(QStringLiteral("codesTable"));
-    table->setHorizontalHeaderLabels({QStringLiteral("Code"), QStringLiteral("Description"), QStringLiteral("Colour")});
+    table->setHorizontalHeaderLabels({QStringLiteral("Code"), QStringLiteral("Description"), QStringLiteral("Colour"),
+                                      QStringLiteral("Kind"), QStringLiteral("Start"), QStringLiteral("End"),
+                                      QStringLiteral("Hours"), QStringLiteral("Not followed by")});
     table->horizontalHeader()->setSectionResizeMode(DescriptionCol, QHeaderView::Stretch);
     table->verticalHeader()->hide();
     layout->addWidget(table);
@@ -115,23 +167,37 @@ CodesDialog::CodesDialog(const CellCodes& codes, const StaffingSettings& staffin
     connect(ok, &QDialogButtonBox::rejected, this, &CodesDialog::reject);
     layout->addWidget(ok);
     fill(codes);
-    resize(560, 420);
+    resize(820, 460);
 }
 
 void CodesDialog::fill(const CellCodes& codes)
 {
     table->setRowCount(0);
-    for (const CellCode& c : codes)
-        addRow(c);
+    for (const CellCode& c : codes) {
+        const auto known = std::find_if(knownMeanings.begin(), knownMeanings.end(),
+                                        [&](const rules::CodeMeaning& m) { return m.code == c.code; });
+        addRow(c, known != knownMeanings.end() ? &*known : nullptr);
+    }
 }
 
-void CodesDialog::addRow(const CellCode& code)
+void CodesDialog::addRow(const CellCode& code, const rules::CodeMeaning* meaning)
 {
     const int row = table->rowCount();
     table->insertRow(row);
     table->setItem(row, CodeCol, new QTableWidgetItem(code.code));
     table->setItem(row, DescriptionCol, new QTableWidgetItem(code.description));
     table->setItem(row, ColourCol, new QTableWidgetItem(code.colour));
+    auto* kind = new QComboBox(table);
+    kind->addItems(kKinds);
+    kind->setAccessibleName(QStringLiteral("Kind"));
+    kind->setCurrentIndex(meaning ? int(meaning->kind) + 1 : 0);
+    table->setCellWidget(row, KindCol, kind);
+    table->setItem(row, StartCol, new QTableWidgetItem(meaning ? timeText(meaning->start) : QString()));
+    table->setItem(row, EndCol, new QTableWidgetItem(meaning ? timeText(meaning->end) : QString()));
+    table->setItem(row, HoursCol,
+                   new QTableWidgetItem(meaning && meaning->minutes > 0 ? rules::HoursText(meaning->minutes) : QString()));
+    table->setItem(row, NotFollowedByCol,
+                   new QTableWidgetItem(meaning ? meaning->notFollowedBy.join(QLatin1Char(' ')) : QString()));
     paintColour(row);
 }
 
@@ -176,6 +242,44 @@ CellCodes CodesDialog::codes() const
     return out;
 }
 
+std::vector<rules::CodeMeaning> CodesDialog::meanings(QString* problem) const
+{
+    std::vector<rules::CodeMeaning> out;
+    const auto refuse = [&](const QString& why) {
+        if (problem)
+            *problem = why;
+        return std::vector<rules::CodeMeaning>{};
+    };
+    for (int r = 0; r < table->rowCount(); ++r) {
+        const auto text = [&](int c) { return table->item(r, c) ? table->item(r, c)->text().trimmed() : QString(); };
+        const auto* kind = qobject_cast<const QComboBox*>(table->cellWidget(r, KindCol));
+        const int k = kind ? kind->currentIndex() : 0;
+        const QString code = text(CodeCol);
+        const bool timesOrLength = !text(StartCol).isEmpty() || !text(EndCol).isEmpty() || !text(HoursCol).isEmpty() ||
+                                   !text(NotFollowedByCol).isEmpty();
+        if (k <= 0) {
+            if (timesOrLength)
+                return refuse(QStringLiteral("The code \"%1\" has times, hours or followers but no kind: choose "
+                                             "Shift, Absence or Day off.").arg(code));
+            continue;
+        }
+        rules::CodeMeaning m;
+        m.code = code;
+        m.kind = rules::CodeKind(k - 1);
+        if (!readTime(text(StartCol), &m.start) || !readTime(text(EndCol), &m.end))
+            return refuse(QStringLiteral("The times of \"%1\" are not of the form 08:00.").arg(code));
+        if (m.start.has_value() != m.end.has_value())
+            return refuse(QStringLiteral("The code \"%1\" needs both a start and an end, or neither.").arg(code));
+        if (!readHours(text(HoursCol), &m.minutes))
+            return refuse(QStringLiteral("The hours of \"%1\" are not a number of hours.").arg(code));
+        m.notFollowedBy = text(NotFollowedByCol).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        out.push_back(std::move(m));
+    }
+    if (problem)
+        problem->clear();
+    return out;
+}
+
 StaffingSettings CodesDialog::staffing() const
 {
     StaffingSettings s;
@@ -188,12 +292,15 @@ StaffingSettings CodesDialog::staffing() const
 void CodesDialog::accept()
 {
     const CellCodes list = codes();
-    const QString problem = CheckCodes(list);
+    QString problem = CheckCodes(list);
+    std::vector<rules::CodeMeaning> meant;
+    if (problem.isEmpty())
+        meant = meanings(&problem);
     if (!problem.isEmpty()) {
         platform().msgBox(problem, MbExclamation, QStringLiteral("Codes"));
         return;
     }
-    if (save && !save(list, staffing()))
+    if (save && !save(list, meant, staffing()))
         return;
     QDialog::accept();
 }

@@ -18,7 +18,12 @@
 #include "app/PlanningAids.h"
 #include "app/RosterFiles.h"
 #include "platform/StoreFailure.h"
+#include "rules/CheckRulesWindow.h"
+#include "rules/CoverDialog.h"
+#include "rules/PeopleDialog.h"
+#include "view/core/WindowModel.h"
 #include "rules/core/RulesStore.h"
+#include "store/DayNumber.h"
 #include "app/RecentRosters.h"
 #include "app/RosterBackups.h"
 #include "edit/BlockCommands.h"
@@ -171,6 +176,10 @@ void MainWindow::wireCommands()
         {cancelBlockAction, nullptr, {}, 0, [this] { blockSelection->HideRedFrame(); }, {}},
         {pasteBlockHereAction, nullptr, {}, 0, [this] { blockCommands->Paste(); }, {}},
         {codesAction, nullptr, {}, 0, [this] { aids->OpenCodes(); }, {}},
+        {checkRulesAction, nullptr, {}, 0, [this] { OpenCheckRules(); }, {}},
+        {peopleAction, nullptr, {}, 0, [this] { OpenPeople(false); }, {}},
+        {personContractAction, nullptr, {}, 0, [this] { OpenPeople(true); }, {}},
+        {coverAction, nullptr, {}, 0, [this] { OpenCover(); }, {}},
         {codeColoursAction, nullptr, {}, 0, [this] { aids->ShowColours(codeColoursAction->isChecked()); }, {}},
         {staffingLineAction, nullptr, {}, 0, [this] { aids->ShowStaffing(staffingLineAction->isChecked()); }, {}},
         {repeatPatternAction, nullptr, {}, 0, [this] { aids->RepeatPattern(); }, {}},
@@ -222,10 +231,14 @@ void MainWindow::AttachDoc(std::unique_ptr<RosterDoc> d)
     connect(doc.get(), &RosterDoc::changed, aids.get(), &PlanningAids::DocumentChanged);
     history->UpdateActions();
     aids->RosterOpened();
+    if (checkRules)
+        checkRules->setRoster(doc.get(), m.RosterDb.get());
 }
 
 void MainWindow::DetachDoc()
 {
+    if (checkRules)
+        checkRules->setRoster(nullptr, nullptr);
     gridModel->setDocument(nullptr);
     doc.reset();
     lastChange = RosterChange();
@@ -294,6 +307,86 @@ void MainWindow::HelpContents()
 }
 
 void MainWindow::About() { SplashWindow::ShowAbout(this); }
+
+void MainWindow::OpenPeople(bool currentPerson)
+{
+    if (!doc || !m.RosterDb)
+        return;
+    CommitOpenEdit();
+    QString error;
+    const rules::RulesModel model = rules::ReadRules(*m.RosterDb, &error);
+    if (!error.isEmpty()) {
+        ReportStoreFailure(error);
+        return;
+    }
+    QStringList people;
+    for (int i = 0; i < doc->rowCount(); ++i)
+        if (!doc->name(i).isEmpty() && !people.contains(doc->name(i)))
+            people << doc->name(i);
+    QStringList codes;
+    for (const rules::CodeMeaning& c : model.codes)
+        if (c.kind == rules::CodeKind::Work)
+            codes << c.code;
+    auto* dialog = new PeopleDialog(people, model.contracts, model.defaultContract, codes, this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    if (currentPerson) {
+        const std::optional<int> row = ParseBookmark(rosterGrid->bookmark());
+        if (row)
+            dialog->choosePerson(doc->name(*row));
+    }
+    dialog->save = [this, model](const std::map<QString, rules::Contract>& own, const rules::Contract& byDefault) {
+        if (own == model.contracts && byDefault == model.defaultContract)
+            return true;
+        return RunCommand(QStringLiteral("People"), [&] { return rules::SaveContracts(*doc, own, byDefault); });
+    };
+    dialog->open();
+}
+
+void MainWindow::OpenCover()
+{
+    if (!doc || !m.RosterDb)
+        return;
+    CommitOpenEdit();
+    QString error;
+    const rules::RulesModel model = rules::ReadRules(*m.RosterDb, &error);
+    if (!error.isEmpty()) {
+        ReportStoreFailure(error);
+        return;
+    }
+    QStringList codes;
+    for (const rules::CodeMeaning& c : model.codes)
+        if (c.kind == rules::CodeKind::Work)
+            codes << c.code;
+    auto* dialog = new CoverDialog(codes, model.cover, this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->save = [this, model](const rules::Cover& cover) {
+        if (cover == model.cover)
+            return true;
+        return RunCommand(QStringLiteral("Cover"), [&] { return rules::SaveCover(*doc, cover); });
+    };
+    dialog->open();
+}
+
+void MainWindow::OpenCheckRules()
+{
+    CommitOpenEdit();
+    if (!checkRules) {
+        checkRules = new CheckRulesWindow(this);
+        connect(checkRules, &CheckRulesWindow::cellChosen, this, [this](int row, int day) {
+            RosterChange at;
+            at.focusRow = row;
+            at.focusDay = day;
+            history->FocusOn(at);
+        });
+    }
+    const QDate shown = DateOfDayNumber(rosterWindow.firstDay());
+    const QDate first(shown.year(), shown.month(), 1);
+    checkRules->proposeRange(first, first.addMonths(1).addDays(-1));
+    checkRules->setRoster(doc.get(), m.RosterDb.get());
+    checkRules->show();
+    checkRules->raise();
+    checkRules->activateWindow();
+}
 
 CurrentSettings MainWindow::currentSettings() const
 {

@@ -191,6 +191,7 @@ void MainWindow::buildMenus()
     pasteRowAction = item(editMenu, "pasteRowAction", QStringLiteral("&Paste Row                     Ctrl+V"));
     moveRowUpAction = item(editMenu, "moveRowUpAction", QStringLiteral("Move Row &Up              Ctrl+U"));
     moveRowDownAction = item(editMenu, "moveRowDownAction", QStringLiteral("Move Row &Down         Ctrl+D"));
+    personContractAction = item(editMenu, "personContractAction", QStringLiteral("Per&son's Contract..."));
     editMenu->addSeparator();
     copyCellAction = item(editMenu, "copyCellAction", QStringLiteral("&Copy Cell                       Ctrl+C"));
     pasteCellAction = item(editMenu, "pasteCellAction", QStringLiteral("P&aste Cell                      Shift+Ins"));
@@ -234,6 +235,9 @@ void MainWindow::buildMenus()
     addCellsAction = item(toolsMenu, "addCellsAction", QStringLiteral("&Add Marked Cells"));
     toolsMenu->addSeparator();
     codesAction = item(toolsMenu, "codesAction", QStringLiteral("C&odes..."));
+    checkRulesAction = item(toolsMenu, "checkRulesAction", QStringLiteral("Check &Rules..."));
+    peopleAction = item(toolsMenu, "peopleAction", QStringLiteral("&People..."));
+    coverAction = item(toolsMenu, "coverAction", QStringLiteral("Co&ver..."));
 
     printMenu = bar->addMenu(QStringLiteral("&Print"));
     printMenu->setObjectName(QStringLiteral("printMenu"));

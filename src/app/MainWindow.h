@@ -3,6 +3,7 @@
 // live in their own classes (view/, edit/, app/) and are given this window.
 
 #include <QMainWindow>
+#include <QPointer>
 #include <memory>
 
 #include "config/Session.h"
@@ -24,6 +25,7 @@ namespace qv {
 
 class DataGrid;
 class SplashWindow;
+class CheckRulesWindow;
 class ViewLayout;
 class HeaderRows;
 class CellWriter;
@@ -107,7 +109,10 @@ public:
     std::unique_ptr<MarkedCells> counting;
     std::unique_ptr<Printing> printing;
     std::unique_ptr<PlanningAids> aids;
-    QTimer* logPause = nullptr;    // the roster's log is folded into its file in a pause
+    QTimer* logPause = nullptr;
+    QAction *checkRulesAction = nullptr, *peopleAction = nullptr, *personContractAction = nullptr,
+            *coverAction = nullptr;
+    QPointer<CheckRulesWindow> checkRules;    // the roster's log is folded into its file in a pause
 
     QMainWindow* mainWindow() override { return this; }
     bool splashShown() const override;
@@ -127,6 +132,13 @@ public:
     void SaveRosterAs() override;
     void HelpContents();
     void About();
+    // Tools > Check Rules...: one window, over the month on screen when it opens.
+    void OpenCheckRules();
+    // Tools > People... (the default contract chosen) and Edit > Person's Contract... (the
+    // current row's person chosen): the contracts, stored as one command.
+    void OpenPeople(bool currentPerson);
+    // Tools > Cover...: the people each shift needs, stored as one command.
+    void OpenCover();
 
     // The settings as the window holds them now, for WriteSettings.
     CurrentSettings currentSettings() const override;

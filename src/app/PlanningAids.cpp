@@ -13,6 +13,7 @@
 #include "platform/DataGrid.h"
 #include "platform/StoreFailure.h"
 #include "platform/Twips.h"
+#include "rules/core/RulesStore.h"
 #include "store/Database.h"
 #include "store/DayNumber.h"
 #include "store/RosterDoc.h"
@@ -199,14 +200,21 @@ void PlanningAids::OpenCodes()
     // A roster without codes yet is offered its most frequent first words.
     const bool none = rosterCodes.empty();
     auto propose = [this] { return w.doc ? ProposeCodes(*w.doc->snapshot()) : CellCodes(); };
-    auto* dialog = new CodesDialog(none ? propose() : rosterCodes, staffSettings, propose, w.mainWindow());
+    QString error;
+    const std::vector<rules::CodeMeaning> meanings =
+        w.m.RosterDb ? rules::ReadRules(*w.m.RosterDb, &error).codes : std::vector<rules::CodeMeaning>{};
+    auto* dialog = new CodesDialog(none ? propose() : rosterCodes, meanings, staffSettings, propose, w.mainWindow());
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     connect(dialog, &QDialog::finished, this, &PlanningAids::BackToRoster);
-    dialog->save = [this](const CellCodes& codes, const StaffingSettings& s) {
-        if (codes == rosterCodes && s == staffSettings)
+    dialog->save = [this, meanings](const CellCodes& codes, const std::vector<rules::CodeMeaning>& meant,
+                                    const StaffingSettings& s) {
+        const bool codesChanged = codes != rosterCodes || meant != meanings;
+        if (!codesChanged && s == staffSettings)
             return true;
+        // The meanings first: their undo puts the whole Codes table back, so that a code
+        // removed here comes back with its meaning.
         return w.RunCommand(QStringLiteral("Codes"), [&] {
-            return (codes == rosterCodes || SaveCodes(*w.doc, codes)) &&
+            return (!codesChanged || (rules::SaveCodeMeanings(*w.doc, meant) && SaveCodes(*w.doc, codes))) &&
                    (s == staffSettings || SaveStaffing(*w.doc, s));
         });
     };

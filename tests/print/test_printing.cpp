@@ -89,10 +89,14 @@ struct WindowState {
     bool maximised = false;
     int scrollBars = -1;
     bool shown[6] = {};
+    // The header grid's place and size: its row of day numbers is whole only at its height.
+    bool headerShown = false;
+    QRect headerGeometry;
     bool operator==(const WindowState& o) const
     {
         return firstRow == o.firstRow && gridHeight == o.gridHeight && maximised == o.maximised
-               && scrollBars == o.scrollBars && std::equal(shown, shown + 6, o.shown);
+               && scrollBars == o.scrollBars && std::equal(shown, shown + 6, o.shown) && headerShown == o.headerShown
+               && headerGeometry == o.headerGeometry;
     }
 };
 
@@ -106,6 +110,8 @@ WindowState stateOf(MainWindow* w)
     int i = 0;
     for (QWidget* x : std::initializer_list<QWidget*>{w->contentsBox, w->statusCaption, w->dateLine, w->statusPanel, w->toolbarFrame, w->dayScroll})
         s.shown[i++] = x->isVisible();
+    s.headerShown = w->headerGrid->isVisible();
+    s.headerGeometry = w->headerGrid->geometry();
     return s;
 }
 

@@ -114,14 +114,30 @@ RosterProblem BuildRosterProblem(const RulesModel &model, const RuleGrid &grid, 
   return rp;
 }
 
+FillJob PrepareFill(const qv::RosterDoc &doc, const RulesModel &model, const RosterRange &range) {
+  FillJob job;
+  job.range = range;
+  job.grid = ReadRuleGrid(doc, model, range.firstDay, range.lastDay);
+  job.before = ScoreRange(model, job.grid, range.firstDay, range.lastDay);
+  job.problem = BuildRosterProblem(model, job.grid, range);
+  return job;
+}
+
 RosterFillOutcome FillRoster(qv::RosterDoc &doc, const RulesModel &model, const RosterRange &range,
                              const Options &options, Control *control,
                              const std::function<void(const Progress &)> &progress) {
+  FillJob job = PrepareFill(doc, model, range);
+  const Result result = solve(job.problem.problem, options, control, progress);
+  return FinishFill(doc, model, job, result);
+}
+
+RosterFillOutcome FinishFill(qv::RosterDoc &doc, const RulesModel &model, FillJob &job, const Result &result) {
   RosterFillOutcome out;
-  RuleGrid grid = ReadRuleGrid(doc, model, range.firstDay, range.lastDay);
-  out.before = ScoreRange(model, grid, range.firstDay, range.lastDay);
-  const RosterProblem rp = BuildRosterProblem(model, grid, range);
-  out.result = solve(rp.problem, options, control, progress);
+  const RosterRange &range = job.range;
+  RuleGrid &grid = job.grid;
+  const RosterProblem &rp = job.problem;
+  out.before = job.before;
+  out.result = result;
   out.after = out.before;
   if (out.result.roster.isEmpty())
     return out;

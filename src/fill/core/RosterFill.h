@@ -38,6 +38,21 @@ struct RosterFillOutcome {
   QString error;                          // the store's refusal
 };
 
+// A fill in three steps, for a window that searches on a thread of its own: the roster
+// is read (PrepareFill) and written (FinishFill) where the document lives; only solve()
+// on the job's problem runs elsewhere.
+struct FillJob {
+  RosterRange range;
+  qv::rules::RuleGrid grid;
+  qv::rules::RosterScore before;
+  RosterProblem problem;
+};
+FillJob PrepareFill(const qv::RosterDoc &doc, const qv::rules::RulesModel &model, const RosterRange &range);
+// Writes the solver's result unless it is empty (cancelled, impossible) or would break a
+// rule that held before.
+RosterFillOutcome FinishFill(qv::RosterDoc &doc, const qv::rules::RulesModel &model, FillJob &job,
+                             const Result &result);
+
 // Fills the range and writes it unless cancelled, impossible or refused.
 RosterFillOutcome FillRoster(qv::RosterDoc &doc, const qv::rules::RulesModel &model, const RosterRange &range,
                              const Options &options, Control *control = nullptr,

@@ -60,6 +60,8 @@ void monthBounds(int day, int* first, int* last)
 
 QString hoursText(int minutes) { return HoursText(minutes); }
 
+QString weekendsText(int n) { return QString::number(n) + (n == 1 ? QLatin1String(" weekend") : QLatin1String(" weekends")); }
+
 const char* periodWords(Period p)
 {
     switch (p) {
@@ -205,7 +207,7 @@ private:
                     n += weekendWorked(s) ? 1 : 0;
                 if (n > *contract.mostWeekendsPerMonth)
                     add(Rule::MostWeekendsPerMonth, a, b, n, *contract.mostWeekendsPerMonth, Period::Month, QString(),
-                        QStringLiteral("%1 weekends in the month; most %2").arg(n).arg(*contract.mostWeekendsPerMonth));
+                        QStringLiteral("%1 in the month; most %2").arg(weekendsText(n)).arg(*contract.mostWeekendsPerMonth));
             }
         if (contract.mostWeekendsInRange && within(first, last)) {
             int n = 0;
@@ -214,7 +216,7 @@ private:
                 n += weekendWorked(s) ? 1 : 0;
             if (n > *contract.mostWeekendsInRange)
                 add(Rule::MostWeekendsInRange, first, last, n, *contract.mostWeekendsInRange, Period::Range, QString(),
-                    QStringLiteral("%1 weekends in the range; most %2").arg(n).arg(*contract.mostWeekendsInRange));
+                    QStringLiteral("%1 in the range; most %2").arg(weekendsText(n)).arg(*contract.mostWeekendsInRange));
         }
     }
 

@@ -498,6 +498,17 @@ bool SaveDefaultContract(RosterDoc& doc, const Contract& contract)
     return SaveContract(doc, QString(QLatin1String("")), contract);
 }
 
+bool SaveContracts(RosterDoc& doc, const std::map<QString, Contract>& contracts, const Contract& defaultContract)
+{
+    RulesModel m;
+    m.contracts = contracts;
+    m.defaultContract = defaultContract;
+    if (!CheckRules(m).isEmpty())
+        return false;
+    return runOnTables(doc, QStringLiteral("People"), {QStringLiteral("Contracts"), QStringLiteral("ContractShifts")},
+                       [m](const QSqlDatabase& sql, QString* why) { return writeAllContracts(sql, m, why); });
+}
+
 bool SaveCover(RosterDoc& doc, const Cover& cover)
 {
     RulesModel m;

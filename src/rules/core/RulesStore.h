@@ -32,6 +32,8 @@ RulesModel ReadRules(Database& db, QString* error = nullptr);
 bool SaveCodeMeanings(RosterDoc& doc, const std::vector<CodeMeaning>& codes);           // "Codes"
 bool SaveContract(RosterDoc& doc, const QString& person, const std::optional<Contract>& contract);  // "Contract"
 bool SaveDefaultContract(RosterDoc& doc, const Contract& contract);                      // "Default Contract"
+// Every person's contract and the default at once, as one step (Tools > People...). "People"
+bool SaveContracts(RosterDoc& doc, const std::map<QString, Contract>& contracts, const Contract& defaultContract);
 bool SaveCover(RosterDoc& doc, const Cover& cover);                                      // "Cover"
 // The wish of a person for a code on a day is set (or, with none, taken away); a wish
 // never changes a cell. "Wish"

@@ -184,6 +184,9 @@ void TestRosterScore::hardRules_data()
     QTest::newRow("most weekends over the range")
         << "mostWeekendsInRange=1" << week0 + ". . . . . . N . . . . . D" << QString()
         << QStringList{"2027-01-04..2027-01-17 2 weekends in the range; most 1"};
+    QTest::newRow("no weekend allowed, one worked")
+        << "mostWeekendsPerMonth=0" << week0 + ". . . . . . D" << QString()
+        << QStringList{"2027-01-01..2027-01-31 1 weekend in the month; most 0"};
     QTest::newRow("one weekend worked on both days is one")
         << "mostWeekendsInRange=1" << week0 + ". . . . . D D" << QString() << QStringList{};
 }
