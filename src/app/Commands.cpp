@@ -372,12 +372,7 @@ void MainWindow::OpenCheckRules()
     CommitOpenEdit();
     if (!checkRules) {
         checkRules = new CheckRulesWindow(this);
-        connect(checkRules, &CheckRulesWindow::cellChosen, this, [this](int row, int day) {
-            RosterChange at;
-            at.focusRow = row;
-            at.focusDay = day;
-            history->FocusOn(at);
-        });
+        connect(checkRules, &CheckRulesWindow::cellChosen, &rosterWindow, &RosterWindow::requestFocus);
     }
     const QDate shown = DateOfDayNumber(rosterWindow.firstDay());
     const QDate first(shown.year(), shown.month(), 1);
