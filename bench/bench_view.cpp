@@ -147,7 +147,7 @@ int main(int argc, char** argv)
             paint();
         }));
         loadgrids.push_back(timeMs([&] {
-            w.LoadWindow();
+            w.rosterWindow.request(WindowRequest::Load);
             paint();
         }));
         const int value = w.dayScroll->value();
@@ -299,11 +299,11 @@ int main(int argc, char** argv)
             out << "block fill: the window holds fewer than 31 days\n";
         } else {
             for (int i = 0; i < runs; ++i) {
-                ChosenBlock block;
+                ColumnBlock block;
                 block.row = i % std::max(1, g->visibleRows() - 1);
                 block.firstCol = 2;
                 block.lastCol = lastCol;
-                w.blockSelection->ChooseBlock(block);
+                w.rosterWindow.chooseBlock(block);
                 w.blockCommands->FillBlock();
                 w.contentsBox->setText(QStringLiteral("F%1").arg(i));
                 fill.push_back(timeMs([&] { w.blockCommands->PlainFill(); }));
@@ -313,7 +313,7 @@ int main(int argc, char** argv)
                 << m.WeekLength << "-day week), median: " << median(fill) << " ms, its undo " << median(fillUndo)
                 << " ms (targets < 50 ms)\n";
         }
-        w.viewLayout->ResetStatusLine();
+        w.editMode.toRest();
     }
 
     // What a full history costs: 100 steps, each a day set in every row.

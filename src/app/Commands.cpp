@@ -128,7 +128,7 @@ void MainWindow::wireCommands()
         {insertRowAction, nullptr, {}, VK_Insert, [this] { RunRowCommand(RowCommand::Insert); }, {}},
         {deleteRowAction, nullptr, {}, VK_Delete,
          [this] {
-             viewLayout->ResetStatusLine();
+             editMode.toRest();
              CommitOpenEdit();
              const QString current = rosterGrid->bookmark();
              if (rosterGrid->addNewMode() == 0)
@@ -149,10 +149,10 @@ void MainWindow::wireCommands()
         {copyCellAction, CopyButton, {}, 'C', [this] { clipboard->CopyCell(); }, {}},
         {pasteCellAction, PasteButton, {}, 0, [this] { clipboard->PasteCell(); }, {}},
         {deleteCellAction, nullptr, {}, 0, [this] { clipboard->DeleteCellContents(); }, {}},
-        {markPublicHolidaysAction, nullptr, {}, 'M', [this] { viewLayout->ResetStatusLine(); MarkPubHols(); },
+        {markPublicHolidaysAction, nullptr, {}, 'M', [this] { editMode.toRest(); MarkPubHols(); },
          [this] { MarkPubHols(); }},
         {editImportHolidaysAction, nullptr, {}, 0,
-         [this] { viewLayout->ResetStatusLine(); ImportPublicHolidays(*this); }, {}},
+         [this] { editMode.toRest(); ImportPublicHolidays(*this); }, {}},
         {fiveDayWeekAction, nullptr, {}, 0, [this] { weekMode->FiveDays(); }, {}},
         {sevenDayWeekAction, nullptr, {}, 0, [this] { weekMode->SevenDays(); }, {}},
         {titleFontAction, nullptr, {}, 0, [this] { fontsAndTitle->SetTitleFont(); }, {}},
@@ -292,6 +292,14 @@ void MainWindow::RunRowCommand(RowCommand command)
     case RowCommand::Paste: rowCommands->PasteRow(); break;
     case RowCommand::MoveUp: rowCommands->MoveRowUp(); break;
     case RowCommand::MoveDown: rowCommands->MoveRowDown(); break;
+    }
+}
+
+void MainWindow::RunCellCommand(CellCommand command)
+{
+    switch (command) {
+    case CellCommand::Paste: clipboard->PasteCell(); break;
+    case CellCommand::Delete: clipboard->DeleteCellContents(); break;
     }
 }
 
@@ -458,12 +466,7 @@ void MainWindow::OpenCheckRules()
     CommitOpenEdit();
     if (!checkRules) {
         checkRules = new CheckRulesWindow(this);
-        connect(checkRules, &CheckRulesWindow::cellChosen, this, [this](int row, int day) {
-            RosterChange at;
-            at.focusRow = row;
-            at.focusDay = day;
-            history->FocusOn(at);
-        });
+        connect(checkRules, &CheckRulesWindow::cellChosen, &rosterWindow, &RosterWindow::requestFocus);
     }
     const QDate shown = DateOfDayNumber(rosterWindow.firstDay());
     const QDate first(shown.year(), shown.month(), 1);

@@ -28,9 +28,17 @@ class SplashWindow;
 class CheckRulesWindow;
 class ViewLayout;
 class HeaderRows;
+class CellWriter;
 class Navigation;
 class CellEditing;
 class CellClipboard;
+class RowCommands;
+class WeekMode;
+class FontsAndTitle;
+class Holidays;
+class BlockSelection;
+class BlockCommands;
+class Sizing;
 class RosterFiles;
 class RecentRosters;
 class RosterBackups;
@@ -78,6 +86,22 @@ public:
             *repeatPatternAction = nullptr, *repeatBlockAction = nullptr, *findAction = nullptr,
             *findNextAction = nullptr, *findPreviousAction = nullptr;
 
+    // The handlers of the roster's part of the window; none of them sees another.
+    std::unique_ptr<ViewLayout> viewLayout;
+    std::unique_ptr<HeaderRows> headerRows;
+    std::unique_ptr<CellWriter> cellWriter;
+    std::unique_ptr<Navigation> navigation;
+    std::unique_ptr<CellEditing> editing;
+    std::unique_ptr<CellClipboard> clipboard;
+    std::unique_ptr<EditHistory> history;
+    std::unique_ptr<RowCommands> rowCommands;
+    std::unique_ptr<Holidays> holidays;
+    std::unique_ptr<WeekMode> weekMode;
+    std::unique_ptr<FontsAndTitle> fontsAndTitle;
+    std::unique_ptr<BlockSelection> blockSelection;
+    std::unique_ptr<BlockCommands> blockCommands;
+    std::unique_ptr<Sizing> sizing;
+
     // Handlers of the window's own.
     std::unique_ptr<RosterFiles> files;
     std::unique_ptr<RecentRosters> recentRosters;   // File menu, above Exit
@@ -104,6 +128,7 @@ public:
 
     // Commands dispatched from menus, toolbar and keys.
     void RunRowCommand(RowCommand command) override;
+    void RunCellCommand(CellCommand command) override;
     void RunBlockFill() override;
     void SaveRosterAs() override;
     void HelpContents();

@@ -8,8 +8,6 @@
 #include <QSettings>
 
 #include "app/CodesDialog.h"
-#include "edit/BlockSelection.h"
-#include "edit/EditHistory.h"
 #include "edit/RepeatPatternDialog.h"
 #include "edit/core/RepeatPattern.h"
 #include "platform/DataGrid.h"
@@ -22,7 +20,6 @@
 #include "view/FindBox.h"
 #include "view/MainContext.h"
 #include "view/PlanningLines.h"
-#include "view/Sizing.h"
 #include "view/core/RosterGridModel.h"
 #include "view/core/WindowModel.h"
 
@@ -125,10 +122,8 @@ void PlanningAids::ShowLines()
         // The grid gives up whole rows for the lines, as when its row height changes; also
         // while the window is still being laid out at start-up, or what lies under the grid
         // would be pushed off its bottom.
-        if (w.sizing && w.rosterGrid->heightTwips() > 0) {
-            bool cancel = false;
-            w.sizing->RowResize(cancel);
-        }
+        if (w.rosterGrid->heightTwips() > 0)
+            w.rosterWindow.request(WindowRequest::BodyHeight);
     }
     PlaceLines();
 }
@@ -228,7 +223,7 @@ void PlanningAids::OpenCodes()
 
 void PlanningAids::RepeatPattern()
 {
-    const ChosenBlock& block = w.blockSelection->block();
+    const ColumnBlock& block = w.rosterWindow.chosenBlock();
     DataGrid* g = w.rosterGrid;
     const int row = RosterRowAt(w, g->rowBookmark(block.row));
     std::vector<std::pair<int, QString>> cells;
@@ -318,10 +313,7 @@ void PlanningAids::Find(bool backwards)
         platform().msgBox(QStringLiteral("Nothing more was found."), MbInformation, QStringLiteral("Find"));
         return;
     }
-    RosterChange at;
-    at.focusRow = hit->row;
-    at.focusDay = hit->day;
-    w.history->FocusOn(at);
+    w.rosterWindow.requestFocus(hit->row, hit->day);
 }
 
 } // namespace qv

@@ -11,7 +11,6 @@
 
 #include "app/BackupChooser.h"
 #include "app/MainWindow.h"
-#include "edit/BlockCommands.h"
 #include "app/RosterFiles.h"
 #include "store/Backups.h"
 #include "store/RosterDoc.h"
@@ -107,7 +106,7 @@ void RosterBackups::Start(const QString& rosterPath, const QDate& today)
             worker = nullptr;
         thread->deleteLater();
         // A line for the roster on screen only, and never over a block fill's instructions.
-        if (result->error.isEmpty() || rosterPath != w.m.RosterPath || w.blockCommands->filling())
+        if (result->error.isEmpty() || rosterPath != w.m.RosterPath || w.editMode.is(EditMode::Filling))
             return;
         if (!notice)
             notice = new CaptionNotice(w.statusCaption);

@@ -8,8 +8,6 @@
 #include <QScrollBar>
 
 #include "app/MainWindow.h"
-#include "edit/BlockSelection.h"
-#include "edit/BlockCommands.h"
 #include "app/SplashWindow.h"
 #include "app/RecentRosters.h"
 #include "app/RosterBackups.h"
@@ -17,8 +15,7 @@
 #include "platform/DataGrid.h"
 #include "platform/Twips.h"
 #include "store/DayNumber.h"
-#include "view/Navigation.h"
-#include "view/ViewLayout.h"
+#include "view/WindowMeasures.h"
 #include "view/core/NavigationMath.h"
 #include "view/core/WindowModel.h"
 #include "platform/HelpContexts.h"
@@ -84,8 +81,8 @@ bool StartUp(MainWindow& w)
     p.doEvents();
 
     LoadStep(w);
-    w.LoadWindow();
-    w.GoToToday();
+    w.rosterWindow.request(WindowRequest::Load);
+    w.rosterWindow.request(WindowRequest::GoToToday);
     w.recentRosters->Remember(m.RosterPath);
     w.backups->Schedule();
     return true;
@@ -106,8 +103,7 @@ void LoadStep(MainWindow& w)
     m.StartTick = WholeSeconds(p.secondsSinceMidnight());
 
     InitLayout(w);
-    w.blockSelection->EndDrag();
-    w.blockCommands->EndFill();
+    w.editMode.clear(EditMode::Dragging | EditMode::Filling);
 
     v.dayHeader.reset(3, w.rosterWindow.lastColumn() + 1);
     v.copiedBlock.reset(2, w.rosterWindow.lastColumn() + 1);
@@ -126,7 +122,7 @@ void LoadStep(MainWindow& w)
 
     w.helpContext = HelpContents;
 
-    if (w.viewLayout->MeasureFitCols()) {
+    if (MeasureFitColumns(w)) {
         w.rosterWindow.setNarrow(true);
         w.rosterWindow.setFirstDay(DayNumber(w.rosterWindow.anchorDate()) - 1);
     }
@@ -140,7 +136,7 @@ void InitLayout(MainWindow& w)
     // With a 7-day week a Sunday is shown in its own week, not left off before the window.
     const JumpTarget anchor = JumpToAnchorDate(today, false, w.m.WeekLength == 7);
     // A blue frame left from the last roster would otherwise stay: no press ends it now.
-    w.blockSelection->ForgetPaste();
+    w.editMode.clear(EditMode::PastePending);
     w.rosterWindow.setInitial(anchor.initStartnum, anchor.initScroll);
     w.rosterWindow.setFirstDay(anchor.initStartnum);
     w.rosterWindow.setLastColumn(31);
@@ -182,7 +178,7 @@ void InitLayout(MainWindow& w)
 
     w.rosterWindow.setNarrow(false);
     // A restart re-anchors on today: the scroll bar goes back to the value that stands for it.
-    w.navigation->SetScrollByCode(100 - anchor.weekBack);
+    w.rosterWindow.requestScroll(100 - anchor.weekBack);
     w.rosterWindow.setLastScroll(w.dayScroll->value());
     g2->setFirstRow(QStringLiteral(" 0"));
     w.rosterWindow.setFirstColumnLeft(g2->recordSelectorWidth());

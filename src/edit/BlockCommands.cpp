@@ -1,6 +1,7 @@
 #include "edit/BlockCommands.h"
 
 #include <QAction>
+#include <QEvent>
 #include <QFontMetrics>
 #include <QFrame>
 #include <QLabel>
@@ -12,15 +13,12 @@
 #include <vector>
 
 #include "edit/core/BlockMath.h"
-#include "edit/BlockSelection.h"
 #include "platform/DataGrid.h"
 #include "platform/Twips.h"
 #include "store/CellString.h"
 #include "store/RosterDoc.h"
 #include "view/MainContext.h"
-#include "view/Navigation.h"
 #include "view/core/RosterGridModel.h"
-#include "view/ViewLayout.h"
 #include "view/core/WindowModel.h"
 
 namespace qv {
@@ -68,10 +66,27 @@ BlockCommands::BlockCommands(MainContext& window) : w(window)
     hintText->setFrameShape(QFrame::Box);
     hintText->setStyleSheet(QStringLiteral("color: red; background: rgb(255,255,192); border: 1px solid black;"));
     fillHint->hide();
+
+    for (QWidget* placed : {static_cast<QWidget*>(w.statusCaption), static_cast<QWidget*>(w.contentsBox)})
+        placed->installEventFilter(this);
+    connect(&w.editMode, &EditMode::cameToRest, this, &BlockCommands::HideFillControls);
+    connect(&w.rosterWindow, &RosterWindow::blockChosen, this, &BlockCommands::MoveFillHint);
 }
 
-void BlockCommands::PlaceButtons(double right, double top, double height)
+bool BlockCommands::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::Move || event->type() == QEvent::Resize)
+        PlaceButtons();
+    return QObject::eventFilter(watched, event);
+}
+
+void BlockCommands::PlaceButtons()
+{
+    const QRectF caption = twipsGeometry(w.statusCaption);
+    const QRectF box = twipsGeometry(w.contentsBox);
+    const double right = box.left() + box.width();
+    const double top = caption.top() + 10;
+    const double height = caption.height();
     // b: one button's width, room for the widest caption.
     double b = 900;
     for (const QPushButton* button : {fillButton, splitFillButton, cancelFillButton})
@@ -81,8 +96,14 @@ void BlockCommands::PlaceButtons(double right, double top, double height)
     setTwipsGeometry(cancelFillButton, right - b, top, b, height);
 }
 
-void BlockCommands::MoveFillHint(double left, double top)
+void BlockCommands::MoveFillHint()
 {
+    const ColumnBlock& block = w.rosterWindow.chosenBlock();
+    const DataGrid* g = w.rosterGrid;
+    if (block.firstCol <= 0 || block.lastCol + 1 >= g->columnCount())
+        return;
+    const double left = g->leftTwips() + g->columnLeft(block.lastCol + 1);
+    const double top = g->topTwips() + g->rowTop(block.row) + g->rowHeight();
     const QRectF hint = twipsGeometry(fillHint);
     setTwipsGeometry(fillHint, left, top, hint.width(), hint.height());
 }
@@ -121,7 +142,7 @@ void BlockCommands::FillBlock()
         b->show();
         b->raise();
     }
-    fillMode = true;
+    w.editMode.set(EditMode::Filling);
     w.contentsBox->setFocus();
 }
 
@@ -129,7 +150,7 @@ void BlockCommands::PlainFill()
 {
     splitMode = false;
     clearMode = false;
-    if (fillMode)
+    if (w.editMode.is(EditMode::Filling))
         FillBlockCells(QStringLiteral("Fill Block"));
 }
 
@@ -137,33 +158,33 @@ void BlockCommands::SplitFill()
 {
     splitMode = true;
     clearMode = false;
-    if (fillMode)
+    if (w.editMode.is(EditMode::Filling))
         FillBlockCells(QStringLiteral("Split Fill"));
 }
 
 void BlockCommands::CancelFill()
 {
-    w.viewLayout->ResetStatusLine();
+    w.editMode.toRest();
     w.rosterGrid->setFocus();
 }
 
 void BlockCommands::DeleteBlock()
 {
-    const bool filling = fillMode;
-    fillMode = true;
+    const bool filling = w.editMode.is(EditMode::Filling);
+    w.editMode.set(EditMode::Filling);
     splitMode = false;
     clearMode = true;
     FillBlockCells(QStringLiteral("Delete Block"));
     // No fill text waits afterwards: the box shows the cell under the cursor again and
     // writes into it, instead of keeping the text it showed before.
-    fillMode = filling;
-    w.navigation->ShowCellUnderCursor();
+    w.editMode.set(EditMode::Filling, filling);
+    w.rosterWindow.request(WindowRequest::ShowCell);
 }
 
 void BlockCommands::FillBlockCells(const QString& label)
 {
     ViewState& v = w.v;
-    const ChosenBlock& block = w.blockSelection->block();
+    const ColumnBlock block = w.rosterWindow.chosenBlock();
     DataGrid* g = w.rosterGrid;
     if (RosterRowAt(block.row) >= 0) {
         // An edit left open is a change of its own, stored before the block's.
@@ -207,9 +228,9 @@ void BlockCommands::FillBlockCells(const QString& label)
 void BlockCommands::CopyBlock()
 {
     ViewState& v = w.v;
-    const ChosenBlock block = w.blockSelection->block();
+    const ColumnBlock block = w.rosterWindow.chosenBlock();
     DataGrid* g = w.rosterGrid;
-    w.blockSelection->AwaitPaste();
+    w.editMode.set(EditMode::PastePending);
     // Slots 1..; the first cell stays empty: no row's name is held after a block copy.
     v.copiedBlock.reset(2, w.rosterWindow.lastColumn() + 2);
     g->setRow(block.row);
@@ -226,17 +247,17 @@ void BlockCommands::Paste() { PasteBlockCells(QStringLiteral("Paste Block")); }
 
 void BlockCommands::PasteAgain()
 {
-    const ChosenBlock& block = w.blockSelection->block();
-    const PasteTarget& before = w.blockSelection->pasteTarget();
+    const ColumnBlock& block = w.rosterWindow.chosenBlock();
+    const ColumnBlock& before = w.rosterWindow.pasteTarget();
     const auto [col1, col2] = PasteAgainTarget(block.firstCol, block.lastCol, before.firstCol, before.lastCol);
-    w.blockSelection->AimPaste({block.row, col1, col2});
+    w.rosterWindow.aimPaste({block.row, col1, col2});
     PasteBlockCells(QStringLiteral("Paste Again"));
 }
 
 void BlockCommands::PasteBlockCells(const QString& label)
 {
     ViewState& v = w.v;
-    const PasteTarget target = w.blockSelection->pasteTarget();
+    const ColumnBlock target = w.rosterWindow.pasteTarget();
     DataGrid* g = w.rosterGrid;
     if (RosterRowAt(target.row) < 0)
         return;

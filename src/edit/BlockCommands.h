@@ -4,6 +4,7 @@
 // frame and Paste Again. Each change is one command of the document, its cells still
 // written one by one through the body grid so the grid's write rules apply to each.
 
+#include <QObject>
 #include <QString>
 
 class QFrame;
@@ -13,9 +14,10 @@ namespace qv {
 
 class MainContext;
 
-class BlockCommands {
+class BlockCommands : public QObject {
 public:
-    // Makes the fill buttons and the fill hint, hidden until a fill opens.
+    // Makes the fill buttons and the fill hint, hidden until a fill opens; they follow the
+    // status panel and the chosen block, and go when the mode comes to rest.
     explicit BlockCommands(MainContext& w);
 
     void FillBlock();       // opens fill mode: the red status panel and its buttons
@@ -27,20 +29,20 @@ public:
     void Paste();           // at the blue frame
     void PasteAgain();      // at the start of the red block
 
-    // Fill mode: the contents box holds the text a block is filled with, not a cell's.
-    bool filling() const { return fillMode; }
-    void EndFill() { fillMode = false; }
-
-    // The fill buttons sit right-aligned at `right` in the status panel; twips.
-    void PlaceButtons(double right, double top, double height);
-    // The hint follows the red block's right end as it is dragged out.
-    void MoveFillHint(double left, double top);
-    void HideFillControls();
     QPushButton* plainFillButton() const { return fillButton; }
     QPushButton* splitButton() const { return splitFillButton; }
     QPushButton* cancelButton() const { return cancelFillButton; }
 
+protected:
+    // The status panel's caption and box placed: the buttons follow them.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    // The fill buttons sit right-aligned at the contents box's right end, level with the caption.
+    void PlaceButtons();
+    // The hint follows the red block's right end as it is dragged out.
+    void MoveFillHint();
+    void HideFillControls();
     void FillBlockCells(const QString& label);
     void PasteBlockCells(const QString& label);
     // The roster row shown at a visible position; -1 for the new-row line or no row.
@@ -48,7 +50,6 @@ private:
     MainContext& w;
     QPushButton *fillButton = nullptr, *splitFillButton = nullptr, *cancelFillButton = nullptr;
     QFrame* fillHint = nullptr;
-    bool fillMode = false;
     bool splitMode = false;   // the fill puts one character on each day
     bool clearMode = false;   // the fill empties the cells
 };

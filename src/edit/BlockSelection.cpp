@@ -1,6 +1,4 @@
 #include "edit/BlockSelection.h"
-#include "edit/BlockCommands.h"
-#include "edit/RowCommands.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -11,8 +9,6 @@
 #include "platform/KeyCodes.h"
 #include "platform/Twips.h"
 #include "view/MainContext.h"
-#include "view/Sizing.h"
-#include "view/ViewLayout.h"
 
 namespace qv {
 
@@ -30,6 +26,12 @@ BlockSelection::BlockSelection(MainContext& window) : w(window)
         blueFrame[i]->hide();
         blueFrame[i]->installEventFilter(this);
     }
+    connect(&w.editMode, &EditMode::cameToRest, this, &BlockSelection::HideRedFrame);
+    connect(&w.editMode, &EditMode::changed, this, [this](EditMode::States now, EditMode::States before) {
+        if ((before & EditMode::PastePending) && !(now & EditMode::PastePending))
+            for (QLabel* bar : blueFrame)
+                bar->hide();
+    });
 }
 
 bool BlockSelection::eventFilter(QObject* watched, QEvent* event)
@@ -68,44 +70,48 @@ void BlockSelection::MouseDown(int button, int shift, double x, double y)
     const QPoint at = GlobalAt(x, y);
     if (button == RightButton)
         w.PopUp(w.editMenu, at);
-    if (pending) {
+    if (w.editMode.is(EditMode::PastePending)) {
         w.PopUp(w.pasteBlockMenu, at);
-        pending = false;
+        w.editMode.clear(EditMode::PastePending);
         HideAllMarkers();
-        blockDrag = false;
-        w.viewLayout->ResetStatusLine();
+        w.editMode.clear(EditMode::Dragging);
+        w.editMode.toRest();
         return;
     }
     if (button == LeftButton) {
-        w.viewLayout->ResetStatusLine();
+        w.editMode.toRest();
+        ColumnBlock chosen = w.rosterWindow.chosenBlock();
         chosen.firstCol = g->colContaining(x);
         if (chosen.firstCol > 0) {
-            blockDrag = true;
+            w.editMode.set(EditMode::Dragging);
             chosen.row = g->rowContaining(y);
             if (chosen.row < 0) {
-                blockDrag = false;
-                w.viewLayout->ResetStatusLine();
+                w.editMode.clear(EditMode::Dragging);
+                w.rosterWindow.chooseBlock(chosen);
+                w.editMode.toRest();
                 return;
             }
             const double top = g->topTwips() + g->rowTop(chosen.row);
             const double rowH = g->rowHeight();
-            chosen.left = g->leftTwips() + g->columnLeft(chosen.firstCol);
-            setTwipsGeometry(redFrame[TopBar], chosen.left, top, kStartWidth, kBarHeight);
-            setTwipsGeometry(redFrame[BottomBar], chosen.left, top + rowH - kBottomInset, kStartWidth, kBarHeight);
-            setTwipsGeometry(redFrame[LeftBar], chosen.left, top, kSideWidth, rowH);
-            setTwipsGeometry(redFrame[RightBar], chosen.left, top, kSideWidth, rowH);
+            chosenLeft = g->leftTwips() + g->columnLeft(chosen.firstCol);
+            setTwipsGeometry(redFrame[TopBar], chosenLeft, top, kStartWidth, kBarHeight);
+            setTwipsGeometry(redFrame[BottomBar], chosenLeft, top + rowH - kBottomInset, kStartWidth, kBarHeight);
+            setTwipsGeometry(redFrame[LeftBar], chosenLeft, top, kSideWidth, rowH);
+            setTwipsGeometry(redFrame[RightBar], chosenLeft, top, kSideWidth, rowH);
         }
+        w.rosterWindow.chooseBlock(chosen);
         if ((shift == CtrlMask || shift == AltMask) && w.resizeAll.start)
             w.resizeAll.start(x);
     }
-    w.rowCommands->PickRow(g->colContaining(x) < 0);
+    w.editMode.set(EditMode::RowPicked, g->colContaining(x) < 0);
 }
 
 void BlockSelection::MouseMove(int, int, double x, double y)
 {
     ViewState& v = w.v;
     DataGrid* g = w.rosterGrid;
-    if (pending) {
+    if (w.editMode.is(EditMode::PastePending)) {
+        ColumnBlock target = w.rosterWindow.pasteTarget();
         target.row = g->rowContaining(y);
         if (target.row < 0)
             return;
@@ -130,21 +136,22 @@ void BlockSelection::MouseMove(int, int, double x, double y)
             bar->raise();
         }
         target.lastCol = past - 1;
+        w.rosterWindow.aimPaste(target);
     }
-    if (w.sizing->resizingAll()) {
+    if (w.editMode.is(EditMode::ResizingAll)) {
         if (w.resizeAll.track)
             w.resizeAll.track(x, y);
     } else {
-        if (blockDrag) {
+        if (w.editMode.is(EditMode::Dragging)) {
             const int c = g->colContaining(x);
             // Off the grid's columns (held past its edge) the block keeps its last extent.
             if (c >= 0) {
                 const double right = g->leftTwips() + g->columnLeft(c);
                 const QRectF rightBar = twipsGeometry(redFrame[RightBar]);
-                if (right > chosen.left) {
+                if (right > chosenLeft) {
                     for (const Bar b : {TopBar, BottomBar}) {
                         const QRectF r = twipsGeometry(redFrame[b]);
-                        setTwipsGeometry(redFrame[b], r.left(), r.top(), right - chosen.left, r.height());
+                        setTwipsGeometry(redFrame[b], r.left(), r.top(), right - chosenLeft, r.height());
                     }
                     setTwipsGeometry(redFrame[RightBar], right - kSideWidth, rightBar.top(), rightBar.width(),
                                      rightBar.height());
@@ -155,11 +162,12 @@ void BlockSelection::MouseMove(int, int, double x, double y)
                         }
                     }
                 }
-                w.blockCommands->MoveFillHint(right, rightBar.top() + rightBar.height());
+                ColumnBlock chosen = w.rosterWindow.chosenBlock();
                 chosen.lastCol = c - 1;
+                w.rosterWindow.chooseBlock(chosen);
             }
         }
-        if (w.rosterWindow.currentColumn() >= 0 && w.rosterWindow.currentColumn() <= w.rosterWindow.lastColumn() && !w.blockCommands->filling())
+        if (w.rosterWindow.currentColumn() >= 0 && w.rosterWindow.currentColumn() <= w.rosterWindow.lastColumn() && !w.editMode.is(EditMode::Filling))
             w.ShowInBox(g->columnText(w.rosterWindow.currentColumn()));
     }
     v.dragStartX = x;
@@ -168,18 +176,19 @@ void BlockSelection::MouseMove(int, int, double x, double y)
 void BlockSelection::MouseUp(int button, int, double x, double y)
 {
     DataGrid* g = w.rosterGrid;
-    if (blockDrag && RedFrameWide()) {
+    const ColumnBlock chosen = w.rosterWindow.chosenBlock();
+    if (w.editMode.is(EditMode::Dragging) && RedFrameWide()) {
         g->setCol(chosen.firstCol);
         g->setRow(chosen.row);
         if (g->col() != chosen.firstCol || g->row() != chosen.row) {
-            w.viewLayout->ResetStatusLine();
+            w.editMode.toRest();
             return;
         }
         if (button == LeftButton)
             w.PopUp(w.blockMenu, GlobalAt(x, y));
     }
-    blockDrag = false;
-    if (pending) {
+    w.editMode.clear(EditMode::Dragging);
+    if (w.editMode.is(EditMode::PastePending)) {
         // The blue frame starts exactly over the red one.
         for (int i = 0; i < 4; ++i) {
             const QRectF r = twipsGeometry(redFrame[i]);
@@ -188,24 +197,17 @@ void BlockSelection::MouseUp(int button, int, double x, double y)
             blueFrame[i]->raise();
         }
     }
-    if (w.sizing->resizingAll() && w.resizeAll.end)
+    if (w.editMode.is(EditMode::ResizingAll) && w.resizeAll.end)
         w.resizeAll.end();
 }
 
 void BlockSelection::BlueBarDown(const QPoint& globalPos)
 {
-    if (!pending)
+    if (!w.editMode.is(EditMode::PastePending))
         return;
     w.PopUp(w.pasteBlockMenu, globalPos);
-    pending = false;
+    w.editMode.clear(EditMode::PastePending);
     HideAllMarkers();
-}
-
-void BlockSelection::ForgetPaste()
-{
-    pending = false;
-    for (QLabel* bar : blueFrame)
-        bar->hide();
 }
 
 void BlockSelection::HideRedFrame()

@@ -14,22 +14,9 @@ namespace qv {
 
 class MainContext;
 
-// The red block: columns of the body grid in one of the rows shown.
-struct ChosenBlock {
-    int row = 0;
-    int firstCol = 0;      // 0: no block chosen
-    int lastCol = 0;
-    double left = 0;       // twips, in the window
-};
-
-// Where the blue frame lies after Copy Block: the block is pasted from firstCol on.
-struct PasteTarget {
-    int row = 0;
-    int firstCol = 0;
-    int lastCol = 0;
-};
-
-// The body grid's handler of the mouse.
+// The body grid's handler of the mouse. The block it chooses and the place it aims a paste at
+// are the window state's; the red frame goes when the mode comes to rest, the blue one when
+// no paste is pending any more.
 class BlockSelection : public QObject, public DataGridHandler {
 public:
     // Makes the red and blue frames over the body grid and watches the blue bars for presses.
@@ -49,20 +36,6 @@ public:
     void HideRedFrame();
     void HideAllMarkers();
 
-    const ChosenBlock& block() const { return chosen; }
-    // A block chosen without the mouse; no frame is drawn for it.
-    void ChooseBlock(const ChosenBlock& b) { chosen = b; }
-    const PasteTarget& pasteTarget() const { return target; }
-    void AimPaste(const PasteTarget& t) { target = t; }
-
-    // A block is being dragged out.
-    bool dragging() const { return blockDrag; }
-    void EndDrag() { blockDrag = false; }
-    // After Copy Block the blue frame follows the pointer until a press asks where to paste.
-    bool pastePending() const { return pending; }
-    void AwaitPaste() { pending = true; }
-    void ForgetPaste();
-
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -74,10 +47,7 @@ private:
     // Top, bottom, left and right bars of each frame.
     QLabel* redFrame[4] = {};
     QLabel* blueFrame[4] = {};
-    ChosenBlock chosen;
-    PasteTarget target;
-    bool blockDrag = false;
-    bool pending = false;
+    double chosenLeft = 0;   // the red block's left, twips in the window
 };
 
 } // namespace qv

@@ -3,11 +3,9 @@
 #include <QLineEdit>
 
 #include "view/MainContext.h"
-#include "edit/BlockCommands.h"
-#include "edit/CellWriter.h"
-#include "edit/CellEditing.h"
 #include "platform/DataGrid.h"
 #include "store/CellString.h"
+#include "store/RosterDoc.h"
 
 namespace qv {
 
@@ -15,7 +13,7 @@ void CellClipboard::CopyCell()
 {
     Platform& p = platform();
     p.clipboardClear();
-    if (w.editing->boxEditing()) {
+    if (w.editMode.is(EditMode::BoxEditing)) {
         p.clipboardSetText(w.contentsBox->selectedText());
         return;
     }
@@ -33,16 +31,20 @@ void CellClipboard::PasteCell()
     const QString text = CleanCellText(clip);
     if (text != clip)
         platform().beep();
-    w.cellWriter->NameNextWrite(QStringLiteral("Paste Cell"));
-    if (w.editing->boxEditing()) {
-        w.contentsBox->setText(text);
-    } else if (w.rosterWindow.currentColumn() < 0) {
+    const bool inBox = w.editMode.is(EditMode::BoxEditing);
+    if (!inBox && w.rosterWindow.currentColumn() < 0) {
         platform().beep();
         return;
-    } else {
-        w.rosterGrid->setColumnText(w.rosterWindow.currentColumn(), text);
     }
-    w.editing->CommitRow();
+    // The grid's write joins this command, which names the step.
+    w.RunCommand(QStringLiteral("Paste Cell"), [&] {
+        if (inBox)
+            w.contentsBox->setText(text);
+        else
+            w.rosterGrid->setColumnText(w.rosterWindow.currentColumn(), text);
+        w.rosterGrid->commitRow();
+        return w.doc->lastError().isEmpty();
+    });
     ShowCellInBox();
 }
 
@@ -51,14 +53,16 @@ void CellClipboard::DeleteCellContents()
     platform().doEvents();
     if (w.rosterGrid->addNewMode() > 0 || w.rosterWindow.currentColumn() < 0)
         return;
-    w.editing->CommitRow();
+    w.rosterGrid->commitRow();
     const int answer = platform().msgBox(QStringLiteral("Do you wish to Delete this CELL's Contents ?"),
                                          MbYesNo | MbQuestion | MbDefButton2, QStringLiteral("DELETE CELL ?..."));
     if (answer != IdYes)
         return;
-    w.cellWriter->NameNextWrite(QStringLiteral("Delete Cell"));
-    w.rosterGrid->setColumnText(w.rosterWindow.currentColumn(), QStringLiteral(" "));
-    w.editing->CommitRow();
+    w.RunCommand(QStringLiteral("Delete Cell"), [&] {
+        w.rosterGrid->setColumnText(w.rosterWindow.currentColumn(), QStringLiteral(" "));
+        w.rosterGrid->commitRow();
+        return w.doc->lastError().isEmpty();
+    });
     ShowCellInBox();
 }
 
@@ -66,7 +70,7 @@ void CellClipboard::ShowCellInBox()
 {
     // From a menu or button no key-up follows; a stale box would write its old text back
     // into the cell at the next keystroke there.
-    if (!w.blockCommands->filling() && w.rosterWindow.currentColumn() >= 0)
+    if (!w.editMode.is(EditMode::Filling) && w.rosterWindow.currentColumn() >= 0)
         w.ShowInBox(w.rosterGrid->columnText(w.rosterWindow.currentColumn()));
 }
 

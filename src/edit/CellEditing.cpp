@@ -8,9 +8,6 @@
 #include <QTimer>
 
 #include "view/MainContext.h"
-#include "edit/BlockCommands.h"
-#include "edit/CellClipboard.h"
-#include "edit/RowCommands.h"
 #include "platform/DataGrid.h"
 #include "platform/GridKeys.h"
 #include "platform/KeyCodes.h"
@@ -23,6 +20,7 @@ CellEditing::CellEditing(MainContext& window) : w(window)
 {
     w.contentsBox->installEventFilter(this);
     connect(w.contentsBox, &QLineEdit::textChanged, this, [this] { BoxChange(); });
+    connect(&w.rosterWindow, &RosterWindow::cursorMoved, this, &CellEditing::CursorMoved);
 }
 
 bool CellEditing::eventFilter(QObject* watched, QEvent* event)
@@ -65,7 +63,7 @@ void CellEditing::BeforeColEdit(int colIndex, int, bool& cancel)
     savedCellText = w.rosterGrid->columnText(colIndex);
     noAppend = false;
     // An edit begun in the grid takes the cell back from the contents box.
-    inBox = false;
+    w.editMode.clear(EditMode::BoxEditing);
 }
 
 QString NoDayCaption() { return QStringLiteral("This column holds no day: a week separator takes no text."); }
@@ -119,7 +117,7 @@ void CellEditing::AfterColEdit(int colIndex)
 
 void CellEditing::KeyUp(int, int)
 {
-    if (w.blockCommands->filling())
+    if (w.editMode.is(EditMode::Filling))
         return;
     if (w.rosterWindow.currentColumn() >= 0 && w.rosterWindow.currentColumn() <= w.rosterWindow.lastColumn())
         w.ShowInBox(w.rosterGrid->columnText(w.rosterWindow.currentColumn()));
@@ -128,7 +126,7 @@ void CellEditing::KeyUp(int, int)
 void CellEditing::SelChange()
 {
     if (w.rosterGrid->addNewMode() == 1)
-        w.rowCommands->PickRow(false);
+        w.editMode.clear(EditMode::RowPicked);
 }
 
 void CellEditing::KeyDown(int& keyCode, int shift)
@@ -177,14 +175,14 @@ void CellEditing::KeyDown(int& keyCode, int shift)
 
     if (shift != CtrlMask) {
         if (shift == ShiftMask && keyCode == VK_Insert) {
-            w.clipboard->PasteCell();
+            w.RunCellCommand(CellCommand::Paste);
         } else if (keyCode == VK_Delete) {
             // A row picked by its selector is the grid's to delete, with the row's question.
             if (w.rosterWindow.currentColumn() >= 0 && !g->editActive() && !g->rowSelected())
-                w.clipboard->DeleteCellContents();
-        } else if (keyCode == VK_Up && w.rowCommands->rowPicked()) {
+                w.RunCellCommand(CellCommand::Delete);
+        } else if (keyCode == VK_Up && w.editMode.is(EditMode::RowPicked)) {
             w.RunRowCommand(RowCommand::MoveUp);
-        } else if (keyCode == VK_Down && w.rowCommands->rowPicked()) {
+        } else if (keyCode == VK_Down && w.editMode.is(EditMode::RowPicked)) {
             w.RunRowCommand(RowCommand::MoveDown);
         }
         return;
@@ -211,7 +209,13 @@ void CellEditing::KeyDown(int& keyCode, int shift)
     }
 }
 
-void CellEditing::BoxGotFocus() { inBox = true; }
+void CellEditing::CursorMoved()
+{
+    w.editMode.clear(EditMode::BoxEditing);
+    noAppend = false;
+}
+
+void CellEditing::BoxGotFocus() { w.editMode.set(EditMode::BoxEditing); }
 
 void CellEditing::BoxClick()
 {
@@ -229,17 +233,17 @@ void CellEditing::BoxChange()
         w.contentsBox->setText(clean);
         return;
     }
-    if (!inBox || w.blockCommands->filling() || w.rosterWindow.currentColumn() < 0 || OnNewRowLine())
+    if (!w.editMode.is(EditMode::BoxEditing) || w.editMode.is(EditMode::Filling) || w.rosterWindow.currentColumn() < 0 || OnNewRowLine())
         return;
-    boxWriting = true;
+    w.editMode.set(EditMode::WritingFromBox);
     w.rosterGrid->setColumnText(w.rosterWindow.currentColumn(), text);
     CommitRow();
-    boxWriting = false;
+    w.editMode.clear(EditMode::WritingFromBox);
 }
 
 void CellEditing::BoxKeyDown(int keyCode, int)
 {
-    if (keyCode == VK_Return && w.blockCommands->filling())
+    if (keyCode == VK_Return && w.editMode.is(EditMode::Filling))
         w.RunBlockFill();
 }
 

@@ -46,30 +46,17 @@ public:
 
     // Writing the current row's bookmark back to itself hands its changes to the store.
     void CommitRow();
-    // The contents box is storing what the user typed into it: its text is the cell's.
-    bool writingFromBox() const { return boxWriting; }
-    // The user has put the focus into the contents box: what is typed there goes to the cell.
-    bool boxEditing() const { return inBox; }
-    // The cursor moved to another cell: the box only shows it, and the first key typed
-    // into a cell of two or more characters is appended again.
-    void CursorMoved()
-    {
-        inBox = false;
-        noAppend = false;
-    }
-    // The next key typed replaces the cell's text instead of being appended.
-    void HoldAppend() { noAppend = true; }
-
 protected:
     // The contents box's focus, click and keys.
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The cursor moved to another cell: the box only shows it, and the first key typed
+    // into a cell of two or more characters is appended again.
+    void CursorMoved();
     bool OnNewRowLine() const;
     MainContext& w;
     QString savedCellText;   // the cell's text before the key that may append to it
-    bool boxWriting = false;
-    bool inBox = false;
     bool noAppend = false;   // the append rule is off until the cursor moves
 };
 

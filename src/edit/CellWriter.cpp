@@ -9,6 +9,11 @@
 
 namespace qv {
 
+CellWriter::CellWriter(MainContext& window) : w(window)
+{
+    QObject::connect(&w.rosterWindow, &RosterWindow::cursorMoved, [this] { ++typingRun; });
+}
+
 void CellWriter::unboundWriteData(RowBuffer&, const QString& location)
 {
     if (const std::optional<int> row = ParseBookmark(location))
@@ -45,23 +50,10 @@ void CellWriter::WriteRow(int row)
         StoreCell(CommitAt(row));
     else
         StoreName(row);
-    next = {};
-}
-
-void CellWriter::NameNextWrite(const QString& label, const QString& mergeKey)
-{
-    next = {label, mergeKey, true};
-}
-
-QString CellWriter::Label() const
-{
-    return next.named ? next.label : QStringLiteral("Typing");
 }
 
 QString CellWriter::MergeKey(int r, int day) const
 {
-    if (next.named)
-        return next.mergeKey;
     return QStringLiteral("typing %1 %2 %3").arg(typingRun).arg(r).arg(day);
 }
 
@@ -74,7 +66,7 @@ bool CellWriter::StoreCell(const CellCommit& c)
     if (c.day == 0 || c.row < 0 || c.row >= doc->rowCount())
         return false;
     const QString text = gridText(w.rosterGrid, c.column);
-    return w.RunCommand(Label(), [&] { return doc->setDayText(c.row, c.day, text, EmptyText::Trimmed); },
+    return w.RunCommand(QStringLiteral("Typing"), [&] { return doc->setDayText(c.row, c.day, text, EmptyText::Trimmed); },
                         MergeKey(c.row, c.day));
 }
 
@@ -86,7 +78,7 @@ bool CellWriter::StoreName(int r)
     if (r < 0 || r >= doc->rowCount())
         return false;
     QString name = gridText(w.rosterGrid, 0);
-    const QString label = Label(), key = MergeKey(r, 0);
+    const QString label = QStringLiteral("Typing"), key = MergeKey(r, 0);
     // The store refuses names over 50 characters: then their first 50 are stored.
     if (name.size() > 50) {
         if (doc->run(label, [&] { return doc->setName(r, name); }, key))
@@ -99,7 +91,6 @@ bool CellWriter::StoreName(int r)
 void CellWriter::AddRow(QVariant& newRowBookmark)
 {
     newRowBookmark = StoreNewRow() ? QVariant(w.doc->rowCount() - 1) : QVariant();
-    next = {};
 }
 
 bool CellWriter::StoreNewRow()
@@ -117,7 +108,7 @@ bool CellWriter::StoreNewRow()
         cells = SetDayText(cells, c.day, gridText(w.rosterGrid, c.column));
     else
         name = gridText(w.rosterGrid, 0);
-    const bool ok = w.RunCommand(next.named ? next.label : QStringLiteral("New Row"),
+    const bool ok = w.RunCommand(QStringLiteral("New Row"),
                                  [&] { return doc->addRow(name, cells); });
     platform().setPointer(Pointer::Normal);
     return ok;

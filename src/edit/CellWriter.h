@@ -15,7 +15,8 @@ class MainContext;
 // The body grid's handler of rows handed back.
 class CellWriter : public DataGridHandler {
 public:
-    explicit CellWriter(MainContext& w) : w(w) {}
+    // A new run of typing begins whenever the cursor moves.
+    explicit CellWriter(MainContext& w);
 
     void unboundWriteData(RowBuffer& changed, const QString& writeLocation) override;
     void unboundAddData(RowBuffer& values, QVariant& newRowBookmark) override;
@@ -33,27 +34,15 @@ public:
     // A row typed on the new-row line.
     void AddRow(QVariant& newRowBookmark);
 
-    // The command the next write makes (Paste Cell, Delete Cell...); without a name it is
-    // typing, and keys typed into one cell join one step.
-    void NameNextWrite(const QString& label, const QString& mergeKey = QString());
-    // Keys typed into one cell one after another are one undo step; a new run of them
-    // begins when the current cell changes or after an undo or redo.
-    void StartTypingRun() { ++typingRun; }
-
 private:
     CellCommit CommitAt(int row) const;
     bool StoreCell(const CellCommit& commit);
     bool StoreName(int row);
     bool StoreNewRow();
-    QString Label() const;
+    // Keys typed into one cell one after another are one undo step: the run's key. A write
+    // made inside another command (Paste Cell, a block fill) joins that one instead.
     QString MergeKey(int row, int day) const;
-    struct NextWrite {
-        QString label;
-        QString mergeKey;
-        bool named = false;
-    };
     MainContext& w;
-    NextWrite next;
     int typingRun = 0;
 };
 

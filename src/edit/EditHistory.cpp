@@ -1,5 +1,4 @@
 #include "edit/EditHistory.h"
-#include "edit/CellWriter.h"
 
 #include <QAction>
 
@@ -9,8 +8,6 @@
 #include "store/Database.h"
 #include "store/DayNumber.h"
 #include "store/RosterDoc.h"
-#include "view/Navigation.h"
-#include "view/ViewLayout.h"
 #include "view/core/RosterGridModel.h"
 #include "view/core/WindowModel.h"
 
@@ -39,7 +36,7 @@ void EditHistory::Step(bool back)
         platform().beep();
         return;
     }
-    w.viewLayout->ResetStatusLine();
+    w.editMode.toRest();
     platform().setPointer(Pointer::ArrowHourglass);
     const bool ok = back ? doc->undo() : doc->redo();
     platform().setPointer(Pointer::Normal);
@@ -48,30 +45,8 @@ void EditHistory::Step(bool back)
         w.gridModel->reload();
         return;
     }
-    w.cellWriter->StartTypingRun();
-    FocusOn(w.lastChange);
-}
-
-void EditHistory::FocusOn(const RosterChange& change)
-{
-    DataGrid* g = w.rosterGrid;
-    if (change.focusDay > 0 && w.rosterWindow.columnOfDay(change.focusDay) < 0) {
-        // As a jump to that date does.
-        w.rosterWindow.setAnchorDate(DateOfDayNumber(change.focusDay));
-        w.navigation->JumpToAnchorDate();
-    }
-    const int row = std::min(change.focusRow, w.rowCount() - 1);
-    if (row >= 0)
-        g->setBookmark(BookmarkText(row));
-    int col = g->col();
-    if (change.focusDay > 0)
-        col = w.rosterWindow.columnOfDay(change.focusDay);
-    else if (change.focusDay == 0)
-        col = 0;
-    if (col >= 0)
-        g->setCol(col);
-    g->setFocus();
-    w.navigation->RowColChange(std::nullopt, g->col());
+    // The cursor goes where the step changed the roster; typing there starts a new step.
+    w.rosterWindow.requestFocus(w.lastChange.focusRow, w.lastChange.focusDay);
 }
 
 } // namespace qv

@@ -17,9 +17,6 @@ public:
     void Redo();
     // Captions and enabled state of the two items follow the history.
     void UpdateActions();
-    // The cursor to the change's row and day, the window jumping there when the day is
-    // not on screen.
-    void FocusOn(const RosterChange& change);
 
 private:
     void Step(bool back);

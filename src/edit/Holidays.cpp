@@ -6,7 +6,6 @@
 #include "platform/DataGrid.h"
 #include "store/RosterDoc.h"
 #include "view/MainContext.h"
-#include "view/ViewLayout.h"
 #include "view/core/WindowModel.h"
 
 namespace qv {
@@ -23,7 +22,7 @@ QString Holidays::Proposal(const QString& s)
 void Holidays::MarkPubHols()
 {
     DataGrid* g = w.rosterGrid;
-    w.viewLayout->ResetStatusLine();
+    w.editMode.toRest();
     const int c = g->col();
     if (w.rosterWindow.currentColumn() <= 0 || c <= 0 || IsSeparator(c, w.rosterWindow.narrow())) {
         platform().beep();

@@ -4,7 +4,6 @@
 #include "store/RosterDoc.h"
 #include "view/MainContext.h"
 #include "view/core/RosterGridModel.h"
-#include "view/ViewLayout.h"
 #include "view/core/WindowModel.h"
 
 namespace qv {
@@ -49,7 +48,7 @@ void RowCommands::InsertRow()
              QStringLiteral("Insert a new Row ABOVE current row ?")))
         return;
     const BusyPointer busy;
-    w.viewLayout->ResetStatusLine();
+    w.editMode.toRest();
     const QString current = w.rosterGrid->bookmark();
     const QString first = w.rosterGrid->firstRow();
     RosterDoc& doc = *w.doc;
@@ -64,12 +63,12 @@ void RowCommands::InsertRow()
         return doc.setRow(c, QString(QLatin1String("")), QStringLiteral("~"));
     });
     Rebind(first, current);
-    picked = false;
+    w.editMode.clear(EditMode::RowPicked);
 }
 
 void RowCommands::DeleteRow(const QString& bookmark)
 {
-    w.viewLayout->ResetStatusLine();
+    w.editMode.toRest();
     const std::optional<int> b = ParseBookmark(bookmark);
     if (!b || !w.doc || *b < 0 || *b >= w.doc->rowCount())
         return;
@@ -85,7 +84,7 @@ void RowCommands::DeleteRow(const QString& bookmark)
 
 void RowCommands::CopyRow()
 {
-    w.viewLayout->ResetStatusLine();
+    w.editMode.toRest();
     const int c = CurrentRow();
     if (c < 0 || !w.doc) {
         platform().beep();
@@ -102,7 +101,7 @@ void RowCommands::CopyRow()
 
 void RowCommands::PasteRow()
 {
-    w.viewLayout->ResetStatusLine();
+    w.editMode.toRest();
     ViewState& v = w.v;
     const QString name = v.copiedBlock.get(0, 0);
     const int c = CurrentRow();
@@ -132,7 +131,7 @@ void RowCommands::MoveRow(int step)
     w.CommitOpenEdit();
     // Move Row Up leaves the status line as it is.
     if (step > 0)
-        w.viewLayout->ResetStatusLine();
+        w.editMode.toRest();
     const int c = CurrentRow();
     if (c < 0 || !w.doc) {
         platform().beep();

@@ -23,10 +23,6 @@ public:
     void MoveRowUp();
     void MoveRowDown();
 
-    // The row was picked by a press on its row selector: Up and Down move it.
-    bool rowPicked() const { return picked; }
-    void PickRow(bool on) { picked = on; }
-
 private:
     // The current row as a roster row; -1 on the new-row line or with no row (the command
     // then beeps and changes nothing).
@@ -35,7 +31,6 @@ private:
     void Rebind(const QString& firstRow, const QString& current);
     void MoveRow(int step);
     MainContext& w;
-    bool picked = false;
 };
 
 } // namespace qv

@@ -31,7 +31,7 @@
 // No horizontal scrolling ever: columns beyond the right edge are cut.
 
 #include "platform/core/Platform.h"
-#include "view/core/GridSource.h"
+#include "platform/core/GridSource.h"
 
 #include <QAbstractScrollArea>
 #include <QFont>

@@ -1,5 +1,6 @@
 #include "platform/PlatformDialogs.h"
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QShortcut>
@@ -14,6 +15,30 @@
 #include "platform/HelpWindow.h"
 
 namespace qv {
+
+namespace {
+
+bool canOwnBoxes(const QWidget* w)
+{
+    if (!w || !w->isVisible() || w == HelpWindowInstance())
+        return false;
+    // Not a splash window, tool window or popup: those may close on their own while the box is up.
+    const Qt::WindowType type = w->windowType();
+    return type == Qt::Window || type == Qt::Dialog;
+}
+
+} // namespace
+
+QWidget* DialogOwner()
+{
+    for (QWidget* w : {QApplication::activeModalWidget(), QApplication::activeWindow()})
+        if (canOwnBoxes(w))
+            return w;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (canOwnBoxes(w) && !w->parentWidget())
+            return w;
+    return nullptr;
+}
 
 void CentreOnScreen(QWidget* window)
 {

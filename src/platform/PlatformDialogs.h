@@ -12,6 +12,23 @@ class QPushButton;
 
 namespace qv {
 
+// The window a box belongs to: it is blocked while the box is up, but the help window,
+// which the box's Help button opens, is not. nullptr when no window can own it.
+QWidget* DialogOwner();
+
+// Runs a dialog modal over its owner and hands the keys back to the owner afterwards,
+// also where no window manager does.
+template <typename Dialog>
+int ExecOver(Dialog& dialog)
+{
+    if (dialog.parentWidget())
+        dialog.setWindowModality(Qt::WindowModal);
+    const int result = dialog.exec();
+    if (QWidget* owner = dialog.parentWidget())
+        owner->activateWindow();
+    return result;
+}
+
 // Places a window at the centre of its screen.
 void CentreOnScreen(QWidget* window);
 // F1 anywhere in the window opens help at the context *context holds at that moment.

@@ -12,8 +12,6 @@
 #include "platform/core/Platform.h"
 #include "platform/Twips.h"
 #include "view/MainContext.h"
-#include "view/Sizing.h"
-#include "view/ViewLayout.h"
 #include "view/WindowFit.h"
 #include "view/core/WindowModel.h"
 
@@ -90,7 +88,7 @@ void Printing::EnterPrintLayout()
     for (QWidget* widget : std::initializer_list<QWidget*>{w.contentsBox, w.statusCaption, w.dateLine, w.statusPanel, w.toolbarFrame,
                                                            w.dayScroll})
         widget->hide();
-    w.sizing->HideFeedback();
+    w.editMode.set(EditMode::Printing);
     w.rosterGrid->setScrollBars(0);
 }
 
@@ -111,6 +109,7 @@ void Printing::LeavePrintLayout()
     w.rosterGrid->setFirstRow(noteFirstRow);
     platform().doEvents();
     window->setProperty(kKeepLayoutProperty, false);
+    w.editMode.clear(EditMode::Printing);
 }
 
 void Printing::PrintPages(int first, int last)
@@ -136,7 +135,7 @@ void Printing::PrintPages(int first, int last)
 
 void Printing::PrintRoster()
 {
-    w.viewLayout->ResetStatusLine();
+    w.editMode.toRest();
     w.CommitOpenEdit();
     Measure();
 
@@ -169,7 +168,7 @@ void Printing::PrintRoster()
 
 void Printing::PrintPreview()
 {
-    w.viewLayout->ResetStatusLine();
+    w.editMode.toRest();
     w.CommitOpenEdit();
     Measure();
     // The window takes its printing layout only while the preview asks for the pages, so
@@ -185,7 +184,7 @@ void Printing::PrinterSetup() { platform().printerSetup(); }
 
 void Printing::PrintCellContents()
 {
-    w.viewLayout->ResetStatusLine();
+    w.editMode.toRest();
     if (platform().msgBox(QStringLiteral("PROCEED WITH PRINTING ?... "), MbYesNo | MbQuestion | MbDefButton2,
                           QStringLiteral("PRINT CURRENT CELL CONTENTS...")) != IdYes)
         return;
@@ -202,7 +201,7 @@ void Printing::PrintCellContents()
     w.titleBox->hide();
     for (QLabel* band : w.monthBands)
         band->hide();
-    w.sizing->HideFeedback();
+    w.editMode.set(EditMode::Printing);
     w.dayScroll->hide();
     w.rosterGrid->setScrollBars(0);
     w.headerGrid->hide();
@@ -243,7 +242,8 @@ void Printing::PrintCellContents()
     w.dateLine->show();
     w.statusPanel->show();
     // The page raised the labels over the box; the panel is laid out as on screen again.
-    w.viewLayout->LayoutStatusPanel();
+    w.rosterWindow.request(WindowRequest::StatusPanel);
+    w.editMode.clear(EditMode::Printing);
 }
 
 } // namespace qv

@@ -17,7 +17,6 @@
 #include "store/DayNumber.h"
 #include "store/RosterDoc.h"
 #include "view/MainContext.h"
-#include "view/ViewLayout.h"
 #include "view/core/NavigationMath.h"
 #include "view/core/WindowModel.h"
 
@@ -398,7 +397,7 @@ void RosterPrintout::print(int first, int last)
 
 void PrintRosterForDates(MainContext& w)
 {
-    w.viewLayout->ResetStatusLine();
+    w.editMode.toRest();
     w.CommitOpenEdit();
     if (!w.doc)
         return;

@@ -8,7 +8,7 @@
 #include "platform/DataGrid.h"
 #include "platform/QtPlatform.h"
 #include "view/MainContext.h"
-#include "view/ViewLayout.h"
+#include "view/WindowMeasures.h"
 
 namespace qv {
 
@@ -54,8 +54,8 @@ void FontsAndTitle::SetRosterFont()
     // A new font resets the row height, also one made taller by hand.
     const QString first = w.rosterGrid->firstRow();
     w.rosterGrid->setFirstRow(QStringLiteral("0"));
-    w.rosterGrid->setRowHeight(w.viewLayout->RosterRowHeight());
-    w.viewLayout->RebuildWindow(first);
+    w.rosterGrid->setRowHeight(LeastRowHeight(w));
+    w.rosterWindow.request(WindowRequest::Rebuild, first);
 }
 
 } // namespace qv

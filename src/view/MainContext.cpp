@@ -8,8 +8,6 @@
 #include "platform/StoreFailure.h"
 #include "store/Database.h"
 #include "view/core/RosterGridModel.h"
-#include "view/Navigation.h"
-#include "view/ViewLayout.h"
 
 namespace qv {
 
@@ -49,10 +47,5 @@ void MainContext::PopUp(QMenu* menu, const QPoint& globalPos)
     if (QAction* chosen = platform().popupMenu(menu, globalPos))
         chosen->trigger();
 }
-
-void MainContext::LoadWindow() { viewLayout->LoadWindow(); }
-void MainContext::ComputeColumns() { viewLayout->ComputeColumns(); }
-void MainContext::ShowCurrentDate() { navigation->ShowCurrentDate(); }
-void MainContext::GoToToday() { navigation->GoToToday(); }
 
 } // namespace qv

@@ -1,7 +1,8 @@
 #pragma once
-// What the main window's handlers share: the view state, the roster document, the grids,
-// the status panel and each other, plus the few window-level operations they call. The
-// window provides it; a handler sees this and none of the window's other internals.
+// What the main window's handlers share: the roster document, the window state, the edit
+// mode, the widgets several of them show, and the commands of the window's one table that
+// the grid's keys reach. No handler sees another: they answer the signals of the document,
+// the window state and the mode. The window provides it.
 
 #include <QString>
 #include <functional>
@@ -10,6 +11,7 @@
 
 #include "config/Session.h"
 #include "store/RosterDoc.h"
+#include "view/core/EditMode.h"
 #include "view/core/RosterWindow.h"
 #include "view/core/ViewState.h"
 
@@ -25,24 +27,11 @@ class QScrollBar;
 namespace qv {
 
 class DataGrid;
-class ViewLayout;
-class HeaderRows;
-class CellWriter;
 class RosterGridModel;
-class Navigation;
-class CellEditing;
-class CellClipboard;
-class EditHistory;
-class RowCommands;
-class WeekMode;
-class FontsAndTitle;
-class Holidays;
-class BlockSelection;
-class BlockCommands;
-class Sizing;
 
-// Row commands, dispatched from the menu and the key table.
+// Row and cell commands the body grid's keys reach, run by the window's one table.
 enum class RowCommand { Insert, Copy, Paste, MoveUp, MoveDown };
+enum class CellCommand { Paste, Delete };
 
 class MainContext {
 public:
@@ -54,6 +43,7 @@ public:
 
     Session& m;                      // module-level state
     RosterWindow rosterWindow;       // the window of days and the current cell
+    EditMode editMode;               // what the window is in the middle of
     ViewState v;                     // the date header's texts and the copy buffers
     std::unique_ptr<RosterDoc> doc;  // the open roster's rows
     std::unique_ptr<RosterGridModel> gridModel;  // what the body grid shows, read from doc
@@ -78,22 +68,6 @@ public:
     QMenu* blockMenu = nullptr;   // pops up over a chosen block
     QMenu* pasteBlockMenu = nullptr;     // pops up where a copied block is to go
     QAction* pasteAgainAction = nullptr;  // "Paste Again "
-
-    // The handlers.
-    std::unique_ptr<ViewLayout> viewLayout;
-    std::unique_ptr<HeaderRows> headerRows;
-    std::unique_ptr<CellWriter> cellWriter;
-    std::unique_ptr<Navigation> navigation;
-    std::unique_ptr<CellEditing> editing;
-    std::unique_ptr<CellClipboard> clipboard;
-    std::unique_ptr<EditHistory> history;
-    std::unique_ptr<RowCommands> rowCommands;
-    std::unique_ptr<Holidays> holidays;
-    std::unique_ptr<WeekMode> weekMode;
-    std::unique_ptr<FontsAndTitle> fontsAndTitle;
-    std::unique_ptr<BlockSelection> blockSelection;
-    std::unique_ptr<BlockCommands> blockCommands;
-    std::unique_ptr<Sizing> sizing;
 
     // The all-date-columns resize drag: started by a press with Ctrl or Alt alone, tracked by
     // the moves and ended by the release over either grid. The sizing handler sets these;
@@ -127,11 +101,6 @@ public:
     // Pops a menu up at a point and runs the item chosen, if any.
     void PopUp(QMenu* menu, const QPoint& globalPos);
 
-    // Public procedures of the main window.
-    void LoadWindow();
-    void ComputeColumns();
-    void ShowCurrentDate();
-    void GoToToday();
     virtual void DeleteRow(const QString& bookmark) = 0;
     virtual void MarkPubHols() = 0;
 
@@ -145,6 +114,7 @@ public:
 
     // Commands the key table reaches.
     virtual void RunRowCommand(RowCommand command) = 0;
+    virtual void RunCellCommand(CellCommand command) = 0;
     virtual void RunBlockFill() = 0;
     virtual void SaveRosterAs() = 0;
 };

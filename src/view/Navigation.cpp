@@ -5,16 +5,49 @@
 #include <QScrollBar>
 
 #include "view/MainContext.h"
-#include "edit/BlockCommands.h"
-#include "edit/CellEditing.h"
-#include "edit/CellWriter.h"
 #include "platform/DataGrid.h"
 #include "store/DayNumber.h"
-#include "view/ViewLayout.h"
+#include "view/WindowMeasures.h"
 #include "view/core/NavigationMath.h"
 #include "view/core/WindowModel.h"
 
 namespace qv {
+
+Navigation::Navigation(MainContext& window) : w(window)
+{
+    QObject::connect(&w.rosterWindow, &RosterWindow::requested, [this](WindowRequest what, const QString&) {
+        switch (what) {
+        case WindowRequest::GoToToday: GoToToday(); break;
+        case WindowRequest::JumpToAnchor: JumpToAnchorDate(); break;
+        case WindowRequest::ShowCell: ShowCellUnderCursor(); break;
+        default: break;
+        }
+    });
+    QObject::connect(&w.rosterWindow, &RosterWindow::scrollRequested, [this](int value) { SetScrollByCode(value); });
+    QObject::connect(&w.rosterWindow, &RosterWindow::focusRequested, [this](int row, int day) { FocusOn(row, day); });
+}
+
+void Navigation::FocusOn(int row, int day)
+{
+    DataGrid* g = w.rosterGrid;
+    if (day > 0 && w.rosterWindow.columnOfDay(day) < 0) {
+        // As a jump to that date does.
+        w.rosterWindow.setAnchorDate(DateOfDayNumber(day));
+        JumpToAnchorDate();
+    }
+    row = std::min(row, w.rowCount() - 1);
+    if (row >= 0)
+        g->setBookmark(BookmarkText(row));
+    int col = g->col();
+    if (day > 0)
+        col = w.rosterWindow.columnOfDay(day);
+    else if (day == 0)
+        col = 0;
+    if (col >= 0)
+        g->setCol(col);
+    g->setFocus();
+    RowColChange(std::nullopt, g->col());
+}
 
 void Navigation::ScrollChange()
 {
@@ -22,7 +55,7 @@ void Navigation::ScrollChange()
         scrollByCode = false;
         return;
     }
-    w.viewLayout->ResetStatusLine();
+    w.editMode.toRest();
     platform().setPointer(Pointer::ArrowHourglass);
 
     const int col = w.rosterGrid->col();
@@ -32,11 +65,11 @@ void Navigation::ScrollChange()
     const QString first = w.rosterGrid->firstRow();
 
     const int value = w.dayScroll->value();
-    const bool narrow = w.viewLayout->MeasureFitCols();
+    const bool narrow = MeasureFitColumns(w);
     w.rosterWindow.setNarrow(narrow);
     w.rosterWindow.setFirstDay(ScrollStartnum(w.rosterWindow.anchorDate(), value, w.rosterWindow.lastScroll(), narrow));
 
-    w.LoadWindow();
+    w.rosterWindow.request(WindowRequest::Load);
 
     if (!first.isEmpty())
         w.rosterGrid->setFirstRow(first);
@@ -63,12 +96,12 @@ void Navigation::SetScrollByCode(int value)
 void Navigation::JumpToAnchorDate(bool todaysWeek)
 {
     w.CommitOpenEdit();
-    w.rosterWindow.setNarrow(w.viewLayout->MeasureFitCols());
+    w.rosterWindow.setNarrow(MeasureFitColumns(w));
     const JumpTarget t = qv::JumpToAnchorDate(w.rosterWindow.anchorDate(), w.rosterWindow.narrow(), todaysWeek && w.m.WeekLength == 7);
     w.rosterWindow.setInitial(t.initStartnum, t.initScroll);
     w.rosterWindow.setFirstDay(t.startnum);
     SetScrollByCode(t.scrollValue);
-    w.LoadWindow();
+    w.rosterWindow.request(WindowRequest::Load);
     w.rosterWindow.setLastScroll(w.dayScroll->value());
     GoToToday();
 }
@@ -112,7 +145,7 @@ void Navigation::GoToToday()
     // not in the window (the cursor then stays where it was).
     if (w.rosterWindow.currentColumn() < 0)
         w.rosterWindow.setCurrentColumn(std::max(g->col(), 0));
-    if (!w.blockCommands->filling())
+    if (!w.editMode.is(EditMode::Filling))
         w.ShowInBox(g->columnText(w.rosterWindow.currentColumn()));
 }
 
@@ -124,14 +157,13 @@ void Navigation::ShowCurrentDate()
 
 void Navigation::RowColChange(const std::optional<QString>&, int)
 {
-    if (w.blockCommands->filling()) {
+    if (w.editMode.is(EditMode::Filling)) {
         // The box keeps the fill text, but the cell commands (Delete, Paste Cell, Copy Cell)
         // act on currentColumn: it follows the cursor still, or they would hit the block's last cell.
         w.rosterWindow.setCurrentColumn(w.rosterGrid->col());
         return;
     }
-    w.editing->CursorMoved();
-    w.cellWriter->StartTypingRun();
+    w.rosterWindow.tellCursorMoved();
     DataGrid* g = w.rosterGrid;
     w.rosterWindow.setCurrentColumn(g->col());
     // The last window column, partly shown, is a cell like the others (the literal rule left
@@ -144,7 +176,7 @@ void Navigation::RowColChange(const std::optional<QString>&, int)
 void Navigation::ShowCellUnderCursor()
 {
     // The box holds a fill text, or the text the user is typing, which is the cell's.
-    if (w.blockCommands->filling() || w.editing->writingFromBox())
+    if (w.editMode.is(EditMode::Filling) || w.editMode.is(EditMode::WritingFromBox))
         return;
     const DataGrid* g = w.rosterGrid;
     const int col = g->col();
@@ -154,6 +186,6 @@ void Navigation::ShowCellUnderCursor()
     w.dateLine->setText(DateLine(w.rosterWindow.firstDay(), col, w.rosterWindow.narrow()));
 }
 
-void Navigation::GridScroll() { w.viewLayout->ResetStatusLine(); }
+void Navigation::GridScroll() { w.editMode.toRest(); }
 
 } // namespace qv

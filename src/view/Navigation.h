@@ -13,7 +13,9 @@ class MainContext;
 // The body grid's handler of the current cell's moves and of its scrolling.
 class Navigation : public DataGridHandler {
 public:
-    explicit Navigation(MainContext& w) : w(w) {}
+    // Answers the window's requests to move the cursor, to go to today or to the anchor date,
+    // to set the scroll bar and to show the cell under the cursor.
+    explicit Navigation(MainContext& w);
 
     void rowColChange(const std::optional<QString>& lastRow, int lastCol) override { RowColChange(lastRow, lastCol); }
     void scroll(bool&) override { GridScroll(); }
@@ -31,6 +33,9 @@ public:
     // what it holds into the current cell.
     void ShowCellUnderCursor();
     void GridScroll();                    // the body grid's Scroll event
+    // The cursor on a row and a day (0 the name, -1 its column kept), moving the window
+    // to that day when it does not show it.
+    void FocusOn(int row, int day);
 
     // Sets the scroll bar from the program: its change notification is then not a user scroll.
     void SetScrollByCode(int value);

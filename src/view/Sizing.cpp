@@ -1,5 +1,4 @@
 #include "view/Sizing.h"
-#include "edit/CellEditing.h"
 
 #include <QFontMetricsF>
 #include <QLineEdit>
@@ -12,8 +11,7 @@
 #include "platform/Twips.h"
 #include "store/DayNumber.h"
 #include "view/MainContext.h"
-#include "view/Navigation.h"
-#include "view/ViewLayout.h"
+#include "view/WindowMeasures.h"
 #include "view/core/SizingMath.h"
 #include "view/core/WindowModel.h"
 
@@ -38,6 +36,17 @@ Sizing::Sizing(MainContext& context) : w(context)
     w.resizeAll.start = [this](double x) { StartResizeAll(x); };
     w.resizeAll.track = [this](double x, double y) { TrackResizeAll(x, y, false); };
     w.resizeAll.end = [this] { EndResizeAll(); };
+    QObject::connect(&w.rosterWindow, &RosterWindow::requested, [this](WindowRequest what, const QString&) {
+        if (what == WindowRequest::BodyHeight) {
+            bool cancel = false;
+            RowResize(cancel);
+        }
+    });
+    // Nothing passing stays on a printed page.
+    QObject::connect(&w.editMode, &EditMode::changed, [this](EditMode::States now, EditMode::States) {
+        if (now & EditMode::Printing)
+            widthFeedback->hide();
+    });
 }
 
 void Sizing::ColResize(DataGrid* grid, int col, bool& cancel)
@@ -45,7 +54,7 @@ void Sizing::ColResize(DataGrid* grid, int col, bool& cancel)
     DataGrid* header = w.headerGrid;
     DataGrid* body = w.rosterGrid;
     const bool fromHeader = grid == header;
-    w.viewLayout->ResetStatusLine();
+    w.editMode.toRest();
     // The new-row line has no roster row behind it; the drag is undone so that both grids
     // keep their columns one above the other.
     if (!fromHeader && body->addNewMode() != 0) {
@@ -68,8 +77,8 @@ void Sizing::ColResize(DataGrid* grid, int col, bool& cancel)
     WriteSettings(w.m, w.currentSettings());
     header->setColumnWidth(0, w.rosterWindow.firstColumnLeft() + w.m.NamesWidth);
 
-    w.viewLayout->ComputeColumns();
-    w.viewLayout->PlaceMonthBands();
+    w.rosterWindow.request(WindowRequest::Columns);
+    w.rosterWindow.request(WindowRequest::MonthBands);
 
     const ColumnAfterResize rule = ColumnRuleAfterResize(col, width, w.rosterWindow.narrow(), w.m.WeekLength, w.rosterWindow.separatorWidth());
     for (DataGrid* g : {header, body}) {
@@ -90,8 +99,8 @@ void Sizing::ColResize(DataGrid* grid, int col, bool& cancel)
 void Sizing::RowResize(bool&)
 {
     DataGrid* g = w.rosterGrid;
-    w.viewLayout->ResetStatusLine();
-    const int least = w.viewLayout->RosterRowHeight();
+    w.editMode.toRest();
+    const int least = LeastRowHeight(w);
     if (least > g->rowHeight())
         g->setRowHeight(least);
     const double h = BodyHeightFor(g->rowHeight(), platform().screenHeightTwips() - w.belowGrid);
@@ -99,7 +108,7 @@ void Sizing::RowResize(bool&)
     // What lies below the body grid follows its new height.
     setTwipsGeometry(w.dayScroll, g->leftTwips(), g->topTwips() + g->heightTwips() + 10 + w.belowGrid,
                      g->widthTwips(), 200);
-    w.viewLayout->LayoutStatusPanel();
+    w.rosterWindow.request(WindowRequest::StatusPanel);
 }
 
 void Sizing::HeaderMouseDown(int button, int shift, double x, double)
@@ -110,14 +119,14 @@ void Sizing::HeaderMouseDown(int button, int shift, double x, double)
 
 void Sizing::HeaderMouseMove(int, int, double x, double y)
 {
-    if (allColumns)
+    if (w.editMode.is(EditMode::ResizingAll))
         TrackResizeAll(x, y, true);
     w.v.dragStartX = x;
 }
 
 void Sizing::HeaderMouseUp(int, int, double, double)
 {
-    if (allColumns)
+    if (w.editMode.is(EditMode::ResizingAll))
         EndResizeAll();
 }
 
@@ -126,7 +135,7 @@ void Sizing::StartResizeAll(double x)
     ViewState& v = w.v;
     v.dragStartX = x;
     platform().setPointer(Pointer::SizeWE);
-    allColumns = true;
+    w.editMode.set(EditMode::ResizingAll);
     cancelColResize = true;
 }
 
@@ -150,12 +159,9 @@ void Sizing::TrackResizeAll(double x, double y, bool overHeader)
     widthFeedback->raise();
 }
 
-void Sizing::HideFeedback() { widthFeedback->hide(); }
-
 void Sizing::EndResizeAll()
 {
     DataGrid* body = w.rosterGrid;
-    w.editing->HoldAppend();
     widthFeedback->show();
     platform().setPointer(Pointer::ArrowHourglass);
     w.CommitOpenEdit();
@@ -172,16 +178,16 @@ void Sizing::EndResizeAll()
         w.rosterWindow.setFirstDay(DayNumber(w.rosterWindow.anchorDate()) - 1);
         value = w.rosterWindow.initialScroll() + w.rosterWindow.firstDay() - w.rosterWindow.initialFirstDay();
     }
-    w.navigation->SetScrollByCode(value);
-    w.LoadWindow();
-    w.GoToToday();
+    w.rosterWindow.requestScroll(value);
+    w.rosterWindow.request(WindowRequest::Load);
+    w.rosterWindow.request(WindowRequest::GoToToday);
 
     body->show();
     if (!first.isEmpty())
         body->setFirstRow(first);
     widthFeedback->hide();
     platform().setPointer(Pointer::Normal);
-    allColumns = false;
+    w.editMode.clear(EditMode::ResizingAll);
 }
 
 void Sizing::ExplainResizeAll()

@@ -43,10 +43,6 @@ public:
     void ExplainResizeAll();
     void ExplainResizeNames();
 
-    // The all-date-columns drag is under way.
-    bool resizingAll() const { return allColumns; }
-    // The width shown beside the pointer during the drag; hidden for printing.
-    void HideFeedback();
     // The next column resize the grid reports is undone (an all-columns drag ended).
     bool colResizeCancelPending() const { return cancelColResize; }
 
@@ -60,7 +56,6 @@ private:
     MainContext& w;
     QTextEdit* widthFeedback = nullptr;
     BodySizes body{*this};
-    bool allColumns = false;
     bool cancelColResize = false;   // the grid's own resize of the column just dragged is undone
 };
 

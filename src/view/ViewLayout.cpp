@@ -14,11 +14,10 @@
 
 #include "platform/StoreFailure.h"
 #include "view/MainContext.h"
-#include "edit/BlockSelection.h"
-#include "edit/BlockCommands.h"
 #include "platform/Twips.h"
 #include "view/core/RosterGridModel.h"
 #include "view/ColumnKindMarks.h"
+#include "view/WindowMeasures.h"
 #include "store/CellString.h"
 #include "store/DayNumber.h"
 #include "view/core/WindowModel.h"
@@ -33,15 +32,25 @@ double bottomOf(const QWidget* widget)
 }
 } // namespace
 
-bool ViewLayout::MeasureFitCols()
+ViewLayout::ViewLayout(MainContext& window) : w(window)
 {
-    w.rosterWindow.setFitColumns(fitColumns(w.rosterGrid->widthTwips(), w.m.NamesWidth, w.m.DayWidth));
-    return IsNarrow(w.rosterWindow.fitColumns());
+    QObject::connect(&w.editMode, &EditMode::cameToRest, [this] { ShowStatusAtRest(); });
+    QObject::connect(&w.rosterWindow, &RosterWindow::requested, [this](WindowRequest what, const QString& keepFirstRow) {
+        switch (what) {
+        case WindowRequest::Load: LoadWindow(); break;
+        case WindowRequest::Columns: ComputeColumns(); break;
+        case WindowRequest::MonthBands: PlaceMonthBands(); break;
+        case WindowRequest::StatusPanel: LayoutStatusPanel(); break;
+        case WindowRequest::Rebuild: RebuildWindow(keepFirstRow); break;
+        case WindowRequest::RebuildUnrepaired: RebuildWindow(keepFirstRow, false); break;
+        default: break;
+        }
+    });
 }
 
 void ViewLayout::ComputeFitCols()
 {
-    w.rosterWindow.setNarrow(MeasureFitCols());
+    w.rosterWindow.setNarrow(MeasureFitColumns(w));
     w.dayScroll->setSingleStep(SmallScrollStep(w.rosterWindow.narrow()));
     w.dayScroll->setPageStep(LargeScrollStep(w.rosterWindow.narrow()));
 }
@@ -105,7 +114,7 @@ void ViewLayout::BuildHeader()
     RebuildColumns(g1, true);
     g1->rebind();
     // The header's rows shown again put the status line at rest.
-    ResetStatusLine();
+    w.editMode.toRest();
 
     const double bodyBottom = g2->topTwips() + g2->heightTwips();
     setTwipsGeometry(w.dayScroll, g2->leftTwips(), bodyBottom + 10 + w.belowGrid, g2->widthTwips(), 200);
@@ -231,16 +240,7 @@ void ViewLayout::LoadCells(bool repairRows)
     RebuildColumns(g2, false);
     g2->rebind();
     LayoutStatusPanel();
-    ResetStatusLine();
-}
-
-int ViewLayout::RosterRowHeight() const
-{
-    QFont measure = w.mainWindow()->font();
-    const double size = w.headerGrid->fontSpec().size;
-    if (size > 0)
-        measure.setPointSizeF(size);
-    return RoundTwips(toTwips(std::ceil(QFontMetricsF(measure).height()), w.rosterGrid)) + 8;
+    w.editMode.toRest();
 }
 
 void ViewLayout::RebuildWindow(const QString& keepFirstRow, bool repairRows)
@@ -274,8 +274,6 @@ void ViewLayout::LayoutStatusPanel()
     w.statusCaption->raise();
     w.dateLine->raise();
     w.contentsBox->raise();
-
-    w.blockCommands->PlaceButtons(boxLeft + boxWidth, panelTop + 30 + 10, labelH);
 }
 
 void ViewLayout::PlaceMonthBands()
@@ -290,7 +288,7 @@ void ViewLayout::PlaceMonthBands()
             w.monthBands[i]->hide();
     }
     g1->refresh();
-    ResetStatusLine();  // the header shown again puts the status line at rest
+    w.editMode.toRest();  // the header shown again puts the status line at rest
 
     MonthBandInput in;
     in.startnum = w.rosterWindow.firstDay();
@@ -329,11 +327,8 @@ void ViewLayout::PlaceMonthBands()
     w.rosterGrid->show();
 }
 
-void ViewLayout::ResetStatusLine()
+void ViewLayout::ShowStatusAtRest()
 {
-    w.blockCommands->HideFillControls();
-    w.blockSelection->EndDrag();
-    w.blockCommands->EndFill();
     const QColor tip = QApplication::palette().color(QPalette::ToolTipBase);
     QPalette lp = w.statusCaption->palette();
     lp.setColor(QPalette::WindowText, QColor(0, 0, 128));
@@ -344,7 +339,6 @@ void ViewLayout::ResetStatusLine()
     w.statusPanel->setPalette(sp);
     w.statusCaption->setText(QStringLiteral("Contents of Current Cell..."));
     w.dateLine->show();
-    w.blockSelection->HideRedFrame();
 }
 
 QString HeaderRows::cellText(int row, int col) const { return w.v.dayHeader.get(row, col); }

@@ -9,9 +9,11 @@ namespace qv {
 class MainContext;
 struct RosterChange;
 
+// Answers the window's layout requests, and shows the status line at rest when the edit
+// mode comes to rest.
 class ViewLayout {
 public:
-    explicit ViewLayout(MainContext& w) : w(w) {}
+    explicit ViewLayout(MainContext& w);
 
     void LoadWindow();
     void ComputeColumns();
@@ -20,16 +22,11 @@ public:
     // repairRows: a roster without rows gets a blank one, and null cell strings are repaired.
     void LoadCells(bool repairRows = true);
     void PlaceMonthBands();
-    void ResetStatusLine();
+    // The status line's resting look: navy on the tooltip colour, the date line shown.
+    void ShowStatusAtRest();
     // The window rebuilt at the same date (header, today's mark, cells, month bands), the
     // body grid on its first row meanwhile and keepFirstRow put back on top afterwards.
     void RebuildWindow(const QString& keepFirstRow, bool repairRows = true);
-    // The least body row height: an "M" of the window's font at the roster font's size,
-    // and a margin of 8 twips.
-    int RosterRowHeight() const;
-
-    // fitColumns from the body grid's width; true when that gives the narrow layout.
-    bool MeasureFitCols();
     // fitColumns, and the layout and scroll steps that follow.
     void ComputeFitCols();
     // The status panel below the scroll bar.

@@ -2,7 +2,6 @@
 
 #include "platform/DataGrid.h"
 #include "view/MainContext.h"
-#include "view/ViewLayout.h"
 
 namespace qv {
 
@@ -23,9 +22,12 @@ void WeekMode::Switch(int length)
     // keeping the first visible row. Seven: every column shows the same day and the weekend
     // cells are held already; no store is read, and the grid goes back to its first row.
     const bool five = length == 5;
-    if (five)
-        w.viewLayout->ComputeColumns();
-    w.viewLayout->RebuildWindow(five ? w.rosterGrid->firstRow() : QString(), five);
+    if (five) {
+        w.rosterWindow.request(WindowRequest::Columns);
+        w.rosterWindow.request(WindowRequest::Rebuild, w.rosterGrid->firstRow());
+    } else {
+        w.rosterWindow.request(WindowRequest::RebuildUnrepaired);
+    }
 }
 
 void WeekMode::Toggle()

@@ -14,9 +14,7 @@
 #include "platform/Twips.h"
 #include "store/DayNumber.h"
 #include "view/MainContext.h"
-#include "edit/BlockSelection.h"
-#include "edit/BlockCommands.h"
-#include "view/ViewLayout.h"
+#include "view/WindowMeasures.h"
 #include "view/core/NavigationMath.h"
 #include "view/core/WindowModel.h"
 
@@ -117,13 +115,13 @@ void WindowFit::FitToWindow()
     const int col = g2->col();
     const int day = col > 0 ? ColumnDay(w.rosterWindow.firstDay(), col, w.rosterWindow.narrow()) : 0;
     const bool separator = col > 0 && IsSeparator(col, w.rosterWindow.narrow());
-    const bool narrow = w.viewLayout->MeasureFitCols();
+    const bool narrow = MeasureFitColumns(w);
     if (w.rosterWindow.narrow() && !narrow)
         w.rosterWindow.setFirstDay(SnapToSunday(w.rosterWindow.firstDay()));
     // A resize is no command: a notice the caption shows at rest (a backup's) stays.
-    const bool atRest = !w.blockCommands->filling() && !w.blockSelection->dragging() && !w.blockSelection->pastePending();
+    const bool atRest = w.editMode.blockAtRest();
     const QString caption = w.statusCaption->text();
-    w.viewLayout->LoadWindow();
+    w.rosterWindow.request(WindowRequest::Load);
     if (atRest)
         w.statusCaption->setText(caption);
 

@@ -217,8 +217,8 @@ void TestRosterBackups::failureIsOneLineInTheStatusCaption()
     // The roster works on.
     f.storeText(QStringLiteral("0"), 2, QStringLiteral("D"));
     QCOMPARE(f.storedCells(0), Cells({{DayNumber(QDate(2026, 12, 14)), "D"}}));
-    // The next command's reset of the status line takes the line away.
-    f.w->viewLayout->ResetStatusLine();
+    // The next press on the roster puts the status line at rest and takes the line away.
+    f.clickCell(0, 2);
     QCOMPARE(f.w->statusCaption->text(), QStringLiteral("Contents of Current Cell..."));
     QToolTip::hideText();
     QTRY_VERIFY(!QToolTip::isVisible());

@@ -121,10 +121,10 @@ void TestBlocks::dragGivesFrameFromTwoColumns()
     const int from = col(f, 14), to = from + span;
     DragAlong(f, 1, from, to);
 
-    QCOMPARE(f.w->blockSelection->block().firstCol, from);
-    QCOMPARE(f.w->blockSelection->block().lastCol, to - 1);
-    QCOMPARE(f.w->blockSelection->block().row, 1);
-    QVERIFY(!f.w->blockSelection->dragging());
+    QCOMPARE(f.w->rosterWindow.chosenBlock().firstCol, from);
+    QCOMPARE(f.w->rosterWindow.chosenBlock().lastCol, to - 1);
+    QCOMPARE(f.w->rosterWindow.chosenBlock().row, 1);
+    QVERIFY(!f.w->editMode.is(EditMode::Dragging));
     QCOMPARE(anyShown(redFrame(f.w.get())), frame);
     QCOMPARE(f.fake->popups, frame ? QStringList{QStringLiteral("blockMenu")} : QStringList());
     QVERIFY(part<QFrame>(f.w.get(), "fillHint")->isHidden());
@@ -133,7 +133,6 @@ void TestBlocks::dragGivesFrameFromTwoColumns()
     const double left = g->leftTwips() + g->columnLeft(from);
     const double right = g->leftTwips() + g->columnLeft(to);
     const double top = g->topTwips() + g->rowTop(1);
-    QCOMPARE(f.w->blockSelection->block().left, left);
     QCOMPARE(twipsGeometry(redFrame(f.w.get())[0]), QRectF(left, top, right - left, 30));
     QCOMPARE(twipsGeometry(redFrame(f.w.get())[1]), QRectF(left, top + g->rowHeight() - 12, right - left, 30));
     QCOMPARE(twipsGeometry(redFrame(f.w.get())[2]), QRectF(left, top, 28, g->rowHeight()));
@@ -166,10 +165,10 @@ void TestBlocks::pressesThatStartNoBlock()
     const int from = namesColumn ? 0 : col(f, 14);
     QVERIFY(f.w->rosterGrid->rowContaining(toTwips(f.cellPoint(visibleRow, from).y(), f.w->rosterGrid)) == (namesColumn ? 0 : -1));
     DragAlong(f, visibleRow, from, col(f, 18));
-    QVERIFY(!f.w->blockSelection->dragging());
+    QVERIFY(!f.w->editMode.is(EditMode::Dragging));
     QVERIFY(!anyShown(redFrame(f.w.get())));
     QVERIFY(f.fake->popups.isEmpty());
-    QVERIFY(!f.w->blockCommands->filling());
+    QVERIFY(!f.w->editMode.is(EditMode::Filling));
     QCOMPARE(f.storedRecords(), before);
 }
 
@@ -184,12 +183,12 @@ void TestBlocks::dragOffTheColumnsKeepsTheBlock()
     QTest::mouseMove(f.w->rosterGrid->viewport(), f.cellPoint(0, from + 3));
     const QRectF top = twipsGeometry(redFrame(f.w.get())[0]);
     QTest::mouseMove(f.w->rosterGrid->viewport(), QPoint(g->viewport()->width() + 40, f.cellPoint(0, from).y()));
-    QCOMPARE(f.w->blockSelection->block().lastCol, from + 2);
+    QCOMPARE(f.w->rosterWindow.chosenBlock().lastCol, from + 2);
     QCOMPARE(twipsGeometry(redFrame(f.w.get())[0]), top);
     f.fake->popupAnswers.enqueue(-1);
     QTest::mouseRelease(f.w->rosterGrid->viewport(), Qt::LeftButton, {}, QPoint(g->viewport()->width() + 40, f.cellPoint(0, from).y()));
     QCOMPARE(f.fake->popups, QStringList{QStringLiteral("blockMenu")});
-    QCOMPARE(f.w->blockSelection->block().lastCol, from + 2);
+    QCOMPARE(f.w->rosterWindow.chosenBlock().lastCol, from + 2);
 }
 
 // Cancel hides the red frame and nothing else; closed without a choice, the frame stays
@@ -234,13 +233,13 @@ void TestBlocks::rightPressShowsEditMenu()
     QCOMPARE(f.fake->clipboard, QStringLiteral("AB"));
 
     ChooseForBlock(f, 0, col(f, 14), col(f, 16), f.w->copyBlockAction);
-    QVERIFY(f.w->blockSelection->pastePending());
+    QVERIFY(f.w->editMode.is(EditMode::PastePending));
     QVERIFY(anyShown(blueFrame(f.w.get())));
     f.fake->popups.clear();
     const QStringList before = f.storedRecords();
     QTest::mouseClick(f.w->rosterGrid->viewport(), Qt::RightButton, {}, f.cellPoint(2, col(f, 14)));
     QCOMPARE(f.fake->popups, QStringList({"editMenu", "pasteBlockMenu"}));
-    QVERIFY(!f.w->blockSelection->pastePending());
+    QVERIFY(!f.w->editMode.is(EditMode::PastePending));
     QVERIFY(!anyShown(redFrame(f.w.get())));
     QVERIFY(!anyShown(blueFrame(f.w.get())));
     QCOMPARE(f.storedRecords(), before);
@@ -267,7 +266,7 @@ void TestBlocks::fillFiveWeekdays()
     ChooseForBlock(f, 0, col(f, 14), col(f, 21), f.w->fillBlockAction);
 
     // Fill mode: the red panel, its caption, the hint and the three buttons.
-    QVERIFY(f.w->blockCommands->filling());
+    QVERIFY(f.w->editMode.is(EditMode::Filling));
     QCOMPARE(f.w->statusCaption->text(), QStringLiteral("Fill each cell in the Red block with the following text..."));
     QCOMPARE(f.w->statusCaption->palette().color(QPalette::WindowText), QColor(Qt::white));
     QCOMPARE(f.w->statusCaption->palette().color(QPalette::Window), QColor(Qt::red));
@@ -302,7 +301,7 @@ void TestBlocks::fillFiveWeekdays()
     for (int d = 14; d <= 18; ++d)
         QCOMPARE(f.shown(0, col(f, d)), text);
     // Fill mode stays open; only the hint goes.
-    QVERIFY(f.w->blockCommands->filling());
+    QVERIFY(f.w->editMode.is(EditMode::Filling));
     QVERIFY(part<QPushButton>(f.w.get(), "fillButton")->isVisible());
     QVERIFY(anyShown(redFrame(f.w.get())));
     QVERIFY(part<QFrame>(f.w.get(), "fillHint")->isHidden());
@@ -325,10 +324,10 @@ void TestBlocks::fillModeStaysOpenUntilCancel()
     // Past the text's end a day is emptied: its entry goes.
     QCOMPARE(stored(f, 2, 14, 17), QStringList({"L", "N", "-", "-"}));
     QCOMPARE(undoCaption(f), QStringLiteral("Undo Split Fill"));
-    QVERIFY(f.w->blockCommands->filling());
+    QVERIFY(f.w->editMode.is(EditMode::Filling));
 
     QTest::mouseClick(part<QPushButton>(f.w.get(), "cancelFillButton"), Qt::LeftButton);
-    QVERIFY(!f.w->blockCommands->filling());
+    QVERIFY(!f.w->editMode.is(EditMode::Filling));
     QVERIFY(!anyShown(redFrame(f.w.get())));
     QVERIFY(part<QPushButton>(f.w.get(), "fillButton")->isHidden());
     QCOMPARE(f.w->statusCaption->text(), QStringLiteral("Contents of Current Cell..."));
@@ -361,7 +360,7 @@ void TestBlocks::splitFillMondayToSeparator()
     const QStringList before = f.storedRecords();
     // Monday 14 to the separator before Monday 21.
     OpenFill(f, 0, col(f, 14), col(f, 21), QStringLiteral("ABCDE"));
-    QCOMPARE(f.w->blockSelection->block().lastCol, col(f, 21) - 1);
+    QCOMPARE(f.w->rosterWindow.chosenBlock().lastCol, col(f, 21) - 1);
     QTest::mouseClick(part<QPushButton>(f.w.get(), "splitFillButton"), Qt::LeftButton);
     QCOMPARE(stored(f, 0, 13, 21), expected);
     QCOMPARE(f.storedRecords().mid(1), before.mid(1));
@@ -387,7 +386,7 @@ void TestBlocks::splitFillBegunOnSeparator()
     const QStringList before = f.storedRecords();
     const QString sepText = f.shown(0, sep);
     OpenFill(f, 0, sep, sep + 3, QStringLiteral("PQ"));
-    QCOMPARE(f.w->blockSelection->block().firstCol, sep);
+    QCOMPARE(f.w->rosterWindow.chosenBlock().firstCol, sep);
     QTest::mouseClick(part<QPushButton>(f.w.get(), "splitFillButton"), Qt::LeftButton);
     const int monday = ColumnDay(f.w->rosterWindow.firstDay(), sep + 1, false);
     const QString cells = f.storedCells(0);
@@ -425,7 +424,7 @@ void TestBlocks::copyFridayToMondayPastedAtTuesday()
     const QStringList before = f.storedRecords();
     ChooseForBlock(f, 0, col(f, 18), col(f, 22), f.w->copyBlockAction);
     const ViewState& v = f.w->v;
-    QVERIFY(f.w->blockSelection->pastePending());
+    QVERIFY(f.w->editMode.is(EditMode::PastePending));
     QCOMPARE(v.copiedSlots, 5);
     QStringList held;
     for (int i = 1; i <= 5; ++i)
@@ -441,13 +440,13 @@ void TestBlocks::copyFridayToMondayPastedAtTuesday()
     QCOMPARE(f.storedRecords(), before);
 
     PasteAt(f, 1, col(f, 15), f.w->pasteBlockHereAction);
-    QCOMPARE(f.w->blockSelection->pasteTarget().firstCol, col(f, 15));
-    QCOMPARE(f.w->blockSelection->pasteTarget().lastCol, col(f, 16));
+    QCOMPARE(f.w->rosterWindow.pasteTarget().firstCol, col(f, 15));
+    QCOMPARE(f.w->rosterWindow.pasteTarget().lastCol, col(f, 16));
     QCOMPARE(stored(f, 1, 13, 22), QStringList({"-", "-", "F", "-", "-", "-", "-", "-", "-", "-"}));
     QCOMPARE(f.storedRecords()[0], before[0]);
     QCOMPARE(f.storedRecords()[2], before[2]);
     QCOMPARE(f.shown(1, col(f, 15)), QStringLiteral("F"));
-    QVERIFY(!f.w->blockSelection->pastePending());
+    QVERIFY(!f.w->editMode.is(EditMode::PastePending));
     QVERIFY(!anyShown(redFrame(f.w.get())));
     QVERIFY(!anyShown(blueFrame(f.w.get())));
     QVERIFY(f.w->pasteAgainAction->isEnabled());
@@ -469,16 +468,16 @@ void TestBlocks::pressOnBlueBarAsksToPaste()
     ChooseForBlock(f, 0, col(f, 14), col(f, 16), f.w->copyBlockAction);
     const QStringList before = f.storedRecords();
     QTest::mouseMove(f.w->rosterGrid->viewport(), f.cellPoint(2, col(f, 17)));
-    QCOMPARE(f.w->blockSelection->pasteTarget().row, 2);
-    QCOMPARE(f.w->blockSelection->pasteTarget().firstCol, col(f, 17));
-    QCOMPARE(f.w->blockSelection->pasteTarget().lastCol, col(f, 18));
+    QCOMPARE(f.w->rosterWindow.pasteTarget().row, 2);
+    QCOMPARE(f.w->rosterWindow.pasteTarget().firstCol, col(f, 17));
+    QCOMPARE(f.w->rosterWindow.pasteTarget().lastCol, col(f, 18));
     const DataGrid* g = f.w->rosterGrid;
     QCOMPARE(twipsGeometry(blueFrame(f.w.get())[0]).topLeft(),
              QPointF(g->leftTwips() + g->columnLeft(col(f, 17)), g->topTwips() + g->rowTop(2)));
     f.fake->popupAnswers.enqueue(IndexIn(f.w->pasteBlockMenu, f.w->cancelPasteAction));
     QTest::mouseClick(blueFrame(f.w.get())[0], Qt::LeftButton);
     QCOMPARE(f.fake->popups.last(), QStringLiteral("pasteBlockMenu"));
-    QVERIFY(!f.w->blockSelection->pastePending());
+    QVERIFY(!f.w->editMode.is(EditMode::PastePending));
     QVERIFY(!anyShown(blueFrame(f.w.get())));
     QCOMPARE(f.storedRecords(), before);
 
@@ -510,14 +509,14 @@ void TestBlocks::pasteAgainCutToShorterBlock()
     // Ann's Monday to Thursday: N, AB, -, -; then Bob's Monday to Thursday pasted over.
     ChooseForBlock(f, 0, col(f, 14), col(f, 18), f.w->copyBlockAction);
     PasteAt(f, 2, col(f, 21), f.w->pasteBlockHereAction);
-    QCOMPARE(f.w->blockSelection->pasteTarget().lastCol - f.w->blockSelection->pasteTarget().firstCol, 3);
+    QCOMPARE(f.w->rosterWindow.pasteTarget().lastCol - f.w->rosterWindow.pasteTarget().firstCol, 3);
     QCOMPARE(stored(f, 2, 21, 25), QStringList({"N", "AB", "", "", "-"}));
     QVERIFY(f.w->pasteAgainAction->isEnabled());
     const QStringList before = f.storedRecords();
 
     ChooseForBlock(f, 1, col(f, 16), col(f, 18), f.w->pasteAgainAction);
-    QCOMPARE(f.w->blockSelection->pasteTarget().firstCol, col(f, 16));
-    QCOMPARE(f.w->blockSelection->pasteTarget().lastCol, col(f, 17));
+    QCOMPARE(f.w->rosterWindow.pasteTarget().firstCol, col(f, 16));
+    QCOMPARE(f.w->rosterWindow.pasteTarget().lastCol, col(f, 17));
     QCOMPARE(stored(f, 1, 15, 18), QStringList({"b", "N", "AB", "-"}));
     QCOMPARE(f.storedRecords()[0], before[0]);
     QCOMPARE(f.storedRecords()[2], before[2]);
@@ -559,7 +558,7 @@ void TestBlocks::pastePastRightEdgePastesNothing()
     while (last > 0 && f.w->rosterGrid->columnLeft(last) == 0)
         --last;
     PasteAt(f, 1, last, f.w->pasteBlockHereAction);
-    QVERIFY(f.w->blockSelection->pasteTarget().lastCol < f.w->blockSelection->pasteTarget().firstCol);
+    QVERIFY(f.w->rosterWindow.pasteTarget().lastCol < f.w->rosterWindow.pasteTarget().firstCol);
     QVERIFY(!anyShown(blueFrame(f.w.get())));
     QCOMPARE(f.storedRecords(), before);
     QVERIFY(!f.w->pasteAgainAction->isEnabled());
@@ -594,7 +593,7 @@ void TestBlocks::anotherRosterDropsTheBlueFrame()
     f.fake->fileAnswers.enqueue(other);
     f.w->openRosterAction->trigger();
     QTRY_COMPARE(f.m.RosterPath, other);
-    QVERIFY(!f.w->blockSelection->pastePending());
+    QVERIFY(!f.w->editMode.is(EditMode::PastePending));
     QVERIFY(!anyShown(blueFrame(f.w.get())));
     QVERIFY(!anyShown(redFrame(f.w.get())));
 }

@@ -137,7 +137,7 @@ void TestCellClipboard::copyAndPasteWorkOnTheBoxInUse()
     f.goTo(QStringLiteral("0"), 2);
     QLineEdit* box = f.w->contentsBox;
     QTest::mouseClick(box, Qt::LeftButton);
-    QVERIFY(f.w->editing->boxEditing());
+    QVERIFY(f.w->editMode.is(EditMode::BoxEditing));
     // Select "7.5" with the keyboard.
     QTest::keyClick(box, Qt::Key_End);
     for (int i = 0; i < 3; ++i)
@@ -172,7 +172,7 @@ void TestCellClipboard::deleteWhileTheBoxIsInUse()
     f.goTo(QStringLiteral("0"), 2);
     QLineEdit* box = f.w->contentsBox;
     QTest::mouseClick(box, Qt::LeftButton);
-    QVERIFY(f.w->editing->boxEditing());
+    QVERIFY(f.w->editMode.is(EditMode::BoxEditing));
     f.fake->msgAnswers.enqueue(IdYes);
     deleteCellBy(f, ViaMenu);
     QCOMPARE(f.storedCells(0), QStringLiteral("~"));

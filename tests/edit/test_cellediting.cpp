@@ -159,7 +159,7 @@ void TestCellEditing::gridTypingAfterTheBoxWasUsed()
     QVERIFY(f.start());
     f.goTo(QStringLiteral("0"), 2);
     QTest::mouseClick(f.w->contentsBox, Qt::LeftButton);
-    QVERIFY(f.w->editing->boxEditing());
+    QVERIFY(f.w->editMode.is(EditMode::BoxEditing));
     f.clickCell(f.w->rosterGrid->row(), 2);
     DataGrid* g = f.w->rosterGrid;
     g->setFocus();
@@ -427,7 +427,7 @@ void TestCellEditing::keyTypedWhileTheWindowScrollsLeavesTheCellBehind()
     QTest::keyClick(g, Qt::Key_Return);
     f.fake->onDoEvents = nullptr;
     QCOMPARE(f.w->rosterWindow.firstDay(), DayNumber(QDate(2026, 12, 20)));
-    QVERIFY(!f.w->editing->boxEditing());
+    QVERIFY(!f.w->editMode.is(EditMode::BoxEditing));
     QVERIFY(g->hasFocus());
     QCOMPARE(FindDayText(f.storedCells(0), leftDay).value_or(QString()), QStringLiteral("A"));
 }
@@ -575,7 +575,7 @@ void TestCellEditing::contentsBoxStoresEveryKeystroke()
     f.clickCell(0, 3);
     QVERIFY(f.w->rosterGrid->hasFocus());
     QCOMPARE(f.w->rosterWindow.currentColumn(), 3);
-    QVERIFY(!f.w->editing->boxEditing());
+    QVERIFY(!f.w->editMode.is(EditMode::BoxEditing));
     QCOMPARE(f.storedCells(0), QStringLiteral("~"));
 }
 

@@ -192,7 +192,7 @@ void TestCellWrites::lastWindowColumnIsACellLikeTheOthers()
     const int last = f.w->rosterWindow.lastColumn();
     const int lastDay = ColumnDay(f.w->rosterWindow.firstDay(), last, false);
     QVERIFY(f.w->doc->run(QStringLiteral("t"), [&] { return f.w->doc->setCells(0, Cells({{lastDay, QStringLiteral("LATE")}})); }));
-    f.w->LoadWindow();
+    f.w->rosterWindow.request(WindowRequest::Load);
     f.goTo(QStringLiteral("0"), last);
     QCOMPARE(f.w->rosterGrid->col(), last);
     QCOMPARE(f.w->contentsBox->text(), QStringLiteral("LATE"));

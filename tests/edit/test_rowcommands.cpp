@@ -84,7 +84,7 @@ void TestRowCommands::insertRow()
     f.writeConfig(f.makeRoster(QStringLiteral("A.MDB"), fiveRows()));
     QVERIFY(f.start());
     f.goTo(QString::number(row), 3);
-    f.w->rowCommands->PickRow(true);
+    pickRow(f, row);
 
     f.fake->msgAnswers.enqueue(IdNo);
     ctrlKey(f, Qt::Key_Insert);
@@ -106,7 +106,7 @@ void TestRowCommands::insertRow()
     QCOMPARE(window(f), shown);
     QCOMPARE(f.shownRows(), 6);
     QCOMPARE(f.w->rosterGrid->bookmark(), QString::number(row));
-    QVERIFY(!f.w->rowCommands->rowPicked());
+    QVERIFY(!f.w->editMode.is(EditMode::RowPicked));
     QCOMPARE(f.w->undoAction->text().remove(QLatin1Char('&')), QStringLiteral("Undo Insert Row"));
 }
 
@@ -150,7 +150,7 @@ void TestRowCommands::deleteKeyOnPickedRowAsksOnce()
     f.goTo(QStringLiteral("0"), 2);
     pickRow(f, 1);
     QVERIFY(f.w->rosterGrid->rowSelected());
-    QVERIFY(f.w->rowCommands->rowPicked());
+    QVERIFY(f.w->editMode.is(EditMode::RowPicked));
     f.fake->msgAnswers.enqueue(IdYes);
     QTest::keyClick(f.w->rosterGrid, Qt::Key_Delete);
     QCOMPARE(f.fake->boxes.size(), 1);
@@ -168,8 +168,8 @@ void TestRowCommands::copyAndPasteRow()
     QVERIFY(f.start());
     f.goTo(QStringLiteral("1"), 3);
     ctrlKey(f, Qt::Key_R);
+    // Copying asks nothing; what was copied shows in the paste below, name and all.
     QCOMPARE(f.fake->boxes.size(), 0);
-    QCOMPARE(f.w->v.copiedBlock.get(0, 0), QStringLiteral("R1"));
 
     f.goTo(QStringLiteral("3"), 3);
     f.fake->msgAnswers.enqueue(IdYes);
@@ -247,7 +247,7 @@ void TestRowCommands::movesAndTheRowSelectorKeys()
 
     // After a press on its selector, Up carries row 3 up step by step.
     pickRow(f, 3);
-    QVERIFY(f.w->rowCommands->rowPicked());
+    QVERIFY(f.w->editMode.is(EditMode::RowPicked));
     QTest::keyClick(f.w->rosterGrid, Qt::Key_Up);
     QTest::keyClick(f.w->rosterGrid, Qt::Key_Up);
     QCOMPARE(f.storedName(1), QStringLiteral("R3"));
@@ -256,7 +256,7 @@ void TestRowCommands::movesAndTheRowSelectorKeys()
     QCOMPARE(f.w->rosterGrid->bookmark(), QStringLiteral("1"));
     // A press on a cell ends it: Up then only moves the cursor.
     f.clickCell(0, 2);
-    QVERIFY(!f.w->rowCommands->rowPicked());
+    QVERIFY(!f.w->editMode.is(EditMode::RowPicked));
     const QStringList now = f.storedRecords();
     QTest::keyClick(f.w->rosterGrid, Qt::Key_Down);
     QCOMPARE(f.storedRecords(), now);

@@ -493,7 +493,7 @@ void TestUndo::undoWorksFromTheContentsBox()
     QCOMPARE(f.w->rosterGrid->columnText(3), QStringLiteral("AB"));
     QCOMPARE(box->text(), QStringLiteral("AB"));
     // The box no longer writes: it shows the cell as it is now.
-    QVERIFY(!f.w->editing->boxEditing());
+    QVERIFY(!f.w->editMode.is(EditMode::BoxEditing));
     ctrl(f.w->rosterGrid, Qt::Key_Y);
     QCOMPARE(f.storedCells(0), SetDayText(kAnnCells, day(15), QStringLiteral("ABCD")));
     QCOMPARE(box->text(), QStringLiteral("ABCD"));

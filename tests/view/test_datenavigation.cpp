@@ -11,7 +11,6 @@
 #include "support/RosterFixture.h"
 #include "view/core/NavigationMath.h"
 #include "view/core/WindowModel.h"
-#include "view/Navigation.h"
 
 using namespace qv;
 using namespace qv::test;
@@ -209,7 +208,9 @@ void TestDateNavigation::jumpToDateDialog()
         QCOMPARE(f.w->rosterWindow.initialFirstDay(), sunday);
         QCOMPARE(f.w->rosterWindow.firstDay(), sunday);
         QCOMPARE(f.w->dayScroll->value(), 102 - WeekdayOfDate(jdate));
-        QVERIFY(!f.w->navigation->scrollByCodePending());
+        // The jump's own move of the scroll bar is spent: the user's next click scrolls.
+        clickScrollBar(f.w->dayScroll, QStyle::SC_ScrollBarAddLine);
+        QVERIFY(f.w->rosterWindow.firstDay() > sunday);
     }
 }
 
@@ -268,7 +269,6 @@ void TestDateNavigation::jumpInNarrowLayout()
     QCOMPARE(f.w->dayScroll->value(), 100);
     QCOMPARE(f.w->headerGrid->source()->cellText(1, 1), QString::number(date.day()));
     QCOMPARE(f.w->headerGrid->source()->cellText(0, 1), WeekdayName(WeekdayOfDate(date)));
-    QVERIFY(!f.w->navigation->scrollByCodePending());
 
     // The scroll bar already stood at 100: the next click is a user scroll of one day.
     clickScrollBar(f.w->dayScroll, QStyle::SC_ScrollBarAddLine);
@@ -286,7 +286,6 @@ void TestDateNavigation::jumpToTodayTwiceThenScroll()
     QTest::keyClick(f.w->rosterGrid, Qt::Key_T, Qt::ControlModifier);
     QCOMPARE(f.w->dayScroll->value(), 98);
     QCOMPARE(f.w->rosterWindow.firstDay(), day(13));
-    QVERIFY(!f.w->navigation->scrollByCodePending());
 
     clickScrollBar(f.w->dayScroll, QStyle::SC_ScrollBarAddLine);
     QCOMPARE(f.w->dayScroll->value(), 105);

@@ -13,6 +13,7 @@
 #include <QtTest>
 
 #include "support/RosterFixture.h"
+#include "view/WindowMeasures.h"
 #include "view/ViewLayout.h"
 #include "view/core/NavigationMath.h"
 #include "view/core/WindowModel.h"
@@ -278,7 +279,7 @@ void TestGridLook::windowFollowsItsSize()
     QTRY_VERIFY2(inside(w.statusPanel) && inside(w.dayScroll) && inside(w.rosterGrid) && inside(w.titleBox),
                  "the status panel, scroll bar, grid or title lies outside the window");
     // As at start-up: the columns that fit, the same first day, row and current cell.
-    QCOMPARE(w.rosterWindow.narrow(), w.viewLayout->MeasureFitCols());
+    QCOMPARE(w.rosterWindow.narrow(), MeasureFitColumns(w));
     QCOMPARE(w.rosterWindow.narrow(), narrow);
     QVERIFY(w.rosterWindow.firstDay() + 1 <= firstDay + 1 && w.rosterWindow.firstDay() + 1 >= firstDay);
     QCOMPARE(w.rosterGrid->firstRow(), QStringLiteral("5"));

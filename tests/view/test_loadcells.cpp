@@ -90,7 +90,7 @@ void TestLoadCells::nullCellStringIsRepairedOncePerRow()
     QVERIFY(f.shown(1, 2).isNull());
     // Repaired for good: a reload asks nothing more.
     f.fake->boxes.clear();
-    f.w->LoadWindow();
+    f.w->rosterWindow.request(WindowRequest::Load);
     QCOMPARE(f.fake->boxes.size(), 0);
 }
 
@@ -102,7 +102,7 @@ void TestLoadCells::reloadWithoutRepairsRebuildsColumns()
                                 {QStringLiteral("Bob"), QStringLiteral("~")}}));
     QVERIFY(f.start());
     f.w->rosterGrid->removeColumn(3);
-    f.w->viewLayout->LoadCells(false);
+    f.w->rosterWindow.request(WindowRequest::RebuildUnrepaired);
     QCOMPARE(f.w->rosterGrid->columnCount(), f.w->rosterWindow.lastColumn() + 8);
     QCOMPARE(f.shown(0, 2), QStringLiteral("D"));
     QCOMPARE(f.shownRows(), 2);

@@ -159,7 +159,7 @@ void TestSizing::allDateColumns()
     const QPointF at = onHeader ? dividerOf(g, 3) : QPointF(f.cellPoint(0, 4));
     f.fake->pointers.clear();
     const QPointF end = mouse.pressAndMove(at, dx);
-    QVERIFY(w.sizing->resizingAll());
+    QVERIFY(w.editMode.is(EditMode::ResizingAll));
     QVERIFY(f.fake->pointers.contains(Pointer::SizeWE));
     QCOMPARE(f.fake->pointers.last(), onHeader ? Pointer::ArrowHourglass : Pointer::SizeWE);
     QVERIFY(part<QTextEdit>(&w, "widthFeedback")->isVisible());
@@ -173,7 +173,7 @@ void TestSizing::allDateColumns()
     QVERIFY(!redFrame(&w)[0]->isVisible());              // no red block grows meanwhile
     mouse.release(end);
 
-    QVERIFY(!w.sizing->resizingAll());
+    QVERIFY(!w.editMode.is(EditMode::ResizingAll));
     QVERIFY(!part<QTextEdit>(&w, "widthFeedback")->isVisible());
     QCOMPARE(f.fake->pointers.last(), Pointer::Normal);
     QCOMPARE(f.m.DayWidth, expected);
@@ -220,7 +220,7 @@ void TestSizing::otherGesturesStartNothing()
     const Mouse mouse{g->viewport(), Qt::MouseButton(button), Qt::KeyboardModifiers(keys)};
     const QPointF at = onHeader ? headerCell(g, 4) : QPointF(f.cellPoint(0, 4));
     const QPointF end = mouse.pressAndMove(at, 300);
-    QVERIFY(!w.sizing->resizingAll());
+    QVERIFY(!w.editMode.is(EditMode::ResizingAll));
     QVERIFY(!part<QTextEdit>(&w, "widthFeedback")->isVisible());
     mouse.release(end);
     QCOMPARE(f.m.DayWidth, 286);

@@ -330,10 +330,9 @@ void TestWindowLayout::noCutWhenColumnsDoNotFill()
     MainWindow& w = *f.w;
     // An estimate that leaves most of the header grid empty.
     w.rosterWindow.setLastColumn(10);
-    w.viewLayout->BuildHeader();
+    w.rosterWindow.request(WindowRequest::Rebuild);
     QCOMPARE(w.rosterWindow.lastColumn(), 10);
     QCOMPARE(w.headerGrid->columnCount(), 18);
-    QCOMPARE(w.v.dayHeader.cols(), 18);
     // Columns 11 to 17 are there, inside the grid, with empty texts.
     const HeaderRead read = readHeader(w);
     QCOMPARE(read.rows[1][10], QStringLiteral("21"));
@@ -379,7 +378,7 @@ void TestWindowLayout::todayMarked()
     MainWindow& w = *f.w;
     if (windowFrom.isValid()) {
         w.rosterWindow.setFirstDay(day(windowFrom));
-        w.LoadWindow();
+        w.rosterWindow.request(WindowRequest::Load);
     }
     QCOMPARE(w.rosterWindow.todayColumn(), nowColumn);
     QCOMPARE(w.headerGrid->selStartCol(), marked);
@@ -604,8 +603,8 @@ void TestWindowLayout::statusLineAtRest()
             QVERIFY(p->isHidden());
         for (QPushButton* b : {part<QPushButton>(&w, "fillButton"), part<QPushButton>(&w, "splitFillButton"), part<QPushButton>(&w, "cancelFillButton")})
             QVERIFY(b->isHidden());
-        QVERIFY(!w.blockSelection->dragging());
-        QVERIFY(!w.blockCommands->filling());
+        QVERIFY(!w.editMode.is(EditMode::Dragging));
+        QVERIFY(!w.editMode.is(EditMode::Filling));
     };
     checkAtRest();
 
@@ -622,10 +621,10 @@ void TestWindowLayout::statusLineAtRest()
     QWidget* port = w.rosterGrid->viewport();
     const QPoint cell(toPixels(w.rosterGrid->columnLeft(3) + 50, port), toPixels(w.rosterGrid->rowTop(0) + 50, port));
     QTest::mousePress(port, Qt::LeftButton, {}, cell);
-    w.blockCommands->FillBlock();
-    QVERIFY(w.blockSelection->dragging());
-    QVERIFY(w.blockCommands->filling());
-    w.viewLayout->PlaceMonthBands();
+    w.fillBlockAction->trigger();
+    QVERIFY(w.editMode.is(EditMode::Dragging));
+    QVERIFY(w.editMode.is(EditMode::Filling));
+    w.rosterWindow.request(WindowRequest::MonthBands);
     checkAtRest();
     QTest::mouseRelease(port, Qt::LeftButton, {}, cell);
 }

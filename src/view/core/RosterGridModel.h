@@ -11,7 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "view/core/GridSource.h"
+#include "platform/core/GridSource.h"
 
 namespace qv {
 

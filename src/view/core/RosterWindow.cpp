@@ -66,4 +66,12 @@ void RosterWindow::setCurrentColumn(int column)
     emit currentCellChanged(column);
 }
 
+void RosterWindow::chooseBlock(const ColumnBlock& block)
+{
+    if (block == chosen)
+        return;
+    chosen = block;
+    emit blockChosen(chosen);
+}
+
 } // namespace qv

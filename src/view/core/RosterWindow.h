@@ -6,11 +6,35 @@
 
 #include <QDate>
 #include <QObject>
+#include <QString>
 #include <vector>
 
 #include "view/core/WindowModel.h"
 
 namespace qv {
+
+// What a handler asks of the window as a whole. The handler that lays the window out or moves
+// the cursor answers; the one that asks never knows which.
+enum class WindowRequest {
+    Load,               // the window laid out afresh at its first day
+    Columns,            // the last column worked out again from the header's width
+    MonthBands,         // the month bands over the header placed again
+    StatusPanel,        // the status panel placed again below the scroll bar
+    Rebuild,            // header, today's mark, cells and month bands again at the same date
+    RebuildUnrepaired,  // the same, without repairing empty rows
+    GoToToday,          // the cursor on today's column
+    JumpToAnchor,       // the window moved to show the anchor date
+    ShowCell,           // the status panel shows the cell under the cursor again
+    BodyHeight,         // the body grid's height worked out again (what lies below it changed)
+};
+
+// A block of columns in one of the rows shown: the red block, or where the blue frame lies.
+struct ColumnBlock {
+    int row = 0;
+    int firstCol = 0;      // 0: none
+    int lastCol = 0;
+    bool operator==(const ColumnBlock&) const = default;
+};
 
 class RosterWindow : public QObject {
     Q_OBJECT
@@ -77,7 +101,30 @@ public:
     int lastScroll() const { return lastValue; }
     void setLastScroll(int value) { lastValue = value; }
 
+    // ---- The chosen block and where a copied block goes --------------------------------
+    const ColumnBlock& chosenBlock() const { return chosen; }
+    void chooseBlock(const ColumnBlock& block);
+    const ColumnBlock& pasteTarget() const { return target; }
+    void aimPaste(const ColumnBlock& block) { target = block; }
+
+    // ---- Requests ----------------------------------------------------------------------
+    // keepFirstRow: for a rebuild, the row put back on top afterwards (none when empty).
+    void request(WindowRequest what, const QString& keepFirstRow = QString()) { emit requested(what, keepFirstRow); }
+    // The day scroll bar set by the program: its change is no scroll of the user's.
+    void requestScroll(int value) { emit scrollRequested(value); }
+    // The cursor goes to a row and a day (0 the name, -1 the whole row), moving the window
+    // when it does not show the day.
+    void requestFocus(int row, int day) { emit focusRequested(row, day); }
+    // The cursor is on another cell, or the cell under it is new (after a reload).
+    void tellCursorMoved() { emit cursorMoved(); }
+
 signals:
+    void requested(qv::WindowRequest what, const QString& keepFirstRow);
+    void scrollRequested(int value);
+    void focusRequested(int row, int day);
+    void cursorMoved();
+    // The chosen block grew, shrank or moved.
+    void blockChosen(const qv::ColumnBlock& block);
     // The first day, the layout or the last column changed: texts read for the old window
     // no longer hold.
     void windowChanged();
@@ -97,6 +144,8 @@ private:
     int nowCol = 0;
     int curCol = 0;
     QDate anchor;
+    ColumnBlock chosen;
+    ColumnBlock target;
     int initialFirst = 0;
     int initialValue = 100;
     int lastValue = 100;
