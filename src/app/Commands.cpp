@@ -395,7 +395,7 @@ void MainWindow::OpenFill(bool fromBlock)
     p.last = p.first.addMonths(1).addDays(-1);
     if (const std::optional<int> row = ParseBookmark(rosterGrid->bookmark()); row && *row < doc->rowCount())
         p.currentRow = *row;
-    const ChosenBlock& block = blockSelection->block();
+    const ColumnBlock& block = rosterWindow.chosenBlock();
     if (block.firstCol > 0) {
         const std::optional<int> row = ParseBookmark(rosterGrid->rowBookmark(block.row));
         int first = -1, last = -1;
