@@ -212,8 +212,8 @@ void TestBlocks::blockPopupCancelAndNoChoice()
     QStringList captions;
     for (const QAction* a : f.w->blockMenu->actions())
         captions << (a->isSeparator() ? QStringLiteral("-") : a->text());
-    QCOMPARE(captions, QStringList({"Fill Block", "Copy Block", "Paste Again ", "Delete Block", "Repeat Pattern...", "-",
-                                    "Cancel"}));
+    QCOMPARE(captions, QStringList({"Fill Block", "Copy Block", "Paste Again ", "Delete Block", "Fill Roster...",
+                                    "Repeat Pattern...", "-", "Cancel"}));
     captions.clear();
     for (const QAction* a : f.w->pasteBlockMenu->actions())
         captions << a->text();
