@@ -651,8 +651,9 @@ void TestPrinting::realPreviewDrawsThePages()
     QSize previewSize;
     int zoomMode = -1;
     whenShown<QPrintPreviewDialog>([&](QPrintPreviewDialog* d) {
-        // The preview asks for its pages a moment after it shows; on a loaded machine later.
-        (void)QTest::qWaitFor([&] { return qt.documentPages() > 0; }, 5000);
+        // The preview asks for its pages a moment after it shows, on a loaded machine later, and
+        // lets events run while it draws them: wait for both pages and the window put back.
+        (void)QTest::qWaitFor([&] { return qt.documentPages() >= 2 && stateOf(f.w.get()) == before; }, 20000);
         pagesDrawn = qt.documentPages();
         backWhileOpen = stateOf(f.w.get()) == before;
         previewSize = d->size();
