@@ -104,6 +104,8 @@ FillRosterDialog::FillRosterDialog(RosterDoc& doc, const rules::RulesModel& mode
     report->setObjectName(QStringLiteral("fillReport"));
     report->setReadOnly(true);
     report->setAccessibleName(QStringLiteral("Fill report"));
+    // Room for the scores and several days not met without scrolling.
+    report->setMinimumSize(report->fontMetrics().averageCharWidth() * 70, report->fontMetrics().lineSpacing() * 12);
     report->hide();
 
     auto* buttons = new QDialogButtonBox(this);
@@ -265,6 +267,7 @@ void FillRosterDialog::showReport(const fill::RosterFillOutcome& out)
     bestLine->clear();
     report->setPlainText(lines.join(QLatin1Char('\n')));
     report->show();
+    adjustSize();
     cancelButton->hide();
     closeButton->show();
     closeButton->setDefault(true);

@@ -8,6 +8,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSettings>
+#include <QTemporaryDir>
 #include <QSpinBox>
 #include <QtTest>
 
@@ -96,7 +98,15 @@ rules::RosterScore scoreOf(const QString& file)
 
 class TestFillWindow : public QObject {
     Q_OBJECT
+    QTemporaryDir settingsDir;
+
 private slots:
+    void initTestCase()
+    {
+        // The time limit is kept per user: in a folder of the test's own.
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsDir.path());
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settingsDir.path());
+    }
     void fillKeepsRulesHolidaysAndWishes();
     void stopKeepsTheBestAndCancelWritesNothing();
 };
