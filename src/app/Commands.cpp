@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <functional>
+#include <tuple>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollBar>
@@ -53,6 +54,41 @@
 #include "platform/HelpContexts.h"
 
 namespace qv {
+
+namespace {
+
+// The rules model for a window that edits or reads it; a file whose rules cannot be read
+// is said once, and nothing opens.
+std::optional<rules::RulesModel> ReadRulesOrSay(Database& db)
+{
+    QString error;
+    rules::RulesModel model = rules::ReadRules(db, &error);
+    if (!error.isEmpty()) {
+        ReportStoreFailure(error);
+        return std::nullopt;
+    }
+    return model;
+}
+
+// The codes a fill, a need or a wish may name: those worked.
+QStringList ShiftCodes(const rules::RulesModel& model)
+{
+    QStringList codes;
+    for (const rules::CodeMeaning& c : model.codes)
+        if (c.kind == rules::CodeKind::Work)
+            codes << c.code;
+    return codes;
+}
+
+// The first and last day of the month the window starts in: what the rules' windows propose.
+std::pair<QDate, QDate> MonthShown(const RosterWindow& window)
+{
+    const QDate shown = DateOfDayNumber(window.firstDay());
+    const QDate first(shown.year(), shown.month(), 1);
+    return {first, first.addMonths(1).addDays(-1)};
+}
+
+} // namespace
 
 void MainWindow::wireCommands()
 {
@@ -318,20 +354,15 @@ void MainWindow::OpenPeople(bool currentPerson)
     if (!doc || !m.RosterDb)
         return;
     CommitOpenEdit();
-    QString error;
-    const rules::RulesModel model = rules::ReadRules(*m.RosterDb, &error);
-    if (!error.isEmpty()) {
-        ReportStoreFailure(error);
+    const std::optional<rules::RulesModel> read = ReadRulesOrSay(*m.RosterDb);
+    if (!read)
         return;
-    }
+    const rules::RulesModel& model = *read;
     QStringList people;
     for (int i = 0; i < doc->rowCount(); ++i)
         if (!doc->name(i).isEmpty() && !people.contains(doc->name(i)))
             people << doc->name(i);
-    QStringList codes;
-    for (const rules::CodeMeaning& c : model.codes)
-        if (c.kind == rules::CodeKind::Work)
-            codes << c.code;
+    const QStringList codes = ShiftCodes(model);
     auto* dialog = new PeopleDialog(people, model.contracts, model.defaultContract, codes, this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     if (currentPerson) {
@@ -352,16 +383,11 @@ void MainWindow::OpenCover()
     if (!doc || !m.RosterDb)
         return;
     CommitOpenEdit();
-    QString error;
-    const rules::RulesModel model = rules::ReadRules(*m.RosterDb, &error);
-    if (!error.isEmpty()) {
-        ReportStoreFailure(error);
+    const std::optional<rules::RulesModel> read = ReadRulesOrSay(*m.RosterDb);
+    if (!read)
         return;
-    }
-    QStringList codes;
-    for (const rules::CodeMeaning& c : model.codes)
-        if (c.kind == rules::CodeKind::Work)
-            codes << c.code;
+    const rules::RulesModel& model = *read;
+    const QStringList codes = ShiftCodes(model);
     auto* dialog = new CoverDialog(codes, model.cover, this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->save = [this, model](const rules::Cover& cover) {
@@ -377,22 +403,17 @@ void MainWindow::OpenFill(bool fromBlock)
     if (!doc || !m.RosterDb)
         return;
     CommitOpenEdit();
-    QString error;
-    const rules::RulesModel model = rules::ReadRules(*m.RosterDb, &error);
-    if (!error.isEmpty()) {
-        ReportStoreFailure(error);
+    const std::optional<rules::RulesModel> read = ReadRulesOrSay(*m.RosterDb);
+    if (!read)
         return;
-    }
-    if (std::none_of(model.codes.begin(), model.codes.end(),
-                     [](const rules::CodeMeaning& c) { return c.kind == rules::CodeKind::Work; })) {
+    const rules::RulesModel& model = *read;
+    if (ShiftCodes(model).isEmpty()) {
         platform().msgBox(QStringLiteral("No code is a shift yet: give codes the kind Shift in Tools > Codes... first."),
                           MbExclamation, QStringLiteral("Fill Roster"));
         return;
     }
     FillRosterDialog::Proposal p;
-    const QDate shown = DateOfDayNumber(rosterWindow.firstDay());
-    p.first = QDate(shown.year(), shown.month(), 1);
-    p.last = p.first.addMonths(1).addDays(-1);
+    std::tie(p.first, p.last) = MonthShown(rosterWindow);
     if (const std::optional<int> row = ParseBookmark(rosterGrid->bookmark()); row && *row < doc->rowCount())
         p.currentRow = *row;
     const ColumnBlock& block = rosterWindow.chosenBlock();
@@ -432,16 +453,11 @@ void MainWindow::OpenWish()
                           MbInformation, QStringLiteral("Wish"));
         return;
     }
-    QString error;
-    const rules::RulesModel model = rules::ReadRules(*m.RosterDb, &error);
-    if (!error.isEmpty()) {
-        ReportStoreFailure(error);
+    const std::optional<rules::RulesModel> read = ReadRulesOrSay(*m.RosterDb);
+    if (!read)
         return;
-    }
-    QStringList codes;
-    for (const rules::CodeMeaning& c : model.codes)
-        if (c.kind == rules::CodeKind::Work)
-            codes << c.code;
+    const rules::RulesModel& model = *read;
+    const QStringList codes = ShiftCodes(model);
     if (codes.isEmpty()) {
         platform().msgBox(QStringLiteral("No code is a shift yet: give codes the kind Shift in Tools > Codes... first."),
                           MbExclamation, QStringLiteral("Wish"));
@@ -468,9 +484,8 @@ void MainWindow::OpenCheckRules()
         checkRules = new CheckRulesWindow(this);
         connect(checkRules, &CheckRulesWindow::cellChosen, &rosterWindow, &RosterWindow::requestFocus);
     }
-    const QDate shown = DateOfDayNumber(rosterWindow.firstDay());
-    const QDate first(shown.year(), shown.month(), 1);
-    checkRules->proposeRange(first, first.addMonths(1).addDays(-1));
+    const auto [first, last] = MonthShown(rosterWindow);
+    checkRules->proposeRange(first, last);
     checkRules->setRoster(doc.get(), m.RosterDb.get());
     checkRules->show();
     checkRules->raise();
