@@ -12,9 +12,11 @@
 #include <map>
 
 #include "BenchSupport.h"
+#include "rules/core/LiveRules.h"
 #include "rules/core/RosterScore.h"
 #include "rules/core/RulesStore.h"
 #include "store/RosterDoc.h"
+#include "view/core/RosterWindow.h"
 
 using namespace qv;
 using namespace qv::rules;
@@ -113,6 +115,32 @@ int main(int argc, char** argv)
     out << "  the typed cell's own command:          " << typedMs << " ms (median of " << runs << ")\n";
     out << "  the check after one typed cell:        " << cellMs << " ms (median of " << runs << "; " << found
         << " breaks found)\n";
+
+    // What the window does after a typed cell: the row's marks over the months on screen
+    // checked again, and its totals for the month.
+    RosterWindow window;
+    window.setFirstDay(DayNumber(today.year(), 3, 2));
+    window.setLastColumn(40);
+    LiveRules live(window);
+    live.setRoster(doc.get(), db.get());
+    unsigned marked = 0;
+    const double liveMs = bench::MedianMs(runs, [&] {
+        const int row = int(random.bounded(rows));
+        const int day = window.dayOfColumn(1 + int(random.bounded(35)));
+        doc->run(QStringLiteral("Type"), [&] { return doc->setDayText(row, day, typed[k++ % typed.size()]); });
+        for (int d = live.firstDay(); d <= live.lastDay(); ++d)
+            marked += live.marks(row, d);
+    });
+    QString totals;
+    const double totalsMs = bench::MedianMs(runs, [&] {
+        const int row = int(random.bounded(rows));
+        const int day = window.dayOfColumn(1 + int(random.bounded(35)));
+        doc->run(QStringLiteral("Type"), [&] { return doc->setDayText(row, day, typed[k++ % typed.size()]); });
+        totals = live.aside(row);
+    });
+    out << "  a typed cell and its row's marks:      " << liveMs << " ms (median of " << runs << "; "
+        << live.lastDay() - live.firstDay() + 1 << " days checked)\n";
+    out << "  a typed cell and its row's totals:     " << totalsMs << " ms (\"" << totals << "\")\n";
 
     RosterScore score;
     double gridMs = 0;

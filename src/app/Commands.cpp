@@ -25,6 +25,7 @@
 #include "rules/PeopleDialog.h"
 #include "rules/WishDialog.h"
 #include "view/core/WindowModel.h"
+#include "rules/core/LiveRules.h"
 #include "rules/core/RulesStore.h"
 #include "store/DayNumber.h"
 #include "app/RecentRosters.h"
@@ -96,6 +97,8 @@ void MainWindow::wireCommands()
     headerRows = std::make_unique<HeaderRows>(*this);
     cellWriter = std::make_unique<CellWriter>(*this);
     gridModel = std::make_unique<RosterGridModel>(rosterWindow);
+    liveRules = std::make_unique<rules::LiveRules>(rosterWindow);
+    gridModel->setMarks(liveRules.get());
     navigation = std::make_unique<Navigation>(*this);
     editing = std::make_unique<CellEditing>(*this);
     clipboard = std::make_unique<CellClipboard>(*this);
@@ -113,6 +116,7 @@ void MainWindow::wireCommands()
     sizing = std::make_unique<Sizing>(*this);
     printing = std::make_unique<Printing>(*this);
     aids = std::make_unique<PlanningAids>(*this, codeColoursAction, staffingLineAction);
+    aids->setRules(liveRules.get(), totalsAction);
     qApp->installEventFilter(this);
     logPause = new QTimer(this);
     logPause->setSingleShot(true);
@@ -132,6 +136,12 @@ void MainWindow::wireCommands()
     // One way back for every change of the roster: document, model, the rows repainted.
     connect(gridModel.get(), &RosterGridModel::rowsChanged, rosterGrid, &DataGrid::rowTextsChanged);
     connect(gridModel.get(), &RosterGridModel::reset, rosterGrid, [this] { rosterGrid->rowsChanged(); });
+    connect(liveRules.get(), &rules::LiveRules::marksChanged, rosterGrid, [this](const QList<int>& rows) {
+        if (rows.isEmpty())
+            rosterGrid->viewport()->update();
+        else
+            rosterGrid->rowTextsChanged(rows);
+    });
     // The status panel after the grid, which has placed its cursor by then.
     connect(gridModel.get(), &RosterGridModel::rowsChanged, this, [this](const QList<int>& rows) {
         if (rows.contains(rosterGrid->row()))
@@ -219,10 +229,11 @@ void MainWindow::wireCommands()
         {personContractAction, nullptr, {}, 0, [this] { OpenPeople(true); }, {}},
         {coverAction, nullptr, {}, 0, [this] { OpenCover(); }, {}},
         {fillRosterAction, nullptr, {}, 0, [this] { OpenFill(false); }, {}},
-        {wishAction, nullptr, {}, 0, [this] { OpenWish(); }, {}},
+        {wishAction, nullptr, {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_W)}, 0, [this] { OpenWish(); }, {}},
         {fillRosterBlockAction, nullptr, {}, 0, [this] { OpenFill(true); }, {}},
         {codeColoursAction, nullptr, {}, 0, [this] { aids->ShowColours(codeColoursAction->isChecked()); }, {}},
         {staffingLineAction, nullptr, {}, 0, [this] { aids->ShowStaffing(staffingLineAction->isChecked()); }, {}},
+        {totalsAction, nullptr, {}, 0, [this] { aids->ShowTotals(totalsAction->isChecked()); }, {}},
         {repeatPatternAction, nullptr, {}, 0, [this] { aids->RepeatPattern(); }, {}},
         {repeatBlockAction, nullptr, {}, 0, [this] { aids->RepeatPattern(); }, {}},
         {findAction, nullptr, {ctrl(Qt::Key_F)}, 0, [this] { aids->OpenFind(); }, {}},
@@ -268,6 +279,7 @@ void MainWindow::AttachDoc(std::unique_ptr<RosterDoc> d)
         logPause->start();
     });
     gridModel->setDocument(doc.get());
+    liveRules->setRoster(doc.get(), m.RosterDb.get());
     connect(doc.get(), &RosterDoc::historyChanged, this, [this] { history->UpdateActions(); });
     connect(doc.get(), &RosterDoc::changed, aids.get(), &PlanningAids::DocumentChanged);
     history->UpdateActions();
@@ -281,6 +293,7 @@ void MainWindow::DetachDoc()
     if (checkRules)
         checkRules->setRoster(nullptr, nullptr);
     gridModel->setDocument(nullptr);
+    liveRules->setRoster(nullptr, nullptr);
     doc.reset();
     lastChange = RosterChange();
     history->UpdateActions();

@@ -1,4 +1,5 @@
 #include "app/MainWindow.h"
+#include "rules/core/LiveRules.h"
 
 #include <QAction>
 #include <QApplication>
@@ -225,6 +226,8 @@ void MainWindow::buildMenus()
     codeColoursAction->setCheckable(true);
     staffingLineAction = item(viewMenu, "staffingLineAction", QStringLiteral("&Staffing Line"));
     staffingLineAction->setCheckable(true);
+    totalsAction = item(viewMenu, "totalsAction", QStringLiteral("T&otals"));
+    totalsAction->setCheckable(true);
 
     fontsMenu = bar->addMenu(QStringLiteral("F&onts"));
     fontsMenu->setObjectName(QStringLiteral("fontsMenu"));

@@ -26,6 +26,7 @@ namespace qv {
 class DataGrid;
 class SplashWindow;
 class CheckRulesWindow;
+namespace rules { class LiveRules; }
 class ViewLayout;
 class HeaderRows;
 class CellWriter;
@@ -82,7 +83,7 @@ public:
             *cancelBlockAction = nullptr;
     QAction *pasteBlockHereAction = nullptr, *cancelPasteAction = nullptr;
     // The planning aids: codes and their colours, the staffing line, Repeat Pattern, Find.
-    QAction *codesAction = nullptr, *codeColoursAction = nullptr, *staffingLineAction = nullptr,
+    QAction *codesAction = nullptr, *codeColoursAction = nullptr, *staffingLineAction = nullptr, *totalsAction = nullptr,
             *repeatPatternAction = nullptr, *repeatBlockAction = nullptr, *findAction = nullptr,
             *findNextAction = nullptr, *findPreviousAction = nullptr;
 
@@ -109,6 +110,8 @@ public:
     std::unique_ptr<MarkedCells> counting;
     std::unique_ptr<Printing> printing;
     std::unique_ptr<PlanningAids> aids;
+    // The open roster's rules and the marks they put on the rows shown.
+    std::unique_ptr<rules::LiveRules> liveRules;
     QTimer* logPause = nullptr;
     QAction *checkRulesAction = nullptr, *peopleAction = nullptr, *personContractAction = nullptr,
             *coverAction = nullptr, *fillRosterAction = nullptr, *fillRosterBlockAction = nullptr,

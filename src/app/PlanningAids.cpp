@@ -1,4 +1,5 @@
 #include "app/PlanningAids.h"
+#include "rules/core/LiveRules.h"
 
 #include <QAction>
 #include <QEvent>
@@ -31,6 +32,7 @@ namespace {
 QSettings userSettings() { return QSettings(QStringLiteral("Quartivo"), QStringLiteral("Quartivo")); }
 const QString kColoursKey = QStringLiteral("view/codeColours");
 const QString kStaffingKey = QStringLiteral("view/staffingLine");
+const QString kTotalsKey = QStringLiteral("view/totals");
 
 int RosterRowAt(const MainContext& w, const QString& bookmark)
 {
@@ -47,6 +49,9 @@ PlanningAids::PlanningAids(MainContext& w, QAction* colours, QAction* staffingAc
     staffingLine = new StaffingLine(w, parent);
     staffingLine->hide();
     staffingLine->countOf = [this](int day) { return StaffCount(day); };
+    staffingLine->coverOf = [this](int day, QString* text, QString* note, bool* isShort) {
+        return CoverOf(day, text, note, isShort);
+    };
     staffingLine->shortOf = [this](int day, int n) {
         return BelowMinimum(n, WeekdayOfDayNumber(day), staffSettings.minimum);
     };
@@ -106,6 +111,8 @@ void PlanningAids::DocumentChanged(const RosterChange& change)
     } else if (countsValid && w.doc) {
         counts.update(*w.doc->snapshot(), change);
     }
+    if (w.doc)
+        cover.update(*w.doc, change);
     if (staffingOn)
         staffingLine->update();
 }
@@ -165,6 +172,69 @@ int PlanningAids::StaffCount(int day)
         countsValid = true;
     }
     return counts.count(day);
+}
+
+void PlanningAids::setRules(const rules::LiveRules* live, QAction* totals)
+{
+    liveRules = live;
+    totalsItem = totals;
+    totalsOn = userSettings().value(kTotalsKey, false).toBool();
+    totalsItem->setChecked(totalsOn);
+    connect(live, &rules::LiveRules::rulesChanged, this, [this] {
+        cover.invalidate();
+        if (staffingOn)
+            staffingLine->update();
+        PlaceTotals();
+    });
+}
+
+void PlanningAids::ShowTotals(bool on)
+{
+    totalsOn = on;
+    userSettings().setValue(kTotalsKey, on);
+    PlaceTotals();
+}
+
+void PlanningAids::PlaceTotals()
+{
+    // Room for the widest totals the roster's codes can give; none without codes that mean
+    // something.
+    const QString widest = totalsOn && liveRules ? liveRules->widestTotals() : QString();
+    const int twips = widest.isEmpty()
+                          ? 0
+                          : int(std::lround(toTwips(w.rosterGrid->fontMetrics().horizontalAdvance(widest) + 12, w.rosterGrid)));
+    w.rosterGrid->setAside(0, twips);
+    if (twips == w.rosterWindow.totalsWidth())
+        return;
+    w.rosterWindow.setTotalsWidth(twips);
+    // The names column grows or shrinks: the window is laid out again at the same days.
+    if (w.rosterGrid->heightTwips() > 0 && w.doc) {
+        w.rosterWindow.request(WindowRequest::Columns);
+        w.rosterWindow.request(WindowRequest::Rebuild);
+    }
+}
+
+bool PlanningAids::CoverOf(int day, QString* text, QString* note, bool* isShort)
+{
+    if (!w.doc || !liveRules || liveRules->model().cover.empty())
+        return false;
+    const int first = ColumnDay(w.rosterWindow.firstDay(), 1, w.rosterWindow.narrow());
+    const int last = ColumnDay(w.rosterWindow.firstDay(), std::max(1, w.rosterWindow.lastColumn()), w.rosterWindow.narrow());
+    if (!cover.holds(first, last - first + 1))
+        cover.reset(*w.doc, liveRules->model(), first, last - first + 1);
+    const std::vector<rules::CoverGap> gaps = cover.gapsOn(day);
+    QStringList shortCodes, overCodes;
+    for (const rules::CoverGap& g : gaps) {
+        if (g.gap() < 0)
+            shortCodes << g.code + QString::number(g.gap());
+        else if (g.gap() > 0)
+            overCodes << g.code + u'+' + QString::number(g.gap());
+    }
+    *text = (shortCodes + overCodes).join(u' ');
+    *isShort = !shortCodes.isEmpty();
+    const QString unmet = rules::DescribeGaps(gaps);
+    *note = gaps.empty() ? QString() : unmet.isEmpty() ? QStringLiteral("Cover met") : unmet;
+    return true;
 }
 
 void PlanningAids::ShowColours(bool on)

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "count/core/Staffing.h"
+#include "rules/core/CoverCounts.h"
 #include "store/RosterCodes.h"
 #include "view/core/CodeColours.h"
 
@@ -21,6 +22,7 @@ class StaffingLine;
 class CodeLegend;
 class FindBox;
 struct RosterChange;
+namespace rules { class LiveRules; }
 
 class PlanningAids : public QObject {
     Q_OBJECT
@@ -45,6 +47,10 @@ public:
     const StaffingSettings& staffing() const { return staffSettings; }
     // The staffing line's count of a day on screen.
     int StaffCount(int day);
+    // The rules whose cover the staffing line shows, when the roster has one.
+    // View > Totals: each person's totals right of their name.
+    void setRules(const rules::LiveRules* live, QAction* totalsItem);
+    void ShowTotals(bool on);
 
 protected:
     // The lines follow the body grid wherever it is placed, and repaint with it.
@@ -64,6 +70,12 @@ private:
     CodeLookup lookup;
     StaffingSettings staffSettings;
     StaffingCounts counts;
+    bool CoverOf(int day, QString* text, QString* note, bool* isShort);
+    void PlaceTotals();
+    const rules::LiveRules* liveRules = nullptr;
+    QAction* totalsItem = nullptr;
+    bool totalsOn = false;
+    rules::CoverCounts cover;
     bool countsValid = false;
     bool coloursOn = true;
     bool staffingOn = false;

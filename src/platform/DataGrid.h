@@ -203,6 +203,11 @@ public:
     // the current row's pending change, else the source's text.
     int rowCount() const;
     QString shownText(int row, int col) const;
+    // The second text shown at the right of that cell (empty where no room is kept), and
+    // the marks and note it shows (CellMark bits; the tooltip's lines).
+    QString shownAside(int row, int col) const;
+    unsigned shownMarks(int row, int col) const;
+    QString shownNote(int row, int col) const;
     // What the grid shows; it must outlive the grid or be reset to nullptr. The grid reads
     // the texts of the rows it paints and holds none of them.
     void setSource(const GridSource* source);
@@ -249,6 +254,9 @@ public:
     using CellColours = std::function<bool(int col, const QString& text, QColor* background, QColor* textColour)>;
     void setCellColours(CellColours colours);
     void setWholeLetters(bool on);
+    // Keeps room at the right of a column for the source's second text (cellAside), in
+    // twips; 0 keeps none. The column's own text is cut before it.
+    void setAside(int col, int twips);
     // The text as the grid shows it in a cell: the whole text when it fits in textWidth
     // pixels, else, with whole letters, its longest run of whole letters that fits.
     static QString fittedText(const QString& text, const QFontMetrics& fm, int textWidth);

@@ -58,6 +58,9 @@ void DataGrid::Impl::paint(QPainter& p, const QRect& dirty)
     const QColor highlight = pal.color(QPalette::Highlight);
     const QColor highlightedText = pal.color(QPalette::HighlightedText), plainText = pal.color(QPalette::Text);
     std::optional<QColor> penNow;   // the painter's pen when it is a plain pen of that colour
+    const bool marked = source && source->anyMarks();
+    struct Marked { QRect rc; unsigned bits; };
+    std::vector<Marked> marks;
     for (int r = 0; r < lines; ++r) {
         const int line = top + r;
         const int y0 = rowY(r), y1 = rowY(r + 1);
@@ -76,7 +79,25 @@ void DataGrid::Impl::paint(QPainter& p, const QRect& dirty)
                 p.fillRect(rc, highlight);
             if (editing && line == line0 && g.c == editCol)
                 continue;
+            if (marked && isRow(line))
+                if (const unsigned bits = source->cellMarks(line, g.c))
+                    marks.push_back({rc, bits});
             const QString text = texts && !anyPending && g.c < known ? texts[g.c] : cellText(line, g.c);
+            QRect textCell = rc;
+            if (g.c == asideCol && asideTwips > 0 && source && isRow(line)) {
+                const int room = std::min(px(asideTwips), rc.width() / 2);
+                textCell.setRight(rc.right() - room);
+                const QString aside = source->cellAside(line, g.c);
+                if (!aside.isEmpty()) {
+                    p.setPen(picked ? highlightedText : pal.color(QPalette::PlaceholderText));
+                    penNow.reset();
+                    const QRect at(textCell.right() + 1, rc.top(), room - 3, rc.height());
+                    p.save();
+                    p.setClipRect(at, Qt::IntersectClip);
+                    p.drawText(at, Qt::AlignRight | Qt::AlignVCenter, aside);
+                    p.restore();
+                }
+            }
             if (text.isEmpty() || rc.width() < 4)
                 continue;
             QColor pen = picked || hiCol ? highlightedText : plainText;
@@ -86,19 +107,25 @@ void DataGrid::Impl::paint(QPainter& p, const QRect& dirty)
                 p.setPen(pen);
                 penNow = pen;
             }
-            const QRect tr = textRect(rc);
+            const QRect tr = textRect(textCell);
             if (wholeLetters) {
-                const int room = textRoom(rc, view);
+                const int room = textRoom(textCell, view);
                 drawShaped(p, tr, fitted(text, room), lineHeight);
                 // Names cut at whole letters (the header's weekdays) read as abbreviations: unmarked.
                 continue;
             }
             const Shaped& s = shape(text);
             drawShaped(p, tr, s, lineHeight);
-            if (s.advance > textRoom(rc, view))
-                paintClippedMark(p, rc, pen);
+            if (s.advance > textRoom(textCell, view))
+                paintClippedMark(p, textCell, pen);
         }
         p.fillRect(sel, y1 - 1, right - sel, 1, light);
+        if (!marks.empty()) {
+            for (const Marked& m : marks)
+                paintCellMarks(p, m.rc, m.bits);
+            marks.clear();
+            penNow.reset();
+        }
         if (sel > 0) {
             paintSelector(p, QRect(0, y0, sel, y1 - y0), line, line == line0);
             penNow.reset();
@@ -248,6 +275,27 @@ void DataGrid::Impl::paintClippedMark(QPainter& p, const QRect& cell, const QCol
     p.restore();
 }
 
+void DataGrid::Impl::paintCellMarks(QPainter& p, const QRect& cell, unsigned bits)
+{
+    // A broken rule underlines its cells in red: the cells of one run or one period make
+    // one line. A wish is a small blue corner at the top left, clear of the cut-text mark.
+    if (bits & CellMarkBroken) {
+        const int h = std::clamp(cell.height() / 8, 2, 4);
+        p.fillRect(cell.left(), cell.bottom() - h, cell.width(), h, QColor(220, 0, 0));
+    }
+    if (bits & CellMarkWish) {
+        const int s = std::clamp(cell.height() / 3, 4, 8);
+        const QPoint corner = cell.topLeft();
+        const QPoint mark[3] = {corner, corner + QPoint(s, 0), corner + QPoint(0, s)};
+        p.save();
+        p.setRenderHint(QPainter::Antialiasing, false);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(0, 90, 200));
+        p.drawPolygon(mark, 3);
+        p.restore();
+    }
+}
+
 void DataGrid::Impl::paintSeparatorCursor(QPainter& p, const QRect& cell) const
 {
     // A separator is a pixel or two wide: the cursor on it is drawn as a hatched bar wide
@@ -332,6 +380,15 @@ void DataGrid::setCellColours(CellColours colours)
     viewport()->update();
 }
 
+void DataGrid::setAside(int col, int twips)
+{
+    if (d->asideCol == col && d->asideTwips == twips)
+        return;
+    d->asideCol = col;
+    d->asideTwips = twips;
+    viewport()->update();
+}
+
 void DataGrid::setWholeLetters(bool on)
 {
     d->wholeLetters = on;
@@ -369,6 +426,11 @@ bool DataGrid::viewportEvent(QEvent* event)
         const QString text = d->cellText(line, c);
         if (d->clipped(text, cell))
             tip = text;
+        if (d->source && d->isRow(line) && d->source->anyMarks()) {
+            const QString note = d->source->cellNote(line, c);
+            if (!note.isEmpty())
+                tip = tip.isEmpty() ? note : tip + u'\n' + note;
+        }
     }
     if (tip.isEmpty()) {
         QToolTip::hideText();

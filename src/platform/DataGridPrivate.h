@@ -76,6 +76,7 @@ struct DataGrid::Impl {
     bool allowAddNew = false, allowDelete = false, recordSelectors = true;
     bool allowUpdate = true, showCurrent = true;
     bool wholeLetters = false;
+    int asideCol = -1, asideTwips = 0;   // room kept for a second text at a column's right
     DataGrid::CellColours cellColours;
 
     QLineEdit* editor = nullptr;
@@ -196,6 +197,7 @@ struct DataGrid::Impl {
     void drawShaped(QPainter& p, const QRect& rect, const Shaped& shaped, qreal lineHeight) const;
     void paintColumnShades(QPainter& p, int c, int x0, int x1, int bottom) const;
     static void paintClippedMark(QPainter& p, const QRect& cell, const QColor& colour);
+    static void paintCellMarks(QPainter& p, const QRect& cell, unsigned bits);
     void paintSeparatorCursor(QPainter& p, const QRect& cell) const;
     int colAtPx(int x) const;
     // The sizable column whose right divider lies under x, or -1.

@@ -274,6 +274,26 @@ QString DataGrid::shownText(int row, int col) const
     return d->cellText(row, col);
 }
 
+QString DataGrid::shownAside(int row, int col) const
+{
+    d->ensureRows();
+    if (col != d->asideCol || d->asideTwips <= 0 || !d->source || !d->isRow(row))
+        return {};
+    return d->source->cellAside(row, col);
+}
+
+unsigned DataGrid::shownMarks(int row, int col) const
+{
+    d->ensureRows();
+    return d->source && d->isRow(row) && d->source->anyMarks() ? d->source->cellMarks(row, col) : 0;
+}
+
+QString DataGrid::shownNote(int row, int col) const
+{
+    d->ensureRows();
+    return d->source && d->isRow(row) && d->source->anyMarks() ? d->source->cellNote(row, col) : QString();
+}
+
 void DataGrid::rowsChanged()
 {
     // Texts are read when painted; only the number of rows is held.

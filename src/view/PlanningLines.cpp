@@ -1,7 +1,9 @@
 #include "view/PlanningLines.h"
 
+#include <QHelpEvent>
 #include <QLineEdit>
 #include <QPainter>
+#include <QToolTip>
 
 #include "platform/DataGrid.h"
 #include "platform/Twips.h"
@@ -36,9 +38,13 @@ void StaffingLine::paintEvent(QPaintEvent*)
     p.fillRect(rect(), palette().color(QPalette::Base));
     p.setPen(palette().color(QPalette::Text));
     const int namesLeft = toPixels(g->columnLeft(0), g);
-    p.drawText(QRect(namesLeft + 2, 0, toPixels(g->columnWidth(0), g) / 2 - 4, height()),
-               Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Staffing"));
-    if (!countOf)
+    QString text, note;
+    bool isShort = false;
+    const bool cover = coverOf && coverOf(w.rosterWindow.dayOfColumn(1), &text, &note, &isShort);
+    box->setVisible(!cover);
+    p.drawText(QRect(namesLeft + 2, 0, toPixels(g->columnWidth(0), g) / (cover ? 1 : 2) - 4, height()),
+               Qt::AlignLeft | Qt::AlignVCenter, cover ? QStringLiteral("Cover") : QStringLiteral("Staffing"));
+    if (!countOf && !cover)
         return;
     QFont bold = font();
     bold.setBold(true);
@@ -48,11 +54,21 @@ void StaffingLine::paintEvent(QPaintEvent*)
         if (!g->columnVisible(k) || g->columnWidth(k) < 60 || IsSeparator(k, w.rosterWindow.narrow()))
             continue;
         const int day = w.rosterWindow.dayOfColumn(k);
-        const int n = countOf(day);
         const QRect cell(toPixels(g->columnLeft(k), g), 0, toPixels(g->columnWidth(k), g), height());
         // Only the days the grid shows: not under its scroll bar.
         if (cell.right() > g->viewport()->geometry().right())
             break;
+        if (cover) {
+            if (!coverOf(day, &text, &note, &isShort) || text.isEmpty())
+                continue;
+            // Short is the clerk's first worry: red and bold; over only in plain blue.
+            p.setFont(isShort ? bold : font());
+            p.setPen(isShort ? QColor(Qt::red) : QColor(0, 70, 170));
+            boldNow = isShort;
+            p.drawText(cell.adjusted(1, 0, -1, 0), Qt::AlignCenter, text);
+            continue;
+        }
+        const int n = countOf(day);
         const bool below = shortOf && shortOf(day, n);
         if (below != boldNow) {
             p.setFont(below ? bold : font());
@@ -62,6 +78,46 @@ void StaffingLine::paintEvent(QPaintEvent*)
         p.drawText(cell, Qt::AlignCenter, QString::number(n));
     }
     p.fillRect(0, height() - 1, width(), 1, QColor(192, 192, 192));
+}
+
+QString StaffingLine::shownText(int day) const
+{
+    QString text, note;
+    bool isShort = false;
+    if (coverOf && coverOf(day, &text, &note, &isShort))
+        return text;
+    return countOf ? QString::number(countOf(day)) : QString();
+}
+
+int StaffingLine::dayAt(int x) const
+{
+    const DataGrid* g = w.rosterGrid;
+    const int last = std::min(w.rosterWindow.lastColumn(), g->columnCount() - 1);
+    for (int k = 1; k <= last; ++k) {
+        if (!g->columnVisible(k) || IsSeparator(k, w.rosterWindow.narrow()))
+            continue;
+        const int left = toPixels(g->columnLeft(k), g);
+        if (x >= left && x < left + toPixels(g->columnWidth(k), g))
+            return w.rosterWindow.dayOfColumn(k);
+    }
+    return 0;
+}
+
+bool StaffingLine::event(QEvent* event)
+{
+    if (event->type() != QEvent::ToolTip)
+        return QWidget::event(event);
+    auto* help = static_cast<QHelpEvent*>(event);
+    QString text, note;
+    bool isShort = false;
+    const int day = dayAt(help->pos().x());
+    if (day > 0 && coverOf && coverOf(day, &text, &note, &isShort) && !note.isEmpty()) {
+        QToolTip::showText(help->globalPos(), note, this);
+    } else {
+        QToolTip::hideText();
+        event->ignore();
+    }
+    return true;
 }
 
 CodeLegend::CodeLegend(QWidget* parent) : QWidget(parent)

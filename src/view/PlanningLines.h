@@ -23,13 +23,21 @@ public:
     // The count of a day and whether it falls short of its minimum.
     std::function<int(int day)> countOf;
     std::function<bool(int day, int count)> shortOf;
+    // Where the roster wants a cover per code, the line shows that instead of the count: a
+    // day's short and over codes ("N-1 D+1", short first) and, as its tooltip, the same in
+    // words. False while there is no cover.
+    std::function<bool(int day, QString* text, QString* note, bool* isShort)> coverOf;
+    // What the line shows under a day: the cover's gaps, or the count.
+    QString shownText(int day) const;
     // Places the box in the names column; after the grid's columns change.
     void placeBox();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
+    int dayAt(int x) const;
     MainContext& w;
     QLineEdit* box;
 };

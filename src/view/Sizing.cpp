@@ -73,9 +73,9 @@ void Sizing::ColResize(DataGrid* grid, int col, bool& cancel)
     grid->setColumnVisible(col, true);
     other->setColumnVisible(col, true);
 
-    w.m.NamesWidth = body->columnWidth(0);
+    w.m.NamesWidth = std::max(1, body->columnWidth(0) - w.rosterWindow.totalsWidth());
     WriteSettings(w.m, w.currentSettings());
-    header->setColumnWidth(0, w.rosterWindow.firstColumnLeft() + w.m.NamesWidth);
+    header->setColumnWidth(0, w.rosterWindow.firstColumnLeft() + w.rosterWindow.namesColumnWidth(w.m.NamesWidth));
 
     w.rosterWindow.request(WindowRequest::Columns);
     w.rosterWindow.request(WindowRequest::MonthBands);
@@ -147,7 +147,7 @@ void Sizing::TrackResizeAll(double x, double y, bool overHeader)
         platform().setPointer(Pointer::ArrowHourglass);
     const int row = body->rowContaining(y);
     const double rowTop = row >= 0 ? body->rowTop(row) : 0;
-    w.m.DayWidth = ResizeAllStep(w.m.DayWidth, x - v.dragStartX, w.headerGrid->widthTwips(), w.m.NamesWidth);
+    w.m.DayWidth = ResizeAllStep(w.m.DayWidth, x - v.dragStartX, w.headerGrid->widthTwips(), w.rosterWindow.namesColumnWidth(w.m.NamesWidth));
     const QString text = ResizeAllText(w.m.DayWidth);
     widthFeedback->setPlainText(text);
     // Room for the text on one line, whatever the font.
@@ -169,7 +169,7 @@ void Sizing::EndResizeAll()
 
     const QString first = body->firstRow();
     body->hide();
-    w.rosterWindow.setFitColumns(fitColumns(body->widthTwips(), w.m.NamesWidth, w.m.DayWidth));
+    w.rosterWindow.setFitColumns(fitColumns(body->widthTwips(), w.rosterWindow.namesColumnWidth(w.m.NamesWidth), w.m.DayWidth));
     int value;
     if (w.rosterWindow.fitColumns() > 6) {
         w.rosterWindow.setFirstDay(w.rosterWindow.initialFirstDay());

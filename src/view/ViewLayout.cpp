@@ -81,7 +81,7 @@ void ViewLayout::LoadWindow()
 
 void ViewLayout::ComputeColumns()
 {
-    w.rosterWindow.setLastColumn(qv::ComputeColumns(w.headerGrid->widthTwips(), w.m.NamesWidth, w.m.DayWidth, w.rosterWindow.separatorWidth(),
+    w.rosterWindow.setLastColumn(qv::ComputeColumns(w.headerGrid->widthTwips(), w.rosterWindow.namesColumnWidth(w.m.NamesWidth), w.m.DayWidth, w.rosterWindow.separatorWidth(),
                                   w.m.WeekLength));
 }
 
@@ -131,7 +131,7 @@ void ViewLayout::RebuildColumns(DataGrid* grid, bool header)
     p.narrow = w.rosterWindow.narrow();
     p.weekLength = w.m.WeekLength;
     p.startnum = w.rosterWindow.firstDay();
-    p.namesWidth = w.m.NamesWidth;
+    p.namesWidth = w.rosterWindow.namesColumnWidth(w.m.NamesWidth);
     p.dayWidth = w.m.DayWidth;
     p.sepWidth = w.rosterWindow.separatorWidth();
     p.header = header;
@@ -300,7 +300,7 @@ void ViewLayout::PlaceMonthBands()
         in.visible.push_back(g1->columnVisible(c));
         in.left.push_back(g1->columnLeft(c));
     }
-    in.namesWidth = w.m.NamesWidth;
+    in.namesWidth = w.rosterWindow.namesColumnWidth(w.m.NamesWidth);
     in.col0Left = w.rosterWindow.firstColumnLeft();
     in.headerLeft = g1->leftTwips();
     in.headerWidth = g1->widthTwips();

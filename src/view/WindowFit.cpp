@@ -90,7 +90,7 @@ void WindowFit::FitToWindow()
 
     // Across: as start-up does for the screen, 240 twips either side.
     const int left = 240;
-    const int width = std::max(RoundTwips(areaWidth - 2 * left), w.m.NamesWidth + w.m.DayWidth);
+    const int width = std::max(RoundTwips(areaWidth - 2 * left), w.rosterWindow.namesColumnWidth(w.m.NamesWidth) + w.m.DayWidth);
     const QRectF title = twipsGeometry(w.titleBox);
     setTwipsGeometry(w.titleBox, left, title.top(), width, title.height());
     for (QLabel* band : w.monthBands) {

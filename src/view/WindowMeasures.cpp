@@ -13,7 +13,7 @@ namespace qv {
 
 bool MeasureFitColumns(MainContext& w)
 {
-    w.rosterWindow.setFitColumns(fitColumns(w.rosterGrid->widthTwips(), w.m.NamesWidth, w.m.DayWidth));
+    w.rosterWindow.setFitColumns(fitColumns(w.rosterGrid->widthTwips(), w.rosterWindow.namesColumnWidth(w.m.NamesWidth), w.m.DayWidth));
     return IsNarrow(w.rosterWindow.fitColumns());
 }
 

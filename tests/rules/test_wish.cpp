@@ -75,17 +75,29 @@ void TestWish::wishStoredShownAndTakenAway()
     // The cell keeps its text; one step to undo.
     QCOMPARE(f.shown(0, f.w->rosterWindow.columnOfDay(kFri)), QStringLiteral("D"));
     QCOMPARE(f.w->undoAction->text(), QStringLiteral("&Undo Wish"));
+    // Marked in the cell's corner, with what it asks in the tooltip.
+    const int fri = f.w->rosterWindow.columnOfDay(kFri);
+    QTRY_COMPARE(f.w->rosterGrid->shownMarks(0, fri), unsigned(CellMarkWish));
+    QCOMPARE(f.w->rosterGrid->shownNote(0, fri), QStringLiteral("Wish against D, weight 7: not met"));
+    QCOMPARE(f.w->rosterGrid->shownMarks(0, fri - 1), 0u);
 
-    d = openWish(f);
-    QVERIFY(d);
+    // Opened again from the keyboard.
+    f.goTo(QStringLiteral("0"), fri);
+    QVERIFY(QTest::qWaitForWindowActive(f.w.get()));
+    QTest::keyClick(f.w->rosterGrid, Qt::Key_W, Qt::ControlModifier | Qt::ShiftModifier);
+    QTRY_VERIFY(f.w->findChild<WishDialog*>());
+    d = f.w->findChild<WishDialog*>();
+    QVERIFY(QTest::qWaitForWindowExposed(d));
     QCOMPARE(d->code(), QStringLiteral("D"));
     QVERIFY(d->notWanted->isChecked());
     QCOMPARE(d->weight->value(), 7);
     QTest::mouseClick(d->removeButton, Qt::LeftButton);
     QTRY_VERIFY(!f.w->findChild<WishDialog*>());
     QVERIFY(rulesIn(file).wishes.empty());
+    QTRY_COMPARE(f.w->rosterGrid->shownMarks(0, fri), 0u);
     f.w->undoAction->trigger();
     QCOMPARE(rulesIn(file).wishes, rules::Wishes{against});
+    QTRY_COMPARE(f.w->rosterGrid->shownMarks(0, fri), unsigned(CellMarkWish));
 }
 
 QTEST_MAIN(TestWish)

@@ -6,6 +6,12 @@
 
 namespace qv {
 
+// What a cell shows besides its text.
+enum CellMark : unsigned {
+    CellMarkBroken = 1,  // the cell takes part in a broken rule
+    CellMarkWish = 2,    // its person wishes for or against a code that day
+};
+
 class GridSource {
 public:
     virtual ~GridSource() = default;
@@ -15,6 +21,13 @@ public:
     // (null where not): a painted row then costs one look-up, not one per cell. Good until
     // the source next changes or reads another row.
     virtual const QString* rowCells(int row, int* count) const { return nullptr; }
+    // CellMark bits of a cell, and what they say (a tooltip's lines). A source whose cells
+    // carry none says so once per paint.
+    virtual bool anyMarks() const { return false; }
+    virtual unsigned cellMarks(int row, int col) const { return 0; }
+    virtual QString cellNote(int row, int col) const { return {}; }
+    // A second text painted at the right of a cell, where the grid keeps room for one.
+    virtual QString cellAside(int row, int col) const { return {}; }
 };
 
 } // namespace qv

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "store/RosterDoc.h"
+#include "view/core/DayMarks.h"
 #include "view/core/RosterWindow.h"
 #include "view/core/WindowModel.h"
 
@@ -84,6 +85,29 @@ const QString* RosterGridModel::rowCells(int row, int* count) const
     const std::vector<QString>& t = rowTexts(row);
     *count = int(t.size());
     return t.data();
+}
+
+unsigned RosterGridModel::cellMarks(int row, int col) const
+{
+    if (!dayMarks || !doc || row < 0 || row >= doc->rowCount())
+        return 0;
+    const int day = window.dayOfColumn(col);
+    return day > 0 ? dayMarks->marks(row, day) : 0;
+}
+
+QString RosterGridModel::cellNote(int row, int col) const
+{
+    if (!dayMarks || !doc || row < 0 || row >= doc->rowCount())
+        return {};
+    const int day = window.dayOfColumn(col);
+    return day > 0 ? dayMarks->note(row, day) : QString();
+}
+
+QString RosterGridModel::cellAside(int row, int col) const
+{
+    if (!dayMarks || !doc || row < 0 || row >= doc->rowCount() || col != 0)
+        return {};
+    return dayMarks->aside(row);
 }
 
 void RosterGridModel::reload()

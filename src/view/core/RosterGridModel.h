@@ -15,6 +15,7 @@
 
 namespace qv {
 
+class DayMarks;
 class RosterDoc;
 class RosterWindow;
 struct RosterChange;
@@ -36,6 +37,14 @@ public:
     QString cellText(int row, int col) const override;
     const QString* rowCells(int row, int* count) const override;
 
+    // Who marks the days shown (broken rules, wishes); null marks none. Its changes are
+    // told to the grid by its owner.
+    void setMarks(const DayMarks* marks) { dayMarks = marks; }
+    bool anyMarks() const override { return dayMarks && doc; }
+    unsigned cellMarks(int row, int col) const override;
+    QString cellNote(int row, int col) const override;
+    QString cellAside(int row, int col) const override;
+
     // Forgets every text read, e.g. after a failed store left the document reloaded.
     void reload();
 
@@ -51,6 +60,7 @@ private:
 
     const RosterWindow& window;
     RosterDoc* doc = nullptr;
+    const DayMarks* dayMarks = nullptr;
     // The days the kept texts were read for: other days make them void.
     struct WindowDays {
         int firstDay = 0, lastColumn = -1;

@@ -76,6 +76,11 @@ public:
     int separatorWidth() const { return sepWidth; }
     void setSeparatorWidth(int twips) { sepWidth = twips; }
     // The record selector's width left of the names column.
+    // Room kept in the names column for each person's totals, in twips (0: not shown).
+    int totalsWidth() const { return totalsTw; }
+    void setTotalsWidth(int twips) { totalsTw = twips; }
+    // The names column: the names' own width and the totals' room.
+    int namesColumnWidth(int namesWidth) const { return namesWidth + totalsTw; }
     int firstColumnLeft() const { return col0Left; }
     void setFirstColumnLeft(int twips) { col0Left = twips; }
     // The header column carrying today's day number, 0 when none.
@@ -141,6 +146,7 @@ private:
     int fitCols = 0;
     int sepWidth = 12;
     int col0Left = 0;
+    int totalsTw = 0;
     int nowCol = 0;
     int curCol = 0;
     QDate anchor;
