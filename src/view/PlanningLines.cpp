@@ -65,7 +65,7 @@ void StaffingLine::paintEvent(QPaintEvent*)
             p.setFont(isShort ? bold : font());
             p.setPen(isShort ? QColor(Qt::red) : QColor(0, 70, 170));
             boldNow = isShort;
-            p.drawText(cell.adjusted(1, 0, -1, 0), Qt::AlignCenter, text);
+            p.drawText(cell.adjusted(1, 0, -1, 0), Qt::AlignCenter, fittedGaps(text, p.fontMetrics(), cell.width() - 2));
             continue;
         }
         const int n = countOf(day);
@@ -78,6 +78,19 @@ void StaffingLine::paintEvent(QPaintEvent*)
         p.drawText(cell, Qt::AlignCenter, QString::number(n));
     }
     p.fillRect(0, height() - 1, width(), 1, QColor(192, 192, 192));
+}
+
+QString StaffingLine::fittedGaps(const QString& text, const QFontMetrics& fm, int room)
+{
+    // A day column is narrow: the first gap (a short one when there is one), then its
+    // number alone; the tooltip has them all.
+    if (fm.horizontalAdvance(text) <= room)
+        return text;
+    const QString first = text.section(u' ', 0, 0);
+    if (fm.horizontalAdvance(first) <= room)
+        return first;
+    const qsizetype sign = std::max(first.lastIndexOf(u'-'), first.lastIndexOf(u'+'));
+    return sign > 0 ? first.mid(sign) : first;
 }
 
 QString StaffingLine::shownText(int day) const

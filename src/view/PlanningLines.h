@@ -27,8 +27,10 @@ public:
     // day's short and over codes ("N-1 D+1", short first) and, as its tooltip, the same in
     // words. False while there is no cover.
     std::function<bool(int day, QString* text, QString* note, bool* isShort)> coverOf;
-    // What the line shows under a day: the cover's gaps, or the count.
+    // What the line says under a day: the cover's gaps, or the count.
     QString shownText(int day) const;
+    // Gaps as they fit a day column: "N-1 D+1", else "N-1", else "-1".
+    static QString fittedGaps(const QString& text, const QFontMetrics& fm, int room);
     // Places the box in the names column; after the grid's columns change.
     void placeBox();
 

@@ -67,6 +67,8 @@ private slots:
     void initTestCase() { QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, userSettings.path()); }
     void totalsFollowEditsAndMakeRoom();
     void staffingLineShowsShortAndOverCodes();
+    void gapsCutToTheColumn_data();
+    void gapsCutToTheColumn();
 };
 
 void TestTotalsCover::totalsFollowEditsAndMakeRoom()
@@ -125,6 +127,26 @@ void TestTotalsCover::staffingLineShowsShortAndOverCodes()
     QTRY_COMPARE(line->shownText(kMon + 3), QString());
     QTest::keyClick(f.w->rosterGrid, Qt::Key_Z, Qt::ControlModifier);
     QTRY_COMPARE(line->shownText(kMon + 3), QStringLiteral("N-1"));
+}
+
+void TestTotalsCover::gapsCutToTheColumn_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("fitsIn");  // the text whose width is the room
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("all fit") << "N-1 D+1" << "N-1 D+1" << "N-1 D+1";
+    QTest::newRow("the first gap") << "N-1 D+1" << "N-1 D" << "N-1";
+    QTest::newRow("its number") << "N-12 D+1" << "-12" << "-12";
+    QTest::newRow("over alone") << "OFF+2" << "+2" << "+2";
+}
+
+void TestTotalsCover::gapsCutToTheColumn()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, fitsIn);
+    QFETCH(QString, shown);
+    const QFontMetrics fm(QApplication::font());
+    QCOMPARE(StaffingLine::fittedGaps(text, fm, fm.horizontalAdvance(fitsIn)), shown);
 }
 
 QTEST_MAIN(TestTotalsCover)

@@ -128,6 +128,21 @@ void LiveRules::windowChanged()
     emit marksChanged({});
 }
 
+bool LiveRules::concerns(const RuleBreak& b, int day, const RuleCell& c) const
+{
+    if (day < b.firstDay || day > b.lastDay)
+        return false;
+    // A most-rule is broken by the shifts it counts: those are marked, not the days off
+    // between them.
+    switch (b.rule) {
+    case Rule::MostMinutes: return c.minutes > 0;
+    case Rule::MostShifts: return c.code >= 0 && rules.codes[size_t(c.code)].code == b.code;
+    case Rule::MostWeekendsPerMonth:
+    case Rule::MostWeekendsInRange: return Weekend(day) && compiled->works(c.code);
+    default: return true;
+    }
+}
+
 LiveRules::RowMarks LiveRules::check(int row) const
 {
     RowMarks m;
@@ -143,24 +158,10 @@ LiveRules::RowMarks LiveRules::check(int row) const
         m.cells.push_back(grid.holds(d) ? grid.at(0, d) : RuleCell());
     if (compiled) {
         m.breaks = ScoreRange(rules, grid, first, last).breaks;
-        for (const RuleBreak& b : m.breaks) {
-            const int codeIndex = rules.codeIndex(b.code);
-            for (int d = std::max(b.firstDay, first); d <= std::min(b.lastDay, last); ++d) {
-                const RuleCell& c = m.cells[size_t(d - first)];
-                bool concerned = true;
-                // A most-rule is broken by the shifts it counts: those are marked, not the
-                // days off between them.
-                switch (b.rule) {
-                case Rule::MostMinutes: concerned = c.minutes > 0; break;
-                case Rule::MostShifts: concerned = c.code >= 0 && c.code == codeIndex; break;
-                case Rule::MostWeekendsPerMonth:
-                case Rule::MostWeekendsInRange: concerned = Weekend(d) && compiled->works(c.code); break;
-                default: break;
-                }
-                if (concerned)
+        for (const RuleBreak& b : m.breaks)
+            for (int d = std::max(b.firstDay, first); d <= std::min(b.lastDay, last); ++d)
+                if (concerns(b, d, m.cells[size_t(d - first)]))
                     m.bits[size_t(d - first)] |= CellMarkBroken;
-            }
-        }
     }
     if (wishes != wishesOf.cend())
         for (const Wish* w : *wishes)
@@ -204,12 +205,12 @@ QString LiveRules::note(int row, int day) const
         return {};
     const RowMarks* m = rowMarks(row);
     QStringList lines;
+    const RuleCell& c = m->cells[size_t(day - first)];
     if (bits & CellMarkBroken)
         for (const RuleBreak& b : m->breaks)
-            if (day >= b.firstDay && day <= b.lastDay)
+            if (concerns(b, day, c))
                 lines << ruleTitle(b.rule) + QStringLiteral(": ") + b.text;
     if (bits & CellMarkWish) {
-        const RuleCell& c = m->cells[size_t(day - first)];
         for (const Wish* w : wishesOf.value(doc->name(row))) {
             if (w->day != day)
                 continue;

@@ -73,6 +73,8 @@ private:
     void windowChanged();
     const RowMarks* rowMarks(int row) const;
     RowMarks check(int row) const;
+    // Whether a break is marked on a day: a most-rule only on the cells it counts.
+    bool concerns(const RuleBreak& b, int day, const RuleCell& cell) const;
 
     const RosterWindow& window;
     RosterDoc* doc = nullptr;
