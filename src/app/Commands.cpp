@@ -7,6 +7,7 @@
 #include <functional>
 #include <tuple>
 #include <QLabel>
+#include <QLocale>
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QShortcut>
@@ -125,6 +126,26 @@ void MainWindow::wireCommands()
         if (m.RosterDb)
             m.RosterDb->checkpointLog();
     });
+    // A screen reader reads the body as a table: rows headed by the names, columns by
+    // their dates, each cell with its code's description and what its marks say.
+    DataGrid::AccessibleTable readAs;
+    readAs.rowHeaderColumn = 0;
+    readAs.columnTitle = [this](int col) {
+        const int day = rosterWindow.dayOfColumn(col);
+        return day > 0 ? QLocale(QLocale::English).toString(DateOfDayNumber(day), QStringLiteral("dddd d MMMM yyyy"))
+                       : QString();
+    };
+    readAs.cellDescription = [this](int row, int col) {
+        QStringList parts;
+        if (const QString code = aids->CodeDescription(rosterGrid->shownText(row, col)); !code.isEmpty())
+            parts << code;
+        if (const QString note = rosterGrid->shownNote(row, col); !note.isEmpty())
+            parts << note.split(u'\n');
+        return parts.join(QStringLiteral("; "));
+    };
+    rosterGrid->setAccessibleTable(readAs);
+    headerGrid->setAccessibleName(QStringLiteral("Dates"));
+    rosterGrid->setAccessibleName(QStringLiteral("Roster"));
     // Each handler takes the grid events it owns.
     headerGrid->setHandler(sizing.get());
     for (DataGridHandler* h : std::initializer_list<DataGridHandler*>{

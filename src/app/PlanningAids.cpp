@@ -174,6 +174,12 @@ int PlanningAids::StaffCount(int day)
     return counts.count(day);
 }
 
+QString PlanningAids::CodeDescription(const QString& text) const
+{
+    const int i = lookup.match(text);
+    return i >= 0 && size_t(i) < rosterCodes.size() ? rosterCodes[size_t(i)].description : QString();
+}
+
 void PlanningAids::setRules(const rules::LiveRules* live, QAction* totals)
 {
     liveRules = live;

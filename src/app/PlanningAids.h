@@ -44,6 +44,8 @@ public:
     void FindPrevious() { Find(true); }
 
     const CellCodes& codes() const { return rosterCodes; }
+    // The description of the code a cell's text begins with; empty for none.
+    QString CodeDescription(const QString& text) const;
     const StaffingSettings& staffing() const { return staffSettings; }
     // The staffing line's count of a day on screen.
     int StaffCount(int day);

@@ -11,6 +11,7 @@ namespace qv {
 DataGrid::DataGrid(QWidget* parent) : QAbstractScrollArea(parent), d(std::make_unique<Impl>())
 {
     d->q = this;
+    InstallGridAccessibility();
     setFrameShape(QFrame::NoFrame);
     setFocusPolicy(Qt::StrongFocus);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -104,6 +105,7 @@ void DataGrid::Impl::notify(const Where& before)
         const std::optional<QString> last = before.bookmark;
         const int lastCol = before.col;
         raise([&](DataGridHandler& h) { h.rowColChange(last, lastCol); });
+        accessibleFocus();
     }
     changed();
 }

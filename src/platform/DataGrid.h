@@ -277,6 +277,17 @@ public:
 
     struct Impl;
 
+    // What assistive technology reads: the grid as a table of its cells. The column that
+    // heads each row (the names) is the rows' header, not a cell, and a separator column
+    // holds no cell; each column's header and each cell's description come from here.
+    struct AccessibleTable {
+        int rowHeaderColumn = -1;
+        std::function<QString(int col)> columnTitle;
+        std::function<QString(int row, int col)> cellDescription;
+    };
+    void setAccessibleTable(AccessibleTable table);
+    const AccessibleTable& accessibleTable() const;
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -295,6 +306,8 @@ protected:
     bool focusNextPrevChild(bool next) override;
 
 private:
+    friend class DataGridAccessible;
+    friend class DataGridCellAccessible;
     std::unique_ptr<Impl> d;
 };
 

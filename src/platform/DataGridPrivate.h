@@ -29,6 +29,9 @@ namespace qv {
 
 inline constexpr int kSelectorTwips = 255;     // 17 px at 96 dpi
 
+// Makes every DataGrid a table to assistive technology (DataGridAccessible.cpp); once.
+void InstallGridAccessibility();
+
 struct DataGrid::Impl {
     struct Column {
         int width = 0;
@@ -77,6 +80,9 @@ struct DataGrid::Impl {
     bool allowUpdate = true, showCurrent = true;
     bool wholeLetters = false;
     int asideCol = -1, asideTwips = 0;   // room kept for a second text at a column's right
+    AccessibleTable accessible;
+    // Tells assistive technology which cell has the focus now (DataGridAccessible.cpp).
+    void accessibleFocus();
     DataGrid::CellColours cellColours;
 
     QLineEdit* editor = nullptr;
