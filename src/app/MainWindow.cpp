@@ -188,9 +188,9 @@ void MainWindow::buildMenus()
     editMenu->addSeparator();
     insertRowAction = item(editMenu, "insertRowAction", QStringLiteral("&Insert Row                      Ctrl+Ins"));
     deleteRowAction = item(editMenu, "deleteRowAction", QStringLiteral("D&elete Row                   Ctrl+Del"));
-    copyRowAction = item(editMenu, "copyRowAction", QStringLiteral("Copy &Row                      Ctrl+R"));
+    copyRowAction = item(editMenu, "copyRowAction", QStringLiteral("Cop&y Row                      Ctrl+R"));
     pasteRowAction = item(editMenu, "pasteRowAction", QStringLiteral("&Paste Row                     Ctrl+V"));
-    moveRowUpAction = item(editMenu, "moveRowUpAction", QStringLiteral("Move Row &Up              Ctrl+U"));
+    moveRowUpAction = item(editMenu, "moveRowUpAction", QStringLiteral("&Move Row Up              Ctrl+U"));
     moveRowDownAction = item(editMenu, "moveRowDownAction", QStringLiteral("Move Row &Down         Ctrl+D"));
     personContractAction = item(editMenu, "personContractAction", QStringLiteral("Per&son's Contract..."));
     wishAction = item(editMenu, "wishAction", QStringLiteral("&Wish..."));
@@ -199,9 +199,9 @@ void MainWindow::buildMenus()
     pasteCellAction = item(editMenu, "pasteCellAction", QStringLiteral("P&aste Cell                      Shift+Ins"));
     deleteCellAction = item(editMenu, "deleteCellAction", QStringLiteral("De&lete Cell                     Del"));
     editMenu->addSeparator();
-    markPublicHolidaysAction = item(editMenu, "markPublicHolidaysAction", QStringLiteral("&Mark Public Hols         Ctrl+M"));
+    markPublicHolidaysAction = item(editMenu, "markPublicHolidaysAction", QStringLiteral("Mark Public &Hols         Ctrl+M"));
     editImportHolidaysAction =
-        item(editMenu, "editImportHolidaysAction", QStringLiteral("&Import Public Holidays..."));
+        item(editMenu, "editImportHolidaysAction", QStringLiteral("Import Pu&blic Holidays..."));
     repeatPatternAction = item(editMenu, "repeatPatternAction", QStringLiteral("Repeat Pa&ttern..."));
     fillRosterAction = item(editMenu, "fillRosterAction", QStringLiteral("Fill R&oster..."));
     editMenu->addSeparator();

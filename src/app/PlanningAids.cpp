@@ -384,10 +384,25 @@ void PlanningAids::Find(bool backwards)
             r.fromRow = backwards ? -1 : w.doc->rowCount();
         }
     }
-    const std::optional<FindHit> hit = qv::FindNext(*w.doc->snapshot(), r);
+    findBox->setNote(QString());
+    std::optional<FindHit> hit = qv::FindNext(*w.doc->snapshot(), r);
     if (!hit) {
-        platform().msgBox(QStringLiteral("Nothing more was found."), MbInformation, QStringLiteral("Find"));
-        return;
+        // Round from the other end, as far as where it started.
+        FindRequest again = r;
+        if (r.what == FindWhat::CellText) {
+            // Cells are searched day by day, each day from the top row down.
+            again.fromDay = backwards ? r.lastDay + 1 : r.firstDay - 1;
+            again.fromRow = backwards ? -1 : w.doc->rowCount();
+        } else {
+            again.fromRow = backwards ? w.doc->rowCount() : -1;
+        }
+        hit = qv::FindNext(*w.doc->snapshot(), again);
+        if (!hit) {
+            platform().msgBox(QStringLiteral("Nothing was found."), MbInformation, QStringLiteral("Find"));
+            return;
+        }
+        findBox->setNote(backwards ? QStringLiteral("Search started again from the bottom")
+                                   : QStringLiteral("Search started again from the top"));
     }
     w.rosterWindow.requestFocus(hit->row, hit->day);
 }

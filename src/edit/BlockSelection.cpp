@@ -106,6 +106,91 @@ void BlockSelection::MouseDown(int button, int shift, double x, double y)
     w.editMode.set(EditMode::RowPicked, g->colContaining(x) < 0);
 }
 
+int BlockSelection::StepDays(int col, int steps) const
+{
+    const DataGrid* g = w.rosterGrid;
+    const int last = std::min(w.rosterWindow.lastColumn(), g->columnCount() - 1);
+    const int dir = steps < 0 ? -1 : 1;
+    for (int n = std::abs(steps); n > 0; --n) {
+        int next = col + dir;
+        while (next >= 1 && next <= last && !w.rosterWindow.isDayColumn(next))
+            next += dir;
+        if (next < 1 || next > last)
+            break;
+        col = next;
+    }
+    return col;
+}
+
+void BlockSelection::FrameColumns(int row, int first, int last)
+{
+    const DataGrid* g = w.rosterGrid;
+    const double top = g->topTwips() + g->rowTop(row);
+    const double rowH = g->rowHeight();
+    chosenLeft = g->leftTwips() + g->columnLeft(first);
+    const double right = g->leftTwips() + g->columnLeft(last) + g->columnWidth(last);
+    setTwipsGeometry(redFrame[TopBar], chosenLeft, top, right - chosenLeft, kBarHeight);
+    setTwipsGeometry(redFrame[BottomBar], chosenLeft, top + rowH - kBottomInset, right - chosenLeft, kBarHeight);
+    setTwipsGeometry(redFrame[LeftBar], chosenLeft, top, kSideWidth, rowH);
+    setTwipsGeometry(redFrame[RightBar], right - kSideWidth, top, kSideWidth, rowH);
+    for (QLabel* bar : redFrame) {
+        bar->setVisible(first != last);
+        bar->raise();
+    }
+}
+
+void BlockSelection::KeyDown(int& keyCode, int shift)
+{
+    DataGrid* g = w.rosterGrid;
+    const bool popKey = keyCode == 93 || (keyCode == VK_F1 + 9 && shift == ShiftMask);
+    if (popKey) {
+        keyCode = 0;
+        const bool framed = keyAnchor >= 0 && redFrame[TopBar]->isVisible();
+        QWidget* port = g->viewport();
+        const QRect cell(port->mapToGlobal(QPoint(0, 0)), QSize(1, 1));
+        const QPoint at = framed ? redFrame[BottomBar]->mapToGlobal(QPoint(0, redFrame[BottomBar]->height()))
+                                 : cell.topLeft() + QPoint(toPixels(g->columnLeft(std::max(0, g->col())), port),
+                                                           toPixels(g->rowTop(std::max(0, g->row())) + g->rowHeight(), port));
+        w.PopUp(framed ? w.blockMenu : w.editMenu, at);
+        return;
+    }
+    const bool moveKey = keyCode == VK_Left || keyCode == VK_Right || keyCode == VK_Home || keyCode == VK_End ||
+                         keyCode == VK_Prior || keyCode == VK_Next;
+    if (!moveKey || g->editActive() || w.editMode.is(EditMode::PastePending))
+        return;
+    if (shift != ShiftMask) {
+        // A plain move leaves the block the keys chose.
+        if (keyAnchor >= 0 && (keyCode == VK_Left || keyCode == VK_Right || keyCode == VK_Home || keyCode == VK_End)) {
+            keyAnchor = keyEnd = -1;
+            w.editMode.toRest();
+        }
+        return;
+    }
+    const int row = g->row(), col = g->col();
+    if (row < 0 || !w.rosterWindow.isDayColumn(col))
+        return;
+    const ColumnBlock chosen = w.rosterWindow.chosenBlock();
+    const bool lost = keyEnd != keyAnchor && !redFrame[TopBar]->isVisible();  // another action ended it
+    if (keyAnchor < 0 || chosen.row != row || keyAnchor != col || lost) {
+        keyAnchor = keyEnd = col;
+        w.editMode.toRest();
+    }
+    const int last = std::min(w.rosterWindow.lastColumn(), g->columnCount() - 1);
+    switch (keyCode) {
+    case VK_Left: keyEnd = StepDays(keyEnd, -1); break;
+    case VK_Right: keyEnd = StepDays(keyEnd, +1); break;
+    case VK_Prior: keyEnd = StepDays(keyEnd, -7); break;
+    case VK_Next: keyEnd = StepDays(keyEnd, +7); break;
+    case VK_Home: keyEnd = StepDays(1, 0) == 1 && w.rosterWindow.isDayColumn(1) ? 1 : StepDays(1, 1); break;
+    case VK_End: keyEnd = w.rosterWindow.isDayColumn(last) ? last : StepDays(last, -1); break;
+    default: break;
+    }
+    keyCode = 0;
+    const int first = std::min(keyAnchor, keyEnd), lastCol = std::max(keyAnchor, keyEnd);
+    FrameColumns(row, first, lastCol);
+    w.rosterWindow.chooseBlock(ColumnBlock{row, first, lastCol});
+}
+
 void BlockSelection::MouseMove(int, int, double x, double y)
 {
     ViewState& v = w.v;

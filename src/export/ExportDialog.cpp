@@ -134,7 +134,7 @@ ExportDialog::ExportDialog(const ExportSetup& setup, QWidget* parent)
     for (QRadioButton* b : {cellsCsv, totalsCsv, spreadsheet, calendar})
         whatLayout->addWidget(b);
     auto* sepRow = new QHBoxLayout;
-    auto* sepLabel = new QLabel(QStringLiteral("CSV &separator:"), what);
+    auto* sepLabel = new QLabel(QStringLiteral("CSV se&parator:"), what);
     sepLabel->setBuddy(separatorBox);
     sepRow->addWidget(sepLabel);
     sepRow->addWidget(separatorBox, 1);
@@ -145,7 +145,7 @@ ExportDialog::ExportDialog(const ExportSetup& setup, QWidget* parent)
     flagBox = new QLineEdit(flagGroup);
     flagBox->setObjectName(QStringLiteral("flagBox"));
     matchBegins = radio(QStringLiteral("&Begins with"), "matchBegins", flagGroup);
-    matchContains = radio(QStringLiteral("C&ontains"), "matchContains", flagGroup);
+    matchContains = radio(QStringLiteral("Co&ntains"), "matchContains", flagGroup);
     matchBegins->setChecked(true);
     ignoreCase = new QCheckBox(QStringLiteral("&Ignore case"), flagGroup);
     ignoreCase->setObjectName(QStringLiteral("ignoreCase"));

@@ -17,9 +17,11 @@ FindBox::FindBox(QWidget* parent) : QDialog(parent)
     setWindowTitle(QStringLiteral("Find"));
     setModal(false);
     auto* grid = new QGridLayout(this);
-    grid->addWidget(new QLabel(QStringLiteral("Fin&d:"), this), 0, 0);
+    auto* label = new QLabel(QStringLiteral("Fin&d:"), this);
+    grid->addWidget(label, 0, 0);
     text = new QLineEdit(this);
     text->setObjectName(QStringLiteral("findText"));
+    label->setBuddy(text);
     grid->addWidget(text, 0, 1, 1, 2);
 
     auto* where = new QButtonGroup(this);
@@ -53,7 +55,11 @@ FindBox::FindBox(QWidget* parent) : QDialog(parent)
     previous->setAutoDefault(false);
     auto* close = buttons->addButton(QDialogButtonBox::Close);
     close->setAutoDefault(false);
-    grid->addWidget(buttons, 3, 0, 1, 3);
+    grid->addWidget(buttons, 4, 0, 1, 3);
+    noteLabel = new QLabel(this);
+    noteLabel->setObjectName(QStringLiteral("findNote"));
+    noteLabel->setAccessibleName(QStringLiteral("Find note"));
+    grid->addWidget(noteLabel, 3, 0, 1, 3);
     // The box stays open after a find: the buttons do not end it.
     connect(next, &QPushButton::clicked, this, [this] {
         if (find)
@@ -80,5 +86,9 @@ FindRequest FindBox::request(bool backwards) const
     r.backwards = backwards;
     return r;
 }
+
+void FindBox::setNote(const QString& note) { noteLabel->setText(note); }
+
+QString FindBox::note() const { return noteLabel->text(); }
 
 } // namespace qv

@@ -8,6 +8,7 @@
 
 #include "view/core/FindCells.h"
 
+class QLabel;
 class QLineEdit;
 class QRadioButton;
 
@@ -21,11 +22,15 @@ public:
     FindRequest request(bool backwards) const;
     std::function<void(bool backwards)> find;
     QLineEdit* textBox() const { return text; }
+    // A line under the choices: that the search went round, or nothing.
+    void setNote(const QString& note);
+    QString note() const;
 
 private:
     QLineEdit* text;
     QRadioButton* names;
     QRadioButton* begins;
+    QLabel* noteLabel;
 };
 
 } // namespace qv

@@ -271,10 +271,25 @@ void TestPlanningAidsWindow::findGoesToTheNextEntry()
     QTest::keyClick(f.w->rosterGrid, Qt::Key_F3);
     QCOMPARE(f.w->rosterGrid->bookmark().trimmed(), QStringLiteral("1"));
     QCOMPARE(f.w->rosterGrid->col(), f.w->rosterWindow.columnOfDay(kMon + 9));
+    QCOMPARE(box->note(), QString());
+    // Past the last one it goes round to the first, and says so.
     QTest::keyClick(f.w->rosterGrid, Qt::Key_F3);
-    QCOMPARE(f.fake->boxTexts(), QStringList{QStringLiteral("Nothing more was found.")});
+    QCOMPARE(f.w->rosterGrid->bookmark().trimmed(), QStringLiteral("0"));
+    QCOMPARE(f.w->rosterGrid->col(), f.w->rosterWindow.columnOfDay(kMon + 2));
+    QCOMPARE(box->note(), QStringLiteral("Search started again from the top"));
+    QVERIFY(f.fake->boxTexts().isEmpty());
+    QTest::keyClick(f.w->rosterGrid, Qt::Key_F3, Qt::ShiftModifier);
+    QCOMPARE(f.w->rosterGrid->col(), f.w->rosterWindow.columnOfDay(kMon + 9));
+    QCOMPARE(box->note(), QStringLiteral("Search started again from the bottom"));
     QTest::keyClick(f.w->rosterGrid, Qt::Key_F3, Qt::ShiftModifier);
     QCOMPARE(f.w->rosterGrid->col(), f.w->rosterWindow.columnOfDay(kMon + 2));
+    QCOMPARE(box->note(), QString());
+    // A text nowhere in the roster.
+    box->textBox()->setText(QStringLiteral("zz"));
+    QTest::keyClick(f.w->rosterGrid, Qt::Key_F3);
+    QCOMPARE(f.fake->boxTexts(), QStringList{QStringLiteral("Nothing was found.")});
+    QCOMPARE(f.w->rosterGrid->col(), f.w->rosterWindow.columnOfDay(kMon + 2));
+    box->textBox()->setText(QStringLiteral("h"));
     // A name goes to its row.
     box->findChild<QRadioButton*>(QStringLiteral("findNames"))->setChecked(true);
     box->textBox()->setText(QStringLiteral("smi"));
