@@ -21,6 +21,7 @@ public:
   const Assignment &roster() const { return x_; }
   double hotTemperature() const { return hardWeight_ / 4; }
   int violation() const { return totalViolation_; }
+  double change() const { return cost_; }   // of the weighted cost since the last load
   bool empty() const { return freeCells_.empty(); }
 
   // Runs moves at temperatures from t0 down to t1; calls keep() after each

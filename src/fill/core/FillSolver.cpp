@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <mutex>
 #include <random>
 #include <thread>
 
@@ -299,10 +300,11 @@ Result solve(const Problem &pr, const Options &options, Control *control,
   // The whole problem at once only while it is small enough for CBC to prove it.
   const bool smallWhole = wholeSize <= 600;
   const double largest = smallWhole ? double(wholeSize) : double(wholeSize) / 2;
-  // A problem small enough is tried whole first: CBC often proves it at once.
+  // A problem small enough is tried whole first, briefly: CBC often proves it at once,
+  // and when it does not, it does better later from a better start.
   if (haveBest && smallWhole && !halted()) {
     const double remaining = limit - secondsSince(t0);
-    const MipResult mip = solveMip(pr, &best, std::min(remaining, std::max(2.0, remaining / 3)), control);
+    const MipResult mip = solveMip(pr, &best, std::min(remaining, std::max(1.0, remaining / 10)), control);
     if (mip.found)
       offer(mip.roster);
     result.optimal = mip.optimal;
@@ -334,7 +336,42 @@ Result solve(const Problem &pr, const Options &options, Control *control,
     sizes[k] = std::min(largest, 400.0);
   std::fill(rates, rates + choices, 0.0);
   std::uniform_real_distribution<double> unit(0, 1);
+  // While CBC works on this thread, another anneals from the best in spells warmer than
+  // the loop's own; what it finds better is handed over between neighbourhoods.
+  std::mutex handOver;
+  Assignment handBest = best, handFound;   // under handOver
+  std::atomic<bool> searching{true};
+  std::thread spells;
+  if (haveBest && !result.optimal && !halted())
+    spells = std::thread([&] {
+      LocalSearch own(pr, options.seed + 2);
+      const auto stopSpell = [&] { return !searching || halted(); };
+      const double seconds = std::max(1.0, 0.05 * limit);
+      Assignment from;
+      while (!stopSpell()) {
+        {
+          const std::lock_guard<std::mutex> lock(handOver);
+          from = handBest;
+        }
+        own.load(from);
+        own.annealFor(seconds, own.hotTemperature() / 20, 0.2, [] {}, stopSpell);
+        own.anneal(cells * 20, 1e-4, 1e-5, [] {}, stopSpell);
+        if (own.violation() == 0 && own.change() < -1e-9) {
+          const std::lock_guard<std::mutex> lock(handOver);
+          handFound = own.roster();
+        }
+      }
+    });
+  auto takeHandedOver = [&] {
+    Assignment found;
+    const std::lock_guard<std::mutex> lock(handOver);
+    std::swap(found, handFound);
+    if (!found.isEmpty())
+      offer(found);
+    handBest = best;
+  };
   while (haveBest && !result.optimal && !halted()) {
+    takeHandedOver();
     const double remaining = limit - secondsSince(t0);
     int kind = 0;
     while (kind < choices && tried[kind])
@@ -387,6 +424,12 @@ Result solve(const Problem &pr, const Options &options, Control *control,
     const double gain = double(before - bestScore.soft) / std::max(0.01, secondsSince(started));
     rates[kind] = 0.7 * rates[kind] + 0.3 * gain;
     report(false);
+  }
+  searching = false;
+  if (spells.joinable()) {
+    spells.join();
+    if (!(control && control->cancelled()))
+      takeHandedOver();
   }
 
   result.seconds = secondsSince(t0);
