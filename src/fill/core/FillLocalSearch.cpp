@@ -156,4 +156,47 @@ double LocalSearch::moveSwap(double t, int length) {
   return delta;
 }
 
+double LocalSearch::moveWithin(double t) {
+  const int D = pr_.days;
+  const int a = freeCells_[rng_() % freeCells_.size()];
+  const int p = a / D, da = a % D;
+  const int db = int(rng_() % unsigned(D)), b = pr_.cell(p, db);
+  const int va = x_[a], vb = x_[b];
+  if (db == da || pr_.fixed[b] != Free || va == vb)
+    return 0;
+  double delta = wishCost(p, da, vb) - wishCost(p, da, va) + wishCost(p, db, va) - wishCost(p, db, vb);
+  // Day da loses va and gains vb; day db the other way round.
+  auto shift = [&](int d, int out, int in, int sign) {
+    double c = 0;
+    if (out >= 0) {
+      const int i = pr_.cover(d, out);
+      c += coverCost(i, count_[size_t(i)] - 1) - coverCost(i, count_[size_t(i)]);
+      count_[size_t(i)] -= sign;
+    }
+    if (in >= 0) {
+      const int i = pr_.cover(d, in);
+      c += coverCost(i, count_[size_t(i)] + 1) - coverCost(i, count_[size_t(i)]);
+      count_[size_t(i)] += sign;
+    }
+    return c;
+  };
+  delta += shift(da, va, vb, 0) + shift(db, vb, va, 0);
+  x_[a] = vb;
+  x_[b] = va;
+  int viol, spread;
+  rowCost(p, viol, spread);
+  delta += hardWeight_ * (viol - violation_[size_t(p)]) + spreadWeight * (spread - spread_[size_t(p)]);
+  if (!accept(delta, t)) {
+    x_[a] = va;
+    x_[b] = vb;
+    return 0;
+  }
+  shift(da, va, vb, 1);
+  shift(db, vb, va, 1);
+  totalViolation_ += viol - violation_[size_t(p)];
+  violation_[size_t(p)] = viol;
+  spread_[size_t(p)] = spread;
+  return delta;
+}
+
 } // namespace fill

@@ -325,11 +325,11 @@ private:
 } // namespace
 
 MipResult solveMip(const Problem &pr, const Assignment *start, double seconds, const Control *control,
-                   unsigned ignoredRules) {
+                   const MipOptions &options) {
   MipResult result;
   if (control && control->stopRequested())
     return result;
-  Builder b(pr, ignoredRules);
+  Builder b(pr, options.ignoredRules);
   b.build();
   if (b.constantBroken_) {
     result.infeasible = true;
@@ -383,6 +383,10 @@ MipResult solveMip(const Problem &pr, const Assignment *start, double seconds, c
   // Without CBC's preprocessing: stopped at the wrong moment, its post-processing crashes (CBC 2.10).
   std::vector<std::string> args = {"fill", "-log", "0", "-timeMode", "elapsed", "-sec", secondsText,
                                    "-preprocess", "off"};
+  if (!options.cuts) {
+    args.push_back("-cuts");
+    args.push_back("off");
+  }
   args.push_back("-solve");
   args.push_back("-quit");
   std::vector<const char *> argv;

@@ -17,8 +17,14 @@ struct MipResult {
   double objective = 0;
 };
 
-// ignoredRules: bits (1 << int(Rule)) of rules left out, to find which one makes a row impossible.
+struct MipOptions {
+  unsigned ignoredRules = 0;   // bits (1 << int(Rule)) of rules left out, to find which one makes a row impossible
+  // CBC's cut generators: they pay on neighbourhoods that free everyone over a few days,
+  // and cost more than they gain on a few people's whole rows.
+  bool cuts = true;
+};
+
 MipResult solveMip(const Problem &problem, const Assignment *start, double seconds,
-                   const Control *control, unsigned ignoredRules = 0);
+                   const Control *control, const MipOptions &options = {});
 
 } // namespace fill

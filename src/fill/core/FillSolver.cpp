@@ -7,7 +7,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <mutex>
 #include <random>
+#include <thread>
 
 namespace fill {
 namespace {
@@ -58,6 +60,78 @@ Problem personAlone(const Problem &pr, int p) {
   return one;
 }
 
+enum Neighbourhood { People, Days, Block, Kinds };
+
+// Draws count indices without repeats, each with a chance proportional to its weight.
+std::vector<int> drawWeighted(const std::vector<double> &weights, int count, std::mt19937 &rng) {
+  std::vector<std::pair<double, int>> keys;
+  std::uniform_real_distribution<double> unit(1e-12, 1);
+  for (size_t i = 0; i < weights.size(); ++i)
+    keys.emplace_back(std::log(unit(rng)) / weights[i], int(i));
+  count = std::min(count, int(keys.size()));
+  std::partial_sort(keys.begin(), keys.begin() + count, keys.end(), std::greater<>());
+  std::vector<int> drawn;
+  for (int i = 0; i < count; ++i)
+    drawn.push_back(keys[size_t(i)].second);
+  return drawn;
+}
+
+// The cells a neighbourhood frees: a few people over the whole range, everyone over a
+// window of days, or some people over a window. Where the best roster pays, there the
+// neighbourhoods go more often: a window holds a day drawn by what its cover costs, and
+// people are drawn by what their unmet wishes cost (in the window, for a block).
+std::vector<char> neighbourhood(const Problem &pr, const Assignment &best, Neighbourhood kind, double size,
+                                std::mt19937 &rng) {
+  const int P = pr.personCount(), D = pr.days, S = pr.shiftCount();
+  int people = P, length = D;
+  if (kind == People) {
+    people = int(std::lround(size / (double(D) * S)));
+  } else if (kind == Days) {
+    length = int(std::lround(size / (double(P) * S)));
+  } else {
+    length = std::min(D, 7 + int(rng() % 8));
+    people = int(std::lround(size / (double(length) * S)));
+  }
+  people = std::clamp(people, 1, P);
+  length = std::clamp(length, 1, D);
+  int firstDay = 0;
+  if (length < D) {
+    std::vector<double> dayCost(size_t(D), 0);
+    double total = 0;
+    for (int d = 0; d < D; ++d)
+      for (int s = 0; s < S; ++s) {
+        int on = 0;
+        for (int p = 0; p < P; ++p)
+          on += best[pr.cell(p, d)] == s;
+        const int i = pr.cover(d, s), diff = on - pr.requirement[i];
+        dayCost[size_t(d)] += diff < 0 ? -diff * double(pr.underWeight[i]) : diff * double(pr.overWeight[i]);
+      }
+    for (double c : dayCost)
+      total += c;
+    for (double &c : dayCost)
+      c = 1 + c * D / std::max(1.0, total);
+    const int day = drawWeighted(dayCost, 1, rng)[0];
+    firstDay = std::clamp(day - int(rng() % unsigned(length)), 0, D - length);
+  }
+  std::vector<double> personCost(size_t(P), 0);
+  double total = 0;
+  for (int p = 0; p < P; ++p)
+    for (int d = firstDay; d < firstDay + length; ++d)
+      for (int s = 0; s < S; ++s) {
+        const int w = pr.wish(p, d, s), x = best[pr.cell(p, d)];
+        personCost[size_t(p)] += (x != s ? pr.wishOn[w] : 0) + (x == s ? pr.wishOff[w] : 0);
+      }
+  for (double c : personCost)
+    total += c;
+  for (double &c : personCost)
+    c = 1 + c * P / std::max(1.0, total);
+  std::vector<char> freed(size_t(P * D), 0);
+  for (int p : drawWeighted(personCost, people, rng))
+    for (int d = firstDay; d < firstDay + length; ++d)
+      freed[size_t(pr.cell(p, d))] = pr.fixed[pr.cell(p, d)] == Free;
+  return freed;
+}
+
 } // namespace
 
 QStringList impossibleRules(const Problem &pr, Control *control) {
@@ -74,7 +148,7 @@ QStringList impossibleRules(const Problem &pr, Control *control) {
       continue;
     QStringList blamed;
     for (Rule r : rules)
-      if (!solveMip(one, nullptr, 2, control, 1u << unsigned(r)).infeasible)
+      if (!solveMip(one, nullptr, 2, control, {1u << unsigned(r)}).infeasible)
         blamed << ruleWords(r, pr.people[p]);
     lines << QStringLiteral("%1: %2 cannot be kept").arg(pr.people[p].name,
         blamed.isEmpty() ? QStringLiteral("the rules together") : blamed.join(QStringLiteral(" or ")));
@@ -211,12 +285,14 @@ Result solve(const Problem &pr, const Options &options, Control *control,
     }
   }
 
-  // Then the score: neighbourhoods re-solved exactly, between spells of annealing.
-  // Three kinds: a few people over the whole range, everyone over a window of days,
-  // some people over a window. Each kind's size (its free cells times shift types)
-  // grows while CBC proves its neighbourhoods quickly and shrinks while it does not,
-  // and a kind is chosen by what it has gained per second of late.
-  const int P = pr.personCount(), D = pr.days, S = pr.shiftCount();
+  // Then the score. A small problem whole first; then a long spell of annealing from
+  // the first roster, which puts it roughly right quickly; then neighbourhoods re-solved
+  // exactly, with short cold spells of annealing among them for the moves the
+  // neighbourhoods miss. Each kind of neighbourhood's size (its free cells times shift
+  // types) grows while CBC proves its neighbourhoods quickly and shrinks while it does
+  // not; a kind, or a spell, is chosen by what it has gained per second of late, each
+  // tried now and then whatever it gained.
+  const int S = pr.shiftCount();
   long long freeCount = 0;
   for (int f : pr.fixed)
     freeCount += f == Free;
@@ -224,54 +300,116 @@ Result solve(const Problem &pr, const Options &options, Control *control,
   // The whole problem at once only while it is small enough for CBC to prove it.
   const bool smallWhole = wholeSize <= 600;
   const double largest = smallWhole ? double(wholeSize) : double(wholeSize) / 2;
-  constexpr int kinds = 3;
-  double sizes[kinds], gains[kinds];
-  for (int k = 0; k < kinds; ++k) {
-    sizes[k] = std::min(largest, 400.0);
-    gains[k] = 1;
-  }
-  std::uniform_real_distribution<double> unit(0, 1);
-  while (haveBest && !halted()) {
+  // A problem small enough is tried whole first, briefly: CBC often proves it at once,
+  // and when it does not, it does better later from a better start.
+  if (haveBest && smallWhole && !halted()) {
     const double remaining = limit - secondsSince(t0);
-    double total = 0;
-    for (double g : gains) total += g;
-    int kind = 0;
-    for (double pick = unit(rng) * total; kind + 1 < kinds && pick >= gains[kind]; ++kind)
-      pick -= gains[kind];
-    double &size = sizes[kind];
-    const bool whole = size >= double(wholeSize);
-    Problem sub = pr;
-    if (!whole) {
-      std::vector<char> freePerson(static_cast<size_t>(P), 0);
-      int firstDay = 0, length = D;
-      int people = P;
-      if (kind == 0) {
-        people = int(std::lround(size / (double(D) * S)));
-      } else if (kind == 1) {
-        length = int(std::lround(size / (double(P) * S)));
-      } else {
-        length = std::min(D, 7 + int(rng() % 8));
-        people = int(std::lround(size / (double(length) * S)));
-      }
-      people = std::clamp(people, 1, P);
-      length = std::clamp(length, 1, D);
-      firstDay = int(rng() % unsigned(D - length + 1));
-      std::vector<int> order(static_cast<size_t>(P));
-      for (int p = 0; p < P; ++p) order[size_t(p)] = p;
-      std::shuffle(order.begin(), order.end(), rng);
-      for (int i = 0; i < people; ++i) freePerson[size_t(order[size_t(i)])] = 1;
-      for (int p = 0; p < P; ++p)
-        for (int d = 0; d < D; ++d) {
-          const int c = pr.cell(p, d);
-          if (pr.fixed[c] == Free && !(freePerson[size_t(p)] && d >= firstDay && d < firstDay + length))
-            sub.fixed[c] = best[c];
+    const MipResult mip = solveMip(pr, &best, std::min(remaining, std::max(1.0, remaining / 10)), control);
+    if (mip.found)
+      offer(mip.roster);
+    result.optimal = mip.optimal;
+  }
+  if (haveBest && !result.optimal && !halted()) {
+    const double share = 0.3;   // of the time left
+    // Two searches from the first roster, one on each core: they settle in different
+    // places, and the better is kept. The second's end, cooled and so next to its best,
+    // is offered when it keeps every rule.
+    const double span = share * (limit - secondsSince(t0));
+    LocalSearch second(pr, options.seed + 1);
+    second.load(best);
+    // Each ends cold enough to take only what lowers the score or the spread.
+    std::thread helper([&] {
+      second.annealFor(span, second.hotTemperature(), 0.2, [] {}, halted);
+      second.anneal(cells * 20, 1e-4, 1e-5, [] {}, halted);
+    });
+    search.load(best);
+    search.annealFor(span, search.hotTemperature(), 0.2, [&] { offer(search.roster()); }, halted);
+    search.anneal(cells * 20, 1e-4, 1e-5, [&] { offer(search.roster()); }, halted);
+    helper.join();
+    if (second.violation() == 0)
+      offer(second.roster());
+  }
+  constexpr int kinds = Neighbourhood::Kinds, spell = kinds, choices = kinds + 1;
+  double sizes[kinds], rates[choices];
+  bool tried[choices] = {};
+  for (int k = 0; k < kinds; ++k)
+    sizes[k] = std::min(largest, 400.0);
+  std::fill(rates, rates + choices, 0.0);
+  std::uniform_real_distribution<double> unit(0, 1);
+  // While CBC works on this thread, another anneals from the best in spells warmer than
+  // the loop's own; what it finds better is handed over between neighbourhoods.
+  std::mutex handOver;
+  Assignment handBest = best, handFound;   // under handOver
+  std::atomic<bool> searching{true};
+  std::thread spells;
+  if (haveBest && !result.optimal && !halted())
+    spells = std::thread([&] {
+      LocalSearch own(pr, options.seed + 2);
+      const auto stopSpell = [&] { return !searching || halted(); };
+      const double seconds = std::max(1.0, 0.05 * limit);
+      Assignment from;
+      while (!stopSpell()) {
+        {
+          const std::lock_guard<std::mutex> lock(handOver);
+          from = handBest;
         }
+        own.load(from);
+        own.annealFor(seconds, own.hotTemperature() / 20, 0.2, [] {}, stopSpell);
+        own.anneal(cells * 20, 1e-4, 1e-5, [] {}, stopSpell);
+        if (own.violation() == 0 && own.change() < -1e-9) {
+          const std::lock_guard<std::mutex> lock(handOver);
+          handFound = own.roster();
+        }
+      }
+    });
+  auto takeHandedOver = [&] {
+    Assignment found;
+    const std::lock_guard<std::mutex> lock(handOver);
+    std::swap(found, handFound);
+    if (!found.isEmpty())
+      offer(found);
+    handBest = best;
+  };
+  while (haveBest && !result.optimal && !halted()) {
+    takeHandedOver();
+    const double remaining = limit - secondsSince(t0);
+    int kind = 0;
+    while (kind < choices && tried[kind])
+      ++kind;
+    if (kind == choices) {
+      double top = 0, total = 0;
+      for (double r : rates)
+        top = std::max(top, r);
+      double weights[choices];
+      for (int k = 0; k < choices; ++k)
+        total += weights[k] = rates[k] + 0.1 * top + 1e-9;
+      kind = 0;
+      for (double pick = unit(rng) * total; kind + 1 < choices && pick >= weights[kind]; ++kind)
+        pick -= weights[kind];
     }
+    tried[kind] = true;
     const long long before = bestScore.soft;
     const Clock::time_point started = Clock::now();
-    {
-      const double budget = whole ? remaining : std::min(remaining, 1.0);
-      const MipResult mip = solveMip(sub, &best, budget, control);
+    bool whole = false;
+    if (kind == spell) {
+      search.load(best);
+      search.anneal(cells * 50, search.hotTemperature() / 10, 0.1, [&] { offer(search.roster()); }, halted);
+    } else {
+      double &size = sizes[kind];
+      whole = size >= double(wholeSize);
+      Problem sub = pr;
+      if (!whole) {
+        const std::vector<char> freed = neighbourhood(pr, best, Neighbourhood(kind), size, rng);
+        for (int c = 0; c < sub.fixed.size(); ++c)
+          if (!freed[size_t(c)])
+            sub.fixed[c] = best[c];
+      }
+      // The whole problem gets a share of the time left; when CBC cannot prove it in
+      // that, the neighbourhoods go on from its best and it is tried again later.
+      const double budget = std::min(remaining, whole ? std::max(2.0, remaining / 3) : 1.0);
+      MipOptions how;
+      how.cuts = whole || kind != People;
+      const MipResult mip = solveMip(sub, &best, budget, control, how);
       if (control && control->cancelled())
         break;
       if (mip.found)
@@ -283,12 +421,15 @@ Result solve(const Problem &pr, const Options &options, Control *control,
       size = std::clamp(size * (mip.optimal && secondsSince(started) < budget / 2 ? 1.25 : 0.85),
                         double(S), largest);
     }
-    // A spell of annealing from the best, for moves the neighbourhoods miss.
-    search.load(best);
-    search.anneal(cells * 200, search.hotTemperature(), 0.2, [&] { offer(search.roster()); }, halted);
     const double gain = double(before - bestScore.soft) / std::max(0.01, secondsSince(started));
-    gains[kind] = std::max(0.05, 0.7 * gains[kind] + 0.3 * gain);
+    rates[kind] = 0.7 * rates[kind] + 0.3 * gain;
     report(false);
+  }
+  searching = false;
+  if (spells.joinable()) {
+    spells.join();
+    if (!(control && control->cancelled()))
+      takeHandedOver();
   }
 
   result.seconds = secondsSince(t0);

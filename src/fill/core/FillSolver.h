@@ -1,7 +1,8 @@
 #pragma once
 // The fill's solver: a local search gives the first roster that keeps every hard
-// rule; then a large-neighbourhood search frees a few people or a window of days
-// and re-solves them exactly with a MIP (CBC), warm-started from the best so far.
+// rule; annealing on two threads improves it; then a large-neighbourhood search frees
+// a few people or a window of days and re-solves them exactly with a MIP (CBC),
+// warm-started from the best so far.
 
 #include "fill/core/FillProblem.h"
 

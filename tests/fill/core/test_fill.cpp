@@ -224,7 +224,8 @@ const std::vector<RuleCase> &ruleCases() {
          pr.people[0].workedBefore = 3;
          return pr;
        },
-       200, [](const Problem &, const Assignment &r) { return r[0] == Off && r[4] == Off; }},
+       // Either of the two optima (a day off on the fourth or the fifth day) keeps the rule.
+       200, [](const Problem &pr, const Assignment &r) { return r[0] == Off && longestWorkRun(r, pr, 0) <= 3; }},
   };
   return cases;
 }
