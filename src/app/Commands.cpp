@@ -409,7 +409,7 @@ void MainWindow::OpenFill(bool fromBlock)
     const rules::RulesModel& model = *read;
     if (ShiftCodes(model).isEmpty()) {
         platform().msgBox(QStringLiteral("No code is a shift yet: give codes the kind Shift in Tools > Codes... first."),
-                          MbExclamation, QStringLiteral("Fill Roster"));
+                          Icon::Exclamation, QStringLiteral("Fill Roster"));
         return;
     }
     FillRosterDialog::Proposal p;
@@ -450,7 +450,7 @@ void MainWindow::OpenWish()
     const int col = rosterWindow.currentColumn();
     if (!row || *row >= doc->rowCount() || doc->name(*row).isEmpty() || !rosterWindow.isDayColumn(col)) {
         platform().msgBox(QStringLiteral("First go to a day in the row of a person with a name, then choose Wish..."),
-                          MbInformation, QStringLiteral("Wish"));
+                          Icon::Information, QStringLiteral("Wish"));
         return;
     }
     const std::optional<rules::RulesModel> read = ReadRulesOrSay(*m.RosterDb);
@@ -460,7 +460,7 @@ void MainWindow::OpenWish()
     const QStringList codes = ShiftCodes(model);
     if (codes.isEmpty()) {
         platform().msgBox(QStringLiteral("No code is a shift yet: give codes the kind Shift in Tools > Codes... first."),
-                          MbExclamation, QStringLiteral("Wish"));
+                          Icon::Exclamation, QStringLiteral("Wish"));
         return;
     }
     const QString person = doc->name(*row);

@@ -240,7 +240,7 @@ void PlanningAids::RepeatPattern()
     if (cells.empty()) {
         platform().msgBox(QStringLiteral("First choose the pattern: drag the mouse over its days in one row, "
                                          "then choose Repeat Pattern."),
-                          MbInformation, QStringLiteral("Repeat Pattern"));
+                          Icon::Information, QStringLiteral("Repeat Pattern"));
         return;
     }
     w.CommitOpenEdit();
@@ -310,7 +310,7 @@ void PlanningAids::Find(bool backwards)
     }
     const std::optional<FindHit> hit = qv::FindNext(*w.doc->snapshot(), r);
     if (!hit) {
-        platform().msgBox(QStringLiteral("Nothing more was found."), MbInformation, QStringLiteral("Find"));
+        platform().msgBox(QStringLiteral("Nothing more was found."), Icon::Information, QStringLiteral("Find"));
         return;
     }
     w.rosterWindow.requestFocus(hit->row, hit->day);

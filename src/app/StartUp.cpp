@@ -118,7 +118,7 @@ void LoadStep(MainWindow& w)
     else
         platform().msgBox(QStringLiteral("ERROR: The roster ") + m.RosterPath +
                               QStringLiteral(" could not be read.\r") + error,
-                          MbStop);
+                          Icon::Stop);
 
     w.helpContext = HelpContents;
 

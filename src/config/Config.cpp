@@ -192,7 +192,7 @@ QString copyTemplate(const QString& dir, Session& m, const RosterFileProblem& pr
             const QString reason = plainReason(problem);
             if (!reason.isEmpty())
                 text += u'\n' + reason;
-            platform().msgBox(text, MbOk, QString());
+            platform().msgBox(text);
         }
         *gaveUp = false;
         return target;
@@ -265,7 +265,7 @@ void reportSettingsNotSaved(const Session& m, const QString& detail)
 {
     platform().msgBox(QStringLiteral("ERROR: The Settings of the Roster ") + m.RosterPath
                           + QStringLiteral(" could not be saved.") + kCR + kCR + detail,
-                      MbStop, QString());
+                      Icon::Stop);
 }
 
 } // namespace
@@ -341,7 +341,7 @@ bool WriteConfig(const Session& m)
     }
     platform().msgBox(QStringLiteral("ERROR: The File QUAR.CFG could not be written to ") + m.AppPath
                           + QStringLiteral(".") + kCR + kCR + f.errorString(),
-                      MbStop, QString());
+                      Icon::Stop);
     return false;
 }
 
@@ -358,16 +358,14 @@ ConfigOutcome ReadConfig(Session& m, StartupSettings& out)
     if (!opened) {
         platform().msgBox(QStringLiteral("ERROR: The File QUAR.CFG could not be located. Please ensure the 3 "
                                          "files - QUARTIVO.EXE,QUAR.CFG and QUAR.INI are all located in the "
-                                         "current directory."),
-                          MbOk, QString());
+                                         "current directory."));
         return ConfigOutcome::EndProgram;
     }
     // The fields read before a failure stay, as sequential input leaves them.
     takeFields(m, fields);
     if (!read) {
         platform().msgBox(QStringLiteral("ERROR: The File QUAR.CFG could not be read. It will be Re-created "
-                                         "and set to display a Default Roster."),
-                          MbOk, QString());
+                                         "and set to display a Default Roster."));
         m.RosterPath.clear();
         // When the rewrite failed (already reported) the empty path in memory still
         // leads to the default roster; reading again must not loop.
@@ -384,8 +382,7 @@ ConfigOutcome ReadConfig(Session& m, StartupSettings& out)
         if (!ini.open(QIODevice::ReadOnly)) {
             platform().msgBox(QStringLiteral("ERROR: The File QUAR.INI could not be located. Please ensure the 3 "
                                              "files - QUARTIVO.EXE,QUAR.CFG and QUAR.INI are all located in the "
-                                             "current directory."),
-                              MbOk, QString());
+                                             "current directory."));
             return ConfigOutcome::EndProgram;
         }
     }
@@ -402,7 +399,7 @@ ConfigOutcome ReadConfig(Session& m, StartupSettings& out)
                                   + QStringLiteral(": Roster0.MDB to Roster%1.MDB could not be copied from "
                                                    "QUAR.INI.")
                                         .arg(kMaxReplacementRosters - 1),
-                              MbStop, QString());
+                              Icon::Stop);
             return ConfigOutcome::EndProgram;
         }
         m.RosterPath = target;
@@ -411,7 +408,7 @@ ConfigOutcome ReadConfig(Session& m, StartupSettings& out)
         if (!openRoster(m.RosterPath, db, settings, &error)) {
             platform().msgBox(QStringLiteral("ERROR: The NEW ROSTER ") + target
                                   + QStringLiteral(" could not be opened.") + kCR + kCR + error,
-                              MbStop, QString());
+                              Icon::Stop);
             return ConfigOutcome::EndProgram;
         }
     }
@@ -429,7 +426,7 @@ ConfigOutcome ReadConfig(Session& m, StartupSettings& out)
             // A roster that refuses the record (read-only) is still shown, with the same defaults.
             platform().msgBox(QStringLiteral("ERROR: The Settings of the Roster ") + m.RosterPath
                                   + QStringLiteral(" could not be stored.") + kCR + kCR + settings->lastError(),
-                              MbStop, QString());
+                              Icon::Stop);
             rec[0] = 5;
             rec[1] = defaultTitle;
             rec[2] = 286;

@@ -156,11 +156,11 @@ void CountDialog::ReportChoice()
 {
     if (!PrintOption->isChecked())
         return;
-    const int answer = platform().msgBox(
+    const Button answer = platform().msgBox(
         QStringLiteral("DO YOU WANT TO...\r\rPrint a Report containing EVERY row - each with it's NAME,\r"
                        "FLAG-COUNT and TOTAL values accumulated by the count ?"),
-        MbYesNo | MbQuestion | MbHelp, QStringLiteral("PRINT A ROW REPORT ?"), 29);
-    if (answer == IdNo)
+        {Icon::Question, Buttons::YesNo}, QStringLiteral("PRINT A ROW REPORT ?"), 29);
+    if (answer == Button::No)
         PrintOption->setChecked(false);
 }
 
@@ -188,7 +188,7 @@ bool CountDialog::ValidateBox(QLineEdit* box)
     }
     validating_ = true;
     platform().beep();
-    platform().msgBox(refusal, MbStop, QStringLiteral("INVALID DATE..."));
+    platform().msgBox(refusal, Icon::Stop, QStringLiteral("INVALID DATE..."));
     box->setText(DateText(stored));
     // Taken back once the focus change that left the box is over.
     QTimer::singleShot(0, box, [box] { box->setFocus(Qt::OtherFocusReason); });

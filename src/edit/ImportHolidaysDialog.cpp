@@ -163,7 +163,7 @@ void ImportPublicHolidays(MainContext& w)
         platform().msgBox(QStringLiteral("ERROR...\r\rNo public holidays can be imported from\r%1\r\r%2\r\r"
                                          "Nothing has been changed.")
                               .arg(path, read.error),
-                          MbStop, QStringLiteral("IMPORT PUBLIC HOLIDAYS..."));
+                          Icon::Stop, QStringLiteral("IMPORT PUBLIC HOLIDAYS..."));
         return;
     }
     std::vector<int> days;

@@ -88,18 +88,19 @@ void EnterPressesFocusedButton(QWidget* window)
 namespace {
 
 struct ButtonText {
-    int answer;
+    Button answer;
     const char* caption;
     const char* objectName;
 };
 
 constexpr ButtonText kButtons[] = {
-    {IdOk, "OK", "btnOK"},         {IdCancel, "Cancel", "btnCancel"}, {IdAbort, "&Abort", "btnAbort"},
-    {IdRetry, "&Retry", "btnRetry"}, {IdIgnore, "&Ignore", "btnIgnore"}, {IdYes, "&Yes", "btnYes"},
-    {IdNo, "&No", "btnNo"},
+    {Button::Ok, "OK", "btnOK"},           {Button::Cancel, "Cancel", "btnCancel"},
+    {Button::Abort, "&Abort", "btnAbort"}, {Button::Retry, "&Retry", "btnRetry"},
+    {Button::Ignore, "&Ignore", "btnIgnore"}, {Button::Yes, "&Yes", "btnYes"},
+    {Button::No, "&No", "btnNo"},
 };
 
-const ButtonText& textOf(int answer)
+const ButtonText& textOf(Button answer)
 {
     for (const ButtonText& b : kButtons)
         if (b.answer == answer)
@@ -107,12 +108,12 @@ const ButtonText& textOf(int answer)
     return kButtons[0];
 }
 
-QStyle::StandardPixmap pixmapOf(MsgIcon icon)
+QStyle::StandardPixmap pixmapOf(Icon icon)
 {
     switch (icon) {
-    case MsgIcon::Stop: return QStyle::SP_MessageBoxCritical;
-    case MsgIcon::Question: return QStyle::SP_MessageBoxQuestion;
-    case MsgIcon::Exclamation: return QStyle::SP_MessageBoxWarning;
+    case Icon::Stop: return QStyle::SP_MessageBoxCritical;
+    case Icon::Question: return QStyle::SP_MessageBoxQuestion;
+    case Icon::Exclamation: return QStyle::SP_MessageBoxWarning;
     default: return QStyle::SP_MessageBoxInformation;
     }
 }
@@ -124,9 +125,9 @@ Qt::WindowFlags boxFlags()
 
 } // namespace
 
-MsgBoxDialog::MsgBoxDialog(const QString& text, int style, const QString& title, int helpContext,
+MsgBoxDialog::MsgBoxDialog(const QString& text, const BoxStyle& style, const QString& title, int helpContext,
                            QWidget* parent)
-    : QDialog(parent, boxFlags()), layout_(DecodeMsgStyle(style)), helpContext_(helpContext)
+    : QDialog(parent, boxFlags()), layout_(LayoutOf(style)), helpContext_(helpContext)
 {
     setObjectName(QStringLiteral("MsgBox"));
     setWindowTitle(title.isEmpty() ? appTitle() : title);
@@ -138,7 +139,7 @@ MsgBoxDialog::MsgBoxDialog(const QString& text, int style, const QString& title,
 
     auto* top = new QHBoxLayout;
     top->setSpacing(16);
-    if (layout_.icon != MsgIcon::None) {
+    if (layout_.icon != Icon::None) {
         auto* icon = new QLabel;
         icon->setObjectName(QStringLiteral("lblIcon"));
         const int side = QWidget::style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, this);
@@ -150,16 +151,16 @@ MsgBoxDialog::MsgBoxDialog(const QString& text, int style, const QString& title,
 
     auto* row = new QHBoxLayout;
     row->addStretch(1);
-    for (int answer : layout_.buttons) {
+    for (Button answer : layout_.buttons) {
         const ButtonText& t = textOf(answer);
         auto* b = new QPushButton(tr(t.caption));
         b->setObjectName(QString::fromLatin1(t.objectName));
         b->setAutoDefault(true);
-        connect(b, &QPushButton::clicked, this, [this, answer] { done(answer); });
+        connect(b, &QPushButton::clicked, this, [this, answer] { done(int(answer)); });
         buttons_.append(b);
         row->addWidget(b);
     }
-    if (layout_.helpButton || helpContext_ >= 0) {
+    if (helpContext_ >= 0) {
         help_ = new QPushButton(tr("Help"));
         help_->setObjectName(QStringLiteral("btnHelp"));
         help_->setAutoDefault(false);
@@ -182,7 +183,7 @@ MsgBoxDialog::MsgBoxDialog(const QString& text, int style, const QString& title,
 }
 
 
-QPushButton* MsgBoxDialog::button(int answer) const
+QPushButton* MsgBoxDialog::button(Button answer) const
 {
     const int i = layout_.buttons.indexOf(answer);
     return i < 0 ? nullptr : buttons_.at(i);
@@ -191,8 +192,8 @@ QPushButton* MsgBoxDialog::button(int answer) const
 void MsgBoxDialog::reject()
 {
     // Boxes without Cancel (Yes/No, Abort/Retry/Ignore) must be answered with a button.
-    if (layout_.escapeAnswer)
-        done(layout_.escapeAnswer);
+    if (layout_.escapeAnswer != Button::None)
+        done(int(layout_.escapeAnswer));
 }
 
 void MsgBoxDialog::keyPressEvent(QKeyEvent* event)

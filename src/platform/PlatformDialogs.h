@@ -1,6 +1,6 @@
 #pragma once
 // The message box and the input box of the Qt platform. exec() of MsgBoxDialog returns the
-// MsgAnswer of the button pressed; their Help buttons open help without closing the box.
+// Button pressed (as a number); their Help buttons open help without closing the box.
 
 #include <QDialog>
 
@@ -40,13 +40,13 @@ void EnterPressesFocusedButton(QWidget* window);
 class MsgBoxDialog : public QDialog {
     Q_OBJECT
 public:
-    // An empty title shows the application's title. helpContext >= 0 (or style bit 16384)
-    // gives a Help button, which opens help at helpContext (the contents when < 0).
-    MsgBoxDialog(const QString& text, int style, const QString& title, int helpContext,
+    // An empty title shows the application's title. helpContext >= 0 gives a Help button,
+    // which opens help there.
+    MsgBoxDialog(const QString& text, const BoxStyle& style, const QString& title, int helpContext,
                  QWidget* parent = nullptr);
 
     const MsgBoxLayout& layout() const { return layout_; }
-    QPushButton* button(int answer) const;   // nullptr when the box has no such button
+    QPushButton* button(Button answer) const;   // nullptr when the box has no such button
     QPushButton* helpButton() const { return help_; }
 
 public slots:

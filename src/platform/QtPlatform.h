@@ -16,19 +16,16 @@ class QPrintDialog;
 
 namespace qv {
 
-enum class MsgIcon { None, Stop, Question, Exclamation, Information };
-
-// What a message box style number asks for.
+// What a message box shows, worked out from its style.
 struct MsgBoxLayout {
-    MsgIcon icon = MsgIcon::None;
-    QList<int> buttons;      // MsgAnswer values, left to right
+    Icon icon = Icon::None;
+    QList<Button> buttons;   // left to right
     int defaultIndex = 0;    // into buttons
-    bool helpButton = false;
-    int escapeAnswer = 0;    // answer of Escape and the close box; 0 when they do nothing
+    Button escapeAnswer = Button::None;   // of Escape and the close box; None when they do nothing
     bool operator==(const MsgBoxLayout&) const = default;
 };
 
-MsgBoxLayout DecodeMsgStyle(int style);
+MsgBoxLayout LayoutOf(const BoxStyle& style);
 
 // Box texts keep single carriage returns (and CR LF pairs); shown, they become line breaks.
 QString ShowableText(const QString& text);
@@ -61,7 +58,7 @@ public:
     QtPlatform();
     ~QtPlatform() override;
 
-    int msgBox(const QString& text, int style, const QString& title, int helpContext) override;
+    Button msgBox(const QString& text, const BoxStyle& style, const QString& title, int helpContext) override;
     QString inputBox(const QString& prompt, const QString& title, const QString& defaultText,
                      int helpContext) override;
     void beep() override;

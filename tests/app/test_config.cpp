@@ -332,7 +332,7 @@ void TestConfig::writeConfigFailure()
     QVERIFY(!WriteConfig(m));
     QCOMPARE(fake->boxes.size(), 1);
     QVERIFY(fake->boxes[0].text.startsWith("ERROR: "));
-    QCOMPARE(fake->boxes[0].style, int(MbStop));
+    QCOMPARE(fake->boxes[0].style, BoxStyle(Icon::Stop));
     QVERIFY(!QFile::exists(m.AppPath + "QUAR.CFG"));
 }
 
@@ -360,7 +360,7 @@ void TestConfig::cfgMissing()
     StartupSettings out;
     QCOMPARE(ReadConfig(m, out), ConfigOutcome::EndProgram);
     QCOMPARE(fake->boxTexts(), QStringList{kCfgMissing});
-    QCOMPARE(fake->boxes[0].style, 0);
+    QCOMPARE(fake->boxes[0].style, BoxStyle());
     QCOMPARE(fake->boxes[0].title, appTitle());
     QVERIFY(!m.RosterDb);
     QCOMPARE(QDir(dir).entryList({"*.MDB"}, QDir::Files), QStringList());
@@ -375,7 +375,7 @@ void TestConfig::cfgEmptyIsRewritten()
     StartupSettings out;
     QCOMPARE(ReadConfig(m, out), ConfigOutcome::Ok);
     QCOMPARE(fake->boxTexts(), QStringList{kCfgUnreadable});
-    QCOMPARE(fake->boxes[0].style, 0);
+    QCOMPARE(fake->boxes[0].style, BoxStyle());
     QCOMPARE(fake->boxes[0].title, appTitle());
     const QString roster0 = dir + "/Roster0.MDB";
     QCOMPARE(m.RosterPath, roster0);
@@ -409,7 +409,7 @@ void TestConfig::iniMissing()
     StartupSettings out;
     QCOMPARE(ReadConfig(m, out), ConfigOutcome::EndProgram);
     QCOMPARE(fake->boxTexts(), QStringList{kIniMissing});
-    QCOMPARE(fake->boxes[0].style, 0);
+    QCOMPARE(fake->boxes[0].style, BoxStyle());
     QCOMPARE(fake->boxes[0].title, appTitle());
     QVERIFY(!m.RosterDb);
     QCOMPARE(QDir(dir).entryList({"*.MDB"}, QDir::Files), QStringList{"Mine.MDB"});
@@ -491,7 +491,7 @@ void TestConfig::replacementRoster()
         QCOMPARE(fake->boxTexts(), QStringList{"Couldn't Locate your Previous Roster, named: " + old + "\n"
                                                + "Opening a NEW ROSTER named: " + roster0 + " instead.\n"
                                                + reason});
-        QCOMPARE(fake->boxes[0].style, 0);
+        QCOMPARE(fake->boxes[0].style, BoxStyle());
         QCOMPARE(fake->boxes[0].title, appTitle());
     }
     QCOMPARE(m.RosterPath, roster0);
@@ -542,7 +542,7 @@ void TestConfig::occupiedRoster0GivesRoster1()
         text += "\n" + lastLine;
     QCOMPARE(fake->boxTexts(), QStringList{text});
     QVERIFY(fake->boxes[0].text.endsWith(lastLine.arg(roster1)));
-    QCOMPARE(fake->boxes[0].style, 0);
+    QCOMPARE(fake->boxes[0].style, BoxStyle());
     QCOMPARE(fake->boxes[0].title, appTitle());
     QCOMPARE(m.RosterPath, roster1);
     QVERIFY(m.RosterDb && m.RosterDb->isOpen());
@@ -566,7 +566,7 @@ void TestConfig::replacementGivesUp()
     QCOMPARE(fake->boxes.size(), 1);
     QVERIFY(fake->boxes[0].text.startsWith("ERROR: "));
     QVERIFY(fake->boxes[0].text.contains("Roster999.MDB"));
-    QCOMPARE(fake->boxes[0].style, int(MbStop));
+    QCOMPARE(fake->boxes[0].style, BoxStyle(Icon::Stop));
     QVERIFY(!m.RosterDb);
     QCOMPARE(QDir(elsewhere.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
     QCOMPARE(readBytes(cfgPath()), cfg);
@@ -633,7 +633,7 @@ void TestConfig::settingsWithoutRecordReadOnly()
     QCOMPARE(ReadConfig(m, out), ConfigOutcome::Ok);
     QCOMPARE(fake->boxes.size(), 1);
     QVERIFY(fake->boxes[0].text.startsWith("ERROR: "));
-    QCOMPARE(fake->boxes[0].style, int(MbStop));
+    QCOMPARE(fake->boxes[0].style, BoxStyle(Icon::Stop));
     QCOMPARE(m.RosterPath, path);
     QCOMPARE(m.WeekLength, 5);
     QCOMPARE(m.RosterTitle, QString("ROSTER"));
@@ -954,7 +954,7 @@ void TestConfig::writeSettingsReadOnlyRoster()
     QVERIFY(!WriteSettings(m, s));
     QCOMPARE(fake->boxes.size(), 1);
     QVERIFY(fake->boxes[0].text.startsWith("ERROR: "));
-    QCOMPARE(fake->boxes[0].style, int(MbStop));
+    QCOMPARE(fake->boxes[0].style, BoxStyle(Icon::Stop));
 
     // Neither the file nor this connection's view claims the change.
     QCOMPARE(readBytes(path), bytes);
@@ -969,7 +969,7 @@ void TestConfig::writeSettingsWithoutRecordOrDatabase()
     QVERIFY(!WriteSettings(none, CurrentSettings{}));
     QCOMPARE(fake->boxes.size(), 1);
     QVERIFY(fake->boxes[0].text.startsWith("ERROR: "));
-    QCOMPARE(fake->boxes[0].style, int(MbStop));
+    QCOMPARE(fake->boxes[0].style, BoxStyle(Icon::Stop));
 
     const QString path = makeRoster("R.MDB");
     QVERIFY(!path.isEmpty());
@@ -981,7 +981,7 @@ void TestConfig::writeSettingsWithoutRecordOrDatabase()
     QVERIFY(!WriteSettings(m, CurrentSettings{}));
     QCOMPARE(fake->boxes.size(), 1);
     QVERIFY(fake->boxes[0].text.startsWith("ERROR: "));
-    QCOMPARE(fake->boxes[0].style, int(MbStop));
+    QCOMPARE(fake->boxes[0].style, BoxStyle(Icon::Stop));
     QVERIFY(settingsOnDisk(path).isEmpty());
 }
 

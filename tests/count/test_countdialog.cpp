@@ -232,7 +232,7 @@ void TestCountDialog::refusals()
     QCOMPARE(f.fake->boxes.size(), 1);
     QCOMPARE(f.fake->boxes[0].text, text);
     QCOMPARE(f.fake->boxes[0].title, title);
-    QCOMPARE(f.fake->boxes[0].style, 16);
+    QCOMPARE(f.fake->boxes[0].style, BoxStyle(Icon::Stop));
     QCOMPARE(f.fake->beeps, beeps + 1);
     QCOMPARE(d && d->isVisible(), staysOpen);
     QVERIFY(!resultOf(f));
@@ -355,17 +355,17 @@ void TestCountDialog::reportQuestion()
     d->rowOption[1]->click();
     QVERIFY(d->PrintOption->isVisible());
     QVERIFY(!d->PrintOption->isChecked());
-    f.fake->msgAnswers.enqueue(IdNo);
+    f.fake->setNextAnswer(Button::No);
     d->PrintOption->click();
     QCOMPARE(f.fake->boxes.size(), 1);
     QCOMPARE(f.fake->boxes[0].text,
              QStringLiteral("DO YOU WANT TO...\r\rPrint a Report containing EVERY row - each with it's NAME,\r"
                             "FLAG-COUNT and TOTAL values accumulated by the count ?"));
-    QCOMPARE(f.fake->boxes[0].style, 16420);
+    QCOMPARE(f.fake->boxes[0].style, BoxStyle(Icon::Question, Buttons::YesNo));
     QCOMPARE(f.fake->boxes[0].title, QStringLiteral("PRINT A ROW REPORT ?"));
     QCOMPARE(f.fake->boxes[0].helpContext, 29);
     QVERIFY(!d->PrintOption->isChecked());
-    f.fake->msgAnswers.enqueue(IdYes);
+    f.fake->setNextAnswer(Button::Yes);
     d->PrintOption->click();
     QVERIFY(d->PrintOption->isChecked());
     // Unticking asks nothing; the current row hides and unticks it.
@@ -395,7 +395,7 @@ void TestCountDialog::allRowsReport()
     d->fromBox->setText(QStringLiteral("1-3-2026"));
     d->toBox->setText(QStringLiteral("31-3-2026"));
     d->rowOption[1]->click();
-    f.fake->msgAnswers.enqueue(IdYes);
+    f.fake->setNextAnswer(Button::Yes);
     d->PrintOption->click();
     QTest::mouseClick(d->ProceedButton, Qt::LeftButton);
     QTRY_VERIFY(resultOf(f) && resultOf(f)->isVisible());
@@ -462,7 +462,7 @@ void TestCountDialog::dateValidation()
     QCOMPARE(f.fake->boxes.size(), 1);
     QCOMPARE(f.fake->boxes[0].text, message);
     QCOMPARE(f.fake->boxes[0].title, QStringLiteral("INVALID DATE..."));
-    QCOMPARE(f.fake->boxes[0].style, 16);
+    QCOMPARE(f.fake->boxes[0].style, BoxStyle(Icon::Stop));
     QCOMPARE(f.fake->beeps, 1);
     QCOMPARE(box->text(), before);
     QTRY_VERIFY(box->hasFocus());
@@ -662,7 +662,7 @@ void TestCountDialog::closingAbandonsTheRun()
     f.w->addCellsAction->trigger();
     CountDialog* d = dialogOf(f);
     d->rowOption[1]->click();
-    f.fake->msgAnswers.enqueue(IdYes);
+    f.fake->setNextAnswer(Button::Yes);
     d->PrintOption->click();
     // Outside a run, Escape on a button leaves the dialog open.
     QTest::keyClick(d->ProceedButton, Qt::Key_Escape);
@@ -822,7 +822,7 @@ void TestCountDialog::printReportHowTo()
                             "then pick the ALL ROWS option.\r\r"
                             "The PRINT ROW REPORT option will then appear.\r"
                             "You may then select a DATE-RANGE and hit PROCEED to print."));
-    QCOMPARE(f.fake->boxes[0].style, 16448);
+    QCOMPARE(f.fake->boxes[0].style, BoxStyle(Icon::Information));
     QCOMPARE(f.fake->boxes[0].title, QStringLiteral("PRINTING A ROW REPORT..."));
     QCOMPARE(f.fake->boxes[0].helpContext, 29);
     QVERIFY(f.fake->printedLines.isEmpty() && f.fake->pages.isEmpty());

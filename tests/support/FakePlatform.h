@@ -5,6 +5,7 @@
 #include <QDate>
 #include <QImage>
 #include <QList>
+#include <QMetaType>
 #include <QQueue>
 #include <QString>
 #include <functional>
@@ -17,10 +18,10 @@ class FakePlatform : public Platform {
 public:
     struct Box {
         QString text;
-        int style = 0;
+        BoxStyle style;
         QString title;      // as shown: the application's title when none was given
         int helpContext = -1;
-        int answer = 0;
+        Button answer = Button::None;
     };
     struct Input {
         QString prompt, title, defaultText;
@@ -28,10 +29,10 @@ public:
         QString answer;
     };
 
-    // Scripted answers, taken in order. An unscripted box answers OK (or its
-    // default button for Yes/No styles: No when style has 256, else Yes); an unscripted
-    // input box answers Cancel (empty); an unscripted file dialog answers Cancel.
-    QQueue<int> msgAnswers;
+    // Scripted answers, taken in order. An unscripted message box answers with its default
+    // button; an unscripted input box answers Cancel (empty); an unscripted file dialog
+    // answers Cancel.
+    void setNextAnswer(Button answer) { msgAnswers_.enqueue(answer); }
     QQueue<QString> inputAnswers;
     QQueue<QString> fileAnswers;
     QQueue<bool> fontAnswers;           // with nextFont as the chosen font
@@ -92,7 +93,7 @@ public:
     int doEventsCalls = 0;
     bool processRealEvents = true;      // doEvents() also runs Qt's pending events
 
-    int msgBox(const QString& text, int style, const QString& title, int helpContext) override;
+    Button msgBox(const QString& text, const BoxStyle& style, const QString& title, int helpContext) override;
     QString inputBox(const QString& prompt, const QString& title, const QString& defaultText,
                      int helpContext) override;
     void beep() override { ++beeps; }
@@ -133,7 +134,14 @@ public:
 
     // Texts of all boxes shown so far, for compact assertions.
     QStringList boxTexts() const;
+
+private:
+    QQueue<Button> msgAnswers_;
 };
+
+// Names in QCOMPARE's report.
+char* toString(Button button);
+char* toString(const BoxStyle& style);
 
 // Installs a fresh FakePlatform for the lifetime of the object.
 class ScopedFakePlatform {
@@ -146,3 +154,6 @@ public:
 };
 
 } // namespace qv
+
+Q_DECLARE_METATYPE(qv::Button)
+Q_DECLARE_METATYPE(qv::Icon)

@@ -8,7 +8,7 @@ namespace qv::test {
 
 class NullPlatform : public Platform {
 public:
-    int msgBox(const QString&, int, const QString&, int) override { return IdOk; }
+    Button msgBox(const QString&, const BoxStyle&, const QString&, int) override { return Button::Ok; }
     QString inputBox(const QString&, const QString&, const QString&, int) override { return {}; }
     void beep() override {}
     QString fileDialog(const FileDialogRequest&) override { return {}; }

@@ -197,7 +197,7 @@ void TestDateNavigation::jumpToDateDialog()
     QCOMPARE(boxOrder(f.fake->boxes), boxes);
     for (const FakePlatform::Box& b : f.fake->boxes) {
         QCOMPARE(b.title, QStringLiteral("INVALID DATE..."));
-        QCOMPARE(b.style, 16);
+        QCOMPARE(b.style, BoxStyle(Icon::Stop));
     }
     QCOMPARE(f.fake->beeps, int(f.fake->boxes.size()));
     QCOMPARE(f.w->rosterWindow.anchorDate(), jdate);
@@ -238,7 +238,7 @@ void TestDateNavigation::jumpToSundayInNormalLayout()
     QCOMPARE(f.w->rosterWindow.currentColumn(), 5);
     QCOMPARE(f.w->contentsBox->text(), QStringLiteral("X"));
     QVERIFY(f.w->rosterGrid->hasFocus());
-    f.fake->msgAnswers.enqueue(IdYes);
+    f.fake->setNextAnswer(Button::Yes);
     QTest::keyClick(f.w->rosterGrid, Qt::Key_Delete);
     QCOMPARE(f.storedName(1), QStringLiteral("Bob"));
     QCOMPARE(f.storedCells(1), QStringLiteral("~"));

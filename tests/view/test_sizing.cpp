@@ -404,7 +404,7 @@ void TestSizing::explanations_data()
 {
     QTest::addColumn<QString>("item");
     QTest::addColumn<QString>("text");
-    QTest::addColumn<int>("style");
+    QTest::addColumn<Icon>("icon");
     QTest::addColumn<QString>("title");
     QTest::addColumn<int>("help");
     QTest::newRow("all date columns")
@@ -415,20 +415,20 @@ void TestSizing::explanations_data()
            "The New setting will remain - even after restarting the program.\r\r"
            "To temporarily adjust the width of one individual column, you may use the\r"
            "LEFT mouse button on a date-area divider, WITHOUT pressing a key."
-        << 16448 << "RESIZING COLUMNS..." << 14;
+        << Icon::Information << "RESIZING COLUMNS..." << 14;
     QTest::newRow("names column")
         << "resizeNamesAction"
         << "To Resize the NAMES column (Far Left)...\r\rUse the LEFT mouse button to click and\r"
            "drag the NAMES column divider to the Left or Right.\r\r"
            "On release, the New setting will remain - even after restarting the program."
-        << 64 << "RESIZING NAMES COLUMN..." << -1;
+        << Icon::Information << "RESIZING NAMES COLUMN..." << -1;
 }
 
 void TestSizing::explanations()
 {
     QFETCH(QString, item);
     QFETCH(QString, text);
-    QFETCH(int, style);
+    QFETCH(Icon, icon);
     QFETCH(QString, title);
     QFETCH(int, help);
     RosterFixture f(kToday);
@@ -439,7 +439,7 @@ void TestSizing::explanations()
     action->trigger();
     QCOMPARE(f.fake->boxes.size(), 1);
     QCOMPARE(f.fake->boxes[0].text, text);
-    QCOMPARE(f.fake->boxes[0].style, style);
+    QCOMPARE(f.fake->boxes[0].style, BoxStyle(icon));
     QCOMPARE(f.fake->boxes[0].title, title);
     QCOMPARE(f.fake->boxes[0].helpContext, help);
 }

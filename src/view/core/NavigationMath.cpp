@@ -346,11 +346,11 @@ std::optional<QDate> AskJumpDate(const QDate& jdate, Platform& p, const QLocale&
             return dialog.chosen();
         case JumpDateDialog::Invalid:
             p.beep();
-            p.msgBox(InvalidDateText(), JumpDateErrorStyle, InvalidDateTitle());
+            p.msgBox(InvalidDateText(), Icon::Stop, InvalidDateTitle());
             break;
         case JumpDateDialog::OutOfRange:
             p.beep();
-            p.msgBox(OutOfRangeDateText(), JumpDateErrorStyle, InvalidDateTitle());
+            p.msgBox(OutOfRangeDateText(), Icon::Stop, InvalidDateTitle());
             break;
         }
     }
