@@ -51,7 +51,7 @@
 #include "view/core/RosterGridModel.h"
 #include "view/Navigation.h"
 #include "view/ViewLayout.h"
-#include "platform/HelpContexts.h"
+#include "platform/core/Platform.h"
 
 namespace qv {
 
@@ -252,7 +252,7 @@ void MainWindow::wireCommands()
     // F1 opens help at the window's context, wherever the focus is.
     auto* f1 = new QShortcut(QKeySequence(Qt::Key_F1), this);
     f1->setContext(Qt::WindowShortcut);
-    connect(f1, &QShortcut::activated, this, [this] { platform().showHelp(helpContext); });
+    connect(f1, &QShortcut::activated, this, [this] { platform().showHelp(helpTopic); });
 
     connect(dayScroll, &QScrollBar::valueChanged, this, [this] { navigation->ScrollChange(); });
 }
@@ -343,8 +343,8 @@ void MainWindow::RunBlockFill() { blockCommands->PlainFill(); }
 
 void MainWindow::HelpContents()
 {
-    helpContext = qv::HelpContents;
-    platform().showHelp(qv::HelpContents);
+    helpTopic = HelpTopic::Contents;
+    platform().showHelp(HelpTopic::Contents);
 }
 
 void MainWindow::About() { SplashWindow::ShowAbout(this); }

@@ -18,7 +18,7 @@
 #include "view/WindowMeasures.h"
 #include "view/core/NavigationMath.h"
 #include "view/core/WindowModel.h"
-#include "platform/HelpContexts.h"
+#include "platform/core/Platform.h"
 
 namespace qv {
 
@@ -120,7 +120,7 @@ void LoadStep(MainWindow& w)
                               QStringLiteral(" could not be read.\r") + error,
                           Icon::Stop);
 
-    w.helpContext = HelpContents;
+    w.helpTopic = HelpTopic::Contents;
 
     if (MeasureFitColumns(w)) {
         w.rosterWindow.setNarrow(true);

@@ -129,7 +129,7 @@ CountDialog::CountDialog(QWidget* parent) : QDialog(parent)
     connect(HelpButton, &QPushButton::clicked, this, &CountDialog::Help);
     connect(ProceedButton, &QPushButton::clicked, this, &CountDialog::proceedClicked);
     connect(CancelButton, &QPushButton::clicked, this, &QWidget::close);
-    AddHelpKey(this, &helpContext);
+    AddHelpKey(this, &helpTopic);
     EnterPressesFocusedButton(this);
     CentreOnScreen(this);
 }
@@ -159,7 +159,7 @@ void CountDialog::ReportChoice()
     const Button answer = platform().msgBox(
         QStringLiteral("DO YOU WANT TO...\r\rPrint a Report containing EVERY row - each with it's NAME,\r"
                        "FLAG-COUNT and TOTAL values accumulated by the count ?"),
-        {Icon::Question, Buttons::YesNo}, QStringLiteral("PRINT A ROW REPORT ?"), 29);
+        {Icon::Question, Buttons::YesNo}, QStringLiteral("PRINT A ROW REPORT ?"), HelpTopic::RowReport);
     if (answer == Button::No)
         PrintOption->setChecked(false);
 }
@@ -167,8 +167,8 @@ void CountDialog::ReportChoice()
 void CountDialog::Help()
 {
     if (addMode())
-        helpContext = HelpAdd;
-    platform().showHelp(helpContext);
+        helpTopic = HelpTopic::Add;
+    platform().showHelp(helpTopic);
 }
 
 bool CountDialog::ValidateBox(QLineEdit* box)

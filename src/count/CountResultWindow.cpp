@@ -76,7 +76,7 @@ CountResultWindow::CountResultWindow(QWidget* parent) : QWidget(parent, Qt::Wind
     connect(HelpButton, &QPushButton::clicked, this, &CountResultWindow::Help);
     connect(PrintButton, &QPushButton::clicked, this, &CountResultWindow::Print);
     okButton->setDefault(true);
-    AddHelpKey(this, &helpContext);
+    AddHelpKey(this, &helpTopic);
     EnterPressesFocusedButton(this);
     CentreOnScreen(this);
 }
@@ -99,8 +99,8 @@ void CountResultWindow::showEvent(QShowEvent* event)
 
 void CountResultWindow::Help()
 {
-    helpContext = windowTitle() == kAddTitle ? 28 : 27;
-    platform().showHelp(helpContext);
+    helpTopic = windowTitle() == kAddTitle ? HelpTopic::Add : HelpTopic::Count;
+    platform().showHelp(helpTopic);
 }
 
 void CountResultWindow::Print()

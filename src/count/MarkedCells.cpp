@@ -103,7 +103,7 @@ void MarkedCells::PrintReportHowTo()
                                      "then pick the ALL ROWS option.\r\r"
                                      "The PRINT ROW REPORT option will then appear.\r"
                                      "You may then select a DATE-RANGE and hit PROCEED to print."),
-                      Icon::Information, QStringLiteral("PRINTING A ROW REPORT..."), 29);
+                      Icon::Information, QStringLiteral("PRINTING A ROW REPORT..."), HelpTopic::RowReport);
 }
 
 QString MarkedCells::ReportLine(const CountRowResult& row)

@@ -113,7 +113,7 @@ void rememberChoices(const QString& rosterPath, const QVariantMap& choices)
 } // namespace
 
 ExportDialog::ExportDialog(const ExportSetup& setup, QWidget* parent)
-    : QDialog(parent), setup_(setup), helpContext_(HelpExport)
+    : QDialog(parent), setup_(setup), helpTopic_(HelpTopic::Export)
 {
     setObjectName(QStringLiteral("exportDialog"));
     setWindowTitle(QStringLiteral("Export..."));
@@ -206,8 +206,8 @@ ExportDialog::ExportDialog(const ExportSetup& setup, QWidget* parent)
         connect(b, &QRadioButton::toggled, this, &ExportDialog::formatChanged);
     connect(exportButton, &QPushButton::clicked, this, &ExportDialog::runExport);
     connect(cancelButton, &QPushButton::clicked, this, &ExportDialog::reject);
-    connect(help, &QPushButton::clicked, this, [this] { platform().showHelp(helpContext_); });
-    AddHelpKey(this, &helpContext_);
+    connect(help, &QPushButton::clicked, this, [this] { platform().showHelp(helpTopic_); });
+    AddHelpKey(this, &helpTopic_);
     restoreChoices();
     formatChanged();
     adjustSize();

@@ -47,11 +47,11 @@ void CentreOnScreen(QWidget* window)
         window->move(screen->geometry().center() - QPoint(window->width() / 2, window->height() / 2));
 }
 
-void AddHelpKey(QWidget* window, const int* context)
+void AddHelpKey(QWidget* window, const HelpTopic* topic)
 {
     auto* f1 = new QShortcut(QKeySequence(Qt::Key_F1), window);
     f1->setContext(Qt::WindowShortcut);
-    QObject::connect(f1, &QShortcut::activated, window, [context] { platform().showHelp(*context); });
+    QObject::connect(f1, &QShortcut::activated, window, [topic] { platform().showHelp(*topic); });
 }
 
 namespace {
@@ -125,9 +125,9 @@ Qt::WindowFlags boxFlags()
 
 } // namespace
 
-MsgBoxDialog::MsgBoxDialog(const QString& text, const BoxStyle& style, const QString& title, int helpContext,
+MsgBoxDialog::MsgBoxDialog(const QString& text, const BoxStyle& style, const QString& title, HelpTopic help,
                            QWidget* parent)
-    : QDialog(parent, boxFlags()), layout_(LayoutOf(style)), helpContext_(helpContext)
+    : QDialog(parent, boxFlags()), layout_(LayoutOf(style)), helpTopic_(help)
 {
     setObjectName(QStringLiteral("MsgBox"));
     setWindowTitle(title.isEmpty() ? appTitle() : title);
@@ -160,7 +160,7 @@ MsgBoxDialog::MsgBoxDialog(const QString& text, const BoxStyle& style, const QSt
         buttons_.append(b);
         row->addWidget(b);
     }
-    if (helpContext_ >= 0) {
+    if (helpTopic_ != HelpTopic::None) {
         help_ = new QPushButton(tr("Help"));
         help_->setObjectName(QStringLiteral("btnHelp"));
         help_->setAutoDefault(false);
@@ -205,11 +205,11 @@ void MsgBoxDialog::keyPressEvent(QKeyEvent* event)
     QDialog::keyPressEvent(event);
 }
 
-void MsgBoxDialog::openHelp() { ShowHelpWindow(helpContext_ >= 0 ? helpContext_ : 0); }
+void MsgBoxDialog::openHelp() { ShowHelpWindow(helpTopic_); }
 
 InputBoxDialog::InputBoxDialog(const QString& prompt, const QString& title, const QString& defaultText,
-                               int helpContext, QWidget* parent)
-    : QDialog(parent, boxFlags()), helpContext_(helpContext)
+                               HelpTopic help, QWidget* parent)
+    : QDialog(parent, boxFlags()), helpTopic_(help)
 {
     setObjectName(QStringLiteral("InputBox"));
     setWindowTitle(title.isEmpty() ? appTitle() : title);
@@ -230,11 +230,11 @@ InputBoxDialog::InputBoxDialog(const QString& prompt, const QString& title, cons
     auto* buttons = new QVBoxLayout;
     buttons->addWidget(ok);
     buttons->addWidget(cancel);
-    if (helpContext_ >= 0) {
+    if (helpTopic_ != HelpTopic::None) {
         help_ = new QPushButton(tr("Help"));
         help_->setObjectName(QStringLiteral("btnHelp"));
         help_->setAutoDefault(false);
-        connect(help_, &QPushButton::clicked, this, [this] { ShowHelpWindow(helpContext_); });
+        connect(help_, &QPushButton::clicked, this, [this] { ShowHelpWindow(helpTopic_); });
         buttons->addWidget(help_);
     }
     buttons->addStretch(1);
@@ -260,7 +260,7 @@ QString InputBoxDialog::answer() const { return result() == QDialog::Accepted ? 
 void InputBoxDialog::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_F1 && help_) {
-        ShowHelpWindow(helpContext_);
+        ShowHelpWindow(helpTopic_);
         return;
     }
     QDialog::keyPressEvent(event);

@@ -58,9 +58,9 @@ public:
     QtPlatform();
     ~QtPlatform() override;
 
-    Button msgBox(const QString& text, const BoxStyle& style, const QString& title, int helpContext) override;
+    Button msgBox(const QString& text, const BoxStyle& style, const QString& title, HelpTopic help) override;
     QString inputBox(const QString& prompt, const QString& title, const QString& defaultText,
-                     int helpContext) override;
+                     HelpTopic help) override;
     void beep() override;
     QString fileDialog(const FileDialogRequest& request) override;
     bool fontDialog(FontSpec& font) override;
@@ -80,7 +80,7 @@ public:
     void clipboardClear() override;
     void clipboardSetText(const QString& text) override;
     QString clipboardText() override;
-    void showHelp(int context) override;
+    void showHelp(HelpTopic topic) override;
     QDate today() override;
     double secondsSinceMidnight() override;
     int screenWidthTwips() override;

@@ -86,16 +86,16 @@ FontSpec SpecFromFont(const QFont& font)
 }
 
 
-Button QtPlatform::msgBox(const QString& text, const BoxStyle& style, const QString& title, int helpContext)
+Button QtPlatform::msgBox(const QString& text, const BoxStyle& style, const QString& title, HelpTopic help)
 {
-    MsgBoxDialog box(text, style, title, helpContext, DialogOwner());
+    MsgBoxDialog box(text, style, title, help, DialogOwner());
     return Button(ExecOver(box));
 }
 
 QString QtPlatform::inputBox(const QString& prompt, const QString& title, const QString& defaultText,
-                             int helpContext)
+                             HelpTopic help)
 {
-    InputBoxDialog box(prompt, title, defaultText, helpContext, DialogOwner());
+    InputBoxDialog box(prompt, title, defaultText, help, DialogOwner());
     ExecOver(box);
     return box.answer();
 }
@@ -128,7 +128,7 @@ QString QtPlatform::fileDialog(const FileDialogRequest& request)
         const QString name = WithDefaultExtension(files.first(), request.defaultExt);
         if ((request.flags & FolderMustExist) && !QFileInfo(name).absoluteDir().exists()) {
             msgBox(QObject::tr("The folder of\r%1\rdoes not exist.").arg(QDir::toNativeSeparators(name)),
-                   Icon::Exclamation, request.title, -1);
+                   Icon::Exclamation, request.title, HelpTopic::None);
             continue;
         }
         return QDir::toNativeSeparators(name);

@@ -200,7 +200,7 @@ void Sizing::ExplainResizeAll()
                                      "The New setting will remain - even after restarting the program.\r\r"
                                      "To temporarily adjust the width of one individual column, you may use the\r"
                                      "LEFT mouse button on a date-area divider, WITHOUT pressing a key."),
-                      Icon::Information, QStringLiteral("RESIZING COLUMNS..."), 14);
+                      Icon::Information, QStringLiteral("RESIZING COLUMNS..."), HelpTopic::Resizing);
 }
 
 void Sizing::ExplainResizeNames()

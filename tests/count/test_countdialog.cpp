@@ -96,7 +96,7 @@ private slots:
     void resultWindowClosesFromTheKeyboard();
     void escapeCloses_data();
     void escapeCloses();
-    void helpContexts();
+    void helpTopics();
     void closingAbandonsTheRun_data();
     void closingAbandonsTheRun();
     void lastDayReadDuringTheRun();
@@ -363,7 +363,7 @@ void TestCountDialog::reportQuestion()
                             "FLAG-COUNT and TOTAL values accumulated by the count ?"));
     QCOMPARE(f.fake->boxes[0].style, BoxStyle(Icon::Question, Buttons::YesNo));
     QCOMPARE(f.fake->boxes[0].title, QStringLiteral("PRINT A ROW REPORT ?"));
-    QCOMPARE(f.fake->boxes[0].helpContext, 29);
+    QCOMPARE(f.fake->boxes[0].help, HelpTopic::RowReport);
     QVERIFY(!d->PrintOption->isChecked());
     f.fake->setNextAnswer(Button::Yes);
     d->PrintOption->click();
@@ -609,7 +609,7 @@ void TestCountDialog::escapeCloses()
     QVERIFY(f.fake->boxes.isEmpty());
 }
 
-void TestCountDialog::helpContexts()
+void TestCountDialog::helpTopics()
 {
     RosterFixture f(kToday);
     start(f);
@@ -618,7 +618,7 @@ void TestCountDialog::helpContexts()
     QVERIFY(activate(d));
     d->HelpButton->click();
     QTest::keyClick(d->flagBox, Qt::Key_F1);
-    QCOMPARE(f.fake->helpShown, QList<int>({27, 27}));
+    QCOMPARE(f.fake->helpShown, QList<HelpTopic>({HelpTopic::Count, HelpTopic::Count}));
     d->close();
     QTRY_VERIFY(!dialogOf(f));
 
@@ -626,21 +626,22 @@ void TestCountDialog::helpContexts()
     d = dialogOf(f);
     QVERIFY(activate(d));
     d->flagBox->setFocus();
-    QTest::keyClick(d->flagBox, Qt::Key_F1);   // 27 until Help is pressed in add mode
+    QTest::keyClick(d->flagBox, Qt::Key_F1);   // the count's topic until Help is pressed in add mode
     d->HelpButton->click();
     QTest::keyClick(d->flagBox, Qt::Key_F1);
-    QCOMPARE(f.fake->helpShown, QList<int>({27, 27, 27, 28, 28}));
+    QCOMPARE(f.fake->helpShown, QList<HelpTopic>({HelpTopic::Count, HelpTopic::Count, HelpTopic::Count,
+                                                  HelpTopic::Add, HelpTopic::Add}));
 
-    // The result window: 28 for an addition, 27 for a count.
+    // The result window: the addition's topic for an addition, the count's for a count.
     d->ProceedButton->click();
     QTRY_VERIFY(resultOf(f) && resultOf(f)->isVisible());
     resultOf(f)->HelpButton->click();
-    QCOMPARE(f.fake->helpShown.last(), 28);
+    QCOMPARE(f.fake->helpShown.last(), HelpTopic::Add);
     f.w->countCellsAction->trigger();
     dialogOf(f)->ProceedButton->click();
     QTRY_COMPARE(resultOf(f)->windowTitle(), QStringLiteral("Count Marked Cells  -  RESULT..."));
     resultOf(f)->HelpButton->click();
-    QCOMPARE(f.fake->helpShown.last(), 27);
+    QCOMPARE(f.fake->helpShown.last(), HelpTopic::Count);
 }
 
 void TestCountDialog::closingAbandonsTheRun_data()
@@ -824,7 +825,7 @@ void TestCountDialog::printReportHowTo()
                             "You may then select a DATE-RANGE and hit PROCEED to print."));
     QCOMPARE(f.fake->boxes[0].style, BoxStyle(Icon::Information));
     QCOMPARE(f.fake->boxes[0].title, QStringLiteral("PRINTING A ROW REPORT..."));
-    QCOMPARE(f.fake->boxes[0].helpContext, 29);
+    QCOMPARE(f.fake->boxes[0].help, HelpTopic::RowReport);
     QVERIFY(f.fake->printedLines.isEmpty() && f.fake->pages.isEmpty());
 }
 

@@ -352,8 +352,8 @@ private slots:
             QTest::keyClick(d.fromBox, Qt::Key_F1);
             d.findChild<QPushButton*>(QStringLiteral("helpButton"))->click();
         }));
-        QCOMPARE(f.fake->helpShown, QList<int>({HelpExport, HelpExport}));
-        QCOMPARE(HelpTopicFor(HelpExport), QStringLiteral("export.html"));
+        QCOMPARE(f.fake->helpShown, QList<HelpTopic>({HelpTopic::Export, HelpTopic::Export}));
+        QCOMPARE(HelpPageFor(HelpTopic::Export), QStringLiteral("export.html"));
         QVERIFY(QFile::exists(QStringLiteral(":/help/export.html")));
     }
 };

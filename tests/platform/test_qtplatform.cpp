@@ -37,6 +37,7 @@ using namespace qv::test;
 Q_DECLARE_METATYPE(qv::Icon)
 Q_DECLARE_METATYPE(qv::Button)
 Q_DECLARE_METATYPE(qv::BoxStyle)
+Q_DECLARE_METATYPE(qv::HelpTopic)
 
 namespace {
 
@@ -157,7 +158,7 @@ void TestQtPlatform::helpFromAModalDialogComesToTheFront()
     bool overDialog = false, active = false, closed = false, dialogStayed = false;
     QTimer::singleShot(0, this, [&] {
         QVERIFY(QTest::qWaitForWindowActive(&dialog));
-        ShowHelpWindow(HelpCount);
+        ShowHelpWindow(HelpTopic::Count);
         QPointer<HelpWindow> help = HelpWindowInstance();
         QVERIFY(help);
         overDialog = help->windowHandle() && help->windowHandle()->transientParent() == dialog.windowHandle();
@@ -194,7 +195,7 @@ void TestQtPlatform::helpClosesFromTheKeyboard()
 {
     QFETCH(int, key);
     QFETCH(int, modifiers);
-    ShowHelpWindow(HelpCount);
+    ShowHelpWindow(HelpTopic::Count);
     QPointer<HelpWindow> help = HelpWindowInstance();
     QVERIFY(help);
     QVERIFY(QTest::qWaitForWindowActive(help));
@@ -340,7 +341,7 @@ void TestQtPlatform::fontSpecRoundTrip()
 void TestQtPlatform::msgBoxShowsStyle()
 {
     MsgBoxDialog box(QStringLiteral("Do you wish to Delete this CELL's Contents ?\r\rSecond"),
-                     {Icon::Question, Buttons::YesNo, Button::No}, QString(), -1);
+                     {Icon::Question, Buttons::YesNo, Button::No}, QString(), HelpTopic::None);
     QCOMPARE(box.windowTitle(), QStringLiteral("Quartivo"));
     QCOMPARE(box.findChild<QLabel*>(QStringLiteral("lblText"))->text(),
              QStringLiteral("Do you wish to Delete this CELL's Contents ?\n\nSecond"));
@@ -357,7 +358,8 @@ void TestQtPlatform::msgBoxShowsStyle()
     QCOMPARE(Button(box.result()), Button::No);
     QVERIFY(!box.isVisible());
 
-    MsgBoxDialog withContext(QStringLiteral("x"), Icon::Information, QStringLiteral("RESIZING COLUMNS..."), 14);
+    MsgBoxDialog withContext(QStringLiteral("x"), Icon::Information, QStringLiteral("RESIZING COLUMNS..."),
+                             HelpTopic::Resizing);
     QVERIFY(withContext.helpButton());
     QCOMPARE(withContext.windowTitle(), QStringLiteral("RESIZING COLUMNS..."));
 }
@@ -365,14 +367,14 @@ void TestQtPlatform::msgBoxShowsStyle()
 void TestQtPlatform::msgBoxHelpKeepsBoxOpen()
 {
     MsgBoxDialog box(QStringLiteral("DO YOU WANT TO..."), {Icon::Question, Buttons::YesNo},
-                     QStringLiteral("PRINT A ROW REPORT ?"), 29);
+                     QStringLiteral("PRINT A ROW REPORT ?"), HelpTopic::RowReport);
     box.show();
     QVERIFY(box.helpButton());
     box.helpButton()->click();
     QVERIFY(box.isVisible());
     QVERIFY(HelpWindowInstance());
-    QCOMPARE(HelpWindowInstance()->context(), 29);
-    QCOMPARE(HelpWindowInstance()->currentTopic(), HelpTopicFor(29));
+    QCOMPARE(HelpWindowInstance()->topic(), HelpTopic::RowReport);
+    QCOMPARE(HelpWindowInstance()->currentTopic(), HelpPageFor(HelpTopic::RowReport));
 
     box.button(Button::Yes)->click();
     QVERIFY(!box.isVisible());
@@ -398,7 +400,7 @@ void TestQtPlatform::msgBoxEscape()
     QFETCH(BoxStyle, style);
     QFETCH(bool, closes);
     QFETCH(Button, answer);
-    MsgBoxDialog box(QStringLiteral("text"), style, QString(), -1);
+    MsgBoxDialog box(QStringLiteral("text"), style, QString(), HelpTopic::None);
     box.show();
     QTest::keyClick(&box, Qt::Key_Escape);
     QCOMPARE(!box.isVisible(), closes);
@@ -422,22 +424,22 @@ void TestQtPlatform::msgBoxRunsOverMainWindow()
     QtPlatform qt;
     QWidget* owner = nullptr;
     bool modal = false;
-    int helpContext = -1;
+    HelpTopic helpTopic = HelpTopic::None;
     QTimer::singleShot(0, this, [&] {
         MsgBoxDialog* box = visibleTop<MsgBoxDialog>();
         QVERIFY(box);
         owner = box->parentWidget();
         modal = box->isModal();
         box->helpButton()->click();
-        helpContext = HelpWindowInstance() ? HelpWindowInstance()->context() : -1;
+        helpTopic = HelpWindowInstance() ? HelpWindowInstance()->topic() : HelpTopic::None;
         box->button(Button::No)->click();
     });
     const Button answer = qt.msgBox(QStringLiteral("Add a BLANK row ?"), {Icon::Question, Buttons::YesNo},
-                                    QStringLiteral("ADD"), HelpAdd);
+                                    QStringLiteral("ADD"), HelpTopic::Add);
     QCOMPARE(answer, Button::No);
     QCOMPARE(owner, &main);
     QVERIFY(modal);
-    QCOMPARE(helpContext, int(HelpAdd));
+    QCOMPARE(helpTopic, HelpTopic::Add);
     QVERIFY(!QApplication::activeModalWidget());
 }
 
@@ -499,7 +501,7 @@ void TestQtPlatform::inputBoxAnswers()
 {
     {
         InputBoxDialog box(QStringLiteral("TO JUMP TO A NEW DATE...\r\rEnter a valid date"),
-                           QStringLiteral("Jump to Date..."), QStringLiteral("25-12-2026"), 17);
+                           QStringLiteral("Jump to Date..."), QStringLiteral("25-12-2026"), HelpTopic::JumpDate);
         QCOMPARE(box.edit()->text(), QStringLiteral("25-12-2026"));
         QCOMPARE(box.edit()->selectedText(), QStringLiteral("25-12-2026"));
         QCOMPARE(box.findChild<QLabel*>(QStringLiteral("lblPrompt"))->text(),
@@ -508,14 +510,14 @@ void TestQtPlatform::inputBoxAnswers()
         box.show();
         box.helpButton()->click();
         QVERIFY(box.isVisible());
-        QCOMPARE(HelpWindowInstance()->context(), 17);
+        QCOMPARE(HelpWindowInstance()->topic(), HelpTopic::JumpDate);
 
         QTest::keyClicks(box.edit(), QStringLiteral("1-1-2098"));   // replaces the selected proposal
         box.findChild<QPushButton*>(QStringLiteral("btnOK"))->click();
         QCOMPARE(box.answer(), QStringLiteral("1-1-2098"));
     }
     {
-        InputBoxDialog box(QStringLiteral("p"), QString(), QStringLiteral("typed"), -1);
+        InputBoxDialog box(QStringLiteral("p"), QString(), QStringLiteral("typed"), HelpTopic::None);
         QVERIFY(!box.helpButton());
         QCOMPARE(box.windowTitle(), QStringLiteral("Quartivo"));
         box.show();
@@ -603,20 +605,22 @@ void TestQtPlatform::fileDialogWantsAnExistingFolder()
 
 void TestQtPlatform::helpOpensAtContext_data()
 {
-    QTest::addColumn<int>("context");
+    QTest::addColumn<HelpTopic>("context");
     QTest::addColumn<QString>("topic");
-    QTest::newRow("contents") << 0 << "contents.html";
-    QTest::newRow("resizing columns") << 14 << "resizing.html";
-    QTest::newRow("jump to a date") << 17 << "jumpdate.html";
-    QTest::newRow("count") << 27 << "count.html";
-    QTest::newRow("add") << 28 << "add.html";
-    QTest::newRow("row report") << 29 << "rowreport.html";
-    QTest::newRow("unknown goes to contents") << 99 << "contents.html";
+    QTest::newRow("contents") << HelpTopic::Contents << "contents.html";
+    QTest::newRow("resizing columns") << HelpTopic::Resizing << "resizing.html";
+    QTest::newRow("jump to a date") << HelpTopic::JumpDate << "jumpdate.html";
+    QTest::newRow("count") << HelpTopic::Count << "count.html";
+    QTest::newRow("add") << HelpTopic::Add << "add.html";
+    QTest::newRow("row report") << HelpTopic::RowReport << "rowreport.html";
+    QTest::newRow("export") << HelpTopic::Export << "export.html";
+    QTest::newRow("import holidays") << HelpTopic::ImportHolidays << "importholidays.html";
+    QTest::newRow("no topic goes to contents") << HelpTopic::None << "contents.html";
 }
 
 void TestQtPlatform::helpOpensAtContext()
 {
-    QFETCH(int, context);
+    QFETCH(HelpTopic, context);
     QFETCH(QString, topic);
 
     QtPlatform qt;
@@ -628,7 +632,7 @@ void TestQtPlatform::helpOpensAtContext()
     QVERIFY(!w->browser()->toPlainText().trimmed().isEmpty());
 
     // The open window is reused and moves to the new topic.
-    qt.showHelp(HelpJumpDate);
+    qt.showHelp(HelpTopic::JumpDate);
     QCOMPARE(HelpWindowInstance(), w);
     QCOMPARE(w->currentTopic(), QStringLiteral("jumpdate.html"));
 }
@@ -637,10 +641,11 @@ void TestQtPlatform::helpTopicsAreDistinct()
 {
     QSet<QString> titles;
     QSet<QString> texts;
-    for (int context : {0, 14, 17, 27, 28, 29}) {
-        ShowHelpWindow(context);
+    for (HelpTopic topic : {HelpTopic::Contents, HelpTopic::Resizing, HelpTopic::JumpDate, HelpTopic::Count,
+                            HelpTopic::Add, HelpTopic::RowReport}) {
+        ShowHelpWindow(topic);
         const QTextBrowser* b = HelpWindowInstance()->browser();
-        QVERIFY2(!b->documentTitle().isEmpty(), qPrintable(HelpTopicFor(context)));
+        QVERIFY2(!b->documentTitle().isEmpty(), qPrintable(HelpPageFor(topic)));
         titles.insert(b->documentTitle());
         texts.insert(b->toPlainText());
     }
@@ -650,7 +655,7 @@ void TestQtPlatform::helpTopicsAreDistinct()
 
 void TestQtPlatform::helpLinksResolveAndReachEveryTopic()
 {
-    ShowHelpWindow(0);   // registers the topics
+    ShowHelpWindow(HelpTopic::Contents);   // registers the topics
     QStringList pages;
     for (QDirIterator it(QStringLiteral(":/help")); it.hasNext();)
         pages.append(QFileInfo(it.next()).fileName());
@@ -678,7 +683,7 @@ void TestQtPlatform::helpLinksResolveAndReachEveryTopic()
 
 void TestQtPlatform::helpContentsAndBack()
 {
-    ShowHelpWindow(HelpCount);
+    ShowHelpWindow(HelpTopic::Count);
     HelpWindow* w = HelpWindowInstance();
     auto* contents = w->findChild<QPushButton*>(QStringLiteral("btnContents"));
     auto* back = w->findChild<QPushButton*>(QStringLiteral("btnBack"));

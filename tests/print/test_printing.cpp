@@ -120,7 +120,7 @@ WindowState stateOf(MainWindow* w)
 class DialoglessQtPlatform : public QtPlatform {
 public:
     DialogResult printDialog(PrintDialogRequest&) override { return DialogResult::Ok; }
-    Button msgBox(const QString&, const BoxStyle&, const QString&, int) override { return Button::Yes; }
+    Button msgBox(const QString&, const BoxStyle&, const QString&, HelpTopic) override { return Button::Yes; }
 };
 } // namespace
 

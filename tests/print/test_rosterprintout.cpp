@@ -108,7 +108,7 @@ public:
         asked.append(request);
         return DialogResult::Ok;
     }
-    Button msgBox(const QString&, const BoxStyle&, const QString&, int) override { return Button::Yes; }
+    Button msgBox(const QString&, const BoxStyle&, const QString&, HelpTopic) override { return Button::Yes; }
     QList<PrintDialogRequest> asked;
 };
 

@@ -8,9 +8,9 @@
 
 namespace qv {
 
-Button FakePlatform::msgBox(const QString& text, const BoxStyle& style, const QString& title, int helpContext)
+Button FakePlatform::msgBox(const QString& text, const BoxStyle& style, const QString& title, HelpTopic help)
 {
-    Box box{text, style, title.isEmpty() ? appTitle() : title, helpContext, Button::None};
+    Box box{text, style, title.isEmpty() ? appTitle() : title, help, Button::None};
     box.answer = msgAnswers_.isEmpty() ? DefaultButtonOf(style) : msgAnswers_.dequeue();
     boxes.append(box);
     if (onBox)
@@ -19,9 +19,9 @@ Button FakePlatform::msgBox(const QString& text, const BoxStyle& style, const QS
 }
 
 QString FakePlatform::inputBox(const QString& prompt, const QString& title, const QString& defaultText,
-                               int helpContext)
+                               HelpTopic help)
 {
-    Input in{prompt, title, defaultText, helpContext, QString()};
+    Input in{prompt, title, defaultText, help, QString()};
     if (!inputAnswers.isEmpty())
         in.answer = inputAnswers.dequeue();
     inputs.append(in);
@@ -140,6 +140,13 @@ const char* nameOf(Button b)
 } // namespace
 
 char* toString(Button button) { return qstrdup(nameOf(button)); }
+
+char* toString(HelpTopic topic)
+{
+    static const char* const names[] = {"None", "Contents", "Resizing", "JumpDate", "Count",
+                                        "Add",  "RowReport", "Export",  "ImportHolidays"};
+    return qstrdup(names[int(topic)]);
+}
 
 char* toString(const BoxStyle& style)
 {

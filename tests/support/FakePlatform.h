@@ -20,12 +20,12 @@ public:
         QString text;
         BoxStyle style;
         QString title;      // as shown: the application's title when none was given
-        int helpContext = -1;
+        HelpTopic help = HelpTopic::None;
         Button answer = Button::None;
     };
     struct Input {
         QString prompt, title, defaultText;
-        int helpContext = -1;
+        HelpTopic help = HelpTopic::None;
         QString answer;
     };
 
@@ -76,7 +76,7 @@ public:
     QList<bool> orientationsProposed;
     int orientationsRestored = 0;
     bool landscapeBefore = false;
-    QList<int> helpShown;
+    QList<HelpTopic> helpShown;
     QList<Pointer> pointers;
     QStringList popups;                 // object names of the menus popped up, in order
     QString clipboard;
@@ -93,9 +93,9 @@ public:
     int doEventsCalls = 0;
     bool processRealEvents = true;      // doEvents() also runs Qt's pending events
 
-    Button msgBox(const QString& text, const BoxStyle& style, const QString& title, int helpContext) override;
+    Button msgBox(const QString& text, const BoxStyle& style, const QString& title, HelpTopic help) override;
     QString inputBox(const QString& prompt, const QString& title, const QString& defaultText,
-                     int helpContext) override;
+                     HelpTopic help) override;
     void beep() override { ++beeps; }
     QString fileDialog(const FileDialogRequest& request) override;
     bool fontDialog(FontSpec& font) override;
@@ -122,7 +122,7 @@ public:
     void clipboardClear() override { clipboard.clear(); clipboardHasText = false; }
     void clipboardSetText(const QString& text) override { clipboard = text; clipboardHasText = true; }
     QString clipboardText() override { return clipboardHasText ? clipboard : QString(); }
-    void showHelp(int context) override { helpShown.append(context); }
+    void showHelp(HelpTopic topic) override { helpShown.append(topic); }
     QDate today() override { return pinnedToday; }
     double secondsSinceMidnight() override;
     int screenWidthTwips() override { return screenW; }
@@ -141,6 +141,7 @@ private:
 
 // Names in QCOMPARE's report.
 char* toString(Button button);
+char* toString(HelpTopic topic);
 char* toString(const BoxStyle& style);
 
 // Installs a fresh FakePlatform for the lifetime of the object.
@@ -157,3 +158,4 @@ public:
 
 Q_DECLARE_METATYPE(qv::Button)
 Q_DECLARE_METATYPE(qv::Icon)
+Q_DECLARE_METATYPE(qv::HelpTopic)

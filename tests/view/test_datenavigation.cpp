@@ -191,7 +191,7 @@ void TestDateNavigation::jumpToDateDialog()
         const FakePlatform::Input& in = f.fake->inputs[i];
         QCOMPARE(in.title, QStringLiteral("Jump to Date..."));
         QCOMPARE(in.prompt, QStringLiteral("TO JUMP TO A NEW DATE...\r\rEnter a valid date (within 1928-2097), then click OK..."));
-        QCOMPARE(in.helpContext, 17);
+        QCOMPARE(in.help, HelpTopic::JumpDate);
         QCOMPARE(in.defaultText, ShortDateText(proposals[i], QLocale::system()));
     }
     QCOMPARE(boxOrder(f.fake->boxes), boxes);

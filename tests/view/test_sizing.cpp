@@ -406,7 +406,7 @@ void TestSizing::explanations_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<Icon>("icon");
     QTest::addColumn<QString>("title");
-    QTest::addColumn<int>("help");
+    QTest::addColumn<HelpTopic>("help");
     QTest::newRow("all date columns")
         << "resizeDateColumnsAction"
         << "To Resize ALL Date columns...\r\rHold down either the ALT or CTRL key whilst using the \r"
@@ -415,13 +415,13 @@ void TestSizing::explanations_data()
            "The New setting will remain - even after restarting the program.\r\r"
            "To temporarily adjust the width of one individual column, you may use the\r"
            "LEFT mouse button on a date-area divider, WITHOUT pressing a key."
-        << Icon::Information << "RESIZING COLUMNS..." << 14;
+        << Icon::Information << "RESIZING COLUMNS..." << HelpTopic::Resizing;
     QTest::newRow("names column")
         << "resizeNamesAction"
         << "To Resize the NAMES column (Far Left)...\r\rUse the LEFT mouse button to click and\r"
            "drag the NAMES column divider to the Left or Right.\r\r"
            "On release, the New setting will remain - even after restarting the program."
-        << Icon::Information << "RESIZING NAMES COLUMN..." << -1;
+        << Icon::Information << "RESIZING NAMES COLUMN..." << HelpTopic::None;
 }
 
 void TestSizing::explanations()
@@ -430,7 +430,7 @@ void TestSizing::explanations()
     QFETCH(QString, text);
     QFETCH(Icon, icon);
     QFETCH(QString, title);
-    QFETCH(int, help);
+    QFETCH(HelpTopic, help);
     RosterFixture f(kToday);
     QVERIFY(startOn(f, 5));
     auto* action = f.w->findChild<QAction*>(item);
@@ -441,7 +441,7 @@ void TestSizing::explanations()
     QCOMPARE(f.fake->boxes[0].text, text);
     QCOMPARE(f.fake->boxes[0].style, BoxStyle(icon));
     QCOMPARE(f.fake->boxes[0].title, title);
-    QCOMPARE(f.fake->boxes[0].helpContext, help);
+    QCOMPARE(f.fake->boxes[0].help, help);
 }
 
 void TestSizing::clippedTextsShowWhole()

@@ -46,6 +46,10 @@ Button DefaultButtonOf(const BoxStyle& style);
 
 enum class Pointer { Normal, Hourglass, ArrowHourglass, SizeWE };
 
+// The help topics the program opens (F1 in a window, a Help button). None: a box without a
+// Help button.
+enum class HelpTopic { None, Contents, Resizing, JumpDate, Count, Add, RowReport, Export, ImportHolidays };
+
 // A font as the settings record keeps it.
 struct FontSpec {
     QString name;
@@ -92,13 +96,13 @@ public:
     virtual ~Platform() = default;
 
     // Boxes. Texts keep single carriage returns; the layer turns them into line breaks.
-    // An empty title shows the application's title. helpContext >= 0 gives a Help button
-    // that opens help there. Returns the button pressed.
+    // An empty title shows the application's title. A help topic gives a Help button that
+    // opens help there. Returns the button pressed.
     virtual Button msgBox(const QString& text, const BoxStyle& style = {}, const QString& title = QString(),
-                          int helpContext = -1) = 0;
+                          HelpTopic help = HelpTopic::None) = 0;
     // Returns the text typed; the empty text on Cancel.
     virtual QString inputBox(const QString& prompt, const QString& title, const QString& defaultText,
-                             int helpContext = -1) = 0;
+                             HelpTopic help = HelpTopic::None) = 0;
     virtual void beep() = 0;
 
     // Common dialogs. fileDialog returns the chosen full path, or the empty text on Cancel.
@@ -141,8 +145,8 @@ public:
     virtual void clipboardSetText(const QString& text) = 0;
     virtual QString clipboardText() = 0;
 
-    // The help viewer, opened at a context number (0 = contents).
-    virtual void showHelp(int context) = 0;
+    // The help viewer, opened at a topic.
+    virtual void showHelp(HelpTopic topic) = 0;
 
     // The clock.
     virtual QDate today() = 0;

@@ -338,7 +338,7 @@ std::optional<QDate> AskJumpDate(const QDate& jdate, Platform& p, const QLocale&
 {
     JumpDateDialog dialog(jdate, locale);
     for (;;) {
-        const QString text = p.inputBox(JumpDatePrompt(), JumpDateTitle(), dialog.proposalText(), JumpDateHelpTopic);
+        const QString text = p.inputBox(JumpDatePrompt(), JumpDateTitle(), dialog.proposalText(), HelpTopic::JumpDate);
         switch (dialog.answer(text)) {
         case JumpDateDialog::Cancelled:
             return std::nullopt;

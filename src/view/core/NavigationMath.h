@@ -64,7 +64,6 @@ int StepBack(int value, int smallStep, int min = ScrollMin);
 
 // ---- Jump to a Date ------------------------------------------------------------------------
 
-constexpr int JumpDateHelpTopic = 17;
 QString JumpDatePrompt();
 QString JumpDateTitle();
 QString InvalidDateTitle();

@@ -16,7 +16,7 @@ class StubPlatform : public test::NullPlatform {
 public:
     struct Input {
         QString prompt, title, defaultText;
-        int help;
+        HelpTopic help;
     };
     struct Box {
         QString text;
@@ -30,16 +30,16 @@ public:
     QList<Box> boxes;
     QStringList events;                          // "input", "beep", "box" in order
 
-    Button msgBox(const QString& text, const BoxStyle& style, const QString& title, int) override
+    Button msgBox(const QString& text, const BoxStyle& style, const QString& title, HelpTopic) override
     {
         boxes.append({text, style, title});
         events.append(QStringLiteral("box"));
         return Button::Ok;
     }
     QString inputBox(const QString& prompt, const QString& title, const QString& defaultText,
-                     int helpContext) override
+                     HelpTopic help) override
     {
-        inputs.append({prompt, title, defaultText, helpContext});
+        inputs.append({prompt, title, defaultText, help});
         events.append(QStringLiteral("input"));
         if (echo)
             return echo(defaultText);
@@ -81,7 +81,7 @@ void TestJumpDate::firstProposalAndCancel()
     QCOMPARE(p.inputs[0].prompt, kPrompt);
     QCOMPARE(p.inputs[0].title, QStringLiteral("Jump to Date..."));
     QCOMPARE(p.inputs[0].defaultText, QStringLiteral("25/12/2026"));
-    QCOMPARE(p.inputs[0].help, 17);
+    QCOMPARE(p.inputs[0].help, HelpTopic::JumpDate);
     QVERIFY(p.boxes.isEmpty());
     QCOMPARE(p.events, QStringList{"input"});
 }
