@@ -58,18 +58,15 @@ QList<QVariant> settingsOnDisk(const QString& path)
     if (!db)
         return rec;
     for (const QVariant& v : StoredRecord(*db, "Settings", 0))
-        if (rec.size() < 12)
+        if (rec.size() < kSettingsFieldCount)
             rec.append(v);
     return rec;
 }
 
-bool editSettings(const QString& path, const std::map<int, QVariant>& values)
+bool editSettings(const QString& path, const std::vector<std::pair<SettingsField, QVariant>>& values)
 {
     auto db = Database::open(path);
-    if (!db)
-        return false;
-    RecordFields fields(values.begin(), values.end());
-    return StoreFields(*db, "Settings", 0, fields);
+    return db && StoreSettings(*db, values);
 }
 
 bool deleteSettingsRecord(const QString& path)
@@ -310,9 +307,7 @@ void TestConfig::writeConfigBytes()
     QVERIFY(writeBytes(cfgPath(), QByteArray(500, 'x')));
     Session m = module();
     m.RosterPath = QString::fromUtf8("/r/Smith, J\xc3\xbcrgen/Roster.MDB");
-    m.CfgField2 = "two";
-    m.CfgField3 = "";
-    m.CfgField4 = " four ";
+    m.CfgKeptFields = {"two", "", " four "};
     QVERIFY(WriteConfig(m));
     QCOMPARE(readBytes(cfgPath()),
              QByteArray("\"/r/Smith, J\xc3\xbcrgen/Roster.MDB\",\"two\",\"\",\" four \"\r\n"));
@@ -662,7 +657,7 @@ void TestConfig::weekLength()
     ScopedFakePlatform fake;
     const QString path = makeRoster("R.MDB");
     QVERIFY(!path.isEmpty());
-    QVERIFY(editSettings(path, {{0, field0}}));
+    QVERIFY(editSettings(path, {{SettingsField::WeekLength, field0}}));
     Session m;
     m.WeekLength = weekLength == 5 ? 7 : 5;   // what an earlier roster left
     StartupSettings out;
@@ -718,7 +713,9 @@ void TestConfig::titleAndWidths()
     ScopedFakePlatform fake;
     const QString path = makeRoster("R.MDB");
     QVERIFY(!path.isEmpty());
-    QVERIFY(editSettings(path, {{1, title}, {2, dayWidth}, {3, namesWidth}}));
+    QVERIFY(editSettings(path, {{SettingsField::RosterTitle, title},
+                                {SettingsField::DayWidth, dayWidth},
+                                {SettingsField::NamesWidth, namesWidth}}));
     Session m;
     m.DayWidth = 999;      // left by an earlier roster: must not survive
     m.NamesWidth = 999;
@@ -784,8 +781,14 @@ void TestConfig::rosterFont()
     ScopedFakePlatform fake;
     const QString path = makeRoster("R.MDB");
     QVERIFY(!path.isEmpty());
-    QVERIFY(editSettings(path, {{4, name}, {5, size}, {6, bold}, {7, italic},
-                                {8, "Times"}, {9, 20.0}, {10, false}, {11, true}}));
+    QVERIFY(editSettings(path, {{SettingsField::RosterFontName, name},
+                                {SettingsField::RosterFontSize, size},
+                                {SettingsField::RosterFontBold, bold},
+                                {SettingsField::RosterFontItalic, italic},
+                                {SettingsField::TitleFontName, "Times"},
+                                {SettingsField::TitleFontSize, 20.0},
+                                {SettingsField::TitleFontBold, false},
+                                {SettingsField::TitleFontItalic, true}}));
     Session m;
     StartupSettings out;
     QVERIFY(readRoster(path, m, out, fake));
@@ -831,8 +834,14 @@ void TestConfig::titleFont()
     const QString path = makeRoster("R.MDB");
     QVERIFY(!path.isEmpty());
     const FontSpec roster{"Verdana", 8.25, false, false};
-    QVERIFY(editSettings(path, {{4, roster.name}, {5, roster.size}, {6, roster.bold}, {7, roster.italic},
-                                {8, name}, {9, size}, {10, bold}, {11, italic}}));
+    QVERIFY(editSettings(path, {{SettingsField::RosterFontName, roster.name},
+                                {SettingsField::RosterFontSize, roster.size},
+                                {SettingsField::RosterFontBold, roster.bold},
+                                {SettingsField::RosterFontItalic, roster.italic},
+                                {SettingsField::TitleFontName, name},
+                                {SettingsField::TitleFontSize, size},
+                                {SettingsField::TitleFontBold, bold},
+                                {SettingsField::TitleFontItalic, italic}}));
     Session m;
     StartupSettings out;
     QVERIFY(readRoster(path, m, out, fake));
@@ -958,8 +967,10 @@ void TestConfig::writeSettingsReadOnlyRoster()
 
     // Neither the file nor this connection's view claims the change.
     QCOMPARE(readBytes(path), bytes);
-    QCOMPARE(StoredValue(*m.RosterDb, "Settings", 0, 2), before.value(2));
-    QCOMPARE(StoredValue(*m.RosterDb, "Settings", 0, 1), before.value(1));
+    QCOMPARE(StoredSetting(*m.RosterDb, SettingsField::DayWidth),
+             before.value(PositionOf(SettingsField::DayWidth)));
+    QCOMPARE(StoredSetting(*m.RosterDb, SettingsField::RosterTitle),
+             before.value(PositionOf(SettingsField::RosterTitle)));
 }
 
 void TestConfig::writeSettingsWithoutRecordOrDatabase()
