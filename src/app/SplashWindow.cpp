@@ -23,8 +23,8 @@ namespace {
 QPointer<SplashWindow> current;
 
 // Controls whose click closes the window; a click on any other control does nothing.
-constexpr const char* kClosers[] = {"frame", "imgLogo", "lblPlatform", "lblVersion", "lblCompanyProduct",
-                                    "lblCopyright", "lblWarning"};
+constexpr const char* kClosers[] = {"frame", "picture", "platformLine", "versionLine", "projectLine",
+                                    "copyrightLine", "licenceNotice"};
 
 bool isCloser(const QObject* o)
 {
@@ -76,7 +76,7 @@ QString SplashPlatformLine(const QString& os, const QString& qpa)
 
 SplashWindow::SplashWindow(QWidget* parent) : QDialog(parent, Qt::Tool | Qt::FramelessWindowHint)
 {
-    setObjectName(QStringLiteral("frmSplash"));
+    setObjectName(QStringLiteral("splashWindow"));
     setWindowTitle(appTitle());
     setModal(false);
     setFocusPolicy(Qt::StrongFocus);
@@ -93,53 +93,53 @@ SplashWindow::SplashWindow(QWidget* parent) : QDialog(parent, Qt::Tool | Qt::Fra
     frame_->installEventFilter(this);
 
     auto* logo = new QLabel(frame_);
-    logo->setObjectName(QStringLiteral("imgLogo"));
+    logo->setObjectName(QStringLiteral("picture"));
     logo->setScaledContents(true);
     logo->setPixmap(QPixmap::fromImage(DrawSplashPicture()));
     logo->setGeometry(px(-300), px(108), px(7260), px(3804));
     logo->installEventFilter(this);
 
-    QLabel* product = addLabel(frame_, "lblProductName", appTitle(), 32.4, true, 2640, 624);
+    QLabel* product = addLabel(frame_, "productName", appTitle(), 32.4, true, 2640, 624);
     QPalette productPal = product->palette();
     productPal.setColor(QPalette::WindowText, highlight);
     product->setPalette(productPal);
 
-    QLabel* platformLabel = addLabel(frame_, "lblPlatform", PlatformText(), 9, true, 252, 1812);
+    QLabel* platformLabel = addLabel(frame_, "platformLine", PlatformText(), 9, true, 252, 1812);
     platformLabel->setToolTip(QSysInfo::prettyProductName());
-    addLabel(frame_, "lblVersion", VersionText(), 7.8, true, 252, 2016);
-    QLabel* notice = addLabel(frame_, "lblCopyright", tr("\u00A9 2026 Quartivo developers"), 7.8, true, 252, 2196);
+    addLabel(frame_, "versionLine", VersionText(), 7.8, true, 252, 2016);
+    QLabel* notice = addLabel(frame_, "copyrightLine", tr("\u00A9 2026 Quartivo developers"), 7.8, true, 252, 2196);
     notice->setFixedSize(px(3840), px(204));
-    addLabel(frame_, "lblCompanyProduct", tr("The Quartivo Project"), 7.8, true, 252, 2388);
+    addLabel(frame_, "projectLine", tr("The Quartivo Project"), 7.8, true, 252, 2388);
     // Under the rules, left of the progress bar.
-    QLabel* licence = addLabel(frame_, "lblWarning", LicenceText(), 7.8, true, 252, 2952);
+    QLabel* licence = addLabel(frame_, "licenceNotice", LicenceText(), 7.8, true, 252, 2952);
     licence->setWordWrap(true);
     licence->setFixedSize(px(3840), licence->heightForWidth(px(3840)));
 
-    QLabel* revise = addLabel(frame_, "lblRevise", RevisionText(), 7.8, false, 5760, 2640);
+    QLabel* revise = addLabel(frame_, "revisionLine", RevisionText(), 7.8, false, 5760, 2640);
     revise->setFixedSize(px(732), px(252));
     revise->setAlignment(Qt::AlignRight | Qt::AlignTop);
     QPalette revisePal = revise->palette();
     revisePal.setColor(QPalette::WindowText, QColor(0, 0, 128));
     revise->setPalette(revisePal);
 
-    for (QLabel* l : {platformLabel, notice, licence, findChild<QLabel*>(QStringLiteral("lblVersion")),
-                      findChild<QLabel*>(QStringLiteral("lblCompanyProduct"))}) {
+    for (QLabel* l : {platformLabel, notice, licence, findChild<QLabel*>(QStringLiteral("versionLine")),
+                      findChild<QLabel*>(QStringLiteral("projectLine"))}) {
         QPalette p = l->palette();
         p.setColor(QPalette::WindowText, highlightText);
         l->setPalette(p);
     }
 
-    makeLine(frame_, "Line1", pal.color(QPalette::WindowText), 0, px(2820), frame_->width());
-    makeLine(frame_, "Line3", highlightText, 0, px(2832), frame_->width());
+    makeLine(frame_, "darkRule", pal.color(QPalette::WindowText), 0, px(2820), frame_->width());
+    makeLine(frame_, "lightRule", highlightText, 0, px(2832), frame_->width());
 
     progress_ = new QProgressBar(frame_);
-    progress_->setObjectName(QStringLiteral("ProgressBar1"));
+    progress_->setObjectName(QStringLiteral("progress"));
     progress_->setGeometry(px(4200), px(3456), px(2352), px(204));
     progress_->setTextVisible(false);
     progress_->installEventFilter(this);
     progress_->hide();
 
-    QWidget* line2 = makeLine(this, "Line2", highlightText, px(156), px(2892), px(6792) - px(156));
+    QWidget* line2 = makeLine(this, "lowerRule", highlightText, px(156), px(2892), px(6792) - px(156));
     line2->raise();
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-// frmSplash: the window shown while a roster loads, and the About box. Not modal; a click on
+// The splash window: shown while a roster loads, and the About box. Not modal; a click on
 // most of it, or any key, closes it.
 
 #include <QDialog>

@@ -46,13 +46,13 @@ QString HelpPageFor(HelpTopic topic)
 HelpWindow::HelpWindow(QWidget* parent) : QWidget(parent, Qt::Window)
 {
     initHelpResource();
-    setObjectName(QStringLiteral("HelpWindow"));
+    setObjectName(QStringLiteral("helpWindow"));
     setWindowTitle(appTitle() + tr(" Help"));
 
     auto* contents = new QPushButton(tr("&Contents"));
-    contents->setObjectName(QStringLiteral("btnContents"));
+    contents->setObjectName(QStringLiteral("contentsButton"));
     back_ = new QPushButton(tr("&Back"));
-    back_->setObjectName(QStringLiteral("btnBack"));
+    back_->setObjectName(QStringLiteral("backButton"));
     back_->setEnabled(false);
 
     browser_ = new QTextBrowser;

@@ -94,10 +94,10 @@ struct ButtonText {
 };
 
 constexpr ButtonText kButtons[] = {
-    {Button::Ok, "OK", "btnOK"},           {Button::Cancel, "Cancel", "btnCancel"},
-    {Button::Abort, "&Abort", "btnAbort"}, {Button::Retry, "&Retry", "btnRetry"},
-    {Button::Ignore, "&Ignore", "btnIgnore"}, {Button::Yes, "&Yes", "btnYes"},
-    {Button::No, "&No", "btnNo"},
+    {Button::Ok, "OK", "okButton"},           {Button::Cancel, "Cancel", "cancelButton"},
+    {Button::Abort, "&Abort", "abortButton"}, {Button::Retry, "&Retry", "retryButton"},
+    {Button::Ignore, "&Ignore", "ignoreButton"}, {Button::Yes, "&Yes", "yesButton"},
+    {Button::No, "&No", "noButton"},
 };
 
 const ButtonText& textOf(Button answer)
@@ -129,11 +129,11 @@ MsgBoxDialog::MsgBoxDialog(const QString& text, const BoxStyle& style, const QSt
                            QWidget* parent)
     : QDialog(parent, boxFlags()), layout_(LayoutOf(style)), helpTopic_(help)
 {
-    setObjectName(QStringLiteral("MsgBox"));
+    setObjectName(QStringLiteral("messageBox"));
     setWindowTitle(title.isEmpty() ? appTitle() : title);
 
     auto* textLabel = new QLabel(ShowableText(text));
-    textLabel->setObjectName(QStringLiteral("lblText"));
+    textLabel->setObjectName(QStringLiteral("messageText"));
     textLabel->setTextFormat(Qt::PlainText);
     textLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
@@ -141,7 +141,7 @@ MsgBoxDialog::MsgBoxDialog(const QString& text, const BoxStyle& style, const QSt
     top->setSpacing(16);
     if (layout_.icon != Icon::None) {
         auto* icon = new QLabel;
-        icon->setObjectName(QStringLiteral("lblIcon"));
+        icon->setObjectName(QStringLiteral("messageIcon"));
         const int side = QWidget::style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, this);
         icon->setPixmap(QWidget::style()->standardIcon(pixmapOf(layout_.icon), nullptr, this).pixmap(side, side));
         icon->setAlignment(Qt::AlignTop);
@@ -162,7 +162,7 @@ MsgBoxDialog::MsgBoxDialog(const QString& text, const BoxStyle& style, const QSt
     }
     if (helpTopic_ != HelpTopic::None) {
         help_ = new QPushButton(tr("Help"));
-        help_->setObjectName(QStringLiteral("btnHelp"));
+        help_->setObjectName(QStringLiteral("helpButton"));
         help_->setAutoDefault(false);
         connect(help_, &QPushButton::clicked, this, &MsgBoxDialog::openHelp);
         row->addWidget(help_);
@@ -211,20 +211,20 @@ InputBoxDialog::InputBoxDialog(const QString& prompt, const QString& title, cons
                                HelpTopic help, QWidget* parent)
     : QDialog(parent, boxFlags()), helpTopic_(help)
 {
-    setObjectName(QStringLiteral("InputBox"));
+    setObjectName(QStringLiteral("inputBox"));
     setWindowTitle(title.isEmpty() ? appTitle() : title);
 
     auto* promptLabel = new QLabel(ShowableText(prompt));
-    promptLabel->setObjectName(QStringLiteral("lblPrompt"));
+    promptLabel->setObjectName(QStringLiteral("promptText"));
     promptLabel->setTextFormat(Qt::PlainText);
     promptLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
     auto* ok = new QPushButton(tr("OK"));
-    ok->setObjectName(QStringLiteral("btnOK"));
+    ok->setObjectName(QStringLiteral("okButton"));
     ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
     auto* cancel = new QPushButton(tr("Cancel"));
-    cancel->setObjectName(QStringLiteral("btnCancel"));
+    cancel->setObjectName(QStringLiteral("cancelButton"));
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 
     auto* buttons = new QVBoxLayout;
@@ -232,7 +232,7 @@ InputBoxDialog::InputBoxDialog(const QString& prompt, const QString& title, cons
     buttons->addWidget(cancel);
     if (helpTopic_ != HelpTopic::None) {
         help_ = new QPushButton(tr("Help"));
-        help_->setObjectName(QStringLiteral("btnHelp"));
+        help_->setObjectName(QStringLiteral("helpButton"));
         help_->setAutoDefault(false);
         connect(help_, &QPushButton::clicked, this, [this] { ShowHelpWindow(helpTopic_); });
         buttons->addWidget(help_);
@@ -245,7 +245,7 @@ InputBoxDialog::InputBoxDialog(const QString& prompt, const QString& title, cons
     top->addLayout(buttons);
 
     edit_ = new QLineEdit(defaultText);
-    edit_->setObjectName(QStringLiteral("txtInput"));
+    edit_->setObjectName(QStringLiteral("answerEdit"));
     edit_->selectAll();
 
     auto* main = new QVBoxLayout(this);

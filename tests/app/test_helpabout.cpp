@@ -187,7 +187,7 @@ void TestHelpAbout::aboutFromTheHelpMenu()
     QVERIFY(f.w->isEnabled());
     QVERIFY(!QApplication::activeModalWidget());
 
-    const auto* platformLine = about->findChild<QLabel*>(QStringLiteral("lblPlatform"));
+    const auto* platformLine = about->findChild<QLabel*>(QStringLiteral("platformLine"));
     QVERIFY(platformLine);
     if (QSysInfo::kernelType() != QLatin1String("winnt"))
         QVERIFY2(!platformLine->text().contains(QLatin1String("Windows")), qPrintable(platformLine->text()));

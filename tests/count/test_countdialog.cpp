@@ -133,7 +133,7 @@ void TestCountDialog::commandsSetTheDialogUp()
     start(f);
     f.w->rosterWindow.setAnchorDate(QDate(1999, 6, 10));
     (add ? f.w->addCellsAction : f.w->countCellsAction)->trigger();
-    CountDialog* d = topLevel<CountDialog>(QStringLiteral("CountDialog"));
+    CountDialog* d = topLevel<CountDialog>(QStringLiteral("countDialog"));
     QVERIFY(d);
     QVERIFY(!d->isModal());
     QCOMPARE(d->windowTitle(), title);
@@ -304,7 +304,7 @@ void TestCountDialog::results()
     if (allRows)
         d->rowOption[1]->click();
     QTest::mouseClick(d->ProceedButton, Qt::LeftButton);
-    QTRY_VERIFY(topLevel<CountResultWindow>(QStringLiteral("CountResultWindow")));
+    QTRY_VERIFY(topLevel<CountResultWindow>(QStringLiteral("countResultWindow")));
     CountResultWindow* r = resultOf(f);
     QVERIFY(!dialogOf(f) || !dialogOf(f)->isVisible());
     QVERIFY(f.fake->boxes.isEmpty());
@@ -550,7 +550,7 @@ void TestCountDialog::resultWindowClosesFromTheKeyboard_data()
     QTest::newRow("Escape") << int(Qt::Key_Escape) << "OKbutton";
     QTest::newRow("Enter presses OK") << int(Qt::Key_Return) << "OKbutton";
     QTest::newRow("keypad Enter") << int(Qt::Key_Enter) << "OKbutton";
-    QTest::newRow("Escape on Help") << int(Qt::Key_Escape) << "HelpButton";
+    QTest::newRow("Escape on Help") << int(Qt::Key_Escape) << "helpButton";
 }
 
 void TestCountDialog::resultWindowClosesFromTheKeyboard()

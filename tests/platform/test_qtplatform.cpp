@@ -343,7 +343,7 @@ void TestQtPlatform::msgBoxShowsStyle()
     MsgBoxDialog box(QStringLiteral("Do you wish to Delete this CELL's Contents ?\r\rSecond"),
                      {Icon::Question, Buttons::YesNo, Button::No}, QString(), HelpTopic::None);
     QCOMPARE(box.windowTitle(), QStringLiteral("Quartivo"));
-    QCOMPARE(box.findChild<QLabel*>(QStringLiteral("lblText"))->text(),
+    QCOMPARE(box.findChild<QLabel*>(QStringLiteral("messageText"))->text(),
              QStringLiteral("Do you wish to Delete this CELL's Contents ?\n\nSecond"));
     QVERIFY(box.button(Button::Yes));
     QVERIFY(box.button(Button::No));
@@ -504,7 +504,7 @@ void TestQtPlatform::inputBoxAnswers()
                            QStringLiteral("Jump to Date..."), QStringLiteral("25-12-2026"), HelpTopic::JumpDate);
         QCOMPARE(box.edit()->text(), QStringLiteral("25-12-2026"));
         QCOMPARE(box.edit()->selectedText(), QStringLiteral("25-12-2026"));
-        QCOMPARE(box.findChild<QLabel*>(QStringLiteral("lblPrompt"))->text(),
+        QCOMPARE(box.findChild<QLabel*>(QStringLiteral("promptText"))->text(),
                  QStringLiteral("TO JUMP TO A NEW DATE...\n\nEnter a valid date"));
         QVERIFY(box.helpButton());
         box.show();
@@ -513,7 +513,7 @@ void TestQtPlatform::inputBoxAnswers()
         QCOMPARE(HelpWindowInstance()->topic(), HelpTopic::JumpDate);
 
         QTest::keyClicks(box.edit(), QStringLiteral("1-1-2098"));   // replaces the selected proposal
-        box.findChild<QPushButton*>(QStringLiteral("btnOK"))->click();
+        box.findChild<QPushButton*>(QStringLiteral("okButton"))->click();
         QCOMPARE(box.answer(), QStringLiteral("1-1-2098"));
     }
     {
@@ -521,7 +521,7 @@ void TestQtPlatform::inputBoxAnswers()
         QVERIFY(!box.helpButton());
         QCOMPARE(box.windowTitle(), QStringLiteral("Quartivo"));
         box.show();
-        box.findChild<QPushButton*>(QStringLiteral("btnCancel"))->click();
+        box.findChild<QPushButton*>(QStringLiteral("cancelButton"))->click();
         QCOMPARE(box.answer(), QString());
     }
 }
@@ -582,7 +582,7 @@ void TestQtPlatform::fileDialogWantsAnExistingFolder()
         QTimer::singleShot(0, this, [&] {
             MsgBoxDialog* box = visibleTop<MsgBoxDialog>();
             QVERIFY(box);
-            warning = box->findChild<QLabel*>(QStringLiteral("lblText"))->text();
+            warning = box->findChild<QLabel*>(QStringLiteral("messageText"))->text();
             box->button(Button::Ok)->click();
             QTimer::singleShot(0, this, [&] {
                 QFileDialog* again = visibleTop<QFileDialog>();
@@ -685,8 +685,8 @@ void TestQtPlatform::helpContentsAndBack()
 {
     ShowHelpWindow(HelpTopic::Count);
     HelpWindow* w = HelpWindowInstance();
-    auto* contents = w->findChild<QPushButton*>(QStringLiteral("btnContents"));
-    auto* back = w->findChild<QPushButton*>(QStringLiteral("btnBack"));
+    auto* contents = w->findChild<QPushButton*>(QStringLiteral("contentsButton"));
+    auto* back = w->findChild<QPushButton*>(QStringLiteral("backButton"));
     QVERIFY(contents && back);
     QVERIFY(!back->isEnabled());
 
