@@ -52,8 +52,7 @@ protected:
 
 private:
     int px(int twips) const;   // across and down alike, as Twips.h converts
-    QLabel* addLabel(QWidget* parent, const char* name, const QString& text, double points, bool bold,
-                     int x, int y);
+    QLabel* addLabel(const char* name, const QString& text, double points, bool bold);
 
     QFrame* frame_ = nullptr;
     QProgressBar* progress_ = nullptr;
