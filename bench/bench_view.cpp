@@ -246,7 +246,7 @@ int main(int argc, char** argv)
     const int markDay = ColumnDay(w.rosterWindow.firstDay(), 3, w.rosterWindow.narrow());
     for (int i = 0; i < std::max(3, runs / 3); ++i) {
         g->setBookmark(QStringLiteral("0"));
-        fake->msgAnswers.enqueue(IdYes);
+        fake->setNextAnswer(Button::Yes);
         insert.push_back(timeMs([&] { w.rowCommands->InsertRow(); }));
         pause(w.m);
         insertUndo.push_back(timeMs([&] { w.history->Undo(); }));

@@ -16,7 +16,7 @@ namespace qv {
 BackupChooser::BackupChooser(const QString& rosterPath, const QList<RosterBackup>& backups, QWidget* parent)
     : QDialog(parent)
 {
-    setObjectName(QStringLiteral("BackupChooser"));
+    setObjectName(QStringLiteral("backupChooser"));
     setWindowTitle(QStringLiteral("Restore from Backup..."));
     auto* layout = new QVBoxLayout(this);
     auto* intro = new QLabel(QStringLiteral("Backups of %1. The one you choose is opened as a NEW roster, "

@@ -297,7 +297,7 @@ void CodesDialog::accept()
     if (problem.isEmpty())
         meant = meanings(&problem);
     if (!problem.isEmpty()) {
-        platform().msgBox(problem, MbExclamation, QStringLiteral("Codes"));
+        platform().msgBox(problem, Icon::Exclamation, QStringLiteral("Codes"));
         return;
     }
     if (save && !save(list, meant, staffing()))

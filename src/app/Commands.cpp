@@ -53,7 +53,7 @@
 #include "view/core/RosterGridModel.h"
 #include "view/Navigation.h"
 #include "view/ViewLayout.h"
-#include "platform/HelpContexts.h"
+#include "platform/core/Platform.h"
 
 namespace qv {
 
@@ -284,7 +284,7 @@ void MainWindow::wireCommands()
     // F1 opens help at the window's context, wherever the focus is.
     auto* f1 = new QShortcut(QKeySequence(Qt::Key_F1), this);
     f1->setContext(Qt::WindowShortcut);
-    connect(f1, &QShortcut::activated, this, [this] { platform().showHelp(helpContext); });
+    connect(f1, &QShortcut::activated, this, [this] { platform().showHelp(helpTopic); });
 
     connect(dayScroll, &QScrollBar::valueChanged, this, [this] { navigation->ScrollChange(); });
 }
@@ -377,8 +377,8 @@ void MainWindow::RunBlockFill() { blockCommands->PlainFill(); }
 
 void MainWindow::HelpContents()
 {
-    helpContext = qv::HelpContents;
-    platform().showHelp(qv::HelpContents);
+    helpTopic = HelpTopic::Contents;
+    platform().showHelp(HelpTopic::Contents);
 }
 
 void MainWindow::About() { SplashWindow::ShowAbout(this); }
@@ -443,7 +443,7 @@ void MainWindow::OpenFill(bool fromBlock)
     const rules::RulesModel& model = *read;
     if (ShiftCodes(model).isEmpty()) {
         platform().msgBox(QStringLiteral("No code is a shift yet: give codes the kind Shift in Tools > Codes... first."),
-                          MbExclamation, QStringLiteral("Fill Roster"));
+                          Icon::Exclamation, QStringLiteral("Fill Roster"));
         return;
     }
     FillRosterDialog::Proposal p;
@@ -484,7 +484,7 @@ void MainWindow::OpenWish()
     const int col = rosterWindow.currentColumn();
     if (!row || *row >= doc->rowCount() || doc->name(*row).isEmpty() || !rosterWindow.isDayColumn(col)) {
         platform().msgBox(QStringLiteral("First go to a day in the row of a person with a name, then choose Wish..."),
-                          MbInformation, QStringLiteral("Wish"));
+                          Icon::Information, QStringLiteral("Wish"));
         return;
     }
     const std::optional<rules::RulesModel> read = ReadRulesOrSay(*m.RosterDb);
@@ -494,7 +494,7 @@ void MainWindow::OpenWish()
     const QStringList codes = ShiftCodes(model);
     if (codes.isEmpty()) {
         platform().msgBox(QStringLiteral("No code is a shift yet: give codes the kind Shift in Tools > Codes... first."),
-                          MbExclamation, QStringLiteral("Wish"));
+                          Icon::Exclamation, QStringLiteral("Wish"));
         return;
     }
     const QString person = doc->name(*row);

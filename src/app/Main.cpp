@@ -27,9 +27,8 @@ int Main(int argc, char** argv, const WindowStart& start)
         QFile cfg(m.AppPath + QStringLiteral("QUAR.CFG"));
         QString fields[4];
         if (cfg.open(QIODevice::ReadOnly) && ParseConfigFields(cfg.readAll(), fields)) {
-            m.CfgField2 = fields[1];
-            m.CfgField3 = fields[2];
-            m.CfgField4 = fields[3];
+            for (size_t k = 0; k < m.CfgKeptFields.size(); ++k)
+                m.CfgKeptFields[k] = fields[k + 1];
         }
         cfg.close();
         m.RosterPath = start.roster;

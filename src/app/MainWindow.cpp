@@ -57,7 +57,7 @@ MainWindow::MainWindow(Session& module, QWidget* parent) : QMainWindow(parent), 
         }
         return true;
     };
-    setObjectName(QStringLiteral("MainWindow"));
+    setObjectName(QStringLiteral("mainWindow"));
     setWindowTitle(appTitle());
     QApplication::setWindowIcon(ApplicationIcon());
     buildWidgets();
@@ -298,15 +298,15 @@ void MainWindow::buildToolbar()
     toolbarFrame = new QFrame(central);
     toolbarFrame->setObjectName(QStringLiteral("toolbarFrame"));
     toolbarFrame->setFrameShape(QFrame::StyledPanel);
-    NewButton = toolButton(toolbarFrame, "NewButton", QStringLiteral("new"), QStringLiteral("New Roster"));
-    OpenButton = toolButton(toolbarFrame, "OpenButton", QStringLiteral("open"), QStringLiteral("Open a Roster"));
-    SaveButton = toolButton(toolbarFrame, "SaveButton", QStringLiteral("save"), QStringLiteral("Save "));
-    CopyButton = toolButton(toolbarFrame, "CopyButton", QStringLiteral("copy"), QStringLiteral("Copy a Cell"));
-    PasteButton = toolButton(toolbarFrame, "PasteButton", QStringLiteral("paste"), QStringLiteral("Paste a Cell"));
-    PrintButton = toolButton(toolbarFrame, "PrintButton", QStringLiteral("print"), QStringLiteral("Print a Roster"));
+    NewButton = toolButton(toolbarFrame, "newButton", QStringLiteral("new"), QStringLiteral("New Roster"));
+    OpenButton = toolButton(toolbarFrame, "openButton", QStringLiteral("open"), QStringLiteral("Open a Roster"));
+    SaveButton = toolButton(toolbarFrame, "saveButton", QStringLiteral("save"), QStringLiteral("Save "));
+    CopyButton = toolButton(toolbarFrame, "copyButton", QStringLiteral("copy"), QStringLiteral("Copy a Cell"));
+    PasteButton = toolButton(toolbarFrame, "pasteButton", QStringLiteral("paste"), QStringLiteral("Paste a Cell"));
+    PrintButton = toolButton(toolbarFrame, "printButton", QStringLiteral("print"), QStringLiteral("Print a Roster"));
     day5Button = toolButton(toolbarFrame, "day5Button", QStringLiteral("day5"), QStringLiteral("5 or 7 Day Week"));
     day7Button = toolButton(toolbarFrame, "day7Button", QStringLiteral("day7"), QStringLiteral("5 or 7 Day Week"));
-    HelpButton = toolButton(toolbarFrame, "HelpButton", QStringLiteral("help"), QStringLiteral("Help"));
+    HelpButton = toolButton(toolbarFrame, "helpButton", QStringLiteral("help"), QStringLiteral("Help"));
 
     // Twips: buttons 420 wide; a gap after Save and after Paste; 5/7 share one spot.
     const int w = 420, gap = 150;

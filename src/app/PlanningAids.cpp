@@ -316,7 +316,7 @@ void PlanningAids::RepeatPattern()
     if (cells.empty()) {
         platform().msgBox(QStringLiteral("First choose the pattern: drag the mouse over its days in one row, "
                                          "then choose Repeat Pattern."),
-                          MbInformation, QStringLiteral("Repeat Pattern"));
+                          Icon::Information, QStringLiteral("Repeat Pattern"));
         return;
     }
     w.CommitOpenEdit();
@@ -398,7 +398,7 @@ void PlanningAids::Find(bool backwards)
         }
         hit = qv::FindNext(*w.doc->snapshot(), again);
         if (!hit) {
-            platform().msgBox(QStringLiteral("Nothing was found."), MbInformation, QStringLiteral("Find"));
+            platform().msgBox(QStringLiteral("Nothing was found."), Icon::Information, QStringLiteral("Find"));
             return;
         }
         findBox->setNote(backwards ? QStringLiteral("Search started again from the bottom")

@@ -144,7 +144,7 @@ void RosterBackups::RestoreFromBackup()
         platform().msgBox(QStringLiteral("There are no backups of ") + m.RosterPath +
                               QStringLiteral(" yet.\rA backup is made each day the roster is opened, in the folder ") +
                               BackupFolder(m.RosterPath) + QStringLiteral("."),
-                          MbInformation);
+                          Icon::Information);
         return;
     }
     BackupChooser chooser(m.RosterPath, backups, &w);
@@ -166,7 +166,7 @@ void RosterBackups::RestoreFromBackup()
         (target.exists() && target.canonicalFilePath() == open.canonicalFilePath())) {
         platform().msgBox(QStringLiteral("ERROR: A backup is never restored over the open roster.\r"
                                          "Choose a new name for the restored roster."),
-                          MbStop);
+                          Icon::Stop);
         return;
     }
     platform().setPointer(Pointer::Hourglass);
@@ -176,7 +176,7 @@ void RosterBackups::RestoreFromBackup()
     if (!copied) {
         platform().msgBox(QStringLiteral("ERROR: The backup could not be copied to ") + chosen +
                               QStringLiteral("\r") + error,
-                          MbStop);
+                          Icon::Stop);
         return;
     }
     w.files->OpenNamed(chosen);

@@ -46,7 +46,7 @@ bool RosterFiles::ReopenRoster()
         return true;
     }
     platform().msgBox(QStringLiteral("ERROR: The roster ") + m.RosterPath + QStringLiteral(" could not be opened again.\r") + error,
-                      MbStop);
+                      Icon::Stop);
     return false;
 }
 
@@ -144,7 +144,7 @@ void RosterFiles::SaveRosterAs()
     } else {
         platform().msgBox(QStringLiteral("ERROR: The roster could not be copied to ") + chosen + QStringLiteral("\r") +
                               error + QStringLiteral("\rThe roster ") + source + QStringLiteral(" stays open."),
-                          MbStop);
+                          Icon::Stop);
         RestoreRoster(source);
     }
     platform().setPointer(Pointer::Normal);

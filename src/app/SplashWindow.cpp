@@ -1,6 +1,8 @@
 #include "app/SplashWindow.h"
 
 #include <QFrame>
+#include <QGridLayout>
+#include <QBoxLayout>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
@@ -23,8 +25,8 @@ namespace {
 QPointer<SplashWindow> current;
 
 // Controls whose click closes the window; a click on any other control does nothing.
-constexpr const char* kClosers[] = {"frame", "imgLogo", "lblPlatform", "lblVersion", "lblCompanyProduct",
-                                    "lblCopyright", "lblWarning"};
+constexpr const char* kClosers[] = {"frame", "picture", "platformLine", "versionLine", "projectLine",
+                                    "copyrightLine", "licenceNotice"};
 
 bool isCloser(const QObject* o)
 {
@@ -34,15 +36,16 @@ bool isCloser(const QObject* o)
     return false;
 }
 
-QWidget* makeLine(QWidget* parent, const char* name, const QColor& colour, int x, int y, int width)
+// A rule one pixel high across the frame.
+QWidget* makeRule(const char* name, const QColor& colour)
 {
-    auto* line = new QWidget(parent);
+    auto* line = new QWidget;
     line->setObjectName(QString::fromLatin1(name));
     line->setAutoFillBackground(true);
     QPalette pal = line->palette();
     pal.setColor(QPalette::Window, colour);
     line->setPalette(pal);
-    line->setGeometry(x, y, width, 1);
+    line->setFixedHeight(1);
     // A click on a rule lands on what lies beneath it.
     line->setAttribute(Qt::WA_TransparentForMouseEvents);
     return line;
@@ -76,7 +79,7 @@ QString SplashPlatformLine(const QString& os, const QString& qpa)
 
 SplashWindow::SplashWindow(QWidget* parent) : QDialog(parent, Qt::Tool | Qt::FramelessWindowHint)
 {
-    setObjectName(QStringLiteral("frmSplash"));
+    setObjectName(QStringLiteral("splashWindow"));
     setWindowTitle(appTitle());
     setModal(false);
     setFocusPolicy(Qt::StrongFocus);
@@ -86,79 +89,118 @@ SplashWindow::SplashWindow(QWidget* parent) : QDialog(parent, Qt::Tool | Qt::Fra
     const QColor highlight = pal.color(QPalette::Highlight);
     const QColor highlightText = pal.color(QPalette::HighlightedText);
 
-    frame_ = new QFrame(this);
+    frame_ = new QFrame;
     frame_->setObjectName(QStringLiteral("frame"));
     frame_->setFrameStyle(QFrame::Box | QFrame::Sunken);
-    frame_->setGeometry(px(144), px(48), px(6660), px(3744));
+    frame_->setFixedSize(px(6660), px(3744));
     frame_->installEventFilter(this);
+    auto* window = new QVBoxLayout(this);
+    window->setContentsMargins(px(144), px(48), 0, 0);
+    window->addWidget(frame_, 0, Qt::AlignLeft | Qt::AlignTop);
 
+    // The picture fills the frame, border and all: the border shows only above the picture.
+    // It is wider than the frame, its sides cut off alike, and starts a little below the top.
+    const int pictureTop = px(108);
     auto* logo = new QLabel(frame_);
-    logo->setObjectName(QStringLiteral("imgLogo"));
-    logo->setScaledContents(true);
-    logo->setPixmap(QPixmap::fromImage(DrawSplashPicture()));
-    logo->setGeometry(px(-300), px(108), px(7260), px(3804));
+    logo->setObjectName(QStringLiteral("picture"));
+    logo->setGeometry(frame_->rect());
+    const QImage picture = DrawSplashPicture().scaled(px(7260), px(3804), Qt::IgnoreAspectRatio,
+                                                      Qt::SmoothTransformation);
+    logo->setPixmap(QPixmap::fromImage(
+        picture.copy((picture.width() - frame_->width()) / 2, 0, frame_->width(), frame_->height() - pictureTop)));
+    logo->setContentsMargins(0, pictureTop, 0, 0);
+    logo->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     logo->installEventFilter(this);
 
-    QLabel* product = addLabel(frame_, "lblProductName", appTitle(), 32.4, true, 2640, 624);
+    QLabel* product = addLabel("productName", appTitle(), 32.4, true);
     QPalette productPal = product->palette();
     productPal.setColor(QPalette::WindowText, highlight);
     product->setPalette(productPal);
 
-    QLabel* platformLabel = addLabel(frame_, "lblPlatform", PlatformText(), 9, true, 252, 1812);
+    QLabel* platformLabel = addLabel("platformLine", PlatformText(), 9, true);
     platformLabel->setToolTip(QSysInfo::prettyProductName());
-    addLabel(frame_, "lblVersion", VersionText(), 7.8, true, 252, 2016);
-    QLabel* notice = addLabel(frame_, "lblCopyright", tr("\u00A9 2026 Quartivo developers"), 7.8, true, 252, 2196);
+    QLabel* version = addLabel("versionLine", VersionText(), 7.8, true);
+    QLabel* notice = addLabel("copyrightLine", tr("\u00A9 2026 Quartivo developers"), 7.8, true);
     notice->setFixedSize(px(3840), px(204));
-    addLabel(frame_, "lblCompanyProduct", tr("The Quartivo Project"), 7.8, true, 252, 2388);
+    QLabel* project = addLabel("projectLine", tr("The Quartivo Project"), 7.8, true);
     // Under the rules, left of the progress bar.
-    QLabel* licence = addLabel(frame_, "lblWarning", LicenceText(), 7.8, true, 252, 2952);
+    QLabel* licence = addLabel("licenceNotice", LicenceText(), 7.8, true);
     licence->setWordWrap(true);
     licence->setFixedSize(px(3840), licence->heightForWidth(px(3840)));
 
-    QLabel* revise = addLabel(frame_, "lblRevise", RevisionText(), 7.8, false, 5760, 2640);
+    QLabel* revise = addLabel("revisionLine", RevisionText(), 7.8, false);
     revise->setFixedSize(px(732), px(252));
     revise->setAlignment(Qt::AlignRight | Qt::AlignTop);
     QPalette revisePal = revise->palette();
     revisePal.setColor(QPalette::WindowText, QColor(0, 0, 128));
     revise->setPalette(revisePal);
 
-    for (QLabel* l : {platformLabel, notice, licence, findChild<QLabel*>(QStringLiteral("lblVersion")),
-                      findChild<QLabel*>(QStringLiteral("lblCompanyProduct"))}) {
+    for (QLabel* l : {platformLabel, version, notice, project, licence}) {
         QPalette p = l->palette();
         p.setColor(QPalette::WindowText, highlightText);
         l->setPalette(p);
     }
 
-    makeLine(frame_, "Line1", pal.color(QPalette::WindowText), 0, px(2820), frame_->width());
-    makeLine(frame_, "Line3", highlightText, 0, px(2832), frame_->width());
-
-    progress_ = new QProgressBar(frame_);
-    progress_->setObjectName(QStringLiteral("ProgressBar1"));
-    progress_->setGeometry(px(4200), px(3456), px(2352), px(204));
+    progress_ = new QProgressBar;
+    progress_->setObjectName(QStringLiteral("progress"));
+    progress_->setFixedSize(px(2352), px(204));
     progress_->setTextVisible(false);
     progress_->installEventFilter(this);
     progress_->hide();
 
-    QWidget* line2 = makeLine(this, "Line2", highlightText, px(156), px(2892), px(6792) - px(156));
-    line2->raise();
+    const int indent = px(252);
+    // The texts lie over the picture; a click between them lands on it.
+    auto* column = new QVBoxLayout(logo);
+    column->setContentsMargins(0, px(624) - pictureTop, 0, px(84));
+    column->setSpacing(0);
+
+    auto* productRow = new QHBoxLayout;
+    productRow->addSpacing(px(2640));
+    productRow->addWidget(product);
+    productRow->addStretch(1);
+    column->addLayout(productRow);
+    column->addStretch(1);
+
+    auto* details = new QVBoxLayout;
+    details->setContentsMargins(indent, 0, 0, 0);
+    details->setSpacing(0);
+    for (QLabel* l : {platformLabel, version, notice, project})
+        details->addWidget(l, 0, Qt::AlignLeft);
+    column->addLayout(details);
+
+    auto* reviseRow = new QHBoxLayout;
+    reviseRow->setContentsMargins(0, 0, px(168), 0);
+    reviseRow->addStretch(1);
+    reviseRow->addWidget(revise);
+    column->addLayout(reviseRow);
+
+    column->addWidget(makeRule("darkRule", pal.color(QPalette::WindowText)));
+    column->addWidget(makeRule("lightRule", highlightText));
+    column->addWidget(makeRule("lowerRule", highlightText));
+    column->addSpacing(px(90));
+
+    auto* bottomRow = new QHBoxLayout;
+    bottomRow->setContentsMargins(indent, 0, px(108), 0);
+    bottomRow->addWidget(licence, 0, Qt::AlignTop);
+    bottomRow->addStretch(1);
+    bottomRow->addWidget(progress_, 0, Qt::AlignBottom);
+    bottomRow->addStrut(px(708));   // the licence's top to the bar's bottom
+    column->addLayout(bottomRow);
 }
 
 SplashWindow::~SplashWindow() = default;
 
 int SplashWindow::px(int twips) const { return toPixels(twips, this); }
 
-QLabel* SplashWindow::addLabel(QWidget* parent, const char* name, const QString& text, double points, bool bold,
-                            int x, int y)
+QLabel* SplashWindow::addLabel(const char* name, const QString& text, double points, bool bold)
 {
-    auto* label = new QLabel(text, parent);
+    auto* label = new QLabel(text);
     label->setObjectName(QString::fromLatin1(name));
     label->setTextFormat(Qt::PlainText);
     QFont f(QStringLiteral("Arial"));
     f.setPointSizeF(points);
     f.setBold(bold);
     label->setFont(f);
-    label->move(px(x), px(y));
-    label->adjustSize();
     label->installEventFilter(this);
     return label;
 }

@@ -1,5 +1,5 @@
 #pragma once
-// frmSplash: the window shown while a roster loads, and the About box. Not modal; a click on
+// The splash window: shown while a roster loads, and the About box. Not modal; a click on
 // most of it, or any key, closes it.
 
 #include <QDialog>
@@ -52,8 +52,7 @@ protected:
 
 private:
     int px(int twips) const;   // across and down alike, as Twips.h converts
-    QLabel* addLabel(QWidget* parent, const char* name, const QString& text, double points, bool bold,
-                     int x, int y);
+    QLabel* addLabel(const char* name, const QString& text, double points, bool bold);
 
     QFrame* frame_ = nullptr;
     QProgressBar* progress_ = nullptr;

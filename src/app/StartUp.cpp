@@ -18,7 +18,7 @@
 #include "view/WindowMeasures.h"
 #include "view/core/NavigationMath.h"
 #include "view/core/WindowModel.h"
-#include "platform/HelpContexts.h"
+#include "platform/core/Platform.h"
 
 namespace qv {
 
@@ -118,9 +118,9 @@ void LoadStep(MainWindow& w)
     else
         platform().msgBox(QStringLiteral("ERROR: The roster ") + m.RosterPath +
                               QStringLiteral(" could not be read.\r") + error,
-                          MbStop);
+                          Icon::Stop);
 
-    w.helpContext = HelpContents;
+    w.helpTopic = HelpTopic::Contents;
 
     if (MeasureFitColumns(w)) {
         w.rosterWindow.setNarrow(true);

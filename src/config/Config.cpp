@@ -5,12 +5,15 @@
 #include <QMetaType>
 #include <QSaveFile>
 
+#include <array>
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "store/RecordTable.h"
+#include "store/SettingsRecord.h"
 
 #include "store/RosterFile.h"
 
@@ -122,15 +125,27 @@ bool fontSize(const QVariant& v, double* out)
     return true;
 }
 
+enum class FontProperty { Name, Size, Bold, Italic };
+
 // One font property assignment; false when the value cannot be applied.
-bool assignFontField(FontSpec& font, int property, const QVariant& v)
+bool assignFontField(FontSpec& font, FontProperty property, const QVariant& v)
 {
     switch (property) {
-    case 0: return fontName(v, &font.name);
-    case 1: return fontSize(v, &font.size);
-    case 2: return toBoolean(v, &font.bold);
-    default: return toBoolean(v, &font.italic);
+    case FontProperty::Name: return fontName(v, &font.name);
+    case FontProperty::Size: return fontSize(v, &font.size);
+    case FontProperty::Bold: return toBoolean(v, &font.bold);
+    case FontProperty::Italic: break;
     }
+    return toBoolean(v, &font.italic);
+}
+
+// A stored font's properties in the order they are applied.
+std::array<std::pair<FontProperty, QVariant>, 4> propertiesOf(const StoredFont& f)
+{
+    return {{{FontProperty::Name, f.name},
+             {FontProperty::Size, f.size},
+             {FontProperty::Bold, f.bold},
+             {FontProperty::Italic, f.italic}}};
 }
 
 bool readConfigFile(const QString& path, QString fields[4], bool* opened)
@@ -145,9 +160,8 @@ bool readConfigFile(const QString& path, QString fields[4], bool* opened)
 void takeFields(Session& m, const QString fields[4])
 {
     m.RosterPath = fields[0];
-    m.CfgField2 = fields[1];
-    m.CfgField3 = fields[2];
-    m.CfgField4 = fields[3];
+    for (size_t k = 0; k < m.CfgKeptFields.size(); ++k)
+        m.CfgKeptFields[k] = fields[k + 1];
 }
 
 QByteArray quoted(const QString& s) { return '"' + s.toUtf8() + '"'; }
@@ -192,7 +206,7 @@ QString copyTemplate(const QString& dir, Session& m, const RosterFileProblem& pr
             const QString reason = plainReason(problem);
             if (!reason.isEmpty())
                 text += u'\n' + reason;
-            platform().msgBox(text, MbOk, QString());
+            platform().msgBox(text);
         }
         *gaveUp = false;
         return target;
@@ -210,7 +224,7 @@ void applyWeekLength(Session& m, StartupSettings& out, const QVariant& v)
     out.day7ButtonInFront = five;
 }
 
-void applyRosterFont(StartupSettings& out, const QVariant rec[12])
+void applyRosterFont(StartupSettings& out, const StoredFont& stored)
 {
     out.grid1Font = kGridFallback;
     out.grid2Font = kGridFallback;
@@ -221,8 +235,8 @@ void applyRosterFont(StartupSettings& out, const QVariant rec[12])
     for (FontSpec& f : out.monthFonts)
         targets.push_back(&f);
     for (FontSpec* target : targets) {
-        for (int p = 0; p < 4; ++p) {
-            if (!assignFontField(*target, p, rec[4 + p])) {
+        for (const auto& [property, value] : propertiesOf(stored)) {
+            if (!assignFontField(*target, property, value)) {
                 out.grid1Font = kGridFallback;
                 out.grid2Font = kGridFallback;
             }
@@ -230,11 +244,11 @@ void applyRosterFont(StartupSettings& out, const QVariant rec[12])
     }
 }
 
-void applyTitleFont(StartupSettings& out, const QVariant rec[12])
+void applyTitleFont(StartupSettings& out, const StoredFont& stored)
 {
     out.titleFont = kTitleFallback;
-    for (int p = 0; p < 4; ++p) {
-        if (!assignFontField(out.titleFont, p, rec[8 + p]))
+    for (const auto& [property, value] : propertiesOf(stored)) {
+        if (!assignFontField(out.titleFont, property, value))
             out.titleFont = kTitleFallback;
     }
 }
@@ -265,7 +279,7 @@ void reportSettingsNotSaved(const Session& m, const QString& detail)
 {
     platform().msgBox(QStringLiteral("ERROR: The Settings of the Roster ") + m.RosterPath
                           + QStringLiteral(" could not be saved.") + kCR + kCR + detail,
-                      MbStop, QString());
+                      Icon::Stop);
 }
 
 } // namespace
@@ -325,8 +339,10 @@ bool ParseConfigFields(const QByteArray& text, QString fields[4])
 
 bool WriteConfig(const Session& m)
 {
-    const QByteArray line = quoted(m.RosterPath) + ',' + quoted(m.CfgField2) + ',' + quoted(m.CfgField3)
-                            + ',' + quoted(m.CfgField4) + "\r\n";
+    QByteArray line = quoted(m.RosterPath);
+    for (const QString& kept : m.CfgKeptFields)
+        line += ',' + quoted(kept);
+    line += "\r\n";
     const QString path = m.AppPath + kCfgName;
     QSaveFile f(path);
     if (f.open(QIODevice::WriteOnly)) {
@@ -341,7 +357,7 @@ bool WriteConfig(const Session& m)
     }
     platform().msgBox(QStringLiteral("ERROR: The File QUAR.CFG could not be written to ") + m.AppPath
                           + QStringLiteral(".") + kCR + kCR + f.errorString(),
-                      MbStop, QString());
+                      Icon::Stop);
     return false;
 }
 
@@ -352,28 +368,26 @@ ConfigOutcome ReadConfig(Session& m, StartupSettings& out)
     m.RosterPath.clear();
 
     const QString cfgPath = m.AppPath + kCfgName;
-    QString fields[4] = {m.RosterPath, m.CfgField2, m.CfgField3, m.CfgField4};
+    QString fields[4] = {m.RosterPath, m.CfgKeptFields[0], m.CfgKeptFields[1], m.CfgKeptFields[2]};
     bool opened = false;
     const bool read = readConfigFile(cfgPath, fields, &opened);
     if (!opened) {
         platform().msgBox(QStringLiteral("ERROR: The File QUAR.CFG could not be located. Please ensure the 3 "
                                          "files - QUARTIVO.EXE,QUAR.CFG and QUAR.INI are all located in the "
-                                         "current directory."),
-                          MbOk, QString());
+                                         "current directory."));
         return ConfigOutcome::EndProgram;
     }
     // The fields read before a failure stay, as sequential input leaves them.
     takeFields(m, fields);
     if (!read) {
         platform().msgBox(QStringLiteral("ERROR: The File QUAR.CFG could not be read. It will be Re-created "
-                                         "and set to display a Default Roster."),
-                          MbOk, QString());
+                                         "and set to display a Default Roster."));
         m.RosterPath.clear();
         // When the rewrite failed (already reported) the empty path in memory still
         // leads to the default roster; reading again must not loop.
         if (WriteConfig(m)) {
             bool reopened = false;
-            QString again[4] = {m.RosterPath, m.CfgField2, m.CfgField3, m.CfgField4};
+            QString again[4] = {m.RosterPath, m.CfgKeptFields[0], m.CfgKeptFields[1], m.CfgKeptFields[2]};
             if (readConfigFile(cfgPath, again, &reopened))
                 takeFields(m, again);
         }
@@ -384,8 +398,7 @@ ConfigOutcome ReadConfig(Session& m, StartupSettings& out)
         if (!ini.open(QIODevice::ReadOnly)) {
             platform().msgBox(QStringLiteral("ERROR: The File QUAR.INI could not be located. Please ensure the 3 "
                                              "files - QUARTIVO.EXE,QUAR.CFG and QUAR.INI are all located in the "
-                                             "current directory."),
-                              MbOk, QString());
+                                             "current directory."));
             return ConfigOutcome::EndProgram;
         }
     }
@@ -402,7 +415,7 @@ ConfigOutcome ReadConfig(Session& m, StartupSettings& out)
                                   + QStringLiteral(": Roster0.MDB to Roster%1.MDB could not be copied from "
                                                    "QUAR.INI.")
                                         .arg(kMaxReplacementRosters - 1),
-                              MbStop, QString());
+                              Icon::Stop);
             return ConfigOutcome::EndProgram;
         }
         m.RosterPath = target;
@@ -411,49 +424,51 @@ ConfigOutcome ReadConfig(Session& m, StartupSettings& out)
         if (!openRoster(m.RosterPath, db, settings, &error)) {
             platform().msgBox(QStringLiteral("ERROR: The NEW ROSTER ") + target
                                   + QStringLiteral(" could not be opened.") + kCR + kCR + error,
-                              MbStop, QString());
+                              Icon::Stop);
             return ConfigOutcome::EndProgram;
         }
     }
 
     m.FormCaption = QStringLiteral("QUARTIVO - ") + m.RosterPath.toLower();
 
-    QVariant rec[12];
+    SettingsRecord stored;
     std::vector<QVariant> first = settings->recordAt(0);
     if (first.empty()) {
         const QString defaultTitle = NewRosterTitle();
-        const bool stored = settings->insert({{0, 5}, {1, defaultTitle}, {2, 286}});
-        if (stored)
+        const bool added = settings->insert(SettingsFields({{SettingsField::WeekLength, 5},
+                                                            {SettingsField::RosterTitle, defaultTitle},
+                                                            {SettingsField::DayWidth, 286}}));
+        if (added)
             first = settings->recordAt(0);
         if (first.empty()) {
             // A roster that refuses the record (read-only) is still shown, with the same defaults.
             platform().msgBox(QStringLiteral("ERROR: The Settings of the Roster ") + m.RosterPath
                                   + QStringLiteral(" could not be stored.") + kCR + kCR + settings->lastError(),
-                              MbStop, QString());
-            rec[0] = 5;
-            rec[1] = defaultTitle;
-            rec[2] = 286;
+                              Icon::Stop);
+            stored.weekLength = 5;
+            stored.rosterTitle = defaultTitle;
+            stored.dayWidth = 286;
         }
     }
-    for (size_t p = 0; p < std::min<size_t>(first.size(), 12); ++p)
-        rec[p] = first[p];
+    if (!first.empty())
+        stored = SettingsRecord::FromFields(first);
 
-    applyWeekLength(m, out, rec[0]);
+    applyWeekLength(m, out, stored.weekLength);
 
-    m.RosterTitle = isNoValue(rec[1]) ? QString() : rec[1].toString();
+    m.RosterTitle = isNoValue(stored.rosterTitle) ? QString() : stored.rosterTitle.toString();
     // A width the window cannot show keeps the default, as a failing font field does.
     const qint64 screen = platform().screenWidthTwips();
     int width = 0;
-    if (toWhole(rec[2], &width) && width >= kMinDayWidth && width <= screen)
+    if (toWhole(stored.dayWidth, &width) && width >= kMinDayWidth && width <= screen)
         m.DayWidth = width;
-    if (toWhole(rec[3], &width) && width >= kMinNamesWidth && 2 * qint64(width) <= screen)
+    if (toWhole(stored.namesWidth, &width) && width >= kMinNamesWidth && 2 * qint64(width) <= screen)
         m.NamesWidth = width;
     out.title = m.RosterTitle;
     out.dayWidth = m.DayWidth;
     out.namesWidth = m.NamesWidth;
 
-    applyRosterFont(out, rec);
-    applyTitleFont(out, rec);
+    applyRosterFont(out, stored.rosterFont);
+    applyTitleFont(out, stored.titleFont);
 
     settings.reset();
     m.RosterDb = std::move(db);
@@ -479,15 +494,14 @@ bool WriteSettings(Session& m, const CurrentSettings& s)
                                       : settings->lastError());
         return false;
     }
-    const QVariant values[12] = {
-        s.weekLength,           s.title,                s.dayWidth,           s.namesWidth,
-        s.rosterFont.name,      s.rosterFont.size,      s.rosterFont.bold,    s.rosterFont.italic,
-        s.titleFont.name,       s.titleFont.size,       s.titleFont.bold,     s.titleFont.italic,
-    };
-    RecordFields fields;
-    for (int p = 0; p < 12; ++p)
-        fields.emplace_back(p, values[p]);
-    if (!settings->update(ids.front(), fields)) {
+    SettingsRecord record;
+    record.weekLength = s.weekLength;
+    record.rosterTitle = s.title;
+    record.dayWidth = s.dayWidth;
+    record.namesWidth = s.namesWidth;
+    record.rosterFont = {s.rosterFont.name, s.rosterFont.size, s.rosterFont.bold, s.rosterFont.italic};
+    record.titleFont = {s.titleFont.name, s.titleFont.size, s.titleFont.bold, s.titleFont.italic};
+    if (!settings->update(ids.front(), record.toFields())) {
         const QString detail = settings->lastError();
         reportSettingsNotSaved(m, detail.isEmpty() ? QStringLiteral("The roster refused the change.") : detail);
         return false;

@@ -2,6 +2,7 @@
 // Module-level state shared by the whole program, and the configuration files.
 
 #include <QString>
+#include <array>
 #include <memory>
 
 #include "platform/core/Platform.h"
@@ -19,7 +20,9 @@ struct Session {
     int DayWidth = 286;
     int NamesWidth = 2010;
     int StartTick = 0;
-    QString CfgField2, CfgField3, CfgField4;  // written back unchanged
+    // QUAR.CFG's fields behind the roster path: nothing here reads them; they are kept to be
+    // written back unchanged.
+    std::array<QString, 3> CfgKeptFields;
     QString PubHolText;         // the holiday text: proposed, then as confirmed
     bool PubHolConfirmed = false;
 };
@@ -46,7 +49,7 @@ enum class ConfigOutcome {
 // copy of the template) and reads its Settings record.
 ConfigOutcome ReadConfig(Session& m, StartupSettings& out);
 
-// Writes QUAR.CFG from RosterPath and the three further fields: four quoted fields,
+// Writes QUAR.CFG from RosterPath and the three kept fields: four quoted fields,
 // three commas, CR LF. Returns false (and reports it) when the file cannot be written.
 bool WriteConfig(const Session& m);
 
@@ -71,7 +74,7 @@ struct CurrentSettings {
     FontSpec titleFont;      // from Title
 };
 
-// Writes fields 0 to 11 of the open roster's Settings record; a failure is reported
+// Writes every field of the open roster's Settings record; a failure is reported
 // in a message box and false returned.
 bool WriteSettings(Session& m, const CurrentSettings& s);
 

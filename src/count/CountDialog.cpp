@@ -41,7 +41,7 @@ const QString kAddTitle = QStringLiteral("Add Marked Cells...");
 
 CountDialog::CountDialog(QWidget* parent) : QDialog(parent)
 {
-    setObjectName(QStringLiteral("CountDialog"));
+    setObjectName(QStringLiteral("countDialog"));
     setWindowTitle(QStringLiteral("Count Marked Cells..."));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     setModal(false);
@@ -55,13 +55,13 @@ CountDialog::CountDialog(QWidget* parent) : QDialog(parent)
     flagGroup = place(new QGroupBox(QStringLiteral("Flag Selection"), this), "flagGroup", 120, 228, 5892, 1092);
     flagGroup->setFont(arial(9, true));
     matchOption[0] = place(new QRadioButton(QStringLiteral("Count cells that BEGIN WITH the character(s)..."), flagGroup),
-                       "Option1_0", 108, 264, 4104, 192);
+                       "matchBegins", 108, 264, 4104, 192);
     matchOption[1] = place(new QRadioButton(QStringLiteral("Count cells that CONTAIN the character(s)..."), flagGroup),
-                       "Option1_1", 108, 492, 4104, 192);
+                       "matchContains", 108, 492, 4104, 192);
     addNote = place(new QLabel(QStringLiteral("(It's the values that FOLLOW the characters, that get added)"), flagGroup),
                    "addNote", 120, 780, 4236, 240);
     addNote->setFont(arial(7.8));
-    IgnoreCase = place(new QCheckBox(QStringLiteral("Ignore Case"), flagGroup), "IgnoreCase", 4560, 660, 1212, 372);
+    IgnoreCase = place(new QCheckBox(QStringLiteral("Ignore Case"), flagGroup), "ignoreCase", 4560, 660, 1212, 372);
     IgnoreCase->setLayoutDirection(Qt::RightToLeft);   // the text stands left of the box
     for (QWidget* wdg : {static_cast<QWidget*>(matchOption[0]), static_cast<QWidget*>(matchOption[1]),
                          static_cast<QWidget*>(IgnoreCase)})
@@ -73,10 +73,10 @@ CountDialog::CountDialog(QWidget* parent) : QDialog(parent)
     rangeGroup = place(new QGroupBox(QStringLiteral("Range"), this), "rangeGroup", 120, 1320, 5892, 1812);
     rangeGroup->setFont(arial(9, true));
     rowOption[0] = place(new QRadioButton(QStringLiteral("Count only cells in the...   Current Row..."), rangeGroup),
-                         "RowOption_0", 120, 240, 3612, 372);
-    rowOption[1] = place(new QRadioButton(QStringLiteral("or...    ALL Rows..."), rangeGroup), "RowOption_1", 1800, 600,
+                         "currentRow", 120, 240, 3612, 372);
+    rowOption[1] = place(new QRadioButton(QStringLiteral("or...    ALL Rows..."), rangeGroup), "allRows", 1800, 600,
                          1932, 372);
-    PrintOption = place(new QCheckBox(QStringLiteral("Print a Row Report"), rangeGroup), "PrintOption", 3960, 600, 1812,
+    PrintOption = place(new QCheckBox(QStringLiteral("Print a Row Report"), rangeGroup), "printReportOption", 3960, 600, 1812,
                         372);
     rangeNote = place(new QLabel(QStringLiteral("Restrict count to columns included in the following Date Range..."),
                               rangeGroup),
@@ -100,9 +100,9 @@ CountDialog::CountDialog(QWidget* parent) : QDialog(parent)
     progress = place(new QProgressBar(this), "progress", 120, 3240, 2652, 252);
     progress->setTextVisible(false);
     progress->hide();
-    HelpButton = place(new QPushButton(QStringLiteral("Help"), this), "HelpButton", 2880, 3240, 972, 252);
-    ProceedButton = place(new QPushButton(QStringLiteral("Proceed"), this), "ProceedButton", 3960, 3240, 972, 252);
-    CancelButton = place(new QPushButton(QStringLiteral("Cancel"), this), "CancelButton", 5040, 3240, 972, 252);
+    HelpButton = place(new QPushButton(QStringLiteral("Help"), this), "helpButton", 2880, 3240, 972, 252);
+    ProceedButton = place(new QPushButton(QStringLiteral("Proceed"), this), "proceedButton", 3960, 3240, 972, 252);
+    CancelButton = place(new QPushButton(QStringLiteral("Cancel"), this), "cancelButton", 5040, 3240, 972, 252);
     // Enter in the boxes moves the focus on; it must not press a default button.
     for (QPushButton* b : {HelpButton, ProceedButton, CancelButton}) {
         b->setAutoDefault(false);
@@ -129,7 +129,7 @@ CountDialog::CountDialog(QWidget* parent) : QDialog(parent)
     connect(HelpButton, &QPushButton::clicked, this, &CountDialog::Help);
     connect(ProceedButton, &QPushButton::clicked, this, &CountDialog::proceedClicked);
     connect(CancelButton, &QPushButton::clicked, this, &QWidget::close);
-    AddHelpKey(this, &helpContext);
+    AddHelpKey(this, &helpTopic);
     EnterPressesFocusedButton(this);
     CentreOnScreen(this);
 }
@@ -156,19 +156,19 @@ void CountDialog::ReportChoice()
 {
     if (!PrintOption->isChecked())
         return;
-    const int answer = platform().msgBox(
+    const Button answer = platform().msgBox(
         QStringLiteral("DO YOU WANT TO...\r\rPrint a Report containing EVERY row - each with it's NAME,\r"
                        "FLAG-COUNT and TOTAL values accumulated by the count ?"),
-        MbYesNo | MbQuestion | MbHelp, QStringLiteral("PRINT A ROW REPORT ?"), 29);
-    if (answer == IdNo)
+        {Icon::Question, Buttons::YesNo}, QStringLiteral("PRINT A ROW REPORT ?"), HelpTopic::RowReport);
+    if (answer == Button::No)
         PrintOption->setChecked(false);
 }
 
 void CountDialog::Help()
 {
     if (addMode())
-        helpContext = HelpAdd;
-    platform().showHelp(helpContext);
+        helpTopic = HelpTopic::Add;
+    platform().showHelp(helpTopic);
 }
 
 bool CountDialog::ValidateBox(QLineEdit* box)
@@ -188,7 +188,7 @@ bool CountDialog::ValidateBox(QLineEdit* box)
     }
     validating_ = true;
     platform().beep();
-    platform().msgBox(refusal, MbStop, QStringLiteral("INVALID DATE..."));
+    platform().msgBox(refusal, Icon::Stop, QStringLiteral("INVALID DATE..."));
     box->setText(DateText(stored));
     // Taken back once the focus change that left the box is over.
     QTimer::singleShot(0, box, [box] { box->setFocus(Qt::OtherFocusReason); });

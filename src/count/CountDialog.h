@@ -6,7 +6,7 @@
 #include <QDialog>
 #include <optional>
 
-#include "platform/HelpContexts.h"
+#include "platform/core/Platform.h"
 
 class QCheckBox;
 class QGroupBox;
@@ -33,7 +33,7 @@ public:
     QProgressBar* progress = nullptr;
     QPushButton *HelpButton = nullptr, *ProceedButton = nullptr, *CancelButton = nullptr;
 
-    int helpContext = HelpCount;
+    HelpTopic helpTopic = HelpTopic::Count;
     QDate oldFromDate, oldToDate;
 
     bool addMode() const;

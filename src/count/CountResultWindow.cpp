@@ -16,7 +16,7 @@ const QString kAddTitle = QStringLiteral("Add Marked Cells  -  RESULT...");
 
 CountResultWindow::CountResultWindow(QWidget* parent) : QWidget(parent, Qt::Window)
 {
-    setObjectName(QStringLiteral("CountResultWindow"));
+    setObjectName(QStringLiteral("countResultWindow"));
     setWindowTitle(kAddTitle);
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     setAttribute(Qt::WA_DeleteOnClose);
@@ -44,7 +44,7 @@ CountResultWindow::CountResultWindow(QWidget* parent) : QWidget(parent, Qt::Wind
         return lb;
     };
     const QString two = QStringLiteral("  ");
-    Heading = label("Heading", QStringLiteral("RESULT OF ADDING CELLS IN CURRENT ROW"), 120, 240, 5892, 252, darkBlue);
+    Heading = label("heading", QStringLiteral("RESULT OF ADDING CELLS IN CURRENT ROW"), 120, 240, 5892, 252, darkBlue);
     Heading->setAlignment(Qt::AlignCenter);
     rowNameLabel = label("rowNameLabel", QStringLiteral("Row Name . . . . . . . . . . . .  "), 240, 600, 2412, 252, darkerBlue);
     rowName = label("rowName", two, 3012, 600, 3252, 252, darkerBlue);
@@ -56,7 +56,7 @@ CountResultWindow::CountResultWindow(QWidget* parent) : QWidget(parent, Qt::Wind
     cellsCounted = label("cellsCounted", two, 3012, 1680, 3252, 252, darkerBlue);
     totalLabel = label("totalLabel", QStringLiteral("Total Accumulation . . . . . ."), 240, 2040, 2412, 252, darkerBlue);
     total = label("total", two, 3012, 2040, 3252, 252, darkerBlue);
-    WarningLabel = label("WarningLabel", QStringLiteral("See Help for info on accuracy of result... "), 240, 2400, 2892,
+    WarningLabel = label("accuracyNote", QStringLiteral("See Help for info on accuracy of result... "), 240, 2400, 2892,
                          252, darkBlue);
     QFont small = f;
     small.setPointSizeF(7.8);
@@ -69,14 +69,14 @@ CountResultWindow::CountResultWindow(QWidget* parent) : QWidget(parent, Qt::Wind
         setTwipsGeometry(b, l, 2400, 732, 252);
         return b;
     };
-    HelpButton = button("HelpButton", QStringLiteral("Help"), 3432);
-    PrintButton = button("PrintButton", QStringLiteral("Print"), 4392);
+    HelpButton = button("helpButton", QStringLiteral("Help"), 3432);
+    PrintButton = button("printButton", QStringLiteral("Print"), 4392);
     okButton = button("okButton", QStringLiteral("OK"), 5352);
     connect(okButton, &QPushButton::clicked, this, &QWidget::close);
     connect(HelpButton, &QPushButton::clicked, this, &CountResultWindow::Help);
     connect(PrintButton, &QPushButton::clicked, this, &CountResultWindow::Print);
     okButton->setDefault(true);
-    AddHelpKey(this, &helpContext);
+    AddHelpKey(this, &helpTopic);
     EnterPressesFocusedButton(this);
     CentreOnScreen(this);
 }
@@ -99,8 +99,8 @@ void CountResultWindow::showEvent(QShowEvent* event)
 
 void CountResultWindow::Help()
 {
-    helpContext = windowTitle() == kAddTitle ? 28 : 27;
-    platform().showHelp(helpContext);
+    helpTopic = windowTitle() == kAddTitle ? HelpTopic::Add : HelpTopic::Count;
+    platform().showHelp(helpTopic);
 }
 
 void CountResultWindow::Print()

@@ -3,7 +3,7 @@
 
 #include <QWidget>
 
-#include "platform/HelpContexts.h"
+#include "platform/core/Platform.h"
 
 class QLabel;
 class QPushButton;
@@ -20,7 +20,7 @@ public:
            *total = nullptr, *WarningLabel = nullptr;
     QPushButton *HelpButton = nullptr, *PrintButton = nullptr, *okButton = nullptr;
 
-    int helpContext = HelpAdd;
+    HelpTopic helpTopic = HelpTopic::Add;
 
     void Help();
     // The window as one page: without its buttons and without the accuracy note.

@@ -103,7 +103,7 @@ void MarkedCells::PrintReportHowTo()
                                      "then pick the ALL ROWS option.\r\r"
                                      "The PRINT ROW REPORT option will then appear.\r"
                                      "You may then select a DATE-RANGE and hit PROCEED to print."),
-                      MbOk | MbInformation | MbHelp, QStringLiteral("PRINTING A ROW REPORT..."), 29);
+                      Icon::Information, QStringLiteral("PRINTING A ROW REPORT..."), HelpTopic::RowReport);
 }
 
 QString MarkedCells::ReportLine(const CountRowResult& row)
@@ -137,7 +137,7 @@ void MarkedCells::Proceed()
 
     auto refuse = [](const QString& text, const QString& title) {
         platform().beep();
-        platform().msgBox(QStringLiteral("ERROR...\r\r") + text, MbStop, title);
+        platform().msgBox(QStringLiteral("ERROR...\r\r") + text, Icon::Stop, title);
     };
     const CountRefusal refusal = CheckCount(req, onNewRowLine);
     if (refusal == CountRefusal::WrongDates) {

@@ -54,9 +54,9 @@ void CellClipboard::DeleteCellContents()
     if (w.rosterGrid->addNewMode() > 0 || w.rosterWindow.currentColumn() < 0)
         return;
     w.rosterGrid->commitRow();
-    const int answer = platform().msgBox(QStringLiteral("Do you wish to Delete this CELL's Contents ?"),
-                                         MbYesNo | MbQuestion | MbDefButton2, QStringLiteral("DELETE CELL ?..."));
-    if (answer != IdYes)
+    const Button answer = platform().msgBox(QStringLiteral("Do you wish to Delete this CELL's Contents ?"),
+                                         {Icon::Question, Buttons::YesNo, Button::No}, QStringLiteral("DELETE CELL ?..."));
+    if (answer != Button::Yes)
         return;
     w.RunCommand(QStringLiteral("Delete Cell"), [&] {
         w.rosterGrid->setColumnText(w.rosterWindow.currentColumn(), QStringLiteral(" "));

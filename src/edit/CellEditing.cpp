@@ -136,9 +136,9 @@ void CellEditing::KeyDown(int& keyCode, int shift)
     const int r = g->row();
 
     if (keyCode == VK_Return && w.rosterWindow.currentColumn() == 0 && g->columnText(0).isEmpty()) {
-        const int answer = platform().msgBox(QStringLiteral("Do you wish to add a BLANK row ?..."),
-                                             MbYesNo | MbQuestion, QStringLiteral("ADD A BLANK ROW ?..."));
-        if (answer == IdYes) {
+        const Button answer = platform().msgBox(QStringLiteral("Do you wish to add a BLANK row ?..."),
+                                             {Icon::Question, Buttons::YesNo}, QStringLiteral("ADD A BLANK ROW ?..."));
+        if (answer == Button::Yes) {
             g->setColumnText(0, QStringLiteral(" "));
             g->queueKey(VK_Home);
             return;

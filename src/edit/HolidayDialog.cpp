@@ -25,7 +25,7 @@ QFont dialogFont(double size)
 
 HolidayDialog::HolidayDialog(Session& module, QWidget* parent) : QDialog(parent), m(module)
 {
-    setObjectName(QStringLiteral("frmMarkHols"));
+    setObjectName(QStringLiteral("holidayDialog"));
     setWindowTitle(QStringLiteral("Mark a Public Holiday..."));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     setModal(true);

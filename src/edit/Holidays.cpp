@@ -31,7 +31,7 @@ void Holidays::MarkPubHols()
                                          "You must select a Date-Column and enter the \r"
                                          "character(s) that you wish to appear throughout\r"
                                          "the entire depth of that Column."),
-                          MbStop, QStringLiteral("MARK PUBLIC HOLIDAYS. ERROR..."));
+                          Icon::Stop, QStringLiteral("MARK PUBLIC HOLIDAYS. ERROR..."));
         return;
     }
     const QString first = g->firstRow();

@@ -28,7 +28,7 @@ namespace qv {
 
 ImportHolidaysDialog::ImportHolidaysDialog(const QString& fileName, const std::vector<CalendarDay>& days,
                                            bool fiveDayWeek, QWidget* parent)
-    : QDialog(parent), days_(days), helpContext_(HelpImportHolidays)
+    : QDialog(parent), days_(days), helpTopic_(HelpTopic::ImportHolidays)
 {
     setObjectName(QStringLiteral("importHolidaysDialog"));
     setWindowTitle(QStringLiteral("Import Public Holidays..."));
@@ -110,8 +110,8 @@ ImportHolidaysDialog::ImportHolidaysDialog(const QString& fileName, const std::v
     connect(dayList, &QListWidget::itemChanged, this, &ImportHolidaysDialog::choiceChanged);
     choiceChanged();
     connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
-    connect(help, &QPushButton::clicked, this, [this] { platform().showHelp(helpContext_); });
-    AddHelpKey(this, &helpContext_);
+    connect(help, &QPushButton::clicked, this, [this] { platform().showHelp(helpTopic_); });
+    AddHelpKey(this, &helpTopic_);
     adjustSize();
     CentreOnScreen(this);
 }
@@ -163,7 +163,7 @@ void ImportPublicHolidays(MainContext& w)
         platform().msgBox(QStringLiteral("ERROR...\r\rNo public holidays can be imported from\r%1\r\r%2\r\r"
                                          "Nothing has been changed.")
                               .arg(path, read.error),
-                          MbStop, QStringLiteral("IMPORT PUBLIC HOLIDAYS..."));
+                          Icon::Stop, QStringLiteral("IMPORT PUBLIC HOLIDAYS..."));
         return;
     }
     std::vector<int> days;

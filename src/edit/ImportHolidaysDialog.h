@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "export/core/CalendarImport.h"
+#include "platform/core/Platform.h"
 
 class QLabel;
 class QLineEdit;
@@ -43,7 +44,7 @@ private:
     void choiceChanged();
 
     std::vector<CalendarDay> days_;
-    int helpContext_;
+    HelpTopic helpTopic_;
 };
 
 // Edit > Import Public Holidays...

@@ -12,7 +12,7 @@ namespace {
 // Yes and No, a question icon, No the default.
 bool ask(const QString& title, const QString& first, const QString& second)
 {
-    return platform().msgBox(first + QStringLiteral("\r\r") + second, MbYesNo | MbQuestion | MbDefButton2, title) == IdYes;
+    return platform().msgBox(first + QStringLiteral("\r\r") + second, {Icon::Question, Buttons::YesNo, Button::No}, title) == Button::Yes;
 }
 
 } // namespace

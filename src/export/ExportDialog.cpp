@@ -113,7 +113,7 @@ void rememberChoices(const QString& rosterPath, const QVariantMap& choices)
 } // namespace
 
 ExportDialog::ExportDialog(const ExportSetup& setup, QWidget* parent)
-    : QDialog(parent), setup_(setup), helpContext_(HelpExport)
+    : QDialog(parent), setup_(setup), helpTopic_(HelpTopic::Export)
 {
     setObjectName(QStringLiteral("exportDialog"));
     setWindowTitle(QStringLiteral("Export..."));
@@ -206,8 +206,8 @@ ExportDialog::ExportDialog(const ExportSetup& setup, QWidget* parent)
         connect(b, &QRadioButton::toggled, this, &ExportDialog::formatChanged);
     connect(exportButton, &QPushButton::clicked, this, &ExportDialog::runExport);
     connect(cancelButton, &QPushButton::clicked, this, &ExportDialog::reject);
-    connect(help, &QPushButton::clicked, this, [this] { platform().showHelp(helpContext_); });
-    AddHelpKey(this, &helpContext_);
+    connect(help, &QPushButton::clicked, this, [this] { platform().showHelp(helpTopic_); });
+    AddHelpKey(this, &helpTopic_);
     restoreChoices();
     formatChanged();
     adjustSize();
@@ -302,12 +302,12 @@ QString ExportDialog::askFileName(ExportFormat format)
             return path;
         // A spreadsheet or calendar program would refuse, or misread, a file under another
         // format's name.
-        const int answer = platform().msgBox(
+        const Button answer = platform().msgBox(
             QStringLiteral("The name\r%1\rends in .%2, but the export chosen writes %3.\r\r"
                            "Write it under this name all the same?")
                 .arg(path, other, kindOf(format)),
-            MbYesNo | MbExclamation | MbDefButton2, QStringLiteral("EXPORT..."));
-        if (answer == IdYes)
+            {Icon::Exclamation, Buttons::YesNo, Button::No}, QStringLiteral("EXPORT..."));
+        if (answer == Button::Yes)
             return path;
         file.initialName = QFileInfo(path).completeBaseName() + QLatin1Char('.') + file.defaultExt;
     }
@@ -341,7 +341,7 @@ std::optional<ExportRequest> ExportDialog::readRequest()
         platform().beep();
         platform().msgBox(QStringLiteral("ERROR...\r\rThe cursor is on the new-row line, below the last row.\r"
                                          "Put it on the row to export, or choose All rows."),
-                          MbStop, QStringLiteral("NO ROW..."));
+                          Icon::Stop, QStringLiteral("NO ROW..."));
         return std::nullopt;
     }
     r.separator = separatorBox->currentData().toString().front();
@@ -349,7 +349,7 @@ std::optional<ExportRequest> ExportDialog::readRequest()
         if (flagBox->text().trimmed().isEmpty()) {
             platform().beep();
             platform().msgBox(QStringLiteral("ERROR...\r\rEnter the FLAG whose cells are to be counted and added."),
-                              MbStop, QStringLiteral("NO FLAG..."));
+                              Icon::Stop, QStringLiteral("NO FLAG..."));
             flagBox->setFocus();
             return std::nullopt;
         }
@@ -376,7 +376,7 @@ void ExportDialog::runExport()
     if (path.isEmpty())
         return;
     if (QFileInfo(path).absoluteFilePath() == QFileInfo(setup_.rosterPath).absoluteFilePath()) {
-        platform().msgBox(QStringLiteral("ERROR...\r\rThe roster cannot be exported over itself."), MbStop,
+        platform().msgBox(QStringLiteral("ERROR...\r\rThe roster cannot be exported over itself."), Icon::Stop,
                           QStringLiteral("EXPORT..."));
         return;
     }
@@ -414,7 +414,7 @@ void ExportDialog::runExport()
         platform().beep();
         platform().msgBox(QStringLiteral("ERROR...\r\rThe export could not be written to\r%1\r\r%2\r\rNo file was made.")
                               .arg(path, outcome.error),
-                          MbStop, QStringLiteral("EXPORT FAILED..."));
+                          Icon::Stop, QStringLiteral("EXPORT FAILED..."));
         return;
     }
     written_ = path;
@@ -422,7 +422,7 @@ void ExportDialog::runExport()
     if (outcome.guardedFormulas)
         note += QStringLiteral("\r\rNames or texts beginning with =, +, - or @ are written with a ' before them,\r"
                                "so that a spreadsheet shows them as text and does not run them as formulas.");
-    platform().msgBox(note, MbInformation, QStringLiteral("EXPORT..."));
+    platform().msgBox(note, Icon::Information, QStringLiteral("EXPORT..."));
     accept();
 }
 

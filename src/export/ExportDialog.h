@@ -6,6 +6,7 @@
 #include <QDialog>
 
 #include "export/core/RosterExport.h"
+#include "platform/core/Platform.h"
 
 class QButtonGroup;
 class QCheckBox;
@@ -70,7 +71,7 @@ private:
     std::optional<ExportRequest> readRequest();
 
     ExportSetup setup_;
-    int helpContext_;
+    HelpTopic helpTopic_;
     bool running_ = false;
     bool cancelRequested_ = false;
     QString written_;

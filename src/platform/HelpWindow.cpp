@@ -27,30 +27,32 @@ QUrl pageUrl(const QString& file) { return QUrl(QStringLiteral("qrc:/help/") + f
 
 } // namespace
 
-QString HelpTopicFor(int context)
+QString HelpPageFor(HelpTopic topic)
 {
-    switch (context) {
-    case HelpResizing: return QStringLiteral("resizing.html");
-    case HelpJumpDate: return QStringLiteral("jumpdate.html");
-    case HelpCount: return QStringLiteral("count.html");
-    case HelpAdd: return QStringLiteral("add.html");
-    case HelpRowReport: return QStringLiteral("rowreport.html");
-    case HelpExport: return QStringLiteral("export.html");
-    case HelpImportHolidays: return QStringLiteral("importholidays.html");
-    default: return QStringLiteral("contents.html");
+    switch (topic) {
+    case HelpTopic::Resizing: return QStringLiteral("resizing.html");
+    case HelpTopic::JumpDate: return QStringLiteral("jumpdate.html");
+    case HelpTopic::Count: return QStringLiteral("count.html");
+    case HelpTopic::Add: return QStringLiteral("add.html");
+    case HelpTopic::RowReport: return QStringLiteral("rowreport.html");
+    case HelpTopic::Export: return QStringLiteral("export.html");
+    case HelpTopic::ImportHolidays: return QStringLiteral("importholidays.html");
+    case HelpTopic::None:
+    case HelpTopic::Contents: break;
     }
+    return QStringLiteral("contents.html");
 }
 
 HelpWindow::HelpWindow(QWidget* parent) : QWidget(parent, Qt::Window)
 {
     initHelpResource();
-    setObjectName(QStringLiteral("HelpWindow"));
+    setObjectName(QStringLiteral("helpWindow"));
     setWindowTitle(appTitle() + tr(" Help"));
 
     auto* contents = new QPushButton(tr("&Contents"));
-    contents->setObjectName(QStringLiteral("btnContents"));
+    contents->setObjectName(QStringLiteral("contentsButton"));
     back_ = new QPushButton(tr("&Back"));
-    back_->setObjectName(QStringLiteral("btnBack"));
+    back_->setObjectName(QStringLiteral("backButton"));
     back_->setEnabled(false);
 
     browser_ = new QTextBrowser;
@@ -58,7 +60,7 @@ HelpWindow::HelpWindow(QWidget* parent) : QWidget(parent, Qt::Window)
     browser_->setOpenExternalLinks(false);
     browser_->setSearchPaths({QStringLiteral(":/help")});
 
-    connect(contents, &QPushButton::clicked, this, [this] { browser_->setSource(pageUrl(HelpTopicFor(0))); });
+    connect(contents, &QPushButton::clicked, this, [this] { browser_->setSource(pageUrl(HelpPageFor(HelpTopic::Contents))); });
     connect(back_, &QPushButton::clicked, browser_, &QTextBrowser::backward);
     connect(browser_, &QTextBrowser::backwardAvailable, back_, &QPushButton::setEnabled);
     connect(browser_, &QTextBrowser::sourceChanged, this, [this] {
@@ -86,15 +88,15 @@ HelpWindow::HelpWindow(QWidget* parent) : QWidget(parent, Qt::Window)
     resize(560, 520);
 }
 
-void HelpWindow::showContext(int context)
+void HelpWindow::showTopic(HelpTopic topic)
 {
-    context_ = context;
-    browser_->setSource(pageUrl(HelpTopicFor(context)));
+    topic_ = topic;
+    browser_->setSource(pageUrl(HelpPageFor(topic)));
 }
 
 QString HelpWindow::currentTopic() const { return browser_->source().fileName(); }
 
-void ShowHelpWindow(int context)
+void ShowHelpWindow(HelpTopic topic)
 {
     if (!instance) {
         instance = new HelpWindow;
@@ -105,7 +107,7 @@ void ShowHelpWindow(int context)
             instance->move(avail.right() - instance->width() - 40, avail.top() + 60);
         }
     }
-    instance->showContext(context);
+    instance->showTopic(topic);
     // Kept over the window that asks for help: a dialog's Help button would otherwise open it
     // behind a maximised main window, and a modal dialog would block it.
     QWidget* asking = QApplication::activeModalWidget();

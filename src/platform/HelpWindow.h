@@ -1,5 +1,5 @@
 #pragma once
-// Our help viewer: bundled HTML topics, opened at a context number, in one small window
+// Our help viewer: bundled HTML topics, opened at a topic, in one small window
 // that stays open beside the program (not modal).
 
 #include <QString>
@@ -8,20 +8,20 @@
 class QPushButton;
 class QTextBrowser;
 
-#include "platform/HelpContexts.h"
+#include "platform/core/Platform.h"
 
 namespace qv {
 
-// The topic page of a context number ("contents.html" for 0 and for numbers without a topic).
-QString HelpTopicFor(int context);
+// The page of a topic ("contents.html" for the contents and for no topic).
+QString HelpPageFor(HelpTopic topic);
 
 class HelpWindow : public QWidget {
     Q_OBJECT
 public:
     explicit HelpWindow(QWidget* parent = nullptr);
 
-    void showContext(int context);
-    int context() const { return context_; }
+    void showTopic(HelpTopic topic);
+    HelpTopic topic() const { return topic_; }
     // File name of the page shown now, e.g. "jumpdate.html"; follows links and Back.
     QString currentTopic() const;
     QTextBrowser* browser() const { return browser_; }
@@ -29,11 +29,11 @@ public:
 private:
     QTextBrowser* browser_ = nullptr;
     QPushButton* back_ = nullptr;
-    int context_ = 0;
+    HelpTopic topic_ = HelpTopic::Contents;
 };
 
-// Opens the help window at a context, raising it when it is open already.
-void ShowHelpWindow(int context);
+// Opens the help window at a topic, raising it when it is open already.
+void ShowHelpWindow(HelpTopic topic);
 // The open help window, or nullptr.
 HelpWindow* HelpWindowInstance();
 

@@ -47,11 +47,11 @@ void CentreOnScreen(QWidget* window)
         window->move(screen->geometry().center() - QPoint(window->width() / 2, window->height() / 2));
 }
 
-void AddHelpKey(QWidget* window, const int* context)
+void AddHelpKey(QWidget* window, const HelpTopic* topic)
 {
     auto* f1 = new QShortcut(QKeySequence(Qt::Key_F1), window);
     f1->setContext(Qt::WindowShortcut);
-    QObject::connect(f1, &QShortcut::activated, window, [context] { platform().showHelp(*context); });
+    QObject::connect(f1, &QShortcut::activated, window, [topic] { platform().showHelp(*topic); });
 }
 
 namespace {
@@ -88,18 +88,19 @@ void EnterPressesFocusedButton(QWidget* window)
 namespace {
 
 struct ButtonText {
-    int answer;
+    Button answer;
     const char* caption;
     const char* objectName;
 };
 
 constexpr ButtonText kButtons[] = {
-    {IdOk, "OK", "btnOK"},         {IdCancel, "Cancel", "btnCancel"}, {IdAbort, "&Abort", "btnAbort"},
-    {IdRetry, "&Retry", "btnRetry"}, {IdIgnore, "&Ignore", "btnIgnore"}, {IdYes, "&Yes", "btnYes"},
-    {IdNo, "&No", "btnNo"},
+    {Button::Ok, "OK", "okButton"},           {Button::Cancel, "Cancel", "cancelButton"},
+    {Button::Abort, "&Abort", "abortButton"}, {Button::Retry, "&Retry", "retryButton"},
+    {Button::Ignore, "&Ignore", "ignoreButton"}, {Button::Yes, "&Yes", "yesButton"},
+    {Button::No, "&No", "noButton"},
 };
 
-const ButtonText& textOf(int answer)
+const ButtonText& textOf(Button answer)
 {
     for (const ButtonText& b : kButtons)
         if (b.answer == answer)
@@ -107,12 +108,12 @@ const ButtonText& textOf(int answer)
     return kButtons[0];
 }
 
-QStyle::StandardPixmap pixmapOf(MsgIcon icon)
+QStyle::StandardPixmap pixmapOf(Icon icon)
 {
     switch (icon) {
-    case MsgIcon::Stop: return QStyle::SP_MessageBoxCritical;
-    case MsgIcon::Question: return QStyle::SP_MessageBoxQuestion;
-    case MsgIcon::Exclamation: return QStyle::SP_MessageBoxWarning;
+    case Icon::Stop: return QStyle::SP_MessageBoxCritical;
+    case Icon::Question: return QStyle::SP_MessageBoxQuestion;
+    case Icon::Exclamation: return QStyle::SP_MessageBoxWarning;
     default: return QStyle::SP_MessageBoxInformation;
     }
 }
@@ -124,23 +125,23 @@ Qt::WindowFlags boxFlags()
 
 } // namespace
 
-MsgBoxDialog::MsgBoxDialog(const QString& text, int style, const QString& title, int helpContext,
+MsgBoxDialog::MsgBoxDialog(const QString& text, const BoxStyle& style, const QString& title, HelpTopic help,
                            QWidget* parent)
-    : QDialog(parent, boxFlags()), layout_(DecodeMsgStyle(style)), helpContext_(helpContext)
+    : QDialog(parent, boxFlags()), layout_(LayoutOf(style)), helpTopic_(help)
 {
-    setObjectName(QStringLiteral("MsgBox"));
+    setObjectName(QStringLiteral("messageBox"));
     setWindowTitle(title.isEmpty() ? appTitle() : title);
 
     auto* textLabel = new QLabel(ShowableText(text));
-    textLabel->setObjectName(QStringLiteral("lblText"));
+    textLabel->setObjectName(QStringLiteral("messageText"));
     textLabel->setTextFormat(Qt::PlainText);
     textLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
     auto* top = new QHBoxLayout;
     top->setSpacing(16);
-    if (layout_.icon != MsgIcon::None) {
+    if (layout_.icon != Icon::None) {
         auto* icon = new QLabel;
-        icon->setObjectName(QStringLiteral("lblIcon"));
+        icon->setObjectName(QStringLiteral("messageIcon"));
         const int side = QWidget::style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, this);
         icon->setPixmap(QWidget::style()->standardIcon(pixmapOf(layout_.icon), nullptr, this).pixmap(side, side));
         icon->setAlignment(Qt::AlignTop);
@@ -150,18 +151,18 @@ MsgBoxDialog::MsgBoxDialog(const QString& text, int style, const QString& title,
 
     auto* row = new QHBoxLayout;
     row->addStretch(1);
-    for (int answer : layout_.buttons) {
+    for (Button answer : layout_.buttons) {
         const ButtonText& t = textOf(answer);
         auto* b = new QPushButton(tr(t.caption));
         b->setObjectName(QString::fromLatin1(t.objectName));
         b->setAutoDefault(true);
-        connect(b, &QPushButton::clicked, this, [this, answer] { done(answer); });
+        connect(b, &QPushButton::clicked, this, [this, answer] { done(int(answer)); });
         buttons_.append(b);
         row->addWidget(b);
     }
-    if (layout_.helpButton || helpContext_ >= 0) {
+    if (helpTopic_ != HelpTopic::None) {
         help_ = new QPushButton(tr("Help"));
-        help_->setObjectName(QStringLiteral("btnHelp"));
+        help_->setObjectName(QStringLiteral("helpButton"));
         help_->setAutoDefault(false);
         connect(help_, &QPushButton::clicked, this, &MsgBoxDialog::openHelp);
         row->addWidget(help_);
@@ -182,7 +183,7 @@ MsgBoxDialog::MsgBoxDialog(const QString& text, int style, const QString& title,
 }
 
 
-QPushButton* MsgBoxDialog::button(int answer) const
+QPushButton* MsgBoxDialog::button(Button answer) const
 {
     const int i = layout_.buttons.indexOf(answer);
     return i < 0 ? nullptr : buttons_.at(i);
@@ -191,8 +192,8 @@ QPushButton* MsgBoxDialog::button(int answer) const
 void MsgBoxDialog::reject()
 {
     // Boxes without Cancel (Yes/No, Abort/Retry/Ignore) must be answered with a button.
-    if (layout_.escapeAnswer)
-        done(layout_.escapeAnswer);
+    if (layout_.escapeAnswer != Button::None)
+        done(int(layout_.escapeAnswer));
 }
 
 void MsgBoxDialog::keyPressEvent(QKeyEvent* event)
@@ -204,36 +205,36 @@ void MsgBoxDialog::keyPressEvent(QKeyEvent* event)
     QDialog::keyPressEvent(event);
 }
 
-void MsgBoxDialog::openHelp() { ShowHelpWindow(helpContext_ >= 0 ? helpContext_ : 0); }
+void MsgBoxDialog::openHelp() { ShowHelpWindow(helpTopic_); }
 
 InputBoxDialog::InputBoxDialog(const QString& prompt, const QString& title, const QString& defaultText,
-                               int helpContext, QWidget* parent)
-    : QDialog(parent, boxFlags()), helpContext_(helpContext)
+                               HelpTopic help, QWidget* parent)
+    : QDialog(parent, boxFlags()), helpTopic_(help)
 {
-    setObjectName(QStringLiteral("InputBox"));
+    setObjectName(QStringLiteral("inputBox"));
     setWindowTitle(title.isEmpty() ? appTitle() : title);
 
     auto* promptLabel = new QLabel(ShowableText(prompt));
-    promptLabel->setObjectName(QStringLiteral("lblPrompt"));
+    promptLabel->setObjectName(QStringLiteral("promptText"));
     promptLabel->setTextFormat(Qt::PlainText);
     promptLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
     auto* ok = new QPushButton(tr("OK"));
-    ok->setObjectName(QStringLiteral("btnOK"));
+    ok->setObjectName(QStringLiteral("okButton"));
     ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
     auto* cancel = new QPushButton(tr("Cancel"));
-    cancel->setObjectName(QStringLiteral("btnCancel"));
+    cancel->setObjectName(QStringLiteral("cancelButton"));
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 
     auto* buttons = new QVBoxLayout;
     buttons->addWidget(ok);
     buttons->addWidget(cancel);
-    if (helpContext_ >= 0) {
+    if (helpTopic_ != HelpTopic::None) {
         help_ = new QPushButton(tr("Help"));
-        help_->setObjectName(QStringLiteral("btnHelp"));
+        help_->setObjectName(QStringLiteral("helpButton"));
         help_->setAutoDefault(false);
-        connect(help_, &QPushButton::clicked, this, [this] { ShowHelpWindow(helpContext_); });
+        connect(help_, &QPushButton::clicked, this, [this] { ShowHelpWindow(helpTopic_); });
         buttons->addWidget(help_);
     }
     buttons->addStretch(1);
@@ -244,7 +245,7 @@ InputBoxDialog::InputBoxDialog(const QString& prompt, const QString& title, cons
     top->addLayout(buttons);
 
     edit_ = new QLineEdit(defaultText);
-    edit_->setObjectName(QStringLiteral("txtInput"));
+    edit_->setObjectName(QStringLiteral("answerEdit"));
     edit_->selectAll();
 
     auto* main = new QVBoxLayout(this);
@@ -259,7 +260,7 @@ QString InputBoxDialog::answer() const { return result() == QDialog::Accepted ? 
 void InputBoxDialog::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_F1 && help_) {
-        ShowHelpWindow(helpContext_);
+        ShowHelpWindow(helpTopic_);
         return;
     }
     QDialog::keyPressEvent(event);

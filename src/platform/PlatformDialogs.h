@@ -1,6 +1,6 @@
 #pragma once
 // The message box and the input box of the Qt platform. exec() of MsgBoxDialog returns the
-// MsgAnswer of the button pressed; their Help buttons open help without closing the box.
+// Button pressed (as a number); their Help buttons open help without closing the box.
 
 #include <QDialog>
 
@@ -31,8 +31,8 @@ int ExecOver(Dialog& dialog)
 
 // Places a window at the centre of its screen.
 void CentreOnScreen(QWidget* window);
-// F1 anywhere in the window opens help at the context *context holds at that moment.
-void AddHelpKey(QWidget* window, const int* context);
+// F1 anywhere in the window opens help at the topic *topic holds at that moment.
+void AddHelpKey(QWidget* window, const HelpTopic* topic);
 // Enter or Return on a push button of the window that has the focus presses it, also where
 // the button is no default button (Qt presses only default buttons on Enter).
 void EnterPressesFocusedButton(QWidget* window);
@@ -40,13 +40,13 @@ void EnterPressesFocusedButton(QWidget* window);
 class MsgBoxDialog : public QDialog {
     Q_OBJECT
 public:
-    // An empty title shows the application's title. helpContext >= 0 (or style bit 16384)
-    // gives a Help button, which opens help at helpContext (the contents when < 0).
-    MsgBoxDialog(const QString& text, int style, const QString& title, int helpContext,
+    // An empty title shows the application's title. A help topic gives a Help button, which
+    // opens help there.
+    MsgBoxDialog(const QString& text, const BoxStyle& style, const QString& title, HelpTopic help,
                  QWidget* parent = nullptr);
 
     const MsgBoxLayout& layout() const { return layout_; }
-    QPushButton* button(int answer) const;   // nullptr when the box has no such button
+    QPushButton* button(Button answer) const;   // nullptr when the box has no such button
     QPushButton* helpButton() const { return help_; }
 
 public slots:
@@ -59,7 +59,7 @@ private:
     void openHelp();
 
     MsgBoxLayout layout_;
-    int helpContext_;
+    HelpTopic helpTopic_;
     QList<QPushButton*> buttons_;
     QPushButton* help_ = nullptr;
 };
@@ -68,7 +68,7 @@ class InputBoxDialog : public QDialog {
     Q_OBJECT
 public:
     InputBoxDialog(const QString& prompt, const QString& title, const QString& defaultText,
-                   int helpContext, QWidget* parent = nullptr);
+                   HelpTopic help, QWidget* parent = nullptr);
 
     // The text typed when accepted; the empty text after Cancel.
     QString answer() const;
@@ -81,7 +81,7 @@ protected:
 private:
     QLineEdit* edit_ = nullptr;
     QPushButton* help_ = nullptr;
-    int helpContext_;
+    HelpTopic helpTopic_;
 };
 
 } // namespace qv

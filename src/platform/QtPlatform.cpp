@@ -57,7 +57,7 @@ void QtPlatform::clipboardSetText(const QString& text) { QGuiApplication::clipbo
 
 QString QtPlatform::clipboardText() { return QGuiApplication::clipboard()->text(); }
 
-void QtPlatform::showHelp(int context) { ShowHelpWindow(context); }
+void QtPlatform::showHelp(HelpTopic topic) { ShowHelpWindow(topic); }
 
 QDate QtPlatform::today() { return QDate::currentDate(); }
 

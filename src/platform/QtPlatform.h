@@ -16,19 +16,16 @@ class QPrintDialog;
 
 namespace qv {
 
-enum class MsgIcon { None, Stop, Question, Exclamation, Information };
-
-// What a message box style number asks for.
+// What a message box shows, worked out from its style.
 struct MsgBoxLayout {
-    MsgIcon icon = MsgIcon::None;
-    QList<int> buttons;      // MsgAnswer values, left to right
+    Icon icon = Icon::None;
+    QList<Button> buttons;   // left to right
     int defaultIndex = 0;    // into buttons
-    bool helpButton = false;
-    int escapeAnswer = 0;    // answer of Escape and the close box; 0 when they do nothing
+    Button escapeAnswer = Button::None;   // of Escape and the close box; None when they do nothing
     bool operator==(const MsgBoxLayout&) const = default;
 };
 
-MsgBoxLayout DecodeMsgStyle(int style);
+MsgBoxLayout LayoutOf(const BoxStyle& style);
 
 // Box texts keep single carriage returns (and CR LF pairs); shown, they become line breaks.
 QString ShowableText(const QString& text);
@@ -61,9 +58,9 @@ public:
     QtPlatform();
     ~QtPlatform() override;
 
-    int msgBox(const QString& text, int style, const QString& title, int helpContext) override;
+    Button msgBox(const QString& text, const BoxStyle& style, const QString& title, HelpTopic help) override;
     QString inputBox(const QString& prompt, const QString& title, const QString& defaultText,
-                     int helpContext) override;
+                     HelpTopic help) override;
     void beep() override;
     QString fileDialog(const FileDialogRequest& request) override;
     bool fontDialog(FontSpec& font) override;
@@ -83,7 +80,7 @@ public:
     void clipboardClear() override;
     void clipboardSetText(const QString& text) override;
     QString clipboardText() override;
-    void showHelp(int context) override;
+    void showHelp(HelpTopic topic) override;
     QDate today() override;
     double secondsSinceMidnight() override;
     int screenWidthTwips() override;

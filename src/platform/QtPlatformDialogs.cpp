@@ -12,31 +12,16 @@
 
 namespace qv {
 
-MsgBoxLayout DecodeMsgStyle(int style)
+MsgBoxLayout LayoutOf(const BoxStyle& style)
 {
     MsgBoxLayout l;
-    switch (style & 0x70) {
-    case MbStop: l.icon = MsgIcon::Stop; break;
-    case MbQuestion: l.icon = MsgIcon::Question; break;
-    case MbExclamation: l.icon = MsgIcon::Exclamation; break;
-    case MbInformation: l.icon = MsgIcon::Information; break;
-    default: break;
-    }
-    switch (style & 0x7) {
-    case MbOkCancel: l.buttons = {IdOk, IdCancel}; break;
-    case MbAbortRetryIgnore: l.buttons = {IdAbort, IdRetry, IdIgnore}; break;
-    case MbYesNoCancel: l.buttons = {IdYes, IdNo, IdCancel}; break;
-    case MbYesNo: l.buttons = {IdYes, IdNo}; break;
-    case MbRetryCancel: l.buttons = {IdRetry, IdCancel}; break;
-    default: l.buttons = {IdOk}; break;
-    }
-    const int def = (style & 0x300) >> 8;   // 256 second, 512 third
-    l.defaultIndex = def < l.buttons.size() ? def : 0;
-    l.helpButton = (style & MbHelp) != 0;
-    if (l.buttons.contains(IdCancel))
-        l.escapeAnswer = IdCancel;
-    else if (l.buttons == QList<int>{IdOk})
-        l.escapeAnswer = IdOk;
+    l.icon = style.icon;
+    l.buttons = ButtonsOf(style.buttons);
+    l.defaultIndex = int(l.buttons.indexOf(DefaultButtonOf(style)));
+    if (l.buttons.contains(Button::Cancel))
+        l.escapeAnswer = Button::Cancel;
+    else if (l.buttons == QList<Button>{Button::Ok})
+        l.escapeAnswer = Button::Ok;
     return l;
 }
 
@@ -101,16 +86,16 @@ FontSpec SpecFromFont(const QFont& font)
 }
 
 
-int QtPlatform::msgBox(const QString& text, int style, const QString& title, int helpContext)
+Button QtPlatform::msgBox(const QString& text, const BoxStyle& style, const QString& title, HelpTopic help)
 {
-    MsgBoxDialog box(text, style, title, helpContext, DialogOwner());
-    return ExecOver(box);
+    MsgBoxDialog box(text, style, title, help, DialogOwner());
+    return Button(ExecOver(box));
 }
 
 QString QtPlatform::inputBox(const QString& prompt, const QString& title, const QString& defaultText,
-                             int helpContext)
+                             HelpTopic help)
 {
-    InputBoxDialog box(prompt, title, defaultText, helpContext, DialogOwner());
+    InputBoxDialog box(prompt, title, defaultText, help, DialogOwner());
     ExecOver(box);
     return box.answer();
 }
@@ -143,7 +128,7 @@ QString QtPlatform::fileDialog(const FileDialogRequest& request)
         const QString name = WithDefaultExtension(files.first(), request.defaultExt);
         if ((request.flags & FolderMustExist) && !QFileInfo(name).absoluteDir().exists()) {
             msgBox(QObject::tr("The folder of\r%1\rdoes not exist.").arg(QDir::toNativeSeparators(name)),
-                   MbExclamation, request.title, -1);
+                   Icon::Exclamation, request.title, HelpTopic::None);
             continue;
         }
         return QDir::toNativeSeparators(name);

@@ -180,7 +180,8 @@ bool QtPlatform::beginDoc()
     if (!painter_->begin(&p)) {
         painter_.reset();
         startFailed_ = true;
-        msgBox(QObject::tr("ERROR...\r\rThe printer could not be started."), MbStop, QObject::tr("PRINTER..."), -1);
+        msgBox(QObject::tr("ERROR...\r\rThe printer could not be started."), Icon::Stop, QObject::tr("PRINTER..."),
+               HelpTopic::None);
         return false;
     }
     // Report lines are aligned with blanks: they need a font of fixed pitch.

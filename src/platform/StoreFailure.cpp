@@ -9,7 +9,7 @@ void ReportStoreFailure(const QString& detail)
     QString text = QStringLiteral("ERROR: The change was not stored in the roster file.");
     if (!detail.isEmpty())
         text += QStringLiteral("\r\r") + detail;
-    platform().msgBox(text, MbStop, appTitle());
+    platform().msgBox(text, Icon::Stop, appTitle());
 }
 
 } // namespace qv

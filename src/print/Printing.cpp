@@ -150,7 +150,7 @@ void Printing::PrintRoster()
     if (answer != DialogResult::Ok) {
         if (answer == DialogResult::Failed)
             platform().msgBox(QStringLiteral("ERROR...\r\rThe printer dialog could not be shown, so nothing was printed."),
-                              MbStop, QStringLiteral("PRINT A ROSTER..."));
+                              Icon::Stop, QStringLiteral("PRINT A ROSTER..."));
         w.rosterGrid->setFirstRow(noteFirstRow);
         return;
     }
@@ -185,8 +185,8 @@ void Printing::PrinterSetup() { platform().printerSetup(); }
 void Printing::PrintCellContents()
 {
     w.editMode.toRest();
-    if (platform().msgBox(QStringLiteral("PROCEED WITH PRINTING ?... "), MbYesNo | MbQuestion | MbDefButton2,
-                          QStringLiteral("PRINT CURRENT CELL CONTENTS...")) != IdYes)
+    if (platform().msgBox(QStringLiteral("PROCEED WITH PRINTING ?... "), {Icon::Question, Buttons::YesNo, Button::No},
+                          QStringLiteral("PRINT CURRENT CELL CONTENTS...")) != Button::Yes)
         return;
 
     // Noted to be put back exactly; the labels too, which the panel's own layout placed.

@@ -443,7 +443,7 @@ void PrintRosterForDates(MainContext& w)
     if (printout.pageCount() == 0) {
         platform().msgBox(QStringLiteral("There is nothing to print: the dates chosen hold no day of the %1-day week.")
                               .arg(w.m.WeekLength),
-                          MbInformation, QStringLiteral("PRINT ROSTER FOR DATES..."));
+                          Icon::Information, QStringLiteral("PRINT ROSTER FOR DATES..."));
         return;
     }
     if (answer == RosterDatesDialog::Preview) {
@@ -462,7 +462,7 @@ void PrintRosterForDates(MainContext& w)
     if (result != DialogResult::Ok) {
         if (result == DialogResult::Failed)
             platform().msgBox(QStringLiteral("ERROR...\r\rThe printer dialog could not be shown, so nothing was printed."),
-                              MbStop, QStringLiteral("PRINT ROSTER FOR DATES..."));
+                              Icon::Stop, QStringLiteral("PRINT ROSTER FOR DATES..."));
         return;
     }
     const BusyPointer busy;

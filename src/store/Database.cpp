@@ -1,6 +1,7 @@
 #include "store/Database.h"
 
 #include "store/StoreDetail.h"
+#include "store/SettingsRecord.h"
 
 #include <QFileInfo>
 #include <QSqlError>
@@ -79,7 +80,7 @@ int requiredFields(const QString& table)
     if (table.compare(QLatin1String("Roster"), Qt::CaseInsensitive) == 0)
         return 2;
     if (table.compare(QLatin1String("Settings"), Qt::CaseInsensitive) == 0)
-        return 12;
+        return kSettingsFieldCount;
     return -1;
 }
 

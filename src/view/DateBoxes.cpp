@@ -27,7 +27,7 @@ std::optional<QDate> ReadDateBox(QLineEdit* box)
     if (refusal.isEmpty())
         return d;
     platform().beep();
-    platform().msgBox(refusal, MbStop, QStringLiteral("INVALID DATE..."));
+    platform().msgBox(refusal, Icon::Stop, QStringLiteral("INVALID DATE..."));
     box->setFocus();
     box->selectAll();
     return std::nullopt;
@@ -43,7 +43,7 @@ std::optional<std::pair<QDate, QDate>> ReadDateRange(QLineEdit* fromBox, QLineEd
         return std::nullopt;
     if (*to < *from) {
         platform().beep();
-        platform().msgBox(QStringLiteral("ERROR...\r\rThe Date Range is less than 1 day."), MbStop,
+        platform().msgBox(QStringLiteral("ERROR...\r\rThe Date Range is less than 1 day."), Icon::Stop,
                           QStringLiteral("WRONG DATES..."));
         toBox->setFocus();
         toBox->selectAll();

@@ -48,7 +48,7 @@ public:
     std::unique_ptr<RosterDoc> doc;  // the open roster's rows
     std::unique_ptr<RosterGridModel> gridModel;  // what the body grid shows, read from doc
     RosterChange lastChange;         // what the last command, undo or redo changed
-    int helpContext = 0;             // context F1 opens
+    HelpTopic helpTopic = HelpTopic::Contents;   // the topic F1 opens
     int belowGrid = 0;               // twips of lines shown under the body grid (staffing, legend)
 
     // The roster's part of the window.

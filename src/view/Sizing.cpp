@@ -200,7 +200,7 @@ void Sizing::ExplainResizeAll()
                                      "The New setting will remain - even after restarting the program.\r\r"
                                      "To temporarily adjust the width of one individual column, you may use the\r"
                                      "LEFT mouse button on a date-area divider, WITHOUT pressing a key."),
-                      MbInformation | MbHelp, QStringLiteral("RESIZING COLUMNS..."), 14);
+                      Icon::Information, QStringLiteral("RESIZING COLUMNS..."), HelpTopic::Resizing);
 }
 
 void Sizing::ExplainResizeNames()
@@ -209,7 +209,7 @@ void Sizing::ExplainResizeNames()
                                      "Use the LEFT mouse button to click and\r"
                                      "drag the NAMES column divider to the Left or Right.\r\r"
                                      "On release, the New setting will remain - even after restarting the program."),
-                      MbInformation, QStringLiteral("RESIZING NAMES COLUMN..."));
+                      Icon::Information, QStringLiteral("RESIZING NAMES COLUMN..."));
 }
 
 } // namespace qv

@@ -58,18 +58,15 @@ QList<QVariant> settingsOnDisk(const QString& path)
     if (!db)
         return rec;
     for (const QVariant& v : StoredRecord(*db, "Settings", 0))
-        if (rec.size() < 12)
+        if (rec.size() < kSettingsFieldCount)
             rec.append(v);
     return rec;
 }
 
-bool editSettings(const QString& path, const std::map<int, QVariant>& values)
+bool editSettings(const QString& path, const std::vector<std::pair<SettingsField, QVariant>>& values)
 {
     auto db = Database::open(path);
-    if (!db)
-        return false;
-    RecordFields fields(values.begin(), values.end());
-    return StoreFields(*db, "Settings", 0, fields);
+    return db && StoreSettings(*db, values);
 }
 
 bool deleteSettingsRecord(const QString& path)
@@ -310,9 +307,7 @@ void TestConfig::writeConfigBytes()
     QVERIFY(writeBytes(cfgPath(), QByteArray(500, 'x')));
     Session m = module();
     m.RosterPath = QString::fromUtf8("/r/Smith, J\xc3\xbcrgen/Roster.MDB");
-    m.CfgField2 = "two";
-    m.CfgField3 = "";
-    m.CfgField4 = " four ";
+    m.CfgKeptFields = {"two", "", " four "};
     QVERIFY(WriteConfig(m));
     QCOMPARE(readBytes(cfgPath()),
              QByteArray("\"/r/Smith, J\xc3\xbcrgen/Roster.MDB\",\"two\",\"\",\" four \"\r\n"));
@@ -332,7 +327,7 @@ void TestConfig::writeConfigFailure()
     QVERIFY(!WriteConfig(m));
     QCOMPARE(fake->boxes.size(), 1);
     QVERIFY(fake->boxes[0].text.startsWith("ERROR: "));
-    QCOMPARE(fake->boxes[0].style, int(MbStop));
+    QCOMPARE(fake->boxes[0].style, BoxStyle(Icon::Stop));
     QVERIFY(!QFile::exists(m.AppPath + "QUAR.CFG"));
 }
 
@@ -360,7 +355,7 @@ void TestConfig::cfgMissing()
     StartupSettings out;
     QCOMPARE(ReadConfig(m, out), ConfigOutcome::EndProgram);
     QCOMPARE(fake->boxTexts(), QStringList{kCfgMissing});
-    QCOMPARE(fake->boxes[0].style, 0);
+    QCOMPARE(fake->boxes[0].style, BoxStyle());
     QCOMPARE(fake->boxes[0].title, appTitle());
     QVERIFY(!m.RosterDb);
     QCOMPARE(QDir(dir).entryList({"*.MDB"}, QDir::Files), QStringList());
@@ -375,7 +370,7 @@ void TestConfig::cfgEmptyIsRewritten()
     StartupSettings out;
     QCOMPARE(ReadConfig(m, out), ConfigOutcome::Ok);
     QCOMPARE(fake->boxTexts(), QStringList{kCfgUnreadable});
-    QCOMPARE(fake->boxes[0].style, 0);
+    QCOMPARE(fake->boxes[0].style, BoxStyle());
     QCOMPARE(fake->boxes[0].title, appTitle());
     const QString roster0 = dir + "/Roster0.MDB";
     QCOMPARE(m.RosterPath, roster0);
@@ -409,7 +404,7 @@ void TestConfig::iniMissing()
     StartupSettings out;
     QCOMPARE(ReadConfig(m, out), ConfigOutcome::EndProgram);
     QCOMPARE(fake->boxTexts(), QStringList{kIniMissing});
-    QCOMPARE(fake->boxes[0].style, 0);
+    QCOMPARE(fake->boxes[0].style, BoxStyle());
     QCOMPARE(fake->boxes[0].title, appTitle());
     QVERIFY(!m.RosterDb);
     QCOMPARE(QDir(dir).entryList({"*.MDB"}, QDir::Files), QStringList{"Mine.MDB"});
@@ -491,7 +486,7 @@ void TestConfig::replacementRoster()
         QCOMPARE(fake->boxTexts(), QStringList{"Couldn't Locate your Previous Roster, named: " + old + "\n"
                                                + "Opening a NEW ROSTER named: " + roster0 + " instead.\n"
                                                + reason});
-        QCOMPARE(fake->boxes[0].style, 0);
+        QCOMPARE(fake->boxes[0].style, BoxStyle());
         QCOMPARE(fake->boxes[0].title, appTitle());
     }
     QCOMPARE(m.RosterPath, roster0);
@@ -542,7 +537,7 @@ void TestConfig::occupiedRoster0GivesRoster1()
         text += "\n" + lastLine;
     QCOMPARE(fake->boxTexts(), QStringList{text});
     QVERIFY(fake->boxes[0].text.endsWith(lastLine.arg(roster1)));
-    QCOMPARE(fake->boxes[0].style, 0);
+    QCOMPARE(fake->boxes[0].style, BoxStyle());
     QCOMPARE(fake->boxes[0].title, appTitle());
     QCOMPARE(m.RosterPath, roster1);
     QVERIFY(m.RosterDb && m.RosterDb->isOpen());
@@ -566,7 +561,7 @@ void TestConfig::replacementGivesUp()
     QCOMPARE(fake->boxes.size(), 1);
     QVERIFY(fake->boxes[0].text.startsWith("ERROR: "));
     QVERIFY(fake->boxes[0].text.contains("Roster999.MDB"));
-    QCOMPARE(fake->boxes[0].style, int(MbStop));
+    QCOMPARE(fake->boxes[0].style, BoxStyle(Icon::Stop));
     QVERIFY(!m.RosterDb);
     QCOMPARE(QDir(elsewhere.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
     QCOMPARE(readBytes(cfgPath()), cfg);
@@ -633,7 +628,7 @@ void TestConfig::settingsWithoutRecordReadOnly()
     QCOMPARE(ReadConfig(m, out), ConfigOutcome::Ok);
     QCOMPARE(fake->boxes.size(), 1);
     QVERIFY(fake->boxes[0].text.startsWith("ERROR: "));
-    QCOMPARE(fake->boxes[0].style, int(MbStop));
+    QCOMPARE(fake->boxes[0].style, BoxStyle(Icon::Stop));
     QCOMPARE(m.RosterPath, path);
     QCOMPARE(m.WeekLength, 5);
     QCOMPARE(m.RosterTitle, QString("ROSTER"));
@@ -662,7 +657,7 @@ void TestConfig::weekLength()
     ScopedFakePlatform fake;
     const QString path = makeRoster("R.MDB");
     QVERIFY(!path.isEmpty());
-    QVERIFY(editSettings(path, {{0, field0}}));
+    QVERIFY(editSettings(path, {{SettingsField::WeekLength, field0}}));
     Session m;
     m.WeekLength = weekLength == 5 ? 7 : 5;   // what an earlier roster left
     StartupSettings out;
@@ -718,7 +713,9 @@ void TestConfig::titleAndWidths()
     ScopedFakePlatform fake;
     const QString path = makeRoster("R.MDB");
     QVERIFY(!path.isEmpty());
-    QVERIFY(editSettings(path, {{1, title}, {2, dayWidth}, {3, namesWidth}}));
+    QVERIFY(editSettings(path, {{SettingsField::RosterTitle, title},
+                                {SettingsField::DayWidth, dayWidth},
+                                {SettingsField::NamesWidth, namesWidth}}));
     Session m;
     m.DayWidth = 999;      // left by an earlier roster: must not survive
     m.NamesWidth = 999;
@@ -784,8 +781,14 @@ void TestConfig::rosterFont()
     ScopedFakePlatform fake;
     const QString path = makeRoster("R.MDB");
     QVERIFY(!path.isEmpty());
-    QVERIFY(editSettings(path, {{4, name}, {5, size}, {6, bold}, {7, italic},
-                                {8, "Times"}, {9, 20.0}, {10, false}, {11, true}}));
+    QVERIFY(editSettings(path, {{SettingsField::RosterFontName, name},
+                                {SettingsField::RosterFontSize, size},
+                                {SettingsField::RosterFontBold, bold},
+                                {SettingsField::RosterFontItalic, italic},
+                                {SettingsField::TitleFontName, "Times"},
+                                {SettingsField::TitleFontSize, 20.0},
+                                {SettingsField::TitleFontBold, false},
+                                {SettingsField::TitleFontItalic, true}}));
     Session m;
     StartupSettings out;
     QVERIFY(readRoster(path, m, out, fake));
@@ -831,8 +834,14 @@ void TestConfig::titleFont()
     const QString path = makeRoster("R.MDB");
     QVERIFY(!path.isEmpty());
     const FontSpec roster{"Verdana", 8.25, false, false};
-    QVERIFY(editSettings(path, {{4, roster.name}, {5, roster.size}, {6, roster.bold}, {7, roster.italic},
-                                {8, name}, {9, size}, {10, bold}, {11, italic}}));
+    QVERIFY(editSettings(path, {{SettingsField::RosterFontName, roster.name},
+                                {SettingsField::RosterFontSize, roster.size},
+                                {SettingsField::RosterFontBold, roster.bold},
+                                {SettingsField::RosterFontItalic, roster.italic},
+                                {SettingsField::TitleFontName, name},
+                                {SettingsField::TitleFontSize, size},
+                                {SettingsField::TitleFontBold, bold},
+                                {SettingsField::TitleFontItalic, italic}}));
     Session m;
     StartupSettings out;
     QVERIFY(readRoster(path, m, out, fake));
@@ -954,12 +963,14 @@ void TestConfig::writeSettingsReadOnlyRoster()
     QVERIFY(!WriteSettings(m, s));
     QCOMPARE(fake->boxes.size(), 1);
     QVERIFY(fake->boxes[0].text.startsWith("ERROR: "));
-    QCOMPARE(fake->boxes[0].style, int(MbStop));
+    QCOMPARE(fake->boxes[0].style, BoxStyle(Icon::Stop));
 
     // Neither the file nor this connection's view claims the change.
     QCOMPARE(readBytes(path), bytes);
-    QCOMPARE(StoredValue(*m.RosterDb, "Settings", 0, 2), before.value(2));
-    QCOMPARE(StoredValue(*m.RosterDb, "Settings", 0, 1), before.value(1));
+    QCOMPARE(StoredSetting(*m.RosterDb, SettingsField::DayWidth),
+             before.value(PositionOf(SettingsField::DayWidth)));
+    QCOMPARE(StoredSetting(*m.RosterDb, SettingsField::RosterTitle),
+             before.value(PositionOf(SettingsField::RosterTitle)));
 }
 
 void TestConfig::writeSettingsWithoutRecordOrDatabase()
@@ -969,7 +980,7 @@ void TestConfig::writeSettingsWithoutRecordOrDatabase()
     QVERIFY(!WriteSettings(none, CurrentSettings{}));
     QCOMPARE(fake->boxes.size(), 1);
     QVERIFY(fake->boxes[0].text.startsWith("ERROR: "));
-    QCOMPARE(fake->boxes[0].style, int(MbStop));
+    QCOMPARE(fake->boxes[0].style, BoxStyle(Icon::Stop));
 
     const QString path = makeRoster("R.MDB");
     QVERIFY(!path.isEmpty());
@@ -981,7 +992,7 @@ void TestConfig::writeSettingsWithoutRecordOrDatabase()
     QVERIFY(!WriteSettings(m, CurrentSettings{}));
     QCOMPARE(fake->boxes.size(), 1);
     QVERIFY(fake->boxes[0].text.startsWith("ERROR: "));
-    QCOMPARE(fake->boxes[0].style, int(MbStop));
+    QCOMPARE(fake->boxes[0].style, BoxStyle(Icon::Stop));
     QVERIFY(settingsOnDisk(path).isEmpty());
 }
 

@@ -187,7 +187,7 @@ void TestHelpAbout::aboutFromTheHelpMenu()
     QVERIFY(f.w->isEnabled());
     QVERIFY(!QApplication::activeModalWidget());
 
-    const auto* platformLine = about->findChild<QLabel*>(QStringLiteral("lblPlatform"));
+    const auto* platformLine = about->findChild<QLabel*>(QStringLiteral("platformLine"));
     QVERIFY(platformLine);
     if (QSysInfo::kernelType() != QLatin1String("winnt"))
         QVERIFY2(!platformLine->text().contains(QLatin1String("Windows")), qPrintable(platformLine->text()));
@@ -201,25 +201,25 @@ void TestHelpAbout::aboutFromTheHelpMenu()
 void TestHelpAbout::helpContents_data()
 {
     QTest::addColumn<QString>("way");
-    QTest::addColumn<int>("contextBefore");
-    QTest::newRow("menu") << "menu" << 0;
-    QTest::newRow("menu after context 28") << "menu" << 28;
-    QTest::newRow("toolbar") << "toolbar" << 0;
-    QTest::newRow("toolbar after context 28") << "toolbar" << 28;
-    QTest::newRow("F1 over the body grid") << "F1 grid" << 0;
-    QTest::newRow("F1 while a cell is edited") << "F1 editing" << 0;
-    QTest::newRow("F1 in the contents box") << "F1 box" << 0;
+    QTest::addColumn<HelpTopic>("topicBefore");
+    QTest::newRow("menu") << "menu" << HelpTopic::Contents;
+    QTest::newRow("menu after the addition's topic") << "menu" << HelpTopic::Add;
+    QTest::newRow("toolbar") << "toolbar" << HelpTopic::Contents;
+    QTest::newRow("toolbar after the addition's topic") << "toolbar" << HelpTopic::Add;
+    QTest::newRow("F1 over the body grid") << "F1 grid" << HelpTopic::Contents;
+    QTest::newRow("F1 while a cell is edited") << "F1 editing" << HelpTopic::Contents;
+    QTest::newRow("F1 in the contents box") << "F1 box" << HelpTopic::Contents;
 }
 
 void TestHelpAbout::helpContents()
 {
     QFETCH(QString, way);
-    QFETCH(int, contextBefore);
+    QFETCH(HelpTopic, topicBefore);
     RosterFixture f(kWed16Dec);
     QVERIFY(startPlain(f));
     MainWindow& w = *f.w;
-    QCOMPARE(w.helpContext, 0);
-    w.helpContext = contextBefore;
+    QCOMPARE(w.helpTopic, HelpTopic::Contents);
+    w.helpTopic = topicBefore;
 
     if (way == QLatin1String("menu")) {
         w.helpContentsAction->trigger();
@@ -243,12 +243,12 @@ void TestHelpAbout::helpContents()
         QTRY_VERIFY(w.contentsBox->hasFocus());
         QTest::keyClick(w.contentsBox, Qt::Key_F1);
     }
-    QCOMPARE(f.fake->helpShown, QList<int>{0});
-    QCOMPARE(w.helpContext, 0);
+    QCOMPARE(f.fake->helpShown, QList<HelpTopic>{HelpTopic::Contents});
+    QCOMPARE(w.helpTopic, HelpTopic::Contents);
 
     // F1 afterwards opens the contents too.
     QTest::keyClick(&w, Qt::Key_F1);
-    QCOMPARE(f.fake->helpShown, (QList<int>{0, 0}));
+    QCOMPARE(f.fake->helpShown, (QList<HelpTopic>{HelpTopic::Contents, HelpTopic::Contents}));
 }
 
 QTEST_MAIN(TestHelpAbout)

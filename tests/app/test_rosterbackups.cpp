@@ -301,7 +301,7 @@ void TestRosterBackups::restoreNeverOverTheOpenRoster()
     QVERIFY(chooser.shown);
     QCOMPARE(f.fake->boxTexts(), QStringList{QStringLiteral("ERROR: A backup is never restored over the open roster.\r"
                                                             "Choose a new name for the restored roster.")});
-    QCOMPARE(f.fake->boxes[0].style, int(MbStop));
+    QCOMPARE(f.fake->boxes[0].style, BoxStyle(Icon::Stop));
     QCOMPARE(f.m.RosterPath, file);
     QCOMPARE(f.m.StartTick, startTick);
     QCOMPARE(fileBytes(f.path(QStringLiteral("QUAR.CFG"))), cfg);
@@ -355,7 +355,7 @@ void TestRosterBackups::restoreWithNoBackups()
                                              QStringLiteral(" yet.\rA backup is made each day the roster is opened, "
                                                             "in the folder ") +
                                              f.path(QStringLiteral("backups")) + QStringLiteral(".")});
-    QCOMPARE(f.fake->boxes[0].style, int(MbInformation));
+    QCOMPARE(f.fake->boxes[0].style, BoxStyle(Icon::Information));
     QCOMPARE(f.fake->fileDialogs.size(), 0);
     QTest::qWait(20);   // the timer would have run by now
     QVERIFY(!QFileInfo::exists(f.path(QStringLiteral("backups"))));

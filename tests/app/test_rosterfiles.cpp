@@ -210,15 +210,15 @@ void TestRosterFiles::saveWritesSettingsAndPauses()
     QVERIFY(f.start());
     // Blank the stored title: Save writes the window's settings back.
     {
-        QVERIFY(StoreFields(*f.m.RosterDb, QStringLiteral("Settings"), 0, {{1, QStringLiteral("changed elsewhere")}}));
+        QVERIFY(StoreSettings(*f.m.RosterDb, {{SettingsField::RosterTitle, QStringLiteral("changed elsewhere")}}));
     }
     f.m.RosterTitle = QStringLiteral("Night Shift");
     const double began = f.fake->clock;
     f.w->files->SaveRoster();
     QVERIFY(f.fake->clock - began >= 1.5);
     auto db = Database::open(file);
-    QCOMPARE(StoredValue(*db, QStringLiteral("Settings"), 0, 1).toString(), QStringLiteral("Night Shift"));
-    QCOMPARE(StoredValue(*db, QStringLiteral("Settings"), 0, 5).toDouble(), 7.8);
+    QCOMPARE(StoredSetting(*db, SettingsField::RosterTitle).toString(), QStringLiteral("Night Shift"));
+    QCOMPARE(StoredSetting(*db, SettingsField::RosterFontSize).toDouble(), 7.8);
     QCOMPARE(f.fake->pointers.last(), Pointer::Normal);
 }
 

@@ -65,12 +65,12 @@ void TestSplash::aboutShowsWithProgressHidden()
     QCOMPARE(s->width(), qRound(6936 * dpiX / 1440));
     QCOMPARE(s->height(), qRound(3948 * dpiY / 1440));
 
-    for (const char* name : {"frame", "imgLogo", "lblProductName", "lblPlatform", "lblVersion", "lblCopyright",
-                             "lblCompanyProduct", "lblWarning", "lblRevise", "Line1", "Line2", "Line3",
-                             "ProgressBar1"})
+    for (const char* name : {"frame", "picture", "productName", "platformLine", "versionLine", "copyrightLine",
+                             "projectLine", "licenceNotice", "revisionLine", "darkRule", "lowerRule", "lightRule",
+                             "progress"})
         QVERIFY2(s->findChild<QWidget*>(QString::fromLatin1(name)), name);
 
-    const auto* logo = s->findChild<QLabel*>(QStringLiteral("imgLogo"));
+    const auto* logo = s->findChild<QLabel*>(QStringLiteral("picture"));
     QVERIFY(!logo->pixmap().isNull());
     QCOMPARE(SplashWindow::DrawSplashPicture().size(), QSize(999, 558));
 }
@@ -110,21 +110,21 @@ void TestSplash::texts()
 {
     SplashWindow* s = SplashWindow::ShowAbout(nullptr);
     auto text = [s](const char* name) { return s->findChild<QLabel*>(QString::fromLatin1(name))->text(); };
-    QCOMPARE(text("lblProductName"), QStringLiteral("Quartivo"));
-    QCOMPARE(text("lblVersion"),
+    QCOMPARE(text("productName"), QStringLiteral("Quartivo"));
+    QCOMPARE(text("versionLine"),
              QStringLiteral("Version %1.%2").arg(QUARTIVO_VERSION_MAJOR).arg(QUARTIVO_VERSION_MINOR));
-    QCOMPARE(text("lblRevise"), QStringLiteral("R%1").arg(QUARTIVO_VERSION_PATCH));
-    QVERIFY(text("lblCopyright").contains(QChar(0x00A9)));
-    QVERIFY(!text("lblCompanyProduct").isEmpty());
-    QVERIFY(text("lblWarning").contains(QLatin1String("GNU General Public License, version 3 or later")));
-    QVERIFY(text("lblWarning").contains(QLatin1String("GPL-3.0-or-later")));
-    QVERIFY(text("lblPlatform").startsWith(QLatin1String("For ")));
-    QVERIFY(!text("lblPlatform").contains(QLatin1String("Windows 95")));
+    QCOMPARE(text("revisionLine"), QStringLiteral("R%1").arg(QUARTIVO_VERSION_PATCH));
+    QVERIFY(text("copyrightLine").contains(QChar(0x00A9)));
+    QVERIFY(!text("projectLine").isEmpty());
+    QVERIFY(text("licenceNotice").contains(QLatin1String("GNU General Public License, version 3 or later")));
+    QVERIFY(text("licenceNotice").contains(QLatin1String("GPL-3.0-or-later")));
+    QVERIFY(text("platformLine").startsWith(QLatin1String("For ")));
+    QVERIFY(!text("platformLine").contains(QLatin1String("Windows 95")));
 
-    const auto* revise = s->findChild<QLabel*>(QStringLiteral("lblRevise"));
+    const auto* revise = s->findChild<QLabel*>(QStringLiteral("revisionLine"));
     QVERIFY(revise->alignment() & Qt::AlignRight);
     QCOMPARE(revise->palette().color(QPalette::WindowText), QColor(0, 0, 128));
-    const auto* product = s->findChild<QLabel*>(QStringLiteral("lblProductName"));
+    const auto* product = s->findChild<QLabel*>(QStringLiteral("productName"));
     QCOMPARE(product->font().pointSizeF(), 32.4);
     QVERIFY(product->font().bold());
 }
@@ -133,7 +133,7 @@ void TestSplash::licenceFitsBesideTheProgressBar()
 {
     SplashWindow* s = SplashWindow::ShowStartup(nullptr);
     QVERIFY(QTest::qWaitForWindowExposed(s));
-    const auto* licence = s->findChild<QLabel*>(QStringLiteral("lblWarning"));
+    const auto* licence = s->findChild<QLabel*>(QStringLiteral("licenceNotice"));
     const QWidget* frame = s->findChild<QWidget*>(QStringLiteral("frame"));
     QVERIFY(licence->isVisible());
     // Every line of the wrapped text is inside the frame, below the rules and clear of the bar.
@@ -141,7 +141,7 @@ void TestSplash::licenceFitsBesideTheProgressBar()
     const QRect placed = QRect(licence->mapTo(frame, wanted.topLeft()), wanted.size());
     QVERIFY2(frame->rect().contains(placed), qPrintable(QStringLiteral("%1 lines").arg(wanted.height())));
     QCOMPARE(licence->height(), wanted.height());
-    const QWidget* rule = s->findChild<QWidget*>(QStringLiteral("Line3"));
+    const QWidget* rule = s->findChild<QWidget*>(QStringLiteral("lightRule"));
     QVERIFY(placed.top() > rule->geometry().bottom());
     QVERIFY(!placed.intersects(s->progressBar()->geometry()));
 }
@@ -193,16 +193,16 @@ void TestSplash::click_data()
 {
     QTest::addColumn<QString>("control");
     QTest::addColumn<bool>("closes");
-    QTest::newRow("picture") << "imgLogo" << true;
+    QTest::newRow("picture") << "picture" << true;
     QTest::newRow("frame edge") << "frame" << true;
-    QTest::newRow("platform") << "lblPlatform" << true;
-    QTest::newRow("version") << "lblVersion" << true;
-    QTest::newRow("notice") << "lblCopyright" << true;
-    QTest::newRow("maker") << "lblCompanyProduct" << true;
-    QTest::newRow("licence") << "lblWarning" << true;
-    QTest::newRow("product name") << "lblProductName" << false;
-    QTest::newRow("revision") << "lblRevise" << false;
-    QTest::newRow("progress bar") << "ProgressBar1" << false;
+    QTest::newRow("platform") << "platformLine" << true;
+    QTest::newRow("version") << "versionLine" << true;
+    QTest::newRow("notice") << "copyrightLine" << true;
+    QTest::newRow("maker") << "projectLine" << true;
+    QTest::newRow("licence") << "licenceNotice" << true;
+    QTest::newRow("product name") << "productName" << false;
+    QTest::newRow("revision") << "revisionLine" << false;
+    QTest::newRow("progress bar") << "progress" << false;
 }
 
 void TestSplash::click()

@@ -138,8 +138,9 @@ void TestStartup::settingsReachTheWindow()
     {
         auto db = Database::open(file);
         // An empty roster font name.
-        QVERIFY(StoreFields(*db, QStringLiteral("Settings"), 0,
-                            {{1, QStringLiteral("Ward 7 Nurses")}, {4, QString()}, {5, 9.0}}));
+        QVERIFY(StoreSettings(*db, {{SettingsField::RosterTitle, QStringLiteral("Ward 7 Nurses")},
+                                  {SettingsField::RosterFontName, QString()},
+                                  {SettingsField::RosterFontSize, 9.0}}));
     }
     f.writeConfig(file);
     QVERIFY(f.start());
@@ -177,9 +178,13 @@ void TestStartup::unusableSettingsKeepTheDefaults()
     const QString file = f.makeRoster(QStringLiteral("A.MDB"), {{QStringLiteral("Ann"), QStringLiteral("~")}});
     {
         auto db = Database::open(file);
-        QVERIFY(StoreFields(*db, QStringLiteral("Settings"), 0,
-                            {{2, width}, {3, width}, {4, QStringLiteral("Courier New")}, {5, size},
-                             {8, QStringLiteral("Courier New")}, {9, size}, {11, true}}));
+        QVERIFY(StoreSettings(*db, {{SettingsField::DayWidth, width},
+                                  {SettingsField::NamesWidth, width},
+                                  {SettingsField::RosterFontName, QStringLiteral("Courier New")},
+                                  {SettingsField::RosterFontSize, size},
+                                  {SettingsField::TitleFontName, QStringLiteral("Courier New")},
+                                  {SettingsField::TitleFontSize, size},
+                                  {SettingsField::TitleFontItalic, true}}));
     }
     f.writeConfig(file);
     QVERIFY(f.start());

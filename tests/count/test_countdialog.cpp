@@ -96,7 +96,7 @@ private slots:
     void resultWindowClosesFromTheKeyboard();
     void escapeCloses_data();
     void escapeCloses();
-    void helpContexts();
+    void helpTopics();
     void closingAbandonsTheRun_data();
     void closingAbandonsTheRun();
     void lastDayReadDuringTheRun();
@@ -133,7 +133,7 @@ void TestCountDialog::commandsSetTheDialogUp()
     start(f);
     f.w->rosterWindow.setAnchorDate(QDate(1999, 6, 10));
     (add ? f.w->addCellsAction : f.w->countCellsAction)->trigger();
-    CountDialog* d = topLevel<CountDialog>(QStringLiteral("CountDialog"));
+    CountDialog* d = topLevel<CountDialog>(QStringLiteral("countDialog"));
     QVERIFY(d);
     QVERIFY(!d->isModal());
     QCOMPARE(d->windowTitle(), title);
@@ -232,7 +232,7 @@ void TestCountDialog::refusals()
     QCOMPARE(f.fake->boxes.size(), 1);
     QCOMPARE(f.fake->boxes[0].text, text);
     QCOMPARE(f.fake->boxes[0].title, title);
-    QCOMPARE(f.fake->boxes[0].style, 16);
+    QCOMPARE(f.fake->boxes[0].style, BoxStyle(Icon::Stop));
     QCOMPARE(f.fake->beeps, beeps + 1);
     QCOMPARE(d && d->isVisible(), staysOpen);
     QVERIFY(!resultOf(f));
@@ -304,7 +304,7 @@ void TestCountDialog::results()
     if (allRows)
         d->rowOption[1]->click();
     QTest::mouseClick(d->ProceedButton, Qt::LeftButton);
-    QTRY_VERIFY(topLevel<CountResultWindow>(QStringLiteral("CountResultWindow")));
+    QTRY_VERIFY(topLevel<CountResultWindow>(QStringLiteral("countResultWindow")));
     CountResultWindow* r = resultOf(f);
     QVERIFY(!dialogOf(f) || !dialogOf(f)->isVisible());
     QVERIFY(f.fake->boxes.isEmpty());
@@ -355,17 +355,17 @@ void TestCountDialog::reportQuestion()
     d->rowOption[1]->click();
     QVERIFY(d->PrintOption->isVisible());
     QVERIFY(!d->PrintOption->isChecked());
-    f.fake->msgAnswers.enqueue(IdNo);
+    f.fake->setNextAnswer(Button::No);
     d->PrintOption->click();
     QCOMPARE(f.fake->boxes.size(), 1);
     QCOMPARE(f.fake->boxes[0].text,
              QStringLiteral("DO YOU WANT TO...\r\rPrint a Report containing EVERY row - each with it's NAME,\r"
                             "FLAG-COUNT and TOTAL values accumulated by the count ?"));
-    QCOMPARE(f.fake->boxes[0].style, 16420);
+    QCOMPARE(f.fake->boxes[0].style, BoxStyle(Icon::Question, Buttons::YesNo));
     QCOMPARE(f.fake->boxes[0].title, QStringLiteral("PRINT A ROW REPORT ?"));
-    QCOMPARE(f.fake->boxes[0].helpContext, 29);
+    QCOMPARE(f.fake->boxes[0].help, HelpTopic::RowReport);
     QVERIFY(!d->PrintOption->isChecked());
-    f.fake->msgAnswers.enqueue(IdYes);
+    f.fake->setNextAnswer(Button::Yes);
     d->PrintOption->click();
     QVERIFY(d->PrintOption->isChecked());
     // Unticking asks nothing; the current row hides and unticks it.
@@ -395,7 +395,7 @@ void TestCountDialog::allRowsReport()
     d->fromBox->setText(QStringLiteral("1-3-2026"));
     d->toBox->setText(QStringLiteral("31-3-2026"));
     d->rowOption[1]->click();
-    f.fake->msgAnswers.enqueue(IdYes);
+    f.fake->setNextAnswer(Button::Yes);
     d->PrintOption->click();
     QTest::mouseClick(d->ProceedButton, Qt::LeftButton);
     QTRY_VERIFY(resultOf(f) && resultOf(f)->isVisible());
@@ -462,7 +462,7 @@ void TestCountDialog::dateValidation()
     QCOMPARE(f.fake->boxes.size(), 1);
     QCOMPARE(f.fake->boxes[0].text, message);
     QCOMPARE(f.fake->boxes[0].title, QStringLiteral("INVALID DATE..."));
-    QCOMPARE(f.fake->boxes[0].style, 16);
+    QCOMPARE(f.fake->boxes[0].style, BoxStyle(Icon::Stop));
     QCOMPARE(f.fake->beeps, 1);
     QCOMPARE(box->text(), before);
     QTRY_VERIFY(box->hasFocus());
@@ -550,7 +550,7 @@ void TestCountDialog::resultWindowClosesFromTheKeyboard_data()
     QTest::newRow("Escape") << int(Qt::Key_Escape) << "OKbutton";
     QTest::newRow("Enter presses OK") << int(Qt::Key_Return) << "OKbutton";
     QTest::newRow("keypad Enter") << int(Qt::Key_Enter) << "OKbutton";
-    QTest::newRow("Escape on Help") << int(Qt::Key_Escape) << "HelpButton";
+    QTest::newRow("Escape on Help") << int(Qt::Key_Escape) << "helpButton";
 }
 
 void TestCountDialog::resultWindowClosesFromTheKeyboard()
@@ -609,7 +609,7 @@ void TestCountDialog::escapeCloses()
     QVERIFY(f.fake->boxes.isEmpty());
 }
 
-void TestCountDialog::helpContexts()
+void TestCountDialog::helpTopics()
 {
     RosterFixture f(kToday);
     start(f);
@@ -618,7 +618,7 @@ void TestCountDialog::helpContexts()
     QVERIFY(activate(d));
     d->HelpButton->click();
     QTest::keyClick(d->flagBox, Qt::Key_F1);
-    QCOMPARE(f.fake->helpShown, QList<int>({27, 27}));
+    QCOMPARE(f.fake->helpShown, QList<HelpTopic>({HelpTopic::Count, HelpTopic::Count}));
     d->close();
     QTRY_VERIFY(!dialogOf(f));
 
@@ -626,21 +626,22 @@ void TestCountDialog::helpContexts()
     d = dialogOf(f);
     QVERIFY(activate(d));
     d->flagBox->setFocus();
-    QTest::keyClick(d->flagBox, Qt::Key_F1);   // 27 until Help is pressed in add mode
+    QTest::keyClick(d->flagBox, Qt::Key_F1);   // the count's topic until Help is pressed in add mode
     d->HelpButton->click();
     QTest::keyClick(d->flagBox, Qt::Key_F1);
-    QCOMPARE(f.fake->helpShown, QList<int>({27, 27, 27, 28, 28}));
+    QCOMPARE(f.fake->helpShown, QList<HelpTopic>({HelpTopic::Count, HelpTopic::Count, HelpTopic::Count,
+                                                  HelpTopic::Add, HelpTopic::Add}));
 
-    // The result window: 28 for an addition, 27 for a count.
+    // The result window: the addition's topic for an addition, the count's for a count.
     d->ProceedButton->click();
     QTRY_VERIFY(resultOf(f) && resultOf(f)->isVisible());
     resultOf(f)->HelpButton->click();
-    QCOMPARE(f.fake->helpShown.last(), 28);
+    QCOMPARE(f.fake->helpShown.last(), HelpTopic::Add);
     f.w->countCellsAction->trigger();
     dialogOf(f)->ProceedButton->click();
     QTRY_COMPARE(resultOf(f)->windowTitle(), QStringLiteral("Count Marked Cells  -  RESULT..."));
     resultOf(f)->HelpButton->click();
-    QCOMPARE(f.fake->helpShown.last(), 27);
+    QCOMPARE(f.fake->helpShown.last(), HelpTopic::Count);
 }
 
 void TestCountDialog::closingAbandonsTheRun_data()
@@ -662,7 +663,7 @@ void TestCountDialog::closingAbandonsTheRun()
     f.w->addCellsAction->trigger();
     CountDialog* d = dialogOf(f);
     d->rowOption[1]->click();
-    f.fake->msgAnswers.enqueue(IdYes);
+    f.fake->setNextAnswer(Button::Yes);
     d->PrintOption->click();
     // Outside a run, Escape on a button leaves the dialog open.
     QTest::keyClick(d->ProceedButton, Qt::Key_Escape);
@@ -822,9 +823,9 @@ void TestCountDialog::printReportHowTo()
                             "then pick the ALL ROWS option.\r\r"
                             "The PRINT ROW REPORT option will then appear.\r"
                             "You may then select a DATE-RANGE and hit PROCEED to print."));
-    QCOMPARE(f.fake->boxes[0].style, 16448);
+    QCOMPARE(f.fake->boxes[0].style, BoxStyle(Icon::Information));
     QCOMPARE(f.fake->boxes[0].title, QStringLiteral("PRINTING A ROW REPORT..."));
-    QCOMPARE(f.fake->boxes[0].helpContext, 29);
+    QCOMPARE(f.fake->boxes[0].help, HelpTopic::RowReport);
     QVERIFY(f.fake->printedLines.isEmpty() && f.fake->pages.isEmpty());
 }
 

@@ -453,7 +453,7 @@ void TestBlocks::copyFridayToMondayPastedAtTuesday()
     QCOMPARE(undoCaption(f), QStringLiteral("Undo Paste Block"));
     const int beeps = f.fake->beeps;
     f.goTo(QStringLiteral("2"), 2);
-    f.fake->msgAnswers.enqueue(IdYes);
+    f.fake->setNextAnswer(Button::Yes);
     CtrlKey(f, Qt::Key_V);
     QVERIFY(f.fake->boxes.isEmpty());
     QCOMPARE(f.fake->beeps, beeps + 1);
@@ -576,7 +576,7 @@ void TestBlocks::cellCommandsAfterBlockFollowTheCursor()
     for (int i = 0; i < 3; ++i)
         QTest::keyClick(f.w->rosterGrid, Qt::Key_Right);
     QCOMPARE(f.w->rosterGrid->col(), col(f, 18));
-    f.fake->msgAnswers.enqueue(IdYes);
+    f.fake->setNextAnswer(Button::Yes);
     QTest::keyClick(f.w->rosterGrid, Qt::Key_Delete);
     QCOMPARE(f.fake->boxes.size(), 1);
     QCOMPARE(stored(f, 0, 14, 18), QStringList({"-", "-", "-", "-", "-"}));

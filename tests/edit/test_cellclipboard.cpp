@@ -173,7 +173,7 @@ void TestCellClipboard::deleteWhileTheBoxIsInUse()
     QLineEdit* box = f.w->contentsBox;
     QTest::mouseClick(box, Qt::LeftButton);
     QVERIFY(f.w->editMode.is(EditMode::BoxEditing));
-    f.fake->msgAnswers.enqueue(IdYes);
+    f.fake->setNextAnswer(Button::Yes);
     deleteCellBy(f, ViaMenu);
     QCOMPARE(f.storedCells(0), QStringLiteral("~"));
     // The box shows what is stored (nothing); typing there does not bring the deleted text
@@ -246,25 +246,25 @@ void TestCellClipboard::emptyClipboardEmptiesTheCell()
 void TestCellClipboard::deleteCell_data()
 {
     QTest::addColumn<int>("via");
-    QTest::addColumn<int>("answer");
+    QTest::addColumn<Button>("answer");
     QTest::addColumn<int>("col");
     QTest::addColumn<QString>("after");
     // The cell after typing z at the end of the box: a removed entry shows as nothing, an
     // entry holding a blank as that blank.
     QTest::addColumn<QString>("typed");
     const QString before = Cells({{day(14), kHol}});
-    QTest::newRow("Delete key, No") << int(ViaKey) << int(IdNo) << 2 << before << "H 7.5z";
-    QTest::newRow("menu, No") << int(ViaMenu) << int(IdNo) << 2 << before << "H 7.5z";
-    QTest::newRow("Delete key, Yes, entry removed") << int(ViaKey) << int(IdYes) << 2 << "~" << "z";
-    QTest::newRow("menu, Yes, entry removed") << int(ViaMenu) << int(IdYes) << 2 << "~" << "z";
-    QTest::newRow("Yes on a day without entry") << int(ViaKey) << int(IdYes) << 3
+    QTest::newRow("Delete key, No") << int(ViaKey) << Button::No << 2 << before << "H 7.5z";
+    QTest::newRow("menu, No") << int(ViaMenu) << Button::No << 2 << before << "H 7.5z";
+    QTest::newRow("Delete key, Yes, entry removed") << int(ViaKey) << Button::Yes << 2 << "~" << "z";
+    QTest::newRow("menu, Yes, entry removed") << int(ViaMenu) << Button::Yes << 2 << "~" << "z";
+    QTest::newRow("Yes on a day without entry") << int(ViaKey) << Button::Yes << 3
                                                 << Cells({{day(14), kHol}, {day(15), QStringLiteral(" ")}}) << " z";
 }
 
 void TestCellClipboard::deleteCell()
 {
     QFETCH(int, via);
-    QFETCH(int, answer);
+    QFETCH(Button, answer);
     QFETCH(int, col);
     QFETCH(QString, after);
     QFETCH(QString, typed);
@@ -274,15 +274,15 @@ void TestCellClipboard::deleteCell()
     QVERIFY(f.start());
     f.goTo(QStringLiteral("0"), col);
     const QString shown = f.w->rosterGrid->columnText(col);
-    f.fake->msgAnswers.enqueue(answer);
+    f.fake->setNextAnswer(answer);
     deleteCellBy(f, Via(via));
     QCOMPARE(f.fake->boxes.size(), 1);
     QCOMPARE(f.fake->boxes[0].text, QStringLiteral("Do you wish to Delete this CELL's Contents ?"));
     QCOMPARE(f.fake->boxes[0].title, QStringLiteral("DELETE CELL ?..."));
-    QCOMPARE(f.fake->boxes[0].style, 292);
+    QCOMPARE(f.fake->boxes[0].style, BoxStyle(Icon::Question, Buttons::YesNo, Button::No));
     QCOMPARE(f.storedCells(0), after);
     QCOMPARE(f.storedName(0), kAnn);
-    if (answer == IdYes)
+    if (answer == Button::Yes)
         QCOMPARE(f.w->rosterGrid->columnText(col).trimmed(), QString());
     else
         QCOMPARE(f.w->rosterGrid->columnText(col), shown);
@@ -304,7 +304,7 @@ void TestCellClipboard::deleteOnNewRowLineAsksNothing()
     f.goTo(QStringLiteral("0"), 2);
     QTest::keyClick(f.w->rosterGrid, Qt::Key_Down);
     QVERIFY(f.w->rosterGrid->addNewMode() > 0);
-    f.fake->msgAnswers.enqueue(IdYes);
+    f.fake->setNextAnswer(Button::Yes);
     deleteCellBy(f, ViaKey);
     deleteCellBy(f, ViaMenu);
     QCOMPARE(f.fake->boxes.size(), 0);
@@ -337,7 +337,7 @@ void TestCellClipboard::separatorIsNeverStored()
         putOnClipboard(f, QStringLiteral("P"));
         pasteCell(f, ViaKey);
     } else {
-        f.fake->msgAnswers.enqueue(IdYes);
+        f.fake->setNextAnswer(Button::Yes);
         deleteCellBy(f, ViaKey);
     }
     QCOMPARE(f.storedCells(0), cells);

@@ -209,7 +209,7 @@ void TestCellEditing::tildeInGridIsRefused()
     QCOMPARE(f.fake->boxes.size(), 1);
     QCOMPARE(f.fake->boxes[0].text, QStringLiteral("This Character(~)is reserved for another use."));
     QCOMPARE(f.fake->boxes[0].title, QStringLiteral("Quartivo"));
-    QCOMPARE(f.fake->boxes[0].style, 0);
+    QCOMPARE(f.fake->boxes[0].style, BoxStyle());
     QCOMPARE(f.fake->beeps, 1);
     QCOMPARE(g->columnText(2), text);
     QTest::keyClick(g, Qt::Key_Return);
@@ -345,14 +345,14 @@ void TestCellEditing::nameLength()
 
 void TestCellEditing::blankRowQuestion_data()
 {
-    QTest::addColumn<int>("answer");
-    QTest::newRow("Yes") << int(IdYes);
-    QTest::newRow("No") << int(IdNo);
+    QTest::addColumn<Button>("answer");
+    QTest::newRow("Yes") << Button::Yes;
+    QTest::newRow("No") << Button::No;
 }
 
 void TestCellEditing::blankRowQuestion()
 {
-    QFETCH(int, answer);
+    QFETCH(Button, answer);
     RosterFixture f(kToday);
     f.writeConfig(f.makeRoster(QStringLiteral("A.MDB"), {{kAnn, QStringLiteral("~")}}));
     QVERIFY(f.start());
@@ -362,16 +362,16 @@ void TestCellEditing::blankRowQuestion()
     QVERIFY(g->addNewMode() > 0);
     QCOMPARE(g->col(), 0);
 
-    f.fake->msgAnswers.enqueue(answer);
+    f.fake->setNextAnswer(answer);
     QTest::keyClick(g, Qt::Key_Return);
     QCOMPARE(f.fake->boxes.size(), 1);
     QCOMPARE(f.fake->boxes[0].text, QStringLiteral("Do you wish to add a BLANK row ?..."));
     QCOMPARE(f.fake->boxes[0].title, QStringLiteral("ADD A BLANK ROW ?..."));
-    QCOMPARE(f.fake->boxes[0].style, 36);
+    QCOMPARE(f.fake->boxes[0].style, BoxStyle(Icon::Question, Buttons::YesNo));
     QCoreApplication::sendPostedEvents(f.w->rosterGrid);  // the queued keys
     QCoreApplication::processEvents();
 
-    if (answer == IdYes) {
+    if (answer == Button::Yes) {
         QCOMPARE(g->col(), 0);  // Home brought the cursor back to the name
         QCOMPARE(g->columnText(0), QStringLiteral(" "));
         QTest::keyClick(g, Qt::Key_Up);  // leaving the line adds the row
@@ -514,7 +514,7 @@ void TestCellEditing::deleteKeyInsideAnEditDeletesACharacter()
     QVERIFY(f.start());
     f.goTo(QStringLiteral("0"), 2);
     DataGrid* g = f.w->rosterGrid;
-    f.fake->msgAnswers.enqueue(IdYes);
+    f.fake->setNextAnswer(Button::Yes);
     QTest::keyClick(g, Qt::Key_F2);
     QTest::keyClick(g, Qt::Key_Home);
     QTest::keyClick(g, Qt::Key_Delete);

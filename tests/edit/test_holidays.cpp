@@ -145,7 +145,7 @@ void TestHolidays::columnsThatCannotBeMarked()
     QCOMPARE(f.fake->beeps, 2);
     QCOMPARE(f.fake->boxes.size(), 1);
     QCOMPARE(f.fake->boxes[0].title, QStringLiteral("MARK PUBLIC HOLIDAYS. ERROR..."));
-    QCOMPARE(f.fake->boxes[0].style, 16);
+    QCOMPARE(f.fake->boxes[0].style, BoxStyle(Icon::Stop));
     QCOMPARE(f.fake->boxes[0].text, QStringLiteral("USER ERROR...\r\rBEFORE you can Mark a Public Holiday...\r"
                                                    "You must select a Date-Column and enter the \r"
                                                    "character(s) that you wish to appear throughout\r"

@@ -337,8 +337,8 @@ private slots:
             QVERIFY(QTest::qWaitFor([&d] { return d.isActiveWindow(); }));
             QTest::keyClick(d.textBox, Qt::Key_F1);
         }));
-        QCOMPARE(f.fake->helpShown, QList<int>{HelpImportHolidays});
-        QVERIFY(QFile::exists(QStringLiteral(":/help/") + HelpTopicFor(HelpImportHolidays)));
+        QCOMPARE(f.fake->helpShown, QList<HelpTopic>{HelpTopic::ImportHolidays});
+        QVERIFY(QFile::exists(QStringLiteral(":/help/") + HelpPageFor(HelpTopic::ImportHolidays)));
     }
 };
 

@@ -86,16 +86,16 @@ void TestRowCommands::insertRow()
     f.goTo(QString::number(row), 3);
     pickRow(f, row);
 
-    f.fake->msgAnswers.enqueue(IdNo);
+    f.fake->setNextAnswer(Button::No);
     ctrlKey(f, Qt::Key_Insert);
     QCOMPARE(f.storedRowCount(), 5);
 
-    f.fake->msgAnswers.enqueue(IdYes);
+    f.fake->setNextAnswer(Button::Yes);
     ctrlKey(f, Qt::Key_Insert);
     QCOMPARE(f.fake->boxes.size(), 2);
     QCOMPARE(f.fake->boxes[1].title, QStringLiteral("INSERT A ROW..."));
     QCOMPARE(f.fake->boxes[1].text, QStringLiteral("INSERT A ROW ?...\r\rInsert a new Row ABOVE current row ?"));
-    QCOMPARE(f.fake->boxes[1].style, 292);
+    QCOMPARE(f.fake->boxes[1].style, BoxStyle(Icon::Question, Buttons::YesNo, Button::No));
 
     std::vector<Row> want = fiveRows();
     want.insert(want.begin() + row, Row{QString(), QStringLiteral("~")});
@@ -116,14 +116,14 @@ void TestRowCommands::deleteRow()
     f.writeConfig(f.makeRoster(QStringLiteral("A.MDB"), fiveRows()));
     QVERIFY(f.start());
     f.goTo(QStringLiteral("4"), 2);
-    f.fake->msgAnswers.enqueue(IdNo);
+    f.fake->setNextAnswer(Button::No);
     ctrlKey(f, Qt::Key_Delete);
     QCOMPARE(f.storedRowCount(), 5);
     QCOMPARE(f.fake->boxes.last().title, QStringLiteral("DELETE ROW ?"));
     QCOMPARE(f.fake->boxes.last().text, QStringLiteral("DELETE THIS ROW ?...\r\rDo you wish to Delete this ENTIRE ROW ?"));
-    QCOMPARE(f.fake->boxes.last().style, 292);
+    QCOMPARE(f.fake->boxes.last().style, BoxStyle(Icon::Question, Buttons::YesNo, Button::No));
 
-    f.fake->msgAnswers.enqueue(IdYes);
+    f.fake->setNextAnswer(Button::Yes);
     ctrlKey(f, Qt::Key_Delete);
     std::vector<Row> want = fiveRows();
     want.pop_back();
@@ -134,7 +134,7 @@ void TestRowCommands::deleteRow()
 
     // From the menu, on the middle row: rows below move up in the window.
     f.goTo(QStringLiteral("1"), 2);
-    f.fake->msgAnswers.enqueue(IdYes);
+    f.fake->setNextAnswer(Button::Yes);
     f.w->deleteRowAction->trigger();
     want.erase(want.begin() + 1);
     QCOMPARE(f.storedRecords(), RecordLines(want));
@@ -151,7 +151,7 @@ void TestRowCommands::deleteKeyOnPickedRowAsksOnce()
     pickRow(f, 1);
     QVERIFY(f.w->rosterGrid->rowSelected());
     QVERIFY(f.w->editMode.is(EditMode::RowPicked));
-    f.fake->msgAnswers.enqueue(IdYes);
+    f.fake->setNextAnswer(Button::Yes);
     QTest::keyClick(f.w->rosterGrid, Qt::Key_Delete);
     QCOMPARE(f.fake->boxes.size(), 1);
     QCOMPARE(f.fake->boxes[0].title, QStringLiteral("DELETE ROW ?"));
@@ -172,7 +172,7 @@ void TestRowCommands::copyAndPasteRow()
     QCOMPARE(f.fake->boxes.size(), 0);
 
     f.goTo(QStringLiteral("3"), 3);
-    f.fake->msgAnswers.enqueue(IdYes);
+    f.fake->setNextAnswer(Button::Yes);
     ctrlKey(f, Qt::Key_V);
     QCOMPARE(f.fake->boxes.size(), 1);
     QCOMPARE(f.fake->boxes[0].title, QStringLiteral("PASTE A ROW..."));
@@ -184,7 +184,7 @@ void TestRowCommands::copyAndPasteRow()
     QCOMPARE(window(f).at(3), QStringLiteral("R1|c1"));
     // The clipboard stays: the same row pasted again elsewhere.
     f.goTo(QStringLiteral("4"), 3);
-    f.fake->msgAnswers.enqueue(IdYes);
+    f.fake->setNextAnswer(Button::Yes);
     f.w->pasteRowAction->trigger();
     QCOMPARE(f.storedCells(4), want[1].cells.toString());
 }
@@ -302,7 +302,7 @@ void TestRowCommands::failedWriteLeavesTheFileAsItWas()
     QVERIFY(f.start());
     const QStringList original = f.storedRecords(), originalWindow = window(f);
     f.goTo(QStringLiteral("0"), 2);
-    f.fake->msgAnswers.enqueue(IdYes);
+    f.fake->setNextAnswer(Button::Yes);
     ctrlKey(f, Qt::Key_Insert);
     QCOMPARE(f.fake->boxes.size(), 2);
     QVERIFY(f.fake->boxes[1].text.startsWith(QStringLiteral("ERROR")));

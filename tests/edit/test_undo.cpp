@@ -189,14 +189,14 @@ void TestUndo::everyCommandUndoneAndRedone_data()
         QTest::keyClick(f.w->rosterGrid, Qt::Key_Insert, Qt::ShiftModifier);
     }) << "Undo Paste Cell" << 1 << 6;
     QTest::newRow("Delete Cell") << Edit() << Edit([](RosterFixture& f) {
-        f.fake->msgAnswers.enqueue(IdYes);
+        f.fake->setNextAnswer(Button::Yes);
         f.goTo(QStringLiteral("0"), 2);
         QTest::keyClick(f.w->rosterGrid, Qt::Key_Delete);
     }) << "Undo Delete Cell" << 0 << 2;
     QTest::newRow("blank row") << Edit() << Edit([](RosterFixture& f) {
         f.goTo(QStringLiteral("4"), 0);
         QTest::keyClick(f.w->rosterGrid, Qt::Key_Down);  // the new-row line
-        f.fake->msgAnswers.enqueue(IdYes);
+        f.fake->setNextAnswer(Button::Yes);
         QTest::keyClick(f.w->rosterGrid, Qt::Key_Return);
         // The grid's queued Home, delivered before the next key also on a loaded machine.
         QCoreApplication::sendPostedEvents(f.w->rosterGrid);
@@ -210,19 +210,19 @@ void TestUndo::everyCommandUndoneAndRedone_data()
     }) << "Undo New Row" << 4 << -1;
     QTest::newRow("Insert Row") << Edit() << Edit([](RosterFixture& f) {
         f.goTo(QStringLiteral("1"), 2);
-        f.fake->msgAnswers.enqueue(IdYes);
+        f.fake->setNextAnswer(Button::Yes);
         CtrlKey(f, Qt::Key_Insert);
     }) << "Undo Insert Row" << -1 << -1;
     QTest::newRow("Delete Row") << Edit() << Edit([](RosterFixture& f) {
         f.goTo(QStringLiteral("1"), 2);
-        f.fake->msgAnswers.enqueue(IdYes);
+        f.fake->setNextAnswer(Button::Yes);
         CtrlKey(f, Qt::Key_Delete);
     }) << "Undo Delete Row" << -1 << -1;
     QTest::newRow("Paste Row") << Edit() << Edit([](RosterFixture& f) {
         f.goTo(QStringLiteral("4"), 2);
         CtrlKey(f, Qt::Key_R);
         f.goTo(QStringLiteral("0"), 2);
-        f.fake->msgAnswers.enqueue(IdYes);
+        f.fake->setNextAnswer(Button::Yes);
         CtrlKey(f, Qt::Key_V);
     }) << "Undo Paste Row" << -1 << -1;
     QTest::newRow("Move Row Up") << Edit() << Edit([](RosterFixture& f) {
@@ -378,7 +378,7 @@ void TestUndo::contentsBoxAfterDeleteAndInsertRow()
     const int wednesday = f.w->rosterWindow.columnOfDay(day(16));
     f.goTo(QStringLiteral("0"), wednesday);
     QCOMPARE(f.w->contentsBox->text(), QStringLiteral("H 7.5"));
-    f.fake->msgAnswers.enqueue(IdYes);
+    f.fake->setNextAnswer(Button::Yes);
     command(f);
     QCOMPARE(f.w->rosterGrid->bookmark(), QStringLiteral("0"));
     QCOMPARE(f.w->contentsBox->text(), f.shown(0, wednesday));

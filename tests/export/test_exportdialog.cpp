@@ -199,7 +199,7 @@ private slots:
         QVERIFY(stillOpen);
         QCOMPARE(f.fake->boxes.size(), 1);
         QCOMPARE(f.fake->boxes.first().title, title);
-        QCOMPARE(f.fake->boxes.first().style, int(MbStop));
+        QCOMPARE(f.fake->boxes.first().style, BoxStyle(Icon::Stop));
         QVERIFY(f.fake->fileDialogs.isEmpty());
     }
 
@@ -260,21 +260,21 @@ private slots:
     // proposing the format's own extension; Yes writes under the name given.
     void anotherFormatsNameIsAsked_data()
     {
-        QTest::addColumn<int>("answer");
+        QTest::addColumn<Button>("answer");
         QTest::addColumn<QString>("written");
-        QTest::newRow("No: named again") << int(IdNo) << "rota.xlsx";
-        QTest::newRow("Yes: as named") << int(IdYes) << "rota.csv";
+        QTest::newRow("No: named again") << Button::No << "rota.xlsx";
+        QTest::newRow("Yes: as named") << Button::Yes << "rota.csv";
     }
     void anotherFormatsNameIsAsked()
     {
-        QFETCH(int, answer);
+        QFETCH(Button, answer);
         QFETCH(QString, written);
         RosterFixture f;
         f.writeConfig(f.makeRoster(QStringLiteral("WARD.MDB"), threeRows()));
         QVERIFY(f.start());
         f.fake->fileAnswers.enqueue(f.path(QStringLiteral("rota.csv")));
         f.fake->fileAnswers.enqueue(f.path(QStringLiteral("rota.xlsx")));
-        f.fake->msgAnswers.enqueue(answer);
+        f.fake->setNextAnswer(answer);
         QVERIFY(withDialog(*f.w, [&](ExportDialog& d) {
             d.spreadsheet->click();
             d.exportButton->click();
@@ -283,12 +283,12 @@ private slots:
         const FakePlatform::Box& asked = f.fake->boxes.first();
         QVERIFY2(asked.text.contains(QStringLiteral("ends in .csv")) && asked.text.contains(QStringLiteral("(.xlsx)")),
                  qPrintable(asked.text));
-        QCOMPARE(asked.style, int(MbYesNo | MbExclamation | MbDefButton2));
+        QCOMPARE(asked.style, BoxStyle(Icon::Exclamation, Buttons::YesNo, Button::No));
         const FileDialogRequest& first = f.fake->fileDialogs.value(0);
         QCOMPARE(first.defaultExt, QStringLiteral("xlsx"));
         QCOMPARE(first.filters.value(0), QStringLiteral("Spreadsheets (*.xlsx)"));
-        QCOMPARE(f.fake->fileDialogs.size(), answer == IdNo ? 2 : 1);
-        if (answer == IdNo)
+        QCOMPARE(f.fake->fileDialogs.size(), answer == Button::No ? 2 : 1);
+        if (answer == Button::No)
             QCOMPARE(f.fake->fileDialogs.value(1).initialName, QStringLiteral("rota.xlsx"));
         // Whatever the name, the file is a spreadsheet (a zip archive), and only it was written.
         QVERIFY(readFile(f.path(written)).startsWith("PK"));
@@ -352,8 +352,8 @@ private slots:
             QTest::keyClick(d.fromBox, Qt::Key_F1);
             d.findChild<QPushButton*>(QStringLiteral("helpButton"))->click();
         }));
-        QCOMPARE(f.fake->helpShown, QList<int>({HelpExport, HelpExport}));
-        QCOMPARE(HelpTopicFor(HelpExport), QStringLiteral("export.html"));
+        QCOMPARE(f.fake->helpShown, QList<HelpTopic>({HelpTopic::Export, HelpTopic::Export}));
+        QCOMPARE(HelpPageFor(HelpTopic::Export), QStringLiteral("export.html"));
         QVERIFY(QFile::exists(QStringLiteral(":/help/export.html")));
     }
 };

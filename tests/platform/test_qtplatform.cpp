@@ -34,7 +34,10 @@
 using namespace qv;
 using namespace qv::test;
 
-Q_DECLARE_METATYPE(qv::MsgIcon)
+Q_DECLARE_METATYPE(qv::Icon)
+Q_DECLARE_METATYPE(qv::Button)
+Q_DECLARE_METATYPE(qv::BoxStyle)
+Q_DECLARE_METATYPE(qv::HelpTopic)
 
 namespace {
 
@@ -73,8 +76,8 @@ class TestQtPlatform : public QObject {
 private slots:
     void cleanup();
 
-    void decodeMsgStyle_data();
-    void decodeMsgStyle();
+    void msgBoxLayout_data();
+    void msgBoxLayout();
     void showableText_data();
     void showableText();
     void withDefaultExtension_data();
@@ -155,7 +158,7 @@ void TestQtPlatform::helpFromAModalDialogComesToTheFront()
     bool overDialog = false, active = false, closed = false, dialogStayed = false;
     QTimer::singleShot(0, this, [&] {
         QVERIFY(QTest::qWaitForWindowActive(&dialog));
-        ShowHelpWindow(HelpCount);
+        ShowHelpWindow(HelpTopic::Count);
         QPointer<HelpWindow> help = HelpWindowInstance();
         QVERIFY(help);
         overDialog = help->windowHandle() && help->windowHandle()->transientParent() == dialog.windowHandle();
@@ -192,7 +195,7 @@ void TestQtPlatform::helpClosesFromTheKeyboard()
 {
     QFETCH(int, key);
     QFETCH(int, modifiers);
-    ShowHelpWindow(HelpCount);
+    ShowHelpWindow(HelpTopic::Count);
     QPointer<HelpWindow> help = HelpWindowInstance();
     QVERIFY(help);
     QVERIFY(QTest::qWaitForWindowActive(help));
@@ -203,49 +206,49 @@ void TestQtPlatform::helpClosesFromTheKeyboard()
     QTRY_VERIFY(!help || !help->isVisible());
 }
 
-void TestQtPlatform::decodeMsgStyle_data()
+void TestQtPlatform::msgBoxLayout_data()
 {
-    QTest::addColumn<int>("style");
-    QTest::addColumn<MsgIcon>("icon");
-    QTest::addColumn<QList<int>>("buttons");
+    QTest::addColumn<BoxStyle>("style");
+    QTest::addColumn<Icon>("icon");
+    QTest::addColumn<QList<Button>>("buttons");
     QTest::addColumn<int>("defaultIndex");
-    QTest::addColumn<bool>("help");
-    QTest::addColumn<int>("escape");
+    QTest::addColumn<Button>("escape");
 
-    QTest::newRow("16 stop OK") << 16 << MsgIcon::Stop << QList<int>{IdOk} << 0 << false << int(IdOk);
-    QTest::newRow("36 question Yes/No") << 36 << MsgIcon::Question << QList<int>{IdYes, IdNo} << 0 << false << 0;
-    QTest::newRow("292 No default") << 292 << MsgIcon::Question << QList<int>{IdYes, IdNo} << 1 << false << 0;
-    QTest::newRow("16420 Yes/No help") << 16420 << MsgIcon::Question << QList<int>{IdYes, IdNo} << 0 << true << 0;
-    QTest::newRow("16448 info OK help") << 16448 << MsgIcon::Information << QList<int>{IdOk} << 0 << true
-                                        << int(IdOk);
-    QTest::newRow("0 plain OK") << 0 << MsgIcon::None << QList<int>{IdOk} << 0 << false << int(IdOk);
-    QTest::newRow("4 plain Yes/No") << 4 << MsgIcon::None << QList<int>{IdYes, IdNo} << 0 << false << 0;
-    QTest::newRow("1 OK/Cancel") << 1 << MsgIcon::None << QList<int>{IdOk, IdCancel} << 0 << false
-                                 << int(IdCancel);
-    QTest::newRow("2 abort/retry/ignore") << 2 << MsgIcon::None << QList<int>{IdAbort, IdRetry, IdIgnore} << 0
-                                          << false << 0;
-    QTest::newRow("3+512+48 third default") << (3 + 512 + 48) << MsgIcon::Exclamation
-                                            << QList<int>{IdYes, IdNo, IdCancel} << 2 << false << int(IdCancel);
-    QTest::newRow("5+256 retry/cancel") << (5 + 256) << MsgIcon::None << QList<int>{IdRetry, IdCancel} << 1
-                                        << false << int(IdCancel);
-    QTest::newRow("4+512 no third button") << (4 + 512) << MsgIcon::None << QList<int>{IdYes, IdNo} << 0
-                                           << false << 0;
+    using B = Button;
+    QTest::newRow("stop, OK") << BoxStyle(Icon::Stop) << Icon::Stop << QList<B>{B::Ok} << 0 << B::Ok;
+    QTest::newRow("question, Yes/No") << BoxStyle(Icon::Question, Buttons::YesNo) << Icon::Question
+                                      << QList<B>{B::Yes, B::No} << 0 << B::None;
+    QTest::newRow("No default") << BoxStyle(Icon::Question, Buttons::YesNo, B::No) << Icon::Question
+                                << QList<B>{B::Yes, B::No} << 1 << B::None;
+    QTest::newRow("information, OK") << BoxStyle(Icon::Information) << Icon::Information << QList<B>{B::Ok} << 0
+                                     << B::Ok;
+    QTest::newRow("plain OK") << BoxStyle() << Icon::None << QList<B>{B::Ok} << 0 << B::Ok;
+    QTest::newRow("plain Yes/No") << BoxStyle(Icon::None, Buttons::YesNo) << Icon::None << QList<B>{B::Yes, B::No}
+                                  << 0 << B::None;
+    QTest::newRow("OK/Cancel") << BoxStyle(Icon::None, Buttons::OkCancel) << Icon::None
+                               << QList<B>{B::Ok, B::Cancel} << 0 << B::Cancel;
+    QTest::newRow("abort/retry/ignore") << BoxStyle(Icon::None, Buttons::AbortRetryIgnore) << Icon::None
+                                        << QList<B>{B::Abort, B::Retry, B::Ignore} << 0 << B::None;
+    QTest::newRow("third default") << BoxStyle(Icon::Exclamation, Buttons::YesNoCancel, B::Cancel)
+                                   << Icon::Exclamation << QList<B>{B::Yes, B::No, B::Cancel} << 2 << B::Cancel;
+    QTest::newRow("retry/cancel, Cancel default") << BoxStyle(Icon::None, Buttons::RetryCancel, B::Cancel)
+                                                  << Icon::None << QList<B>{B::Retry, B::Cancel} << 1 << B::Cancel;
+    QTest::newRow("default not on the box") << BoxStyle(Icon::None, Buttons::YesNo, B::Cancel) << Icon::None
+                                            << QList<B>{B::Yes, B::No} << 0 << B::None;
 }
 
-void TestQtPlatform::decodeMsgStyle()
+void TestQtPlatform::msgBoxLayout()
 {
-    QFETCH(int, style);
-    QFETCH(MsgIcon, icon);
-    QFETCH(QList<int>, buttons);
+    QFETCH(BoxStyle, style);
+    QFETCH(Icon, icon);
+    QFETCH(QList<Button>, buttons);
     QFETCH(int, defaultIndex);
-    QFETCH(bool, help);
-    QFETCH(int, escape);
+    QFETCH(Button, escape);
 
-    const MsgBoxLayout l = DecodeMsgStyle(style);
+    const MsgBoxLayout l = LayoutOf(style);
     QCOMPARE(l.icon, icon);
     QCOMPARE(l.buttons, buttons);
     QCOMPARE(l.defaultIndex, defaultIndex);
-    QCOMPARE(l.helpButton, help);
     QCOMPARE(l.escapeAnswer, escape);
 }
 
@@ -337,67 +340,72 @@ void TestQtPlatform::fontSpecRoundTrip()
 
 void TestQtPlatform::msgBoxShowsStyle()
 {
-    MsgBoxDialog box(QStringLiteral("Do you wish to Delete this CELL's Contents ?\r\rSecond"), 292, QString(), -1);
+    MsgBoxDialog box(QStringLiteral("Do you wish to Delete this CELL's Contents ?\r\rSecond"),
+                     {Icon::Question, Buttons::YesNo, Button::No}, QString(), HelpTopic::None);
     QCOMPARE(box.windowTitle(), QStringLiteral("Quartivo"));
-    QCOMPARE(box.findChild<QLabel*>(QStringLiteral("lblText"))->text(),
+    QCOMPARE(box.findChild<QLabel*>(QStringLiteral("messageText"))->text(),
              QStringLiteral("Do you wish to Delete this CELL's Contents ?\n\nSecond"));
-    QVERIFY(box.button(IdYes));
-    QVERIFY(box.button(IdNo));
-    QVERIFY(!box.button(IdOk));
-    QVERIFY(box.button(IdNo)->isDefault());
-    QVERIFY(!box.button(IdYes)->isDefault());
+    QVERIFY(box.button(Button::Yes));
+    QVERIFY(box.button(Button::No));
+    QVERIFY(!box.button(Button::Ok));
+    QVERIFY(box.button(Button::No)->isDefault());
+    QVERIFY(!box.button(Button::Yes)->isDefault());
     QVERIFY(!box.helpButton());
 
     // Enter answers the default button.
     box.show();
     QTest::keyClick(&box, Qt::Key_Return);
-    QCOMPARE(box.result(), int(IdNo));
+    QCOMPARE(Button(box.result()), Button::No);
     QVERIFY(!box.isVisible());
 
-    MsgBoxDialog withContext(QStringLiteral("x"), 64, QStringLiteral("RESIZING COLUMNS..."), 14);
+    MsgBoxDialog withContext(QStringLiteral("x"), Icon::Information, QStringLiteral("RESIZING COLUMNS..."),
+                             HelpTopic::Resizing);
     QVERIFY(withContext.helpButton());
     QCOMPARE(withContext.windowTitle(), QStringLiteral("RESIZING COLUMNS..."));
 }
 
 void TestQtPlatform::msgBoxHelpKeepsBoxOpen()
 {
-    MsgBoxDialog box(QStringLiteral("DO YOU WANT TO..."), 16420, QStringLiteral("PRINT A ROW REPORT ?"), 29);
+    MsgBoxDialog box(QStringLiteral("DO YOU WANT TO..."), {Icon::Question, Buttons::YesNo},
+                     QStringLiteral("PRINT A ROW REPORT ?"), HelpTopic::RowReport);
     box.show();
     QVERIFY(box.helpButton());
     box.helpButton()->click();
     QVERIFY(box.isVisible());
     QVERIFY(HelpWindowInstance());
-    QCOMPARE(HelpWindowInstance()->context(), 29);
-    QCOMPARE(HelpWindowInstance()->currentTopic(), HelpTopicFor(29));
+    QCOMPARE(HelpWindowInstance()->topic(), HelpTopic::RowReport);
+    QCOMPARE(HelpWindowInstance()->currentTopic(), HelpPageFor(HelpTopic::RowReport));
 
-    box.button(IdYes)->click();
+    box.button(Button::Yes)->click();
     QVERIFY(!box.isVisible());
-    QCOMPARE(box.result(), int(IdYes));
+    QCOMPARE(Button(box.result()), Button::Yes);
 }
 
 void TestQtPlatform::msgBoxEscape_data()
 {
-    QTest::addColumn<int>("style");
+    QTest::addColumn<BoxStyle>("style");
     QTest::addColumn<bool>("closes");
-    QTest::addColumn<int>("answer");
-    QTest::newRow("OK only") << 16 << true << int(IdOk);
-    QTest::newRow("OK/Cancel") << 1 << true << int(IdCancel);
-    QTest::newRow("Yes/No/Cancel") << 3 << true << int(IdCancel);
-    QTest::newRow("Yes/No must be answered") << 292 << false << 0;
-    QTest::newRow("Abort/Retry/Ignore must be answered") << 2 << false << 0;
+    QTest::addColumn<Button>("answer");
+    QTest::newRow("OK only") << BoxStyle(Icon::Stop) << true << Button::Ok;
+    QTest::newRow("OK/Cancel") << BoxStyle(Icon::None, Buttons::OkCancel) << true << Button::Cancel;
+    QTest::newRow("Yes/No/Cancel") << BoxStyle(Icon::None, Buttons::YesNoCancel) << true << Button::Cancel;
+    QTest::newRow("Yes/No must be answered") << BoxStyle(Icon::Question, Buttons::YesNo, Button::No) << false
+                                             << Button::None;
+    QTest::newRow("Abort/Retry/Ignore must be answered") << BoxStyle(Icon::None, Buttons::AbortRetryIgnore)
+                                                         << false << Button::None;
 }
 
 void TestQtPlatform::msgBoxEscape()
 {
-    QFETCH(int, style);
+    QFETCH(BoxStyle, style);
     QFETCH(bool, closes);
-    QFETCH(int, answer);
-    MsgBoxDialog box(QStringLiteral("text"), style, QString(), -1);
+    QFETCH(Button, answer);
+    MsgBoxDialog box(QStringLiteral("text"), style, QString(), HelpTopic::None);
     box.show();
     QTest::keyClick(&box, Qt::Key_Escape);
     QCOMPARE(!box.isVisible(), closes);
     if (closes)
-        QCOMPARE(box.result(), answer);
+        QCOMPARE(Button(box.result()), answer);
     box.close();   // the close box follows the same rule
     QCOMPARE(!box.isVisible(), closes);
 }
@@ -416,21 +424,22 @@ void TestQtPlatform::msgBoxRunsOverMainWindow()
     QtPlatform qt;
     QWidget* owner = nullptr;
     bool modal = false;
-    int helpContext = -1;
+    HelpTopic helpTopic = HelpTopic::None;
     QTimer::singleShot(0, this, [&] {
         MsgBoxDialog* box = visibleTop<MsgBoxDialog>();
         QVERIFY(box);
         owner = box->parentWidget();
         modal = box->isModal();
         box->helpButton()->click();
-        helpContext = HelpWindowInstance() ? HelpWindowInstance()->context() : -1;
-        box->button(IdNo)->click();
+        helpTopic = HelpWindowInstance() ? HelpWindowInstance()->topic() : HelpTopic::None;
+        box->button(Button::No)->click();
     });
-    const int answer = qt.msgBox(QStringLiteral("Add a BLANK row ?"), 36, QStringLiteral("ADD"), HelpAdd);
-    QCOMPARE(answer, int(IdNo));
+    const Button answer = qt.msgBox(QStringLiteral("Add a BLANK row ?"), {Icon::Question, Buttons::YesNo},
+                                    QStringLiteral("ADD"), HelpTopic::Add);
+    QCOMPARE(answer, Button::No);
     QCOMPARE(owner, &main);
     QVERIFY(modal);
-    QCOMPARE(helpContext, int(HelpAdd));
+    QCOMPARE(helpTopic, HelpTopic::Add);
     QVERIFY(!QApplication::activeModalWidget());
 }
 
@@ -492,27 +501,27 @@ void TestQtPlatform::inputBoxAnswers()
 {
     {
         InputBoxDialog box(QStringLiteral("TO JUMP TO A NEW DATE...\r\rEnter a valid date"),
-                           QStringLiteral("Jump to Date..."), QStringLiteral("25-12-2026"), 17);
+                           QStringLiteral("Jump to Date..."), QStringLiteral("25-12-2026"), HelpTopic::JumpDate);
         QCOMPARE(box.edit()->text(), QStringLiteral("25-12-2026"));
         QCOMPARE(box.edit()->selectedText(), QStringLiteral("25-12-2026"));
-        QCOMPARE(box.findChild<QLabel*>(QStringLiteral("lblPrompt"))->text(),
+        QCOMPARE(box.findChild<QLabel*>(QStringLiteral("promptText"))->text(),
                  QStringLiteral("TO JUMP TO A NEW DATE...\n\nEnter a valid date"));
         QVERIFY(box.helpButton());
         box.show();
         box.helpButton()->click();
         QVERIFY(box.isVisible());
-        QCOMPARE(HelpWindowInstance()->context(), 17);
+        QCOMPARE(HelpWindowInstance()->topic(), HelpTopic::JumpDate);
 
         QTest::keyClicks(box.edit(), QStringLiteral("1-1-2098"));   // replaces the selected proposal
-        box.findChild<QPushButton*>(QStringLiteral("btnOK"))->click();
+        box.findChild<QPushButton*>(QStringLiteral("okButton"))->click();
         QCOMPARE(box.answer(), QStringLiteral("1-1-2098"));
     }
     {
-        InputBoxDialog box(QStringLiteral("p"), QString(), QStringLiteral("typed"), -1);
+        InputBoxDialog box(QStringLiteral("p"), QString(), QStringLiteral("typed"), HelpTopic::None);
         QVERIFY(!box.helpButton());
         QCOMPARE(box.windowTitle(), QStringLiteral("Quartivo"));
         box.show();
-        box.findChild<QPushButton*>(QStringLiteral("btnCancel"))->click();
+        box.findChild<QPushButton*>(QStringLiteral("cancelButton"))->click();
         QCOMPARE(box.answer(), QString());
     }
 }
@@ -573,8 +582,8 @@ void TestQtPlatform::fileDialogWantsAnExistingFolder()
         QTimer::singleShot(0, this, [&] {
             MsgBoxDialog* box = visibleTop<MsgBoxDialog>();
             QVERIFY(box);
-            warning = box->findChild<QLabel*>(QStringLiteral("lblText"))->text();
-            box->button(IdOk)->click();
+            warning = box->findChild<QLabel*>(QStringLiteral("messageText"))->text();
+            box->button(Button::Ok)->click();
             QTimer::singleShot(0, this, [&] {
                 QFileDialog* again = visibleTop<QFileDialog>();
                 QVERIFY(again);
@@ -596,20 +605,22 @@ void TestQtPlatform::fileDialogWantsAnExistingFolder()
 
 void TestQtPlatform::helpOpensAtContext_data()
 {
-    QTest::addColumn<int>("context");
+    QTest::addColumn<HelpTopic>("context");
     QTest::addColumn<QString>("topic");
-    QTest::newRow("contents") << 0 << "contents.html";
-    QTest::newRow("resizing columns") << 14 << "resizing.html";
-    QTest::newRow("jump to a date") << 17 << "jumpdate.html";
-    QTest::newRow("count") << 27 << "count.html";
-    QTest::newRow("add") << 28 << "add.html";
-    QTest::newRow("row report") << 29 << "rowreport.html";
-    QTest::newRow("unknown goes to contents") << 99 << "contents.html";
+    QTest::newRow("contents") << HelpTopic::Contents << "contents.html";
+    QTest::newRow("resizing columns") << HelpTopic::Resizing << "resizing.html";
+    QTest::newRow("jump to a date") << HelpTopic::JumpDate << "jumpdate.html";
+    QTest::newRow("count") << HelpTopic::Count << "count.html";
+    QTest::newRow("add") << HelpTopic::Add << "add.html";
+    QTest::newRow("row report") << HelpTopic::RowReport << "rowreport.html";
+    QTest::newRow("export") << HelpTopic::Export << "export.html";
+    QTest::newRow("import holidays") << HelpTopic::ImportHolidays << "importholidays.html";
+    QTest::newRow("no topic goes to contents") << HelpTopic::None << "contents.html";
 }
 
 void TestQtPlatform::helpOpensAtContext()
 {
-    QFETCH(int, context);
+    QFETCH(HelpTopic, context);
     QFETCH(QString, topic);
 
     QtPlatform qt;
@@ -621,7 +632,7 @@ void TestQtPlatform::helpOpensAtContext()
     QVERIFY(!w->browser()->toPlainText().trimmed().isEmpty());
 
     // The open window is reused and moves to the new topic.
-    qt.showHelp(HelpJumpDate);
+    qt.showHelp(HelpTopic::JumpDate);
     QCOMPARE(HelpWindowInstance(), w);
     QCOMPARE(w->currentTopic(), QStringLiteral("jumpdate.html"));
 }
@@ -630,10 +641,11 @@ void TestQtPlatform::helpTopicsAreDistinct()
 {
     QSet<QString> titles;
     QSet<QString> texts;
-    for (int context : {0, 14, 17, 27, 28, 29}) {
-        ShowHelpWindow(context);
+    for (HelpTopic topic : {HelpTopic::Contents, HelpTopic::Resizing, HelpTopic::JumpDate, HelpTopic::Count,
+                            HelpTopic::Add, HelpTopic::RowReport}) {
+        ShowHelpWindow(topic);
         const QTextBrowser* b = HelpWindowInstance()->browser();
-        QVERIFY2(!b->documentTitle().isEmpty(), qPrintable(HelpTopicFor(context)));
+        QVERIFY2(!b->documentTitle().isEmpty(), qPrintable(HelpPageFor(topic)));
         titles.insert(b->documentTitle());
         texts.insert(b->toPlainText());
     }
@@ -643,7 +655,7 @@ void TestQtPlatform::helpTopicsAreDistinct()
 
 void TestQtPlatform::helpLinksResolveAndReachEveryTopic()
 {
-    ShowHelpWindow(0);   // registers the topics
+    ShowHelpWindow(HelpTopic::Contents);   // registers the topics
     QStringList pages;
     for (QDirIterator it(QStringLiteral(":/help")); it.hasNext();)
         pages.append(QFileInfo(it.next()).fileName());
@@ -671,10 +683,10 @@ void TestQtPlatform::helpLinksResolveAndReachEveryTopic()
 
 void TestQtPlatform::helpContentsAndBack()
 {
-    ShowHelpWindow(HelpCount);
+    ShowHelpWindow(HelpTopic::Count);
     HelpWindow* w = HelpWindowInstance();
-    auto* contents = w->findChild<QPushButton*>(QStringLiteral("btnContents"));
-    auto* back = w->findChild<QPushButton*>(QStringLiteral("btnBack"));
+    auto* contents = w->findChild<QPushButton*>(QStringLiteral("contentsButton"));
+    auto* back = w->findChild<QPushButton*>(QStringLiteral("backButton"));
     QVERIFY(contents && back);
     QVERIFY(!back->isEnabled());
 

@@ -38,7 +38,7 @@ void TestStoreFailure::reportStoreFailure()
     QVERIFY2(box.text.contains(QLatin1String("not stored")), qPrintable(box.text));
     QVERIFY2(box.text.contains(refused), qPrintable(box.text));
     QVERIFY(!box.text.contains(QLatin1Char('\n')));
-    QCOMPARE(box.style, int(MbStop));
+    QCOMPARE(box.style, BoxStyle(Icon::Stop));
     QCOMPARE(box.title, appTitle());
 }
 

@@ -120,7 +120,7 @@ WindowState stateOf(MainWindow* w)
 class DialoglessQtPlatform : public QtPlatform {
 public:
     DialogResult printDialog(PrintDialogRequest&) override { return DialogResult::Ok; }
-    int msgBox(const QString&, int, const QString&, int) override { return IdYes; }
+    Button msgBox(const QString&, const BoxStyle&, const QString&, HelpTopic) override { return Button::Yes; }
 };
 } // namespace
 
@@ -342,7 +342,7 @@ void TestPrinting::dialogFailures()
     QCOMPARE(f.fake->pages.size(), pages);
     QCOMPARE(f.fake->boxes.size(), boxes);
     if (boxes) {
-        QCOMPARE(f.fake->boxes[0].style, 16);
+        QCOMPARE(f.fake->boxes[0].style, BoxStyle(Icon::Stop));
         QCOMPARE(f.fake->boxes[0].title, QStringLiteral("PRINT A ROSTER..."));
     }
     QVERIFY(stateOf(f.w.get()) == before);
@@ -448,9 +448,9 @@ void TestPrinting::cellPrintNo()
     w->printCellAction->trigger();   // unscripted: No, the default button
     QCOMPARE(f.fake->boxes.size(), 1);
     QCOMPARE(f.fake->boxes[0].text, QStringLiteral("PROCEED WITH PRINTING ?... "));
-    QCOMPARE(f.fake->boxes[0].style, 292);
+    QCOMPARE(f.fake->boxes[0].style, BoxStyle(Icon::Question, Buttons::YesNo, Button::No));
     QCOMPARE(f.fake->boxes[0].title, QStringLiteral("PRINT CURRENT CELL CONTENTS..."));
-    QCOMPARE(f.fake->boxes[0].answer, int(IdNo));
+    QCOMPARE(f.fake->boxes[0].answer, Button::No);
     QVERIFY(f.fake->pages.isEmpty());
     QCOMPARE(f.fake->endDocs, 0);
     QCOMPARE(w->statusCaption->text(), QStringLiteral("Contents of Current Cell..."));
@@ -501,7 +501,7 @@ void TestPrinting::cellPrintLayoutAndRestore()
         QCOMPARE(w->rosterGrid->scrollBars(), 0);
         checked = true;
     };
-    f.fake->msgAnswers.enqueue(IdYes);
+    f.fake->setNextAnswer(Button::Yes);
     w->printCellAction->trigger();
     QVERIFY(checked);
     QCOMPARE(f.fake->pages.size(), 1);
@@ -556,7 +556,7 @@ void TestPrinting::cellPrintTexts()
         const int width = part<QLabel>(w, "printedCellText")->contentsRect().width();
         lines = part<QLabel>(w, "printedCellText")->heightForWidth(width) / part<QLabel>(w, "printedCellText")->fontMetrics().lineSpacing();
     };
-    f.fake->msgAnswers.enqueue(IdYes);
+    f.fake->setNextAnswer(Button::Yes);
     w->printCellAction->trigger();
     QCOMPARE(f.fake->pages.size(), 1);
     QCOMPARE(shown, text);

@@ -108,7 +108,7 @@ public:
         asked.append(request);
         return DialogResult::Ok;
     }
-    int msgBox(const QString&, int, const QString&, int) override { return IdYes; }
+    Button msgBox(const QString&, const BoxStyle&, const QString&, HelpTopic) override { return Button::Yes; }
     QList<PrintDialogRequest> asked;
 };
 
@@ -252,7 +252,7 @@ void TestRosterPrintout::typedDates()
     } else {
         QCOMPARE(f.fake->boxes.size(), 1);
         QCOMPARE(f.fake->boxes.first().title, refusal);
-        QCOMPARE(f.fake->boxes.first().style, int(MbStop));
+        QCOMPARE(f.fake->boxes.first().style, BoxStyle(Icon::Stop));
         QCOMPARE(f.fake->beeps, 1);
         QVERIFY(f.fake->printDialogs.isEmpty());
         QVERIFY(f.fake->pages.isEmpty());

@@ -96,7 +96,7 @@ void TestCheckRules::breaksListedByPersonAndDay()
     // Mended and checked again: Ann's Saturday emptied.
     window->hide();
     f.goTo(QStringLiteral("0"), f.w->rosterWindow.columnOfDay(kMon + 5));
-    f.fake->msgAnswers.enqueue(IdYes);
+    f.fake->setNextAnswer(Button::Yes);
     f.w->deleteCellAction->trigger();
     QTRY_COMPARE(f.shown(0, f.w->rosterWindow.columnOfDay(kMon + 5)), QString());
     window = openCheckRules(f);

@@ -19,6 +19,7 @@
 #include "store/CellString.h"
 #include "store/Database.h"
 #include "store/RecordTable.h"
+#include "store/SettingsRecord.h"
 #include "store/StoreDetail.h"
 
 using namespace qv;
@@ -776,12 +777,15 @@ void TestDatabase::storedValuesRead_data()
     QTest::newRow("cells beyond ASCII") << "Roster" << 1 << QStringLiteral("'~36375é € 😀~'")
                                         << QVariant(QStringLiteral("~36375é € 😀~"));
     QTest::newRow("empty name") << "Roster" << 0 << "''" << QVariant(QString(QLatin1String("")));
-    QTest::newRow("width stored with a fraction") << "Settings" << 2 << "300.6" << QVariant(301);
-    QTest::newRow("width stored as text") << "Settings" << 2 << "'wide'" << QVariant(QStringLiteral("wide"));
-    QTest::newRow("size stored with a fraction") << "Settings" << 5 << "78000.4" << QVariant(7.8);
-    QTest::newRow("bold stored as 0.0") << "Settings" << 6 << "0.0" << QVariant(false);
-    QTest::newRow("bold stored as 2") << "Settings" << 6 << "2" << QVariant(true);
-    QTest::newRow("bold stored as text") << "Settings" << 6 << "'yes'" << QVariant(QStringLiteral("yes"));
+    const int width = PositionOf(SettingsField::DayWidth);
+    const int size = PositionOf(SettingsField::RosterFontSize);
+    const int bold = PositionOf(SettingsField::RosterFontBold);
+    QTest::newRow("width stored with a fraction") << "Settings" << width << "300.6" << QVariant(301);
+    QTest::newRow("width stored as text") << "Settings" << width << "'wide'" << QVariant(QStringLiteral("wide"));
+    QTest::newRow("size stored with a fraction") << "Settings" << size << "78000.4" << QVariant(7.8);
+    QTest::newRow("bold stored as 0.0") << "Settings" << bold << "0.0" << QVariant(false);
+    QTest::newRow("bold stored as 2") << "Settings" << bold << "2" << QVariant(true);
+    QTest::newRow("bold stored as text") << "Settings" << bold << "'yes'" << QVariant(QStringLiteral("yes"));
 }
 
 void TestDatabase::storedValuesRead()

@@ -8,23 +8,10 @@
 
 namespace qv {
 
-int FakePlatform::msgBox(const QString& text, int style, const QString& title, int helpContext)
+Button FakePlatform::msgBox(const QString& text, const BoxStyle& style, const QString& title, HelpTopic help)
 {
-    Box box{text, style, title.isEmpty() ? appTitle() : title, helpContext, 0};
-    if (!msgAnswers.isEmpty()) {
-        box.answer = msgAnswers.dequeue();
-    } else {
-        const int buttons = style & 7;
-        const bool second = style & MbDefButton2;
-        switch (buttons) {
-        case MbOkCancel: box.answer = second ? IdCancel : IdOk; break;
-        case MbYesNo: box.answer = second ? IdNo : IdYes; break;
-        case MbYesNoCancel: box.answer = second ? IdNo : IdYes; break;
-        case MbRetryCancel: box.answer = second ? IdCancel : IdRetry; break;
-        case MbAbortRetryIgnore: box.answer = second ? IdRetry : IdAbort; break;
-        default: box.answer = IdOk; break;
-        }
-    }
+    Box box{text, style, title.isEmpty() ? appTitle() : title, help, Button::None};
+    box.answer = msgAnswers_.isEmpty() ? DefaultButtonOf(style) : msgAnswers_.dequeue();
     boxes.append(box);
     if (onBox)
         onBox(box);
@@ -32,9 +19,9 @@ int FakePlatform::msgBox(const QString& text, int style, const QString& title, i
 }
 
 QString FakePlatform::inputBox(const QString& prompt, const QString& title, const QString& defaultText,
-                               int helpContext)
+                               HelpTopic help)
 {
-    Input in{prompt, title, defaultText, helpContext, QString()};
+    Input in{prompt, title, defaultText, help, QString()};
     if (!inputAnswers.isEmpty())
         in.answer = inputAnswers.dequeue();
     inputs.append(in);
@@ -140,6 +127,37 @@ QStringList FakePlatform::boxTexts() const
     for (const Box& b : boxes)
         out.append(b.text);
     return out;
+}
+
+namespace {
+
+const char* nameOf(Button b)
+{
+    static const char* const names[] = {"None", "Ok", "Cancel", "Abort", "Retry", "Ignore", "Yes", "No"};
+    return names[int(b)];
+}
+
+} // namespace
+
+char* toString(Button button) { return qstrdup(nameOf(button)); }
+
+char* toString(HelpTopic topic)
+{
+    static const char* const names[] = {"None", "Contents", "Resizing", "JumpDate", "Count",
+                                        "Add",  "RowReport", "Export",  "ImportHolidays"};
+    return qstrdup(names[int(topic)]);
+}
+
+char* toString(const BoxStyle& style)
+{
+    static const char* const icons[] = {"None", "Stop", "Question", "Exclamation", "Information"};
+    QStringList buttons;
+    for (Button b : ButtonsOf(style.buttons))
+        buttons.append(QString::fromLatin1(nameOf(b)));
+    const QString text = QStringLiteral("icon %1, buttons %2, default %3")
+                             .arg(QLatin1String(icons[int(style.icon)]), buttons.join(QLatin1Char('/')),
+                                  QLatin1String(nameOf(style.defaultButton)));
+    return qstrdup(text.toUtf8().constData());
 }
 
 } // namespace qv

@@ -5,6 +5,7 @@
 #include <QDate>
 #include <QImage>
 #include <QList>
+#include <QMetaType>
 #include <QQueue>
 #include <QString>
 #include <functional>
@@ -17,21 +18,21 @@ class FakePlatform : public Platform {
 public:
     struct Box {
         QString text;
-        int style = 0;
+        BoxStyle style;
         QString title;      // as shown: the application's title when none was given
-        int helpContext = -1;
-        int answer = 0;
+        HelpTopic help = HelpTopic::None;
+        Button answer = Button::None;
     };
     struct Input {
         QString prompt, title, defaultText;
-        int helpContext = -1;
+        HelpTopic help = HelpTopic::None;
         QString answer;
     };
 
-    // Scripted answers, taken in order. An unscripted box answers OK (or its
-    // default button for Yes/No styles: No when style has 256, else Yes); an unscripted
-    // input box answers Cancel (empty); an unscripted file dialog answers Cancel.
-    QQueue<int> msgAnswers;
+    // Scripted answers, taken in order. An unscripted message box answers with its default
+    // button; an unscripted input box answers Cancel (empty); an unscripted file dialog
+    // answers Cancel.
+    void setNextAnswer(Button answer) { msgAnswers_.enqueue(answer); }
     QQueue<QString> inputAnswers;
     QQueue<QString> fileAnswers;
     QQueue<bool> fontAnswers;           // with nextFont as the chosen font
@@ -75,7 +76,7 @@ public:
     QList<bool> orientationsProposed;
     int orientationsRestored = 0;
     bool landscapeBefore = false;
-    QList<int> helpShown;
+    QList<HelpTopic> helpShown;
     QList<Pointer> pointers;
     QStringList popups;                 // object names of the menus popped up, in order
     QString clipboard;
@@ -92,9 +93,9 @@ public:
     int doEventsCalls = 0;
     bool processRealEvents = true;      // doEvents() also runs Qt's pending events
 
-    int msgBox(const QString& text, int style, const QString& title, int helpContext) override;
+    Button msgBox(const QString& text, const BoxStyle& style, const QString& title, HelpTopic help) override;
     QString inputBox(const QString& prompt, const QString& title, const QString& defaultText,
-                     int helpContext) override;
+                     HelpTopic help) override;
     void beep() override { ++beeps; }
     QString fileDialog(const FileDialogRequest& request) override;
     bool fontDialog(FontSpec& font) override;
@@ -121,7 +122,7 @@ public:
     void clipboardClear() override { clipboard.clear(); clipboardHasText = false; }
     void clipboardSetText(const QString& text) override { clipboard = text; clipboardHasText = true; }
     QString clipboardText() override { return clipboardHasText ? clipboard : QString(); }
-    void showHelp(int context) override { helpShown.append(context); }
+    void showHelp(HelpTopic topic) override { helpShown.append(topic); }
     QDate today() override { return pinnedToday; }
     double secondsSinceMidnight() override;
     int screenWidthTwips() override { return screenW; }
@@ -133,7 +134,15 @@ public:
 
     // Texts of all boxes shown so far, for compact assertions.
     QStringList boxTexts() const;
+
+private:
+    QQueue<Button> msgAnswers_;
 };
+
+// Names in QCOMPARE's report.
+char* toString(Button button);
+char* toString(HelpTopic topic);
+char* toString(const BoxStyle& style);
 
 // Installs a fresh FakePlatform for the lifetime of the object.
 class ScopedFakePlatform {
@@ -146,3 +155,7 @@ public:
 };
 
 } // namespace qv
+
+Q_DECLARE_METATYPE(qv::Button)
+Q_DECLARE_METATYPE(qv::Icon)
+Q_DECLARE_METATYPE(qv::HelpTopic)

@@ -8,8 +8,8 @@ namespace qv::test {
 
 class NullPlatform : public Platform {
 public:
-    int msgBox(const QString&, int, const QString&, int) override { return IdOk; }
-    QString inputBox(const QString&, const QString&, const QString&, int) override { return {}; }
+    Button msgBox(const QString&, const BoxStyle&, const QString&, HelpTopic) override { return Button::Ok; }
+    QString inputBox(const QString&, const QString&, const QString&, HelpTopic) override { return {}; }
     void beep() override {}
     QString fileDialog(const FileDialogRequest&) override { return {}; }
     bool fontDialog(FontSpec&) override { return false; }
@@ -29,7 +29,7 @@ public:
     void clipboardClear() override {}
     void clipboardSetText(const QString&) override {}
     QString clipboardText() override { return {}; }
-    void showHelp(int) override {}
+    void showHelp(HelpTopic) override {}
     QDate today() override { return QDate(2026, 12, 13); }
     double secondsSinceMidnight() override { return 0; }
     int screenWidthTwips() override { return 19200; }

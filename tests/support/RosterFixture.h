@@ -83,7 +83,7 @@ public:
         for (const Row& r : rows)
             records.emplace_back(r.name, r.cells);
         ReplaceRosterRecords(*db, records);
-        StoreFields(*db, QStringLiteral("Settings"), 0, {{0, weekLength}});
+        StoreSettings(*db, {{SettingsField::WeekLength, weekLength}});
         return file;
     }
 
@@ -146,17 +146,17 @@ public:
             out << storedName(i) + QLatin1Char('|') + storedCells(i);
         return out;
     }
-    // Field `field` of the Settings record as a roster file (the open one unless named) holds it.
-    QVariant storedSetting(int field, const QString& file = QString())
+    // A field of the Settings record as a roster file (the open one unless named) holds it.
+    QVariant storedSetting(SettingsField field, const QString& file = QString())
     {
         auto db = Database::open(file.isEmpty() ? m.RosterPath : file);
-        return db ? StoredValue(*db, QStringLiteral("Settings"), 0, field) : QVariant();
+        return db ? StoredSetting(*db, field) : QVariant();
     }
-    void storeSetting(const QString& file, int field, const QVariant& value)
+    void storeSetting(const QString& file, SettingsField field, const QVariant& value)
     {
         auto db = Database::open(file);
         if (db)
-            StoreFields(*db, QStringLiteral("Settings"), 0, {{field, value}});
+            StoreSettings(*db, {{field, value}});
     }
     int storedRowCount()
     {

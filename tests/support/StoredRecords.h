@@ -10,6 +10,7 @@
 
 #include "store/Database.h"
 #include "store/RecordTable.h"
+#include "store/SettingsRecord.h"
 
 namespace qv::test {
 
@@ -25,6 +26,12 @@ inline QVariant StoredValue(Database& db, const QString& table, int index, int f
 {
     const std::vector<QVariant> r = StoredRecord(db, table, index);
     return field >= 0 && field < int(r.size()) ? r[size_t(field)] : QVariant();
+}
+
+// One field of the Settings record; a null QVariant when there is none.
+inline QVariant StoredSetting(Database& db, SettingsField field)
+{
+    return StoredValue(db, QStringLiteral("Settings"), 0, PositionOf(field));
 }
 
 inline int StoredCount(Database& db, const QString& table)
@@ -49,6 +56,13 @@ inline bool StoreFields(Database& db, const QString& table, int index, const Rec
     if (!ok && why)
         *why = t->lastError();
     return ok;
+}
+
+// Writes fields of the Settings record by name.
+inline bool StoreSettings(Database& db, const std::vector<std::pair<SettingsField, QVariant>>& values,
+                          QString* why = nullptr)
+{
+    return StoreFields(db, QStringLiteral("Settings"), 0, SettingsFields(values), why);
 }
 
 // Replaces every record of the Roster table with these (name, cell string) in order, in

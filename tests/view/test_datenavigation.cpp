@@ -191,13 +191,13 @@ void TestDateNavigation::jumpToDateDialog()
         const FakePlatform::Input& in = f.fake->inputs[i];
         QCOMPARE(in.title, QStringLiteral("Jump to Date..."));
         QCOMPARE(in.prompt, QStringLiteral("TO JUMP TO A NEW DATE...\r\rEnter a valid date (within 1928-2097), then click OK..."));
-        QCOMPARE(in.helpContext, 17);
+        QCOMPARE(in.help, HelpTopic::JumpDate);
         QCOMPARE(in.defaultText, ShortDateText(proposals[i], QLocale::system()));
     }
     QCOMPARE(boxOrder(f.fake->boxes), boxes);
     for (const FakePlatform::Box& b : f.fake->boxes) {
         QCOMPARE(b.title, QStringLiteral("INVALID DATE..."));
-        QCOMPARE(b.style, 16);
+        QCOMPARE(b.style, BoxStyle(Icon::Stop));
     }
     QCOMPARE(f.fake->beeps, int(f.fake->boxes.size()));
     QCOMPARE(f.w->rosterWindow.anchorDate(), jdate);
@@ -238,7 +238,7 @@ void TestDateNavigation::jumpToSundayInNormalLayout()
     QCOMPARE(f.w->rosterWindow.currentColumn(), 5);
     QCOMPARE(f.w->contentsBox->text(), QStringLiteral("X"));
     QVERIFY(f.w->rosterGrid->hasFocus());
-    f.fake->msgAnswers.enqueue(IdYes);
+    f.fake->setNextAnswer(Button::Yes);
     QTest::keyClick(f.w->rosterGrid, Qt::Key_Delete);
     QCOMPARE(f.storedName(1), QStringLiteral("Bob"));
     QCOMPARE(f.storedCells(1), QStringLiteral("~"));

@@ -37,7 +37,7 @@ bool startOn(RosterFixture& f, int weekLength, int dayWidth = 0, int rows = 20)
 {
     const QString file = f.makeRoster(QStringLiteral("A.MDB"), someRows(rows), weekLength);
     if (dayWidth > 0)
-        f.storeSetting(file, 2, dayWidth);
+        f.storeSetting(file, SettingsField::DayWidth, dayWidth);
     f.writeConfig(file);
     return f.start();
 }
@@ -169,7 +169,7 @@ void TestSizing::allDateColumns()
     QCOMPARE(part<QTextEdit>(&w, "widthFeedback")->y(), toPixels(w.rosterGrid->topTwips() + w.rosterGrid->rowTop(0), part<QTextEdit>(&w, "widthFeedback")));
     QCOMPARE(part<QTextEdit>(&w, "widthFeedback")->toPlainText(), QStringLiteral("Resizing ALL  Date Columns  W: %1").arg(expected));
     QCOMPARE(f.m.DayWidth, expected);
-    QCOMPARE(f.storedSetting(2).toInt(), 286);   // stored once, at the release
+    QCOMPARE(f.storedSetting(SettingsField::DayWidth).toInt(), 286);   // stored once, at the release
     QVERIFY(!redFrame(&w)[0]->isVisible());              // no red block grows meanwhile
     mouse.release(end);
 
@@ -177,7 +177,7 @@ void TestSizing::allDateColumns()
     QVERIFY(!part<QTextEdit>(&w, "widthFeedback")->isVisible());
     QCOMPARE(f.fake->pointers.last(), Pointer::Normal);
     QCOMPARE(f.m.DayWidth, expected);
-    QCOMPARE(f.storedSetting(2).toInt(), expected);
+    QCOMPARE(f.storedSetting(SettingsField::DayWidth).toInt(), expected);
     QCOMPARE(w.rosterWindow.narrow(), narrow);
     QCOMPARE(w.headerGrid->columnWidth(2), expected);
     QCOMPARE(w.rosterGrid->columnWidth(2), expected);
@@ -224,7 +224,7 @@ void TestSizing::otherGesturesStartNothing()
     QVERIFY(!part<QTextEdit>(&w, "widthFeedback")->isVisible());
     mouse.release(end);
     QCOMPARE(f.m.DayWidth, 286);
-    QCOMPARE(f.storedSetting(2).toInt(), 286);
+    QCOMPARE(f.storedSetting(SettingsField::DayWidth).toInt(), 286);
     QVERIFY(!w.sizing->colResizeCancelPending());
     QCOMPARE(w.headerGrid->columnWidth(4), 286);
 }
@@ -285,7 +285,7 @@ void TestSizing::oneDateColumn()
     QVERIFY(startOn(f, weekLength));
     MainWindow& w = *f.w;
     const int col = 3;  // Tuesday 15 December
-    const int storedNames = f.storedSetting(3).toInt();
+    const int storedNames = f.storedSetting(SettingsField::NamesWidth).toInt();
     Mouse{w.headerGrid->viewport()}.drag(dividerOf(w.headerGrid, col), dx);
     const int width = 286 + int(dx);
     QCOMPARE(w.headerGrid->columnWidth(col), width);
@@ -294,8 +294,8 @@ void TestSizing::oneDateColumn()
     QCOMPARE(w.rosterGrid->columnVisible(col), shown);
     QCOMPARE(w.rosterGrid->columnWidth(col + 1), 286);
     QCOMPARE(f.m.DayWidth, 286);
-    QCOMPARE(f.storedSetting(2).toInt(), 286);
-    QCOMPARE(f.storedSetting(3).toInt(), storedNames);
+    QCOMPARE(f.storedSetting(SettingsField::DayWidth).toInt(), 286);
+    QCOMPARE(f.storedSetting(SettingsField::NamesWidth).toInt(), storedNames);
     QVERIFY(w.rosterGrid->hasFocus());
 
     // The next rebuild gives it the date columns' width again.
@@ -336,7 +336,7 @@ void TestSizing::namesColumn()
     Mouse{g->viewport()}.drag(dividerOf(g, 0), dx);
 
     QCOMPARE(f.m.NamesWidth, names);
-    QCOMPARE(f.storedSetting(3).toInt(), names);
+    QCOMPARE(f.storedSetting(SettingsField::NamesWidth).toInt(), names);
     QCOMPARE(w.rosterGrid->columnWidth(0), names);
     QCOMPARE(w.headerGrid->columnWidth(0), col0Left + names);
     QCOMPARE(w.headerGrid->columnVisible(0), shown);
@@ -353,10 +353,10 @@ void TestSizing::resizeOnNewRowLineChangesNothing()
     MainWindow& w = *f.w;
     f.clickCell(3, 4);
     QVERIFY(w.rosterGrid->addNewMode() != 0);
-    const int stored = f.storedSetting(3).toInt();
+    const int stored = f.storedSetting(SettingsField::NamesWidth).toInt();
     Mouse{w.rosterGrid->viewport()}.drag(dividerOf(w.rosterGrid, 0), -600);
     QCOMPARE(f.m.NamesWidth, 2010);
-    QCOMPARE(f.storedSetting(3).toInt(), stored);
+    QCOMPARE(f.storedSetting(SettingsField::NamesWidth).toInt(), stored);
     QCOMPARE(w.rosterGrid->columnWidth(0), 2010);
     QCOMPARE(w.headerGrid->columnWidth(0), 2010 + w.rosterWindow.firstColumnLeft());
     QVERIFY(w.rosterGrid->columnVisible(0));
@@ -404,9 +404,9 @@ void TestSizing::explanations_data()
 {
     QTest::addColumn<QString>("item");
     QTest::addColumn<QString>("text");
-    QTest::addColumn<int>("style");
+    QTest::addColumn<Icon>("icon");
     QTest::addColumn<QString>("title");
-    QTest::addColumn<int>("help");
+    QTest::addColumn<HelpTopic>("help");
     QTest::newRow("all date columns")
         << "resizeDateColumnsAction"
         << "To Resize ALL Date columns...\r\rHold down either the ALT or CTRL key whilst using the \r"
@@ -415,22 +415,22 @@ void TestSizing::explanations_data()
            "The New setting will remain - even after restarting the program.\r\r"
            "To temporarily adjust the width of one individual column, you may use the\r"
            "LEFT mouse button on a date-area divider, WITHOUT pressing a key."
-        << 16448 << "RESIZING COLUMNS..." << 14;
+        << Icon::Information << "RESIZING COLUMNS..." << HelpTopic::Resizing;
     QTest::newRow("names column")
         << "resizeNamesAction"
         << "To Resize the NAMES column (Far Left)...\r\rUse the LEFT mouse button to click and\r"
            "drag the NAMES column divider to the Left or Right.\r\r"
            "On release, the New setting will remain - even after restarting the program."
-        << 64 << "RESIZING NAMES COLUMN..." << -1;
+        << Icon::Information << "RESIZING NAMES COLUMN..." << HelpTopic::None;
 }
 
 void TestSizing::explanations()
 {
     QFETCH(QString, item);
     QFETCH(QString, text);
-    QFETCH(int, style);
+    QFETCH(Icon, icon);
     QFETCH(QString, title);
-    QFETCH(int, help);
+    QFETCH(HelpTopic, help);
     RosterFixture f(kToday);
     QVERIFY(startOn(f, 5));
     auto* action = f.w->findChild<QAction*>(item);
@@ -439,9 +439,9 @@ void TestSizing::explanations()
     action->trigger();
     QCOMPARE(f.fake->boxes.size(), 1);
     QCOMPARE(f.fake->boxes[0].text, text);
-    QCOMPARE(f.fake->boxes[0].style, style);
+    QCOMPARE(f.fake->boxes[0].style, BoxStyle(icon));
     QCOMPARE(f.fake->boxes[0].title, title);
-    QCOMPARE(f.fake->boxes[0].helpContext, help);
+    QCOMPARE(f.fake->boxes[0].help, help);
 }
 
 void TestSizing::clippedTextsShowWhole()

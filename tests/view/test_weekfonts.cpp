@@ -50,7 +50,7 @@ void TestWeekFonts::switchingWeekLength()
     // The toolbar's button in front says 7; seven days return the body grid to its first row.
     f.w->day7Button->click();
     QCOMPARE(f.m.WeekLength, 7);
-    QCOMPARE(f.storedSetting(0).toInt(), 7);
+    QCOMPARE(f.storedSetting(SettingsField::WeekLength).toInt(), 7);
     QVERIFY(f.w->sevenDayWeekAction->isChecked());
     QVERIFY(!f.w->fiveDayWeekAction->isChecked());
     QVERIFY(g1->columnVisible(7));
@@ -62,7 +62,7 @@ void TestWeekFonts::switchingWeekLength()
     f.w->rosterGrid->setFirstRow(QStringLiteral("20"));
     f.w->fiveDayWeekAction->trigger();
     QCOMPARE(f.m.WeekLength, 5);
-    QCOMPARE(f.storedSetting(0).toInt(), 5);
+    QCOMPARE(f.storedSetting(SettingsField::WeekLength).toInt(), 5);
     QVERIFY(!g1->columnVisible(7));
     QCOMPARE(f.w->rosterGrid->firstRow(), QStringLiteral("20"));
     QCOMPARE(f.w->rosterWindow.firstDay(), DayNumber(QDate(2026, 12, 13)));
@@ -74,9 +74,9 @@ void TestWeekFonts::weekLengthInForceWritesNothing()
     f.writeConfig(f.makeRoster(QStringLiteral("A.MDB"), manyRows(), 7));
     QVERIFY(f.start());
     // Changed behind the window's back: a write would put 7 back.
-    f.storeSetting(f.m.RosterPath, 1, QStringLiteral("Marker"));
+    f.storeSetting(f.m.RosterPath, SettingsField::RosterTitle, QStringLiteral("Marker"));
     f.w->sevenDayWeekAction->trigger();
-    QCOMPARE(f.storedSetting(1).toString(), QStringLiteral("Marker"));
+    QCOMPARE(f.storedSetting(SettingsField::RosterTitle).toString(), QStringLiteral("Marker"));
     QVERIFY(f.w->sevenDayWeekAction->isChecked());
 }
 
@@ -86,16 +86,16 @@ void TestWeekFonts::titleStoredWhenItLosesTheFocus()
     f.writeConfig(f.makeRoster(QStringLiteral("A.MDB"), manyRows()));
     QVERIFY(f.start());
     QLineEdit* title = f.w->titleBox;
-    const QString before = f.storedSetting(1).toString();
+    const QString before = f.storedSetting(SettingsField::RosterTitle).toString();
     f.w->activateWindow();
     title->setFocus();
     title->selectAll();
     QTest::keyClicks(title, QString(60, QLatin1Char('T')));
     QCOMPARE(title->text(), QString(50, QLatin1Char('T')));
     QCOMPARE(f.m.RosterTitle, QString(50, QLatin1Char('T')));
-    QCOMPARE(f.storedSetting(1).toString(), before);
+    QCOMPARE(f.storedSetting(SettingsField::RosterTitle).toString(), before);
     f.w->rosterGrid->setFocus();
-    QTRY_COMPARE(f.storedSetting(1).toString(), QString(50, QLatin1Char('T')));
+    QTRY_COMPARE(f.storedSetting(SettingsField::RosterTitle).toString(), QString(50, QLatin1Char('T')));
 }
 
 void TestWeekFonts::rosterFontResetsTheRowHeight_data()
@@ -127,7 +127,7 @@ void TestWeekFonts::rosterFontResetsTheRowHeight()
         QVERIFY(g2->rowHeight() > before);
     else
         QVERIFY(g2->rowHeight() < before);
-    QCOMPARE(f.storedSetting(5).toDouble(), size);
+    QCOMPARE(f.storedSetting(SettingsField::RosterFontSize).toDouble(), size);
     QCOMPARE(g2->firstRow(), QStringLiteral("10"));
     QCOMPARE(f.w->rosterWindow.firstDay(), DayNumber(QDate(2026, 12, 13)));
 }
@@ -147,8 +147,8 @@ void TestWeekFonts::okOnTheSameFontWritesNothing()
     QVERIFY(f.start());
     auto record = [&f] {
         QVariantList fields;
-        for (int i = 0; i < 12; ++i)
-            fields << f.storedSetting(i);
+        for (int i = 0; i < kSettingsFieldCount; ++i)
+            fields << f.storedSetting(SettingsField(i));
         return fields;
     };
     const QVariantList stored = record();
@@ -187,7 +187,7 @@ void TestWeekFonts::cancelledFontDialogChangesNothing()
     f.fake->fontAnswers.enqueue(true);
     f.w->titleFontAction->trigger();
     QCOMPARE(f.w->titleBox->font().pointSizeF(), 20.4);
-    QCOMPARE(f.storedSetting(9).toDouble(), 20.4);
+    QCOMPARE(f.storedSetting(SettingsField::TitleFontSize).toDouble(), 20.4);
 }
 
 QTEST_MAIN(TestWeekFonts)

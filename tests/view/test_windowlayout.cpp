@@ -42,10 +42,10 @@ constexpr double kHalfPixel = 8;
     QVERIFY2(std::abs(double(actual) - double(expected)) <= kHalfPixel,                                   \
              qPrintable(QStringLiteral("%1 = %2, expected %3").arg(QLatin1String(#actual)).arg(actual).arg(expected)))
 
-void setSetting(const QString& file, int field, const QVariant& value)
+void setSetting(const QString& file, SettingsField field, const QVariant& value)
 {
     auto db = Database::open(file);
-    StoreFields(*db, QStringLiteral("Settings"), 0, {{field, value}});
+    StoreSettings(*db, {{field, value}});
 }
 
 // Starts a roster of two rows with the given week length (and date-column width when > 0).
@@ -56,7 +56,7 @@ bool startRoster(RosterFixture& f, int weekLength, int dayWidth = 0)
                                        {QStringLiteral("Bob"), QStringLiteral("~")}},
                                       weekLength);
     if (dayWidth > 0)
-        setSetting(file, 2, dayWidth);
+        setSetting(file, SettingsField::DayWidth, dayWidth);
     f.writeConfig(file);
     return f.start();
 }

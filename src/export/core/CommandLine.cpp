@@ -17,6 +17,7 @@
 #include "store/RecordTable.h"
 #include "store/DayNumber.h"
 #include "store/RosterDoc.h"
+#include "store/SettingsRecord.h"
 #include "view/core/NavigationMath.h"
 
 namespace qv {
@@ -81,8 +82,9 @@ std::optional<QDate> readDate(const QString& text)
 QString rosterTitle(Database& db)
 {
     const std::optional<RecordTable> settings = RecordTable::open(db, QStringLiteral("Settings"));
-    const std::vector<QVariant> first = settings ? settings->recordAt(0) : std::vector<QVariant>();
-    return first.size() < 2 || first[1].isNull() ? QString() : first[1].toString();
+    const QVariant title =
+        SettingsRecord::FromFields(settings ? settings->recordAt(0) : std::vector<QVariant>()).rosterTitle;
+    return title.isNull() ? QString() : title.toString();
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 // Only QtCore types appear here; the GUI types are forward-declared.
 
 #include <QDate>
+#include <QList>
 #include <QPoint>
 #include <QSizeF>
 #include <QString>
@@ -18,18 +19,36 @@ class QWidget;
 
 namespace qv {
 
-// Message box answers, as the system numbers them.
-enum MsgAnswer { IdOk = 1, IdCancel = 2, IdAbort = 3, IdRetry = 4, IdIgnore = 5, IdYes = 6, IdNo = 7 };
+// A message box's buttons; the one pressed is its answer. None: no button was pressed.
+enum class Button { None, Ok, Cancel, Abort, Retry, Ignore, Yes, No };
 
-// Message box style bits, as the system numbers them (16 stop, 32 question, 48 exclamation,
-// 64 information; 0 OK, 1 OK/Cancel, 4 Yes/No...; 256 second button default; 16384 Help button).
-enum MsgStyle {
-    MbOk = 0, MbOkCancel = 1, MbAbortRetryIgnore = 2, MbYesNoCancel = 3, MbYesNo = 4, MbRetryCancel = 5,
-    MbStop = 16, MbQuestion = 32, MbExclamation = 48, MbInformation = 64,
-    MbDefButton2 = 256, MbDefButton3 = 512, MbHelp = 16384
+// The buttons a message box offers, left to right.
+enum class Buttons { Ok, OkCancel, AbortRetryIgnore, YesNoCancel, YesNo, RetryCancel };
+
+enum class Icon { None, Stop, Question, Exclamation, Information };
+
+// How a message box looks. Enter presses the default button; None: the first one.
+struct BoxStyle {
+    constexpr BoxStyle(Icon icon = Icon::None, Buttons buttons = Buttons::Ok, Button defaultButton = Button::None)
+        : icon(icon), buttons(buttons), defaultButton(defaultButton)
+    {
+    }
+    Icon icon;
+    Buttons buttons;
+    Button defaultButton;
+    bool operator==(const BoxStyle&) const = default;
 };
 
+// The buttons of a set, left to right.
+QList<Button> ButtonsOf(Buttons buttons);
+// The button Enter presses: the default one when the box has it, else the first.
+Button DefaultButtonOf(const BoxStyle& style);
+
 enum class Pointer { Normal, Hourglass, ArrowHourglass, SizeWE };
+
+// The help topics the program opens (F1 in a window, a Help button). None: a box without a
+// Help button.
+enum class HelpTopic { None, Contents, Resizing, JumpDate, Count, Add, RowReport, Export, ImportHolidays };
 
 // A font as the settings record keeps it.
 struct FontSpec {
@@ -77,12 +96,13 @@ public:
     virtual ~Platform() = default;
 
     // Boxes. Texts keep single carriage returns; the layer turns them into line breaks.
-    // An empty title shows the application's title. helpContext < 0: no Help button topic.
-    virtual int msgBox(const QString& text, int style = MbOk, const QString& title = QString(),
-                       int helpContext = -1) = 0;
+    // An empty title shows the application's title. A help topic gives a Help button that
+    // opens help there. Returns the button pressed.
+    virtual Button msgBox(const QString& text, const BoxStyle& style = {}, const QString& title = QString(),
+                          HelpTopic help = HelpTopic::None) = 0;
     // Returns the text typed; the empty text on Cancel.
     virtual QString inputBox(const QString& prompt, const QString& title, const QString& defaultText,
-                             int helpContext = -1) = 0;
+                             HelpTopic help = HelpTopic::None) = 0;
     virtual void beep() = 0;
 
     // Common dialogs. fileDialog returns the chosen full path, or the empty text on Cancel.
@@ -125,8 +145,8 @@ public:
     virtual void clipboardSetText(const QString& text) = 0;
     virtual QString clipboardText() = 0;
 
-    // The help viewer, opened at a context number (0 = contents).
-    virtual void showHelp(int context) = 0;
+    // The help viewer, opened at a topic.
+    virtual void showHelp(HelpTopic topic) = 0;
 
     // The clock.
     virtual QDate today() = 0;

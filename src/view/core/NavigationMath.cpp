@@ -338,7 +338,7 @@ std::optional<QDate> AskJumpDate(const QDate& jdate, Platform& p, const QLocale&
 {
     JumpDateDialog dialog(jdate, locale);
     for (;;) {
-        const QString text = p.inputBox(JumpDatePrompt(), JumpDateTitle(), dialog.proposalText(), JumpDateHelpTopic);
+        const QString text = p.inputBox(JumpDatePrompt(), JumpDateTitle(), dialog.proposalText(), HelpTopic::JumpDate);
         switch (dialog.answer(text)) {
         case JumpDateDialog::Cancelled:
             return std::nullopt;
@@ -346,11 +346,11 @@ std::optional<QDate> AskJumpDate(const QDate& jdate, Platform& p, const QLocale&
             return dialog.chosen();
         case JumpDateDialog::Invalid:
             p.beep();
-            p.msgBox(InvalidDateText(), JumpDateErrorStyle, InvalidDateTitle());
+            p.msgBox(InvalidDateText(), Icon::Stop, InvalidDateTitle());
             break;
         case JumpDateDialog::OutOfRange:
             p.beep();
-            p.msgBox(OutOfRangeDateText(), JumpDateErrorStyle, InvalidDateTitle());
+            p.msgBox(OutOfRangeDateText(), Icon::Stop, InvalidDateTitle());
             break;
         }
     }

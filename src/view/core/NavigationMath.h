@@ -64,8 +64,6 @@ int StepBack(int value, int smallStep, int min = ScrollMin);
 
 // ---- Jump to a Date ------------------------------------------------------------------------
 
-constexpr int JumpDateHelpTopic = 17;
-constexpr int JumpDateErrorStyle = 16;  // stop icon, OK button
 QString JumpDatePrompt();
 QString JumpDateTitle();
 QString InvalidDateTitle();

@@ -65,7 +65,7 @@ void makeRoster(const QString& path)
 {
     QVERIFY(CreateRosterTemplate(path));
     auto db = Database::open(path);
-    QVERIFY(StoreFields(*db, QStringLiteral("Settings"), 0, {{1, QStringLiteral("Ward 7 & Co")}}));
+    QVERIFY(StoreSettings(*db, {{SettingsField::RosterTitle, QStringLiteral("Ward 7 & Co")}}));
     const auto cells = [](std::initializer_list<std::pair<QDate, const char*>> entries) {
         QString s = QStringLiteral("~");
         for (const auto& [d, t] : entries)

@@ -16,11 +16,11 @@ class StubPlatform : public test::NullPlatform {
 public:
     struct Input {
         QString prompt, title, defaultText;
-        int help;
+        HelpTopic help;
     };
     struct Box {
         QString text;
-        int style;
+        BoxStyle style;
         QString title;
     };
 
@@ -30,16 +30,16 @@ public:
     QList<Box> boxes;
     QStringList events;                          // "input", "beep", "box" in order
 
-    int msgBox(const QString& text, int style, const QString& title, int) override
+    Button msgBox(const QString& text, const BoxStyle& style, const QString& title, HelpTopic) override
     {
         boxes.append({text, style, title});
         events.append(QStringLiteral("box"));
-        return IdOk;
+        return Button::Ok;
     }
     QString inputBox(const QString& prompt, const QString& title, const QString& defaultText,
-                     int helpContext) override
+                     HelpTopic help) override
     {
-        inputs.append({prompt, title, defaultText, helpContext});
+        inputs.append({prompt, title, defaultText, help});
         events.append(QStringLiteral("input"));
         if (echo)
             return echo(defaultText);
@@ -81,7 +81,7 @@ void TestJumpDate::firstProposalAndCancel()
     QCOMPARE(p.inputs[0].prompt, kPrompt);
     QCOMPARE(p.inputs[0].title, QStringLiteral("Jump to Date..."));
     QCOMPARE(p.inputs[0].defaultText, QStringLiteral("25/12/2026"));
-    QCOMPARE(p.inputs[0].help, 17);
+    QCOMPARE(p.inputs[0].help, HelpTopic::JumpDate);
     QVERIFY(p.boxes.isEmpty());
     QCOMPARE(p.events, QStringList{"input"});
 }
@@ -94,7 +94,7 @@ void TestJumpDate::invalidTextKeepsTheProposal()
     QCOMPARE(p.events, (QStringList{"input", "beep", "box", "input", "beep", "box", "input"}));
     for (const StubPlatform::Box& b : p.boxes) {
         QCOMPARE(b.text, kInvalid);
-        QCOMPARE(b.style, 16);
+        QCOMPARE(b.style, BoxStyle(Icon::Stop));
         QCOMPARE(b.title, QStringLiteral("INVALID DATE..."));
     }
     for (const StubPlatform::Input& in : p.inputs)
@@ -119,7 +119,7 @@ void TestJumpDate::outOfRangeProposesTheRejectedDate()
     QCOMPARE(AskJumpDate(QDate(2026, 6, 10), p, kGB), std::optional<QDate>());
     QCOMPARE(p.events, (QStringList{"input", "beep", "box", "input"}));
     QCOMPARE(p.boxes[0].text, kRange);
-    QCOMPARE(p.boxes[0].style, 16);
+    QCOMPARE(p.boxes[0].style, BoxStyle(Icon::Stop));
     QCOMPARE(p.boxes[0].title, QStringLiteral("INVALID DATE..."));
     QCOMPARE(p.inputs[1].defaultText, nextProposal);
 }
