@@ -56,7 +56,8 @@ void LiveRules::readRules()
     totals.clear();
     wishesOf.clear();
     compiled.reset();
-    error.clear();
+    // A roster whose rules cannot be read is shown without marks; the rules' own windows say why.
+    QString error;
     rules = doc && db ? ReadRules(*db, &error) : RulesModel();
     if (!error.isEmpty())
         rules = RulesModel();
@@ -189,13 +190,6 @@ unsigned LiveRules::marks(int row, int day) const
         return 0;
     const RowMarks* m = rowMarks(row);
     return m ? m->bits[size_t(day - first)] : 0;
-}
-
-const std::vector<RuleBreak>& LiveRules::breaksOf(int row) const
-{
-    static const std::vector<RuleBreak> none;
-    const RowMarks* m = rowMarks(row);
-    return m ? m->breaks : none;
 }
 
 QString LiveRules::note(int row, int day) const

@@ -34,8 +34,6 @@ public:
     void setRoster(RosterDoc* doc, Database* db);
 
     const RulesModel& model() const { return rules; }
-    // Why the rules could not be read; empty when they were.
-    const QString& readError() const { return error; }
 
     // The days whose rules the marks hold: the months the window shows.
     int firstDay() const { return first; }
@@ -48,10 +46,6 @@ public:
     QString aside(int row) const override;
     // The widest totals text this roster's codes can give, to size the column by.
     QString widestTotals() const;
-    int totalsFirstDay() const { return totalsFirst; }
-    int totalsLastDay() const { return totalsLast; }
-    // A row's broken rules over the months shown.
-    const std::vector<RuleBreak>& breaksOf(int row) const;
 
     // "Most days in a row" and the like: what a rule is called for the user.
     static QString ruleTitle(Rule rule);
@@ -81,7 +75,6 @@ private:
     Database* db = nullptr;
     RulesModel rules;
     std::unique_ptr<CompiledRules> compiled;
-    QString error;
     // Wishes by person, then by day.
     QHash<QString, std::vector<const Wish*>> wishesOf;
     int first = 0, last = -1;
