@@ -5,6 +5,7 @@ set -euo pipefail
 # zlib1g-dev: xlsxwriter.pc asks for -lz, and libxlsxwriter-dev does not bring it.
 packages=(cmake g++ make qt6-base-dev libqt6sql6-sqlite libsqlite3-dev fonts-liberation fonts-dejavu-core
   poppler-utils pkg-config libxlsxwriter-dev zlib1g-dev libical-dev coinor-libcbc-dev python3-openpyxl python3-icalendar
+  xvfb dbus-daemon at-spi2-core python3-pyatspi
   desktop-file-utils appstream "$@")
 missing=()
 for p in "${packages[@]}"; do

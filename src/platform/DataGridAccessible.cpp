@@ -18,7 +18,9 @@ enum class Part { Cell, RowHeader, ColumnHeader };
 
 } // namespace
 
-class DataGridCellAccessible : public QAccessibleInterface, public QAccessibleTableCellInterface {
+class DataGridCellAccessible : public QAccessibleInterface,
+                               public QAccessibleTableCellInterface,
+                               public QAccessibleActionInterface {
 public:
     DataGridCellAccessible(DataGrid* grid, Part part, int row, int column)
         : grid(grid), part(part), row(row), column(column)
@@ -40,9 +42,19 @@ public:
     QAccessible::State state() const override;
     void* interface_cast(QAccessible::InterfaceType type) override
     {
-        return type == QAccessible::TableCellInterface && part == Part::Cell ? static_cast<QAccessibleTableCellInterface*>(this)
-                                                                              : nullptr;
+        if (part != Part::Cell)
+            return nullptr;
+        if (type == QAccessible::TableCellInterface)
+            return static_cast<QAccessibleTableCellInterface*>(this);
+        if (type == QAccessible::ActionInterface)
+            return static_cast<QAccessibleActionInterface*>(this);
+        return nullptr;
     }
+
+    // A screen reader's "go to this cell" (AT-SPI's grab focus) moves the cursor there.
+    QStringList actionNames() const override { return {setFocusAction()}; }
+    void doAction(const QString& name) override;
+    QStringList keyBindingsForAction(const QString&) const override { return {}; }
 
     bool isSelected() const override { return false; }
     QList<QAccessibleInterface*> columnHeaderCells() const override;
@@ -151,7 +163,9 @@ public:
         if (kind == Part::Cell && (row < 0 || row >= rowCount() || column < 0 || column >= columnCount()))
             return nullptr;
         // Kept while the grid lives: a screen reader may hold on to a cell it was given.
-        const quint64 key = (quint64(kind) << 62) | (quint64(quint32(row)) << 31) | quint64(quint32(column));
+        // A header's other index is -1: shifted by one so that no two parts share a key.
+        const quint64 key = (quint64(kind) << 62) | (quint64(quint32(row + 1) & 0x7fffffff) << 31) |
+                            quint64(quint32(column + 1) & 0x7fffffff);
         if (const auto it = made.constFind(key); it != made.cend())
             return QAccessible::accessibleInterface(*it);
         auto* made1 = new DataGridCellAccessible(grid, kind, row, column);
@@ -221,6 +235,14 @@ QString DataGridCellAccessible::text(QAccessible::Text t) const
     if (t == QAccessible::Description && a.cellDescription)
         return a.cellDescription(row, c);
     return {};
+}
+
+void DataGridCellAccessible::doAction(const QString& name)
+{
+    if (name != setFocusAction() || !isValid())
+        return;
+    grid->d->moveTo(row, gridColumn(), true);
+    grid->setFocus(Qt::OtherFocusReason);
 }
 
 QRect DataGridCellAccessible::rect() const
@@ -295,6 +317,13 @@ void DataGrid::Impl::accessibleFocus()
     QAccessibleEvent focus(q, QAccessible::Focus);
     focus.setChild(line * table->columnCount() + column);
     QAccessible::updateAccessibility(&focus);
+}
+
+void DataGrid::focusInEvent(QFocusEvent* event)
+{
+    QAbstractScrollArea::focusInEvent(event);
+    // After the widget's own focus event: the reader then lands on the cell, not the table.
+    d->accessibleFocus();
 }
 
 void InstallGridAccessibility()

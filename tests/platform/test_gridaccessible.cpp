@@ -102,6 +102,8 @@ void TestGridAccessible::gridIsATableOfTheRoster()
     QVERIFY(place);
     QCOMPARE(place->rowHeaderCells().value(0)->text(QAccessible::Name), QStringLiteral("Ann"));
     QCOMPARE(place->columnHeaderCells().value(0)->text(QAccessible::Name), QStringLiteral("Wednesday 16 December 2026"));
+    QCOMPARE(table->cellAt(1, wed)->tableCellInterface()->rowHeaderCells().value(0)->text(QAccessible::Name),
+             QStringLiteral("Bob"));
     QCOMPARE(table->cellAt(1, wed)->text(QAccessible::Description), QStringLiteral("Day shift"));
     QCOMPARE(table->cellAt(1, wed + 1)->text(QAccessible::Name), QString());
     QVERIFY(!table->cellAt(2, wed));
