@@ -91,6 +91,8 @@ CodesDialog::CodesDialog(const CellCodes& codes, const std::vector<rules::CodeMe
     layout->addWidget(meaningNote);
     table = new QTableWidget(0, ColumnCount, this);
     table->setObjectName(QStringLiteral("codesTable"));
+    table->setAccessibleName(QStringLiteral("Codes"));
+    table->setTabKeyNavigation(false);  // Tab goes on to the buttons and the staffing line
     table->setHorizontalHeaderLabels({QStringLiteral("Code"), QStringLiteral("Description"), QStringLiteral("Colour"),
                                       QStringLiteral("Kind"), QStringLiteral("Start"), QStringLiteral("End"),
                                       QStringLiteral("Hours"), QStringLiteral("Not followed by")});
@@ -143,11 +145,14 @@ CodesDialog::CodesDialog(const CellCodes& codes, const std::vector<rules::CodeMe
 
     auto* staff = new QGroupBox(QStringLiteral("Staffing line"), this);
     auto* grid = new QGridLayout(staff);
-    grid->addWidget(new QLabel(QStringLiteral("Counts the code:"), staff), 0, 0);
+    auto* codeLabel = new QLabel(QStringLiteral("Counts the co&de:"), staff);
+    grid->addWidget(codeLabel, 0, 0);
     staffCode = new QLineEdit(staffing.code, staff);
+    codeLabel->setBuddy(staffCode);
     staffCode->setObjectName(QStringLiteral("staffingCodeBox"));
     grid->addWidget(staffCode, 0, 1);
-    grid->addWidget(new QLabel(QStringLiteral("Minimum (0: none):"), staff), 1, 0);
+    auto* minimumLabel = new QLabel(QStringLiteral("&Minimum (0: none):"), staff);
+    grid->addWidget(minimumLabel, 1, 0);
     // Monday first, as the window shows the week.
     for (int i = 0; i < 7; ++i) {
         const int weekday = i == 6 ? 1 : i + 2;  // Sunday = 1
@@ -155,6 +160,9 @@ CodesDialog::CodesDialog(const CellCodes& codes, const std::vector<rules::CodeMe
         box->setObjectName(QStringLiteral("minimum%1").arg(weekday));
         box->setRange(0, 9999);
         box->setValue(staffing.minimum[size_t(weekday - 1)]);
+        box->setAccessibleName(QStringLiteral("Minimum on ") + WeekdayName(weekday));
+        if (i == 0)
+            minimumLabel->setBuddy(box);
         grid->addWidget(new QLabel(WeekdayName(weekday).left(3), staff), 2, i + 1);
         grid->addWidget(box, 1, i + 1);
         minimum[weekday - 1] = box;

@@ -145,6 +145,7 @@ void MainWindow::wireCommands()
     };
     rosterGrid->setAccessibleTable(readAs);
     headerGrid->setAccessibleName(QStringLiteral("Dates"));
+    headerGrid->setAccessibleDescription(QStringLiteral("The months, weekdays and day numbers over the roster"));
     rosterGrid->setAccessibleName(QStringLiteral("Roster"));
     // Each handler takes the grid events it owns.
     headerGrid->setHandler(sizing.get());

@@ -91,6 +91,7 @@ void MainWindow::buildWidgets()
     titleBox->setAlignment(Qt::AlignCenter);
     titleBox->setFrame(false);
     titleBox->setReadOnly(true);
+    titleBox->setAccessibleName(QStringLiteral("Roster title"));
 
     for (int i = 0; i < 7; ++i) {
         monthBands[i] = new QLabel(QStringLiteral("Month%1").arg(i + 1), central);
@@ -125,11 +126,14 @@ void MainWindow::buildWidgets()
     dayScroll->setObjectName(QStringLiteral("dayScroll"));
     dayScroll->setRange(0, 549);
     dayScroll->setValue(100);
+    dayScroll->setAccessibleName(QStringLiteral("Days"));
 
     statusPanel = new QFrame(central);
     statusPanel->setObjectName(QStringLiteral("statusPanel"));
     statusPanel->setFrameShape(QFrame::Box);
     statusPanel->setAutoFillBackground(true);
+    statusPanel->setAccessibleName(QStringLiteral("Current cell"));
+    statusPanel->setAccessibleDescription(QStringLiteral("The current cell's day and its whole text"));
 
     statusCaption = new QLabel(QStringLiteral("Contents of current cell..."), central);
     statusCaption->setObjectName(QStringLiteral("statusCaption"));
@@ -146,6 +150,7 @@ void MainWindow::buildWidgets()
     boxFont.setBold(true);
     contentsBox->setFont(boxFont);
     contentsBox->setDragEnabled(true);
+    contentsBox->setAccessibleName(QStringLiteral("Contents of current cell"));
 
     headerMask = new QFrame(central);
     headerMask->setObjectName(QStringLiteral("headerMask"));
@@ -253,7 +258,7 @@ void MainWindow::buildMenus()
     printPreviewAction = item(printMenu, "printPreviewAction", QStringLiteral("Print Pre&view..."));
     printRosterForDatesAction = item(printMenu, "printRosterForDatesAction", QStringLiteral("Print Roster for &Dates..."));
     printCellAction = item(printMenu, "printCellAction", QStringLiteral("Print &Contents of Current Cell"));
-    printReportAction = item(printMenu, "printReportAction", QStringLiteral("Print a Row Report (How to)"));
+    printReportAction = item(printMenu, "printReportAction", QStringLiteral("Print a Row &Report (How to)"));
 
     helpMenu = bar->addMenu(QStringLiteral("&Help"));
     helpMenu->setObjectName(QStringLiteral("helpMenu"));
@@ -263,19 +268,19 @@ void MainWindow::buildMenus()
     // Hidden menus that pop up over the body grid for blocks.
     blockMenu = new QMenu(QStringLiteral("&Edit Block"), this);
     blockMenu->setObjectName(QStringLiteral("blockMenu"));
-    fillBlockAction = item(blockMenu, "fillBlockAction", QStringLiteral("Fill Block"));
-    copyBlockAction = item(blockMenu, "copyBlockAction", QStringLiteral("Copy Block"));
-    pasteAgainAction = item(blockMenu, "pasteAgainAction", QStringLiteral("Paste Again "), false);
-    deleteBlockAction = item(blockMenu, "deleteBlockAction", QStringLiteral("Delete Block"));
-    fillRosterBlockAction = item(blockMenu, "fillRosterBlockAction", QStringLiteral("Fill Roster..."));
-    repeatBlockAction = item(blockMenu, "repeatBlockAction", QStringLiteral("Repeat Pattern..."));
+    fillBlockAction = item(blockMenu, "fillBlockAction", QStringLiteral("&Fill Block"));
+    copyBlockAction = item(blockMenu, "copyBlockAction", QStringLiteral("&Copy Block"));
+    pasteAgainAction = item(blockMenu, "pasteAgainAction", QStringLiteral("Paste &Again "), false);
+    deleteBlockAction = item(blockMenu, "deleteBlockAction", QStringLiteral("&Delete Block"));
+    fillRosterBlockAction = item(blockMenu, "fillRosterBlockAction", QStringLiteral("Fill &Roster..."));
+    repeatBlockAction = item(blockMenu, "repeatBlockAction", QStringLiteral("Repeat &Pattern..."));
     blockMenu->addSeparator();
-    cancelBlockAction = item(blockMenu, "cancelBlockAction", QStringLiteral("Cancel"));
+    cancelBlockAction = item(blockMenu, "cancelBlockAction", QStringLiteral("Ca&ncel"));
 
     pasteBlockMenu = new QMenu(QStringLiteral("PasteOK"), this);
     pasteBlockMenu->setObjectName(QStringLiteral("pasteBlockMenu"));
-    pasteBlockHereAction = item(pasteBlockMenu, "pasteBlockHereAction", QStringLiteral("Paste"));
-    cancelPasteAction = item(pasteBlockMenu, "cancelPasteAction", QStringLiteral("Cancel"));
+    pasteBlockHereAction = item(pasteBlockMenu, "pasteBlockHereAction", QStringLiteral("&Paste"));
+    cancelPasteAction = item(pasteBlockMenu, "cancelPasteAction", QStringLiteral("&Cancel"));
 }
 
 namespace {
@@ -287,6 +292,7 @@ QToolButton* toolButton(QWidget* parent, const char* name, const QString& icon, 
     b->setIcon(ToolbarIcon(icon));
     b->setIconSize(QSize(22, 22));
     b->setToolTip(tip);
+    b->setAccessibleName(tip.trimmed());
     b->setAutoRaise(true);
     b->setEnabled(enabled);
     return b;
@@ -298,6 +304,7 @@ void MainWindow::buildToolbar()
     toolbarFrame = new QFrame(central);
     toolbarFrame->setObjectName(QStringLiteral("toolbarFrame"));
     toolbarFrame->setFrameShape(QFrame::StyledPanel);
+    toolbarFrame->setAccessibleName(QStringLiteral("Toolbar"));
     NewButton = toolButton(toolbarFrame, "newButton", QStringLiteral("new"), QStringLiteral("New Roster"));
     OpenButton = toolButton(toolbarFrame, "openButton", QStringLiteral("open"), QStringLiteral("Open a Roster"));
     SaveButton = toolButton(toolbarFrame, "saveButton", QStringLiteral("save"), QStringLiteral("Save "));

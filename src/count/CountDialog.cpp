@@ -69,6 +69,7 @@ CountDialog::CountDialog(QWidget* parent) : QDialog(parent)
 
     flagBox = place(new QLineEdit(this), "flagBox", 4356, 576, 1548, 288);
     flagBox->setFont(arial(9, true));
+    flagBox->setAccessibleName(QStringLiteral("Character(s)"));
 
     rangeGroup = place(new QGroupBox(QStringLiteral("Range"), this), "rangeGroup", 120, 1320, 5892, 1812);
     rangeGroup->setFont(arial(9, true));
@@ -103,11 +104,11 @@ CountDialog::CountDialog(QWidget* parent) : QDialog(parent)
     HelpButton = place(new QPushButton(QStringLiteral("Help"), this), "helpButton", 2880, 3240, 972, 252);
     ProceedButton = place(new QPushButton(QStringLiteral("Proceed"), this), "proceedButton", 3960, 3240, 972, 252);
     CancelButton = place(new QPushButton(QStringLiteral("Cancel"), this), "cancelButton", 5040, 3240, 972, 252);
-    // Enter in the boxes moves the focus on; it must not press a default button.
-    for (QPushButton* b : {HelpButton, ProceedButton, CancelButton}) {
+    // Proceed is the default; Enter in the boxes still moves the focus on (the filter), and no
+    // button takes the default over when it has the focus.
+    for (QPushButton* b : {HelpButton, ProceedButton, CancelButton})
         b->setAutoDefault(false);
-        b->setDefault(false);
-    }
+    ProceedButton->setDefault(true);
 
     matchOption[0]->setChecked(true);
     rowOption[0]->setChecked(true);

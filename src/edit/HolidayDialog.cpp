@@ -41,6 +41,7 @@ HolidayDialog::HolidayDialog(Session& module, QWidget* parent) : QDialog(parent)
                                            "the Current Column ?"));
     holidayText = new QLineEdit(this);
     holidayText->setObjectName(QStringLiteral("holidayText"));
+    holidayText->setAccessibleName(QStringLiteral("Text for the whole column"));
     holidayText->setFont(dialogFont(12));
     holidayText->setText(m.PubHolText);
     holidayText->installEventFilter(this);

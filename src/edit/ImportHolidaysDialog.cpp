@@ -41,6 +41,7 @@ ImportHolidaysDialog::ImportHolidaysDialog(const QString& fileName, const std::v
     intro->setWordWrap(true);
     dayList = new QListWidget(this);
     dayList->setObjectName(QStringLiteral("dayList"));
+    dayList->setAccessibleName(QStringLiteral("All-day events"));
     const QLocale locale;
     for (const CalendarDay& d : days_) {
         const bool weekend = fiveDayWeek && IsWeekendDate(d.date);

@@ -246,6 +246,8 @@ InputBoxDialog::InputBoxDialog(const QString& prompt, const QString& title, cons
 
     edit_ = new QLineEdit(defaultText);
     edit_->setObjectName(QStringLiteral("answerEdit"));
+    // The prompt names the field for a screen reader; no buddy, as an "&" in it is text.
+    edit_->setAccessibleName(promptLabel->text().simplified());
     edit_->selectAll();
 
     auto* main = new QVBoxLayout(this);

@@ -1,24 +1,70 @@
 #include "view/PlanningLines.h"
 
+#include <QAccessibleWidget>
 #include <QHelpEvent>
+#include <QLocale>
 #include <QLineEdit>
 #include <QPainter>
 #include <QToolTip>
 
 #include "platform/DataGrid.h"
 #include "platform/Twips.h"
+#include "store/DayNumber.h"
 #include "view/MainContext.h"
 #include "view/core/CodeColours.h"
 #include "view/core/WindowModel.h"
 
 namespace qv {
 
+namespace {
+
+// The painted lines read aloud: what they paint is their description, asked for when read.
+class SpokenLine : public QAccessibleWidget {
+public:
+    SpokenLine(QWidget* line, QAccessible::Role role, std::function<QString()> name, std::function<QString()> said)
+        : QAccessibleWidget(line, role), name(std::move(name)), said(std::move(said))
+    {
+    }
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Name)
+            return name();
+        if (t == QAccessible::Description)
+            return said();
+        return QAccessibleWidget::text(t);
+    }
+
+private:
+    std::function<QString()> name, said;
+};
+
+QAccessibleInterface* MakeLineAccessible(const QString&, QObject* object)
+{
+    if (auto* line = qobject_cast<StaffingLine*>(object))
+        return new SpokenLine(line, QAccessible::Grouping, [line] { return line->heading(); },
+                              [line] { return line->spokenText(); });
+    if (auto* legend = qobject_cast<CodeLegend*>(object))
+        return new SpokenLine(legend, QAccessible::StaticText, [] { return QStringLiteral("Code colours"); },
+                              [legend] { return legend->spokenText(); });
+    return nullptr;
+}
+
+void InstallLineAccessibility()
+{
+    static const bool installed = (QAccessible::installFactory(MakeLineAccessible), true);
+    Q_UNUSED(installed);
+}
+
+} // namespace
+
 StaffingLine::StaffingLine(MainContext& w, QWidget* parent) : QWidget(parent), w(w), box(new QLineEdit(this))
 {
+    InstallLineAccessibility();
     setObjectName(QStringLiteral("staffingLine"));
     setAttribute(Qt::WA_OpaquePaintEvent);  // it fills itself: nothing under it is painted again
     box->setObjectName(QStringLiteral("staffingCode"));
     box->setToolTip(QStringLiteral("The code the staffing line counts"));
+    box->setAccessibleName(QStringLiteral("Code the staffing line counts"));
     box->setMaxLength(20);
     setAutoFillBackground(true);
 }
@@ -102,6 +148,38 @@ QString StaffingLine::shownText(int day) const
     return countOf ? QString::number(countOf(day)) : QString();
 }
 
+QString StaffingLine::heading() const
+{
+    QString text, note;
+    bool isShort = false;
+    const bool cover = coverOf && coverOf(w.rosterWindow.dayOfColumn(1), &text, &note, &isShort);
+    return cover ? QStringLiteral("Cover") : QStringLiteral("Staffing line");
+}
+
+QString StaffingLine::spokenText() const
+{
+    const DataGrid* g = w.rosterGrid;
+    const int last = std::min(w.rosterWindow.lastColumn(), g->columnCount() - 1);
+    const QLocale english(QLocale::English);
+    QStringList days;
+    for (int k = 1; k <= last; ++k) {
+        if (!g->columnVisible(k) || g->columnWidth(k) <= 0 || IsSeparator(k, w.rosterWindow.narrow()))
+            continue;
+        const int day = w.rosterWindow.dayOfColumn(k);
+        const QString date = english.toString(DateOfDayNumber(day), QStringLiteral("ddd d MMM"));
+        QString text, note;
+        bool isShort = false;
+        if (coverOf && coverOf(day, &text, &note, &isShort)) {
+            days << date + QStringLiteral(": ") + (note.isEmpty() ? QStringLiteral("Cover met") : note);
+        } else if (countOf) {
+            const int n = countOf(day);
+            days << date + QStringLiteral(": ") + QString::number(n) +
+                        (shortOf && shortOf(day, n) ? QStringLiteral(", short") : QString());
+        }
+    }
+    return days.join(QStringLiteral("; "));
+}
+
 int StaffingLine::dayAt(int x) const
 {
     const DataGrid* g = w.rosterGrid;
@@ -135,6 +213,7 @@ bool StaffingLine::event(QEvent* event)
 
 CodeLegend::CodeLegend(QWidget* parent) : QWidget(parent)
 {
+    InstallLineAccessibility();
     setObjectName(QStringLiteral("codeLegend"));
     setAutoFillBackground(true);
 }
@@ -143,6 +222,15 @@ void CodeLegend::setCodes(const CellCodes& codes)
 {
     shown = codes;
     update();
+}
+
+QString CodeLegend::spokenText() const
+{
+    QStringList said;
+    for (const CellCode& c : shown)
+        if (ParseColour(c.colour))
+            said << (c.description.isEmpty() ? c.code : c.code + QStringLiteral(": ") + c.description);
+    return said.join(QStringLiteral(", "));
 }
 
 void CodeLegend::paintEvent(QPaintEvent*)

@@ -33,6 +33,9 @@ public:
     static QString fittedGaps(const QString& text, const QFontMetrics& fm, int room);
     // Places the box in the names column; after the grid's columns change.
     void placeBox();
+    // What a screen reader says of the line: its heading, and each day on screen in words.
+    QString heading() const;
+    QString spokenText() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -50,6 +53,7 @@ public:
     explicit CodeLegend(QWidget* parent);
     void setCodes(const CellCodes& codes);
     const CellCodes& codes() const { return shown; }
+    QString spokenText() const;   // "D: Day shift, N: Night shift"
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -202,7 +202,7 @@ void TestBlocks::blockPopupCancelAndNoChoice()
     QVERIFY(anyShown(redFrame(f.w.get())));
     // "Paste Again " is offered only after a paste.
     QVERIFY(!f.w->pasteAgainAction->isEnabled());
-    QCOMPARE(f.w->pasteAgainAction->text(), QStringLiteral("Paste Again "));
+    QCOMPARE(f.w->pasteAgainAction->text().remove(u'&'), QStringLiteral("Paste Again "));
     // A disabled item cannot be chosen.
     ChooseForBlock(f, 0, col(f, 14), col(f, 17), f.w->pasteAgainAction);
     QVERIFY(anyShown(redFrame(f.w.get())));
@@ -211,12 +211,12 @@ void TestBlocks::blockPopupCancelAndNoChoice()
     QCOMPARE(f.fake->popups.size(), 3);
     QStringList captions;
     for (const QAction* a : f.w->blockMenu->actions())
-        captions << (a->isSeparator() ? QStringLiteral("-") : a->text());
+        captions << (a->isSeparator() ? QStringLiteral("-") : a->text().remove(u'&'));
     QCOMPARE(captions, QStringList({"Fill Block", "Copy Block", "Paste Again ", "Delete Block", "Fill Roster...",
                                     "Repeat Pattern...", "-", "Cancel"}));
     captions.clear();
     for (const QAction* a : f.w->pasteBlockMenu->actions())
-        captions << a->text();
+        captions << a->text().remove(u'&');
     QCOMPARE(captions, QStringList({"Paste", "Cancel"}));
 }
 
