@@ -137,6 +137,10 @@ void BlockSelection::FrameColumns(int row, int first, int last)
         bar->setVisible(first != last);
         bar->raise();
     }
+    if (first != last)
+        w.rosterGrid->setChosenCells(row, first, last);
+    else
+        w.rosterGrid->clearChosenCells();
 }
 
 void BlockSelection::KeyDown(int& keyCode, int shift)
@@ -250,6 +254,8 @@ void BlockSelection::MouseMove(int, int, double x, double y)
                 ColumnBlock chosen = w.rosterWindow.chosenBlock();
                 chosen.lastCol = c - 1;
                 w.rosterWindow.chooseBlock(chosen);
+                if (redFrame[TopBar]->isVisible())
+                    g->setChosenCells(chosen.row, chosen.firstCol, chosen.lastCol);
             }
         }
         if (w.rosterWindow.currentColumn() >= 0 && w.rosterWindow.currentColumn() <= w.rosterWindow.lastColumn() && !w.editMode.is(EditMode::Filling))
@@ -299,6 +305,7 @@ void BlockSelection::HideRedFrame()
 {
     for (QLabel* bar : redFrame)
         bar->hide();
+    w.rosterGrid->clearChosenCells();
 }
 
 void BlockSelection::HideAllMarkers()

@@ -287,6 +287,10 @@ public:
     };
     void setAccessibleTable(AccessibleTable table);
     const AccessibleTable& accessibleTable() const;
+    // The cells of one row chosen as a block (the red frame the caller draws), so that the
+    // table reports them as selected; a change is announced.
+    void setChosenCells(int visibleRow, int firstCol, int lastCol);
+    void clearChosenCells();
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -56,7 +56,7 @@ public:
     void doAction(const QString& name) override;
     QStringList keyBindingsForAction(const QString&) const override { return {}; }
 
-    bool isSelected() const override { return false; }
+    bool isSelected() const override;
     QList<QAccessibleInterface*> columnHeaderCells() const override;
     QList<QAccessibleInterface*> rowHeaderCells() const override;
     int columnIndex() const override { return column; }
@@ -115,8 +115,19 @@ public:
     QAccessibleInterface* caption() const override { return nullptr; }
     QAccessibleInterface* summary() const override { return nullptr; }
     QAccessibleInterface* cellAt(int row, int column) const override { return part(Part::Cell, row, column); }
-    int selectedCellCount() const override { return 0; }
-    QList<QAccessibleInterface*> selectedCells() const override { return {}; }
+    int selectedCellCount() const override { return int(selectedCells().size()); }
+    QList<QAccessibleInterface*> selectedCells() const override
+    {
+        const DataGrid::Impl& d = *grid->d;
+        QList<QAccessibleInterface*> out;
+        if (!d.isRow(d.chosen.line))
+            return out;
+        const QList<int> shown = columns();
+        for (int column = 0; column < shown.size(); ++column)
+            if (d.isChosen(d.chosen.line, shown[column]))
+                out << cellAt(d.chosen.line, column);
+        return out;
+    }
     QString columnDescription(int column) const override
     {
         const QList<int> shown = columns();
@@ -245,6 +256,11 @@ void DataGridCellAccessible::doAction(const QString& name)
     grid->setFocus(Qt::OtherFocusReason);
 }
 
+bool DataGridCellAccessible::isSelected() const
+{
+    return part == Part::Cell && isValid() && grid->d->isChosen(row, gridColumn());
+}
+
 QRect DataGridCellAccessible::rect() const
 {
     if (!isValid())
@@ -280,6 +296,7 @@ QAccessible::State DataGridCellAccessible::state() const
     DataGrid::Impl& d = *grid->d;
     s.focusable = true;
     s.selectable = true;
+    s.selected = d.isChosen(row, gridColumn());
     s.focused = grid->hasFocus() && d.currentLine() == row && d.currentCol() == gridColumn();
     const int onScreen = row - d.top;
     s.invisible = onScreen < 0 || onScreen >= d.linesOnScreen();
@@ -324,6 +341,50 @@ void DataGrid::focusInEvent(QFocusEvent* event)
     QAbstractScrollArea::focusInEvent(event);
     // After the widget's own focus event: the reader then lands on the cell, not the table.
     d->accessibleFocus();
+}
+
+void DataGrid::setChosenCells(int visibleRow, int firstCol, int lastCol)
+{
+    const Impl::Chosen now{d->top + visibleRow, std::min(firstCol, lastCol), std::max(firstCol, lastCol)};
+    if (now == d->chosen)
+        return;
+    const Impl::Chosen before = d->chosen;
+    d->chosen = now;
+    d->accessibleSelection(before);
+}
+
+void DataGrid::clearChosenCells()
+{
+    if (d->chosen.line < 0)
+        return;
+    const Impl::Chosen before = d->chosen;
+    d->chosen = {};
+    d->accessibleSelection(before);
+}
+
+void DataGrid::Impl::accessibleSelection(const Chosen& before)
+{
+    if (!QAccessible::isActive())
+        return;
+    // Each cell that came into the block or left it says so (older bridges pass on only
+    // this), then the table says that its selection changed.
+    DataGridAccessible* table = tableOf(q);
+    const QList<int> shown = table->columns();
+    const auto was = [&](int line, int c) { return line == before.line && c >= before.first && c <= before.last; };
+    const int lines[] = {before.line, chosen.line != before.line ? chosen.line : -1};
+    for (const int line : lines) {
+        if (!isRow(line))
+            continue;
+        for (int column = 0; column < int(shown.size()); ++column) {
+            if (was(line, shown[column]) == isChosen(line, shown[column]))
+                continue;
+            QAccessibleEvent cell(q, QAccessible::Selection);
+            cell.setChild(line * int(shown.size()) + column);
+            QAccessible::updateAccessibility(&cell);
+        }
+    }
+    QAccessibleEvent changed(q, QAccessible::SelectionWithin);
+    QAccessible::updateAccessibility(&changed);
 }
 
 void InstallGridAccessibility()

@@ -81,6 +81,12 @@ struct DataGrid::Impl {
     bool wholeLetters = false;
     int asideCol = -1, asideTwips = 0;   // room kept for a second text at a column's right
     AccessibleTable accessible;
+    struct Chosen {
+        int line = -1, first = -1, last = -1;
+        bool operator==(const Chosen&) const = default;
+    } chosen;
+    bool isChosen(int line, int c) const { return line == chosen.line && c >= chosen.first && c <= chosen.last; }
+    void accessibleSelection(const Chosen& before);
     // Tells assistive technology which cell has the focus now (DataGridAccessible.cpp).
     void accessibleFocus();
     DataGrid::CellColours cellColours;

@@ -1,7 +1,8 @@
 // The roster as a screen reader reads it: the built program on an X server of its own with
 // a session bus and the accessibility bus, read by a Python script that uses AT-SPI alone.
 // It must find the person among the row headers, the day among the column headers and the
-// cell's text, and hear the focus move when the cursor goes one day right.
+// cell's text, hear the focus move when the cursor goes one day right, and hear the selection
+// change when Shift+Right chooses a block.
 
 #include <QDir>
 #include <QFile>
@@ -153,6 +154,10 @@ private slots:
         QCOMPARE(said.value(QStringLiteral("cell")), QStringLiteral("H 7.5"));
         QCOMPARE(said.value(QStringLiteral("after right")), fullDate(wednesday.addDays(1)));
         QCOMPARE(said.value(QStringLiteral("heard")), QStringLiteral("D"));
+        // Ann's Thursday "D" and her empty Friday.
+        QCOMPARE(said.value(QStringLiteral("heard selected")), QStringLiteral("D | "));
+        QCOMPARE(said.value(QStringLiteral("selected")),
+                 fullDate(wednesday.addDays(1)) + QStringLiteral(" | ") + fullDate(wednesday.addDays(2)));
     }
 };
 

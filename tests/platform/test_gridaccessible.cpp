@@ -1,6 +1,7 @@
 // The roster grid as a screen reader sees it: a table in the main window's accessible tree,
 // rows headed by the names, columns by their full dates, no cell for a week separator, each
-// cell's text with its code's description, and the focus on the cell the cursor moved to.
+// cell's text with its code's description, the focus on the cell the cursor moved to and a
+// block chosen from the keyboard as the selection.
 // (Offscreen there is no accessibility bridge to send events to: the events themselves are
 // read over AT-SPI by the check that runs the program under a display.)
 
@@ -60,6 +61,7 @@ class TestGridAccessible : public QObject {
 private slots:
     void gridIsATableOfTheRoster();
     void cursorMoveMovesTheFocusedCell();
+    void keyboardBlockIsTheSelection();
 };
 
 void TestGridAccessible::gridIsATableOfTheRoster()
@@ -133,6 +135,42 @@ void TestGridAccessible::cursorMoveMovesTheFocusedCell()
     QCOMPARE(focusedCells(), QStringList{QStringLiteral("Ann Thursday 17 December 2026")});
     QTest::keyClick(f.w->rosterGrid, Qt::Key_Down);
     QCOMPARE(focusedCells(), QStringList{QStringLiteral("Bob Thursday 17 December 2026")});
+}
+
+void TestGridAccessible::keyboardBlockIsTheSelection()
+{
+    RosterFixture f(kToday);
+    const QString file = makeRoster(f);
+    QVERIFY(!file.isEmpty());
+    f.writeConfig(file);
+    QVERIFY(f.start());
+    QAccessibleTableInterface* table = QAccessible::queryAccessibleInterface(f.w->rosterGrid)->tableInterface();
+    QVERIFY(table);
+    const auto selected = [&] {
+        QStringList names;
+        for (QAccessibleInterface* cell : table->selectedCells())
+            names << table->rowDescription(cell->tableCellInterface()->rowIndex()) + u' ' +
+                         table->columnDescription(cell->tableCellInterface()->columnIndex());
+        return names;
+    };
+    f.goTo(QStringLiteral("0"), f.w->rosterWindow.columnOfDay(kWed));
+    QTRY_VERIFY(f.w->rosterGrid->hasFocus());
+    QVERIFY(selected().isEmpty());
+
+    QTest::keyClick(f.w->rosterGrid, Qt::Key_Right, Qt::ShiftModifier);
+    QTest::keyClick(f.w->rosterGrid, Qt::Key_Right, Qt::ShiftModifier);
+    QCOMPARE(selected(), (QStringList{QStringLiteral("Ann Wednesday 16 December 2026"),
+                                      QStringLiteral("Ann Thursday 17 December 2026"),
+                                      QStringLiteral("Ann Friday 18 December 2026")}));
+    QCOMPARE(table->selectedCellCount(), 3);
+    const int thu = columnOf(table, QStringLiteral("Thursday 17 December 2026"));
+    QVERIFY(table->cellAt(0, thu)->state().selected);
+    QVERIFY(table->cellAt(0, thu)->tableCellInterface()->isSelected());
+    QVERIFY(!table->cellAt(1, thu)->state().selected);
+
+    // A plain move along the row ends the block.
+    QTest::keyClick(f.w->rosterGrid, Qt::Key_Right);
+    QVERIFY(selected().isEmpty());
 }
 
 QTEST_MAIN(TestGridAccessible)

@@ -112,3 +112,35 @@ if now is None:
     fail("no cell of the row is focused after Right")
 print("after right: " + titles[now])
 print("heard: " + heard[0])
+
+
+
+# Shift+Right chooses Thursday and Friday as a block: the reader hears the cells become
+# selected and finds both days selected in the table.
+changed = []
+
+
+def on_selection(event):
+    if event.detail1 == 1 and event.source is not None and event.source.getRole() == pyatspi.ROLE_TABLE_CELL:
+        changed.append(event.source.name)
+        if len(changed) == 1:
+            GLib.timeout_add(1000, lambda: pyatspi.Registry.stop() or False)
+
+
+def press_shift_right():
+    pyatspi.Registry.generateKeyboardEvent(1, None, pyatspi.KEY_LOCKMODIFIERS)  # Shift
+    pyatspi.Registry.generateKeyboardEvent(0xff53, None, pyatspi.KEY_SYM)
+    pyatspi.Registry.generateKeyboardEvent(1, None, pyatspi.KEY_UNLOCKMODIFIERS)
+    return False
+
+
+pyatspi.Registry.deregisterEventListener(on_focus, "object:state-changed:focused")
+pyatspi.Registry.registerEventListener(on_selection, "object:state-changed:selected")
+GLib.timeout_add(300, press_shift_right)
+GLib.timeout_add(15000, lambda: pyatspi.Registry.stop() or False)
+pyatspi.Registry.start()
+if not changed:
+    fail("no cell became selected after Shift+Right")
+print("heard selected: " + " | ".join(changed))
+chosen = [titles[c] for c in range(t.nColumns) if t.isSelected(row, c)]
+print("selected: " + " | ".join(chosen))
