@@ -152,7 +152,8 @@ void DataGrid::Impl::paint(QPainter& p, const QRect& dirty)
             QRect rc = cellRect(line0, c);
             rc.setRight(std::min(rc.right(), W - 1));
             p.setBrush(Qt::NoBrush);
-            p.setPen(QPen(q->hasFocus() || editing ? QColor(Qt::black) : dark, 2,
+            // The palette's text colour: black on a light palette, light on a dark one.
+            p.setPen(QPen(q->hasFocus() || editing ? pal.color(QPalette::Text) : dark, 2,
                           q->hasFocus() || editing ? Qt::SolidLine : Qt::DotLine));
             p.drawRect(rc.adjusted(1, 1, -1, -1));
         }
@@ -304,9 +305,10 @@ void DataGrid::Impl::paintSeparatorCursor(QPainter& p, const QRect& cell) const
     const QRect bar(cell.center().x() - width / 2, cell.top(), width, cell.height());
     p.save();
     p.fillRect(bar, q->palette().color(QPalette::Base));
-    p.fillRect(bar, QBrush(QColor(64, 64, 64), Qt::BDiagPattern));
+    const QColor ink = q->palette().color(QPalette::Text);
+    p.fillRect(bar, QBrush(ink, Qt::BDiagPattern));
     p.setBrush(Qt::NoBrush);
-    p.setPen(QPen(q->hasFocus() || editing ? QColor(Qt::black) : QColor(64, 64, 64), 1));
+    p.setPen(QPen(ink, 1));
     p.drawRect(bar.adjusted(0, 0, -1, -1));
     p.restore();
 }

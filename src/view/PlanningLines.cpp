@@ -94,6 +94,10 @@ void StaffingLine::paintEvent(QPaintEvent*)
         return;
     QFont bold = font();
     bold.setBold(true);
+    // Red and blue as long as they read on the palette's base (a dark one makes them lighter).
+    const unsigned base = palette().color(QPalette::Base).rgb() & 0xffffffu;
+    const QColor shortColour = QColor::fromRgb(QRgb(ReadableOn(base, 0xff0000u)));
+    const QColor overColour = QColor::fromRgb(QRgb(ReadableOn(base, 0x0046aau)));
     const int last = std::min(w.rosterWindow.lastColumn(), g->columnCount() - 1);
     bool boldNow = false;
     for (int k = 1; k <= last; ++k) {
@@ -109,7 +113,7 @@ void StaffingLine::paintEvent(QPaintEvent*)
                 continue;
             // Short is the clerk's first worry: red and bold; over only in plain blue.
             p.setFont(isShort ? bold : font());
-            p.setPen(isShort ? QColor(Qt::red) : QColor(0, 70, 170));
+            p.setPen(isShort ? shortColour : overColour);
             boldNow = isShort;
             p.drawText(cell.adjusted(1, 0, -1, 0), Qt::AlignCenter, fittedGaps(text, p.fontMetrics(), cell.width() - 2));
             continue;
@@ -118,7 +122,7 @@ void StaffingLine::paintEvent(QPaintEvent*)
         const bool below = shortOf && shortOf(day, n);
         if (below != boldNow) {
             p.setFont(below ? bold : font());
-            p.setPen(below ? QColor(Qt::red) : palette().color(QPalette::Text));
+            p.setPen(below ? shortColour : palette().color(QPalette::Text));
             boldNow = below;
         }
         p.drawText(cell, Qt::AlignCenter, QString::number(n));

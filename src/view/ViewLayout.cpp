@@ -14,6 +14,7 @@
 
 #include "platform/StoreFailure.h"
 #include "view/MainContext.h"
+#include "view/core/CodeColours.h"
 #include "platform/Twips.h"
 #include "view/core/RosterGridModel.h"
 #include "view/ColumnKindMarks.h"
@@ -314,7 +315,11 @@ void ViewLayout::PlaceMonthBands()
         setTwipsGeometry(label, band.left, top, band.width, 260);
         label->setText(band.caption);
         QPalette pal = label->palette();
-        pal.setColor(QPalette::Window, band.evenMonth ? light : yellow);
+        const QColor back = band.evenMonth ? light : yellow;
+        pal.setColor(QPalette::Window, back);
+        // The palette's text may be light (a dark desktop) while the yellow band stays pale.
+        const unsigned text = pal.color(QPalette::WindowText).rgb() & 0xffffffu;
+        pal.setColor(QPalette::WindowText, QColor::fromRgb(QRgb(ReadableOn(back.rgb() & 0xffffffu, text))));
         label->setPalette(pal);
         label->setVisible(band.shown);
     }
@@ -331,7 +336,7 @@ void ViewLayout::ShowStatusAtRest()
 {
     const QColor tip = QApplication::palette().color(QPalette::ToolTipBase);
     QPalette lp = w.statusCaption->palette();
-    lp.setColor(QPalette::WindowText, QColor(0, 0, 128));
+    lp.setColor(QPalette::WindowText, QColor::fromRgb(QRgb(ReadableOn(tip.rgb() & 0xffffffu, 0x000080u))));
     lp.setColor(QPalette::Window, tip);
     w.statusCaption->setPalette(lp);
     QPalette sp = w.statusPanel->palette();

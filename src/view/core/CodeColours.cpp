@@ -29,6 +29,26 @@ unsigned ContrastingText(unsigned background)
     return againstBlack >= againstWhite ? 0x000000u : 0xffffffu;
 }
 
+double ContrastRatio(unsigned a, unsigned b)
+{
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+unsigned ReadableOn(unsigned background, unsigned wanted)
+{
+    const unsigned towards = ContrastingText(background);
+    unsigned out = wanted;
+    for (int step = 1; step <= 10 && ContrastRatio(background, out) < 4.5; ++step) {
+        const auto mix = [&](int shift) {
+            const int from = int((wanted >> shift) & 0xff), to = int((towards >> shift) & 0xff);
+            return unsigned(from + (to - from) * step / 10) << shift;
+        };
+        out = mix(16) | mix(8) | mix(0);
+    }
+    return out;
+}
+
 const std::vector<unsigned>& CodePalette()
 {
     static const std::vector<unsigned> palette{

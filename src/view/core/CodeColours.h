@@ -20,6 +20,11 @@ struct CodeColour {
 // Black or white, whichever stands out more against the background (the contrast ratio of
 // the two relative luminances).
 unsigned ContrastingText(unsigned background);
+// The contrast ratio of two colours (1 to 21; text wants at least 4.5).
+double ContrastRatio(unsigned a, unsigned b);
+// The wanted colour where it reads on the background at 4.5:1, else that colour moved towards
+// black or white until it does: the staffing line's red on a dark palette turns light red.
+unsigned ReadableOn(unsigned background, unsigned wanted);
 
 // Colours people with the common kinds of colour blindness can tell apart (Okabe and Ito's
 // eight less black, then lighter tones of Paul Tol's light scheme), in the order proposed.

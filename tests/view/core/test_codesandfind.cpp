@@ -34,6 +34,8 @@ private slots:
     void bothCasesAreTwoCodes();
     void textColourStandsOut_data();
     void textColourStandsOut();
+    void coloursMadeReadable_data();
+    void coloursMadeReadable();
     void proposesMostFrequentFirstWords();
     void paletteColoursDiffer();
     void findOrder_data();
@@ -113,6 +115,32 @@ void TestCodesAndFind::textColourStandsOut()
     QFETCH(unsigned, background);
     QFETCH(unsigned, text);
     QCOMPARE(ContrastingText(background), text);
+}
+
+void TestCodesAndFind::coloursMadeReadable_data()
+{
+    QTest::addColumn<unsigned>("background");
+    QTest::addColumn<unsigned>("wanted");
+    QTest::addColumn<bool>("kept");
+    QTest::newRow("red on white") << 0xffffffu << 0xcc0000u << true;
+    QTest::newRow("navy on a pale tip") << 0xffffdcu << 0x000080u << true;
+    QTest::newRow("red on near black") << 0x1e1e1eu << 0xff0000u << false;
+    QTest::newRow("dark blue on near black") << 0x1e1e1eu << 0x0046aau << false;
+    QTest::newRow("navy on dark grey") << 0x353535u << 0x000080u << false;
+    QTest::newRow("white text on yellow") << 0xffffc0u << 0xffffffu << false;
+}
+
+void TestCodesAndFind::coloursMadeReadable()
+{
+    QFETCH(unsigned, background);
+    QFETCH(unsigned, wanted);
+    QFETCH(bool, kept);
+    const unsigned shown = ReadableOn(background, wanted);
+    QVERIFY2(ContrastRatio(background, shown) >= 4.5, qPrintable(QString::number(shown, 16)));
+    QCOMPARE(shown == wanted, kept);
+    // Every colour of the codes' palette takes a text of at least 4.5:1.
+    for (const unsigned c : CodePalette())
+        QVERIFY(ContrastRatio(c, ContrastingText(c)) >= 4.5);
 }
 
 void TestCodesAndFind::proposesMostFrequentFirstWords()
