@@ -175,7 +175,8 @@ CodesDialog::CodesDialog(const CellCodes& codes, const std::vector<rules::CodeMe
     connect(ok, &QDialogButtonBox::rejected, this, &CodesDialog::reject);
     layout->addWidget(ok);
     fill(codes);
-    resize(820, 460);
+    // Room for a few rows of codes, and for all the dialog holds when the text is large.
+    resize(QSize(820, 460).expandedTo(sizeHint()));
 }
 
 void CodesDialog::fill(const CellCodes& codes)

@@ -63,9 +63,14 @@ CountResultWindow::CountResultWindow(QWidget* parent) : QWidget(parent, Qt::Wind
     WarningLabel->setFont(small);
     WarningLabel->hide();
 
-    auto button = [this](const char* name, const QString& text, double l) {
+    // The buttons are placed as the labels are, so their text keeps the window's own size
+    // too: a large desktop font would not fit them.
+    QFont plain(QStringLiteral("Arial"));
+    plain.setPointSizeF(8.25);
+    auto button = [this, plain](const char* name, const QString& text, double l) {
         auto* b = new QPushButton(text, this);
         b->setObjectName(QString::fromLatin1(name));
+        b->setFont(plain);
         setTwipsGeometry(b, l, 2400, 732, 252);
         return b;
     };

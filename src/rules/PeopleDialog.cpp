@@ -95,6 +95,8 @@ PeopleDialog::PeopleDialog(const QStringList& people, const std::map<QString, Co
     for (const QString& p : people)
         if (!p.isEmpty())
             new QListWidgetItem(p, list_);
+    // As wide as its longest name, large text too.
+    list_->setMinimumWidth(list_->sizeHintForColumn(0) + 2 * list_->frameWidth() + 8);
     auto* listLabel = new QLabel(QStringLiteral("&People:"), this);
     listLabel->setBuddy(list_);
 

@@ -12,6 +12,9 @@ QLineEdit* MakeDateBox(const QDate& date, const char* objectName, QWidget* paren
 {
     auto* box = new QLineEdit(ShortDateText(date, QLocale()), parent);
     box->setObjectName(QLatin1String(objectName));
+    // Room for the longest date at the box's own font, large text too.
+    const int widest = box->fontMetrics().horizontalAdvance(ShortDateText(QDate(2028, 9, 30), QLocale()) + u'M');
+    box->setMinimumWidth(widest + box->textMargins().left() + box->textMargins().right() + 12);
     return box;
 }
 

@@ -2,8 +2,13 @@
 // label's access key reaches the field it names. Every dialog the menus open has a title, a
 // default button and a name for each control a screen reader stops on; so has the window.
 
+#include <QCheckBox>
 #include <QDialog>
+#include <QRadioButton>
+#include <QStyle>
+#include <QAbstractSpinBox>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QTimer>
 #include <QMenuBar>
 #include <QPushButton>
@@ -31,6 +36,7 @@ private slots:
     void menusShareNoKey();
     void dialogsShareNoKey();
     void windowControlsAreNamed();
+    void dialogsOfTheMenus_data();
     void dialogsOfTheMenus();
 };
 
@@ -117,6 +123,46 @@ QStringList faultsOf(QWidget* window)
         faults << QStringLiteral("label without a field: ") + l;
     for (const QString& u : UnnamedControls(window))
         faults << QStringLiteral("no name: ") + u;
+    // Nothing cut off, with large text too: each label and button has the room its text needs.
+    QCoreApplication::processEvents();
+    for (const QWidget* part : window->findChildren<QWidget*>()) {
+        const auto* label = qobject_cast<const QLabel*>(part);
+        const auto* button = qobject_cast<const QAbstractButton*>(part);
+        if ((!label && !button) || !part->isVisibleTo(window) || (label && label->wordWrap()))
+            continue;
+        QString text = (label ? label->text() : button->text()).remove(u'&');
+        // Dot leaders run on until the room ends, by design.
+        text = text.trimmed();
+        while (text.endsWith(QStringLiteral(" .")))
+            text = text.chopped(2).trimmed();
+        if (text.isEmpty() || text.contains(u'\n') || (label && label->textFormat() == Qt::RichText))
+            continue;
+        const QFontMetrics fm(part->font());
+        const bool marked = qobject_cast<const QCheckBox*>(part) || qobject_cast<const QRadioButton*>(part);
+        const int mark = marked ? part->style()->pixelMetric(QStyle::PM_IndicatorWidth) +
+                                      part->style()->pixelMetric(QStyle::PM_CheckBoxLabelSpacing)
+                                : 0;
+        const QRect room = label ? label->contentsRect() : part->rect();
+        if (fm.horizontalAdvance(text) + mark > room.width() + 1 || fm.ascent() > room.height())
+            faults << QStringLiteral("cut off: \"%1\" in %2x%3").arg(text.simplified()).arg(room.width()).arg(room.height());
+    }
+    // A field shows the whole text it was opened with (a date, a number, a name).
+    for (const QLineEdit* edit : window->findChildren<QLineEdit*>()) {
+        if (!edit->isVisibleTo(window) || edit->text().isEmpty() || qobject_cast<const QAbstractSpinBox*>(edit->parentWidget()))
+            continue;
+        if (QFontMetrics(edit->font()).horizontalAdvance(edit->text()) > edit->contentsRect().width() - 6)
+            faults << QStringLiteral("cut off: field \"%1\" in %2").arg(edit->text()).arg(edit->contentsRect().width());
+    }
+    // A list shows its items' whole texts.
+    for (const QListWidget* list : window->findChildren<QListWidget*>()) {
+        if (!list->isVisibleTo(window))
+            continue;
+        for (int i = 0; i < list->count(); ++i)
+            if (QFontMetrics(list->font()).horizontalAdvance(list->item(i)->text()) + 4 > list->viewport()->width())
+                faults << QStringLiteral("cut off: list item \"%1\"").arg(list->item(i)->text());
+    }
+    if (const QString shots = qEnvironmentVariable("QUARTIVO_SHOTS"); !shots.isEmpty())
+        window->grab().save(shots + u'/' + window->objectName() + QStringLiteral(".png"));
     return faults;
 }
 
@@ -157,8 +203,22 @@ void TestAccessKeys::windowControlsAreNamed()
     QVERIFY(!said("headerGrid", QAccessible::Description).isEmpty());
 }
 
+void TestAccessKeys::dialogsOfTheMenus_data()
+{
+    QTest::addColumn<double>("scale");
+    QTest::newRow("100 %") << 1.0;
+    QTest::newRow("150 %") << 1.5;
+    QTest::newRow("200 %") << 2.0;
+}
+
 void TestAccessKeys::dialogsOfTheMenus()
 {
+    QFETCH(double, scale);
+    const QFont normal = QApplication::font();
+    QFont large = normal;
+    large.setPointSizeF(normal.pointSizeF() * scale);
+    QApplication::setFont(large);
+    const auto restore = qScopeGuard([&] { QApplication::setFont(normal); });
     RosterFixture f;
     const QString file = f.makeRoster(QStringLiteral("r.MDB"), {{QStringLiteral("Ann"), QStringLiteral("~")},
                                                                {QStringLiteral("Bob"), QStringLiteral("~")}});
