@@ -36,6 +36,7 @@ private slots:
     void menusShareNoKey();
     void dialogsShareNoKey();
     void windowControlsAreNamed();
+    void windowAtLargeText();
     void dialogsOfTheMenus_data();
     void dialogsOfTheMenus();
 };
@@ -130,6 +131,9 @@ QStringList faultsOf(QWidget* window)
         const auto* button = qobject_cast<const QAbstractButton*>(part);
         if ((!label && !button) || !part->isVisibleTo(window) || (label && label->wordWrap()))
             continue;
+        // The band of a month whose days run on past the window's edge is cut with them.
+        if (part->objectName().startsWith(QStringLiteral("monthBands")))
+            continue;
         QString text = (label ? label->text() : button->text()).remove(u'&');
         // Dot leaders run on until the room ends, by design.
         text = text.trimmed();
@@ -201,6 +205,22 @@ void TestAccessKeys::windowControlsAreNamed()
     QCOMPARE(said("statusPanel", QAccessible::Name), QStringLiteral("Current cell"));
     QCOMPARE(said("headerGrid", QAccessible::Name), QStringLiteral("Dates"));
     QVERIFY(!said("headerGrid", QAccessible::Description).isEmpty());
+}
+
+void TestAccessKeys::windowAtLargeText()
+{
+    const QFont normal = QApplication::font();
+    QFont large = normal;
+    large.setPointSizeF(normal.pointSizeF() * 2);
+    QApplication::setFont(large);
+    const auto restore = qScopeGuard([&] { QApplication::setFont(normal); });
+    RosterFixture f;
+    f.writeConfig(f.makeRoster(QStringLiteral("r.MDB"), {{QStringLiteral("Ann"), Cells({{kWed, "D"}})}}));
+    QVERIFY(f.start());
+    f.w->resize(1280, 800);
+    QCoreApplication::processEvents();
+    const QStringList faults = faultsOf(f.w.get());
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
 }
 
 void TestAccessKeys::dialogsOfTheMenus_data()
