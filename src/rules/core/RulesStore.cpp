@@ -11,91 +11,13 @@
 #include "store/RosterCodes.h"
 #include "store/RosterDoc.h"
 
+#include "rules/core/RulesTables.h"
+
 namespace qv::rules {
 
+using namespace stored;
+
 namespace {
-
-const QStringList kTables{QStringLiteral("Codes"), QStringLiteral("Contracts"), QStringLiteral("ContractShifts"),
-                          QStringLiteral("Cover"), QStringLiteral("Wishes")};
-
-// Contract limits as stored: column name, and where the value lives in a Contract.
-struct LimitColumn {
-    const char* name;
-    std::optional<int> Contract::*field = nullptr;
-    PeriodLimits Contract::*periods = nullptr;
-    Period period = Period::Week;
-};
-const LimitColumn kLimitColumns[] = {
-    {"MostWeekMinutes", nullptr, &Contract::mostMinutes, Period::Week},
-    {"LeastWeekMinutes", nullptr, &Contract::leastMinutes, Period::Week},
-    {"MostMonthMinutes", nullptr, &Contract::mostMinutes, Period::Month},
-    {"LeastMonthMinutes", nullptr, &Contract::leastMinutes, Period::Month},
-    {"MostRangeMinutes", nullptr, &Contract::mostMinutes, Period::Range},
-    {"LeastRangeMinutes", nullptr, &Contract::leastMinutes, Period::Range},
-    {"MostDaysInRow", &Contract::mostDaysInRow},
-    {"LeastDaysInRow", &Contract::leastDaysInRow},
-    {"LeastDaysOffInRow", &Contract::leastDaysOffInRow},
-    {"MostWeekendsMonth", &Contract::mostWeekendsPerMonth},
-    {"MostWeekendsRange", &Contract::mostWeekendsInRange},
-};
-
-std::optional<int>& limitOf(Contract& c, const LimitColumn& col)
-{
-    return col.field ? c.*col.field : (c.*col.periods)[size_t(col.period)];
-}
-
-QVariant optionalValue(const std::optional<int>& v) { return v ? QVariant(*v) : QVariant(); }
-std::optional<int> optionalInt(const QVariant& v)
-{
-    return v.isNull() ? std::nullopt : std::optional<int>(v.toInt());
-}
-
-bool exec(QSqlQuery& q, QString* why)
-{
-    if (q.exec())
-        return true;
-    if (why)
-        *why = q.lastError().text();
-    return false;
-}
-
-bool exec(const QSqlDatabase& sql, const QString& statement, QString* why)
-{
-    QSqlQuery q(sql);
-    q.prepare(statement);
-    return exec(q, why);
-}
-
-bool hasTable(const QSqlDatabase& sql, const QString& table)
-{
-    QSqlQuery q(sql);
-    q.prepare(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE"));
-    q.addBindValue(table);
-    return q.exec() && q.next();
-}
-
-QStringList columnsOf(const QSqlDatabase& sql, const QString& table)
-{
-    QStringList out;
-    const QSqlRecord r = sql.record(table);
-    for (int i = 0; i < r.count(); ++i)
-        out << r.fieldName(i);
-    return out;
-}
-
-// Table names come from kTables and column names from this file: never from outside.
-bool ensureColumns(const QSqlDatabase& sql, const QString& table, const QStringList& wanted, QString* why)
-{
-    const QStringList have = columnsOf(sql, table);
-    for (const QString& c : wanted)
-        if (!have.contains(c, Qt::CaseInsensitive) &&
-            !exec(sql, QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3")
-                           .arg(table, c, c == QLatin1String("NotFollowedBy") ? QStringLiteral("TEXT")
-                                                                              : QStringLiteral("INTEGER")),
-                  why))
-            return false;
-    return true;
-}
 
 // A whole table as it stood, to put back on undo: absent, or its definition and records.
 struct TableState {
@@ -179,8 +101,6 @@ bool runOnTables(RosterDoc& doc, const QString& label, const QStringList& tables
 // ---------------------------------------------------------------------------------------
 // Writers: each brings its table(s) to the model's state.
 
-const QStringList kMeaningColumns{QStringLiteral("Minutes"), QStringLiteral("StartTime"), QStringLiteral("EndTime"),
-                                  QStringLiteral("Kind"), QStringLiteral("NotFollowedBy")};
 
 bool writeCodeMeanings(const QSqlDatabase& sql, const std::vector<CodeMeaning>& codes, QString* why)
 {
@@ -349,123 +269,7 @@ bool writeAll(const QSqlDatabase& sql, const RulesModel& m, QString* why)
            writeWishes(sql, m.wishes, why);
 }
 
-// The rows of a table that hold a query's answer; false only when it failed.
-bool select(const QSqlDatabase& sql, const QString& table, const QString& statement, QSqlQuery* q, QString* error,
-            bool* present)
-{
-    *present = hasTable(sql, table);
-    if (!*present)
-        return true;
-    q->setForwardOnly(true);
-    if (q->exec(statement))
-        return true;
-    if (error && error->isEmpty())
-        *error = q->lastError().text();
-    return false;
-}
-
 } // namespace
-
-RulesModel ReadRules(Database& db, QString* error)
-{
-    RulesModel m;
-    const QSqlDatabase sql = db.sql();
-    bool present = false;
-    if (hasTable(sql, QStringLiteral("Codes"))) {
-        const QStringList have = columnsOf(sql, QStringLiteral("Codes"));
-        bool all = true;
-        for (const QString& c : kMeaningColumns)
-            all = all && have.contains(c, Qt::CaseInsensitive);
-        QSqlQuery q(sql);
-        if (all &&
-            select(sql, QStringLiteral("Codes"),
-                   QStringLiteral("SELECT Code, Minutes, StartTime, EndTime, Kind, NotFollowedBy FROM Codes "
-                                  "WHERE Minutes IS NOT NULL OR StartTime IS NOT NULL OR EndTime IS NOT NULL OR "
-                                  "Kind IS NOT NULL ORDER BY rowid"),
-                   &q, error, &present))
-            while (q.next()) {
-                CodeMeaning c;
-                c.code = q.value(0).toString();
-                c.minutes = std::max(0, q.value(1).toInt());
-                c.start = optionalInt(q.value(2));
-                c.end = optionalInt(q.value(3));
-                const int kind = q.value(4).toInt();
-                c.kind = kind == 1 ? CodeKind::Absence : kind == 2 ? CodeKind::DayOff : CodeKind::Work;
-                c.notFollowedBy = q.value(5).toString().split(QLatin1Char(' '), Qt::SkipEmptyParts);
-                if (!c.code.isEmpty())
-                    m.codes.push_back(std::move(c));
-            }
-    }
-    {
-        QSqlQuery q(sql);
-        QStringList cols{QStringLiteral("Person")};
-        for (const LimitColumn& c : kLimitColumns)
-            cols << QLatin1String(c.name);
-        if (select(sql, QStringLiteral("Contracts"),
-                   QStringLiteral("SELECT %1 FROM Contracts ORDER BY rowid").arg(cols.join(QLatin1Char(','))), &q,
-                   error, &present))
-            while (q.next()) {
-                const QString person = q.value(0).toString();
-                Contract& c = person.isEmpty() ? m.defaultContract : m.contracts[person];
-                for (size_t i = 0; i < std::size(kLimitColumns); ++i)
-                    limitOf(c, kLimitColumns[i]) = optionalInt(q.value(int(i) + 1));
-            }
-        QSqlQuery s(sql);
-        if (select(sql, QStringLiteral("ContractShifts"),
-                   QStringLiteral("SELECT Person, Code, MostWeek, MostMonth, MostRange FROM ContractShifts "
-                                  "ORDER BY rowid"),
-                   &s, error, &present))
-            while (s.next()) {
-                const QString person = s.value(0).toString();
-                Contract& c = person.isEmpty() ? m.defaultContract : m.contracts[person];
-                PeriodLimits& l = c.mostShifts[s.value(1).toString()];
-                for (int p = 0; p < kPeriods; ++p)
-                    l[size_t(p)] = optionalInt(s.value(p + 2));
-            }
-    }
-    {
-        QSqlQuery q(sql);
-        if (select(sql, QStringLiteral("Cover"),
-                   QStringLiteral("SELECT Code, Weekday, Day, Requirement, UnderWeight, OverWeight FROM Cover "
-                                  "ORDER BY rowid"),
-                   &q, error, &present)) {
-            while (q.next()) {
-                CoverNeed n;
-                n.code = q.value(0).toString();
-                n.weekday = q.value(1).toInt();
-                n.day = q.value(2).toInt();
-                n.requirement = q.value(3).toInt();
-                n.underWeight = q.value(4).isNull() ? 100 : q.value(4).toInt();
-                n.overWeight = q.value(5).isNull() ? 1 : q.value(5).toInt();
-                m.cover.push_back(std::move(n));
-            }
-            // Before a cover was saved, the staffing line's minimums are the cover of their
-            // code, once that code has a meaning (a cover counts the cells of codes that have).
-            if (!present) {
-                const StaffingSettings staffing = ReadStaffing(db);
-                if (hasTable(sql, QStringLiteral("Staffing")) && m.codeIndex(staffing.code) >= 0)
-                    for (int sunday0 = 0; sunday0 < 7; ++sunday0)
-                        if (staffing.minimum[size_t(sunday0)] > 0) {
-                            CoverNeed n;
-                            n.code = staffing.code;
-                            n.weekday = sunday0 == 0 ? 7 : sunday0;
-                            n.requirement = staffing.minimum[size_t(sunday0)];
-                            m.cover.push_back(std::move(n));
-                        }
-            }
-        }
-    }
-    {
-        QSqlQuery q(sql);
-        if (select(sql, QStringLiteral("Wishes"),
-                   QStringLiteral("SELECT Person, Day, Code, Wanted, Weight FROM Wishes ORDER BY rowid"), &q, error,
-                   &present))
-            while (q.next())
-                m.wishes.push_back(Wish{q.value(0).toString(), q.value(1).toInt(), q.value(2).toString(),
-                                        q.value(3).toInt() != 0, q.value(4).toInt()});
-    }
-    return m;
-}
 
 bool SaveCodeMeanings(RosterDoc& doc, const std::vector<CodeMeaning>& codes)
 {
