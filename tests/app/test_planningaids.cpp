@@ -23,6 +23,7 @@
 #include "platform/Twips.h"
 #include "support/GridActions.h"
 #include "support/RosterFixture.h"
+#include "support/WindowParts.h"
 #include "view/FindBox.h"
 #include "view/PlanningLines.h"
 #include "view/core/RosterGridModel.h"
@@ -192,18 +193,18 @@ void TestPlanningAidsWindow::staffingLineFollowsAnEdit()
     QVERIFY(line->geometry().top() >= f.w->rosterGrid->geometry().bottom());
     QVERIFY(line->geometry().bottom() <= f.w->dayScroll->geometry().top());
 
-    QCOMPARE(f.w->aids->StaffCount(kMon), 2);
-    QCOMPARE(f.w->aids->StaffCount(kMon + 1), 0);
+    QCOMPARE(staffingShown(f.w.get(), kMon), 2);
+    QCOMPARE(staffingShown(f.w.get(), kMon + 1), 0);
     f.goTo(QStringLiteral("2"), f.w->rosterWindow.columnOfDay(kMon));
     f.storeText(QStringLiteral("2"), f.w->rosterWindow.columnOfDay(kMon), QStringLiteral("D"));
-    QCOMPARE(f.w->aids->StaffCount(kMon), 3);
+    QCOMPARE(staffingShown(f.w.get(), kMon), 3);
     f.w->undoAction->trigger();
-    QCOMPARE(f.w->aids->StaffCount(kMon), 2);
+    QCOMPARE(staffingShown(f.w.get(), kMon), 2);
 
     // Another code, stored in the roster file as a step of its own.
     line->codeBox()->setText(QStringLiteral("N"));
     emit line->codeBox()->editingFinished();
-    QCOMPARE(f.w->aids->StaffCount(kMon + 1), 2);
+    QCOMPARE(staffingShown(f.w.get(), kMon + 1), 2);
     QCOMPARE(f.w->undoAction->text().remove(QLatin1Char('&')), QStringLiteral("Undo Staffing Line"));
     f.w->undoAction->trigger();
     QCOMPARE(line->codeBox()->text(), QStringLiteral("D"));
@@ -322,13 +323,13 @@ void TestPlanningAidsWindow::codesDialogProposesAndSaves()
     QCOMPARE(f.fake->boxes.size(), 1);
     table->item(1, 2)->setText(QStringLiteral("#F0E442"));
     dialog->accept();
-    QCOMPARE(f.w->aids->codes().size(), size_t(3));
-    QCOMPARE(f.w->aids->codes()[0].description, QStringLiteral("Day shift"));
-    QCOMPARE(f.w->aids->codes()[1].colour, QStringLiteral("#f0e442"));
+    QCOMPARE(legendCodes(f.w.get()).size(), size_t(3));
+    QCOMPARE(legendCodes(f.w.get())[0].description, QStringLiteral("Day shift"));
+    QCOMPARE(legendCodes(f.w.get())[1].colour, QStringLiteral("#f0e442"));
     QCOMPARE(shownColour(f, 0, kMon + 2), QColor(0xf0, 0xe4, 0x42));
     QCOMPARE(f.w->undoAction->text().remove(QLatin1Char('&')), QStringLiteral("Undo Codes"));
     f.w->undoAction->trigger();
-    QVERIFY(f.w->aids->codes().empty());
+    QVERIFY(legendCodes(f.w.get()).empty());
     QCOMPARE(shownColour(f, 0, kMon + 2), shownColour(f, 2, kMon + 2));
     auto db = Database::open(file);
     QSqlQuery q(db->sql());
@@ -362,7 +363,7 @@ void TestPlanningAidsWindow::codesMatchRegardlessOfCase()
     QCOMPARE(f.shown(2, f.w->rosterWindow.columnOfDay(kMon)), QStringLiteral("d"));
     QCOMPARE(shownColour(f, 2, kMon), bothCases ? QColor(Qt::black) : QColor(0x2e, 0x7d, 0x32));
     f.w->staffingLineAction->trigger();
-    QCOMPARE(f.w->aids->StaffCount(kMon), bothCases ? 2 : 3);
+    QCOMPARE(staffingShown(f.w.get(), kMon), bothCases ? 2 : 3);
 
     // The Codes dialog says so.
     f.w->codesAction->trigger();

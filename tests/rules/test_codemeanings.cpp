@@ -11,6 +11,7 @@
 #include "app/PlanningAids.h"
 #include "rules/core/RulesStore.h"
 #include "support/RosterFixture.h"
+#include "support/WindowParts.h"
 
 using namespace qv;
 using namespace qv::test;
@@ -123,16 +124,16 @@ void TestCodeMeanings::meaningsStoredAndUndone()
     d->accept();
     QTRY_VERIFY(!f.w->findChild<CodesDialog*>());
     QCOMPARE(rulesIn(file).codeIndex(QStringLiteral("N")), -1);
-    QCOMPARE(f.w->aids->codes().size(), size_t(3));
+    QCOMPARE(legendCodes(f.w.get()).size(), size_t(3));
     f.w->undoAction->trigger();
     stored = rulesIn(file);
     QVERIFY(stored.codeIndex(QStringLiteral("N")) >= 0);
     QCOMPARE(stored.codes[size_t(stored.codeIndex(QStringLiteral("N")))], meant[1]);
-    QCOMPARE(f.w->aids->codes().size(), size_t(4));
+    QCOMPARE(legendCodes(f.w.get()).size(), size_t(4));
     // And the first step undone leaves the roster without codes, as it was.
     f.w->undoAction->trigger();
     QVERIFY(rulesIn(file).codes.empty());
-    QVERIFY(f.w->aids->codes().empty());
+    QVERIFY(legendCodes(f.w.get()).empty());
 }
 
 void TestCodeMeanings::unreadableFieldsKeepTheDialogOpen_data()
@@ -172,7 +173,7 @@ void TestCodeMeanings::unreadableFieldsKeepTheDialogOpen()
     QVERIFY(d->isVisible());
     QCOMPARE(f.fake->boxTexts(), QStringList{box});
     QVERIFY(rulesIn(file).codes.empty());
-    QVERIFY(f.w->aids->codes().empty());
+    QVERIFY(legendCodes(f.w.get()).empty());
 }
 
 QTEST_MAIN(TestCodeMeanings)

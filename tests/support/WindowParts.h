@@ -4,6 +4,8 @@
 
 #include <QLabel>
 #include <QWidget>
+
+#include "view/PlanningLines.h"
 #include <array>
 #include <cstdlib>
 #include <cstdio>
@@ -35,5 +37,14 @@ inline std::array<QLabel*, 4> frameBars(const QWidget* window, const char* colou
 }
 inline std::array<QLabel*, 4> redFrame(const QWidget* window) { return frameBars(window, "red"); }
 inline std::array<QLabel*, 4> blueFrame(const QWidget* window) { return frameBars(window, "blue"); }
+
+// What the staffing line shows under a day, as a number.
+inline int staffingShown(const QWidget* window, int day)
+{
+    return part<StaffingLine>(window, "staffingLine")->shownText(day).toInt();
+}
+
+// The codes the legend of the code colours shows.
+inline const CellCodes& legendCodes(const QWidget* window) { return part<CodeLegend>(window, "codeLegend")->codes(); }
 
 } // namespace qv::test
