@@ -132,6 +132,29 @@ std::vector<char> neighbourhood(const Problem &pr, const Assignment &best, Neigh
   return freed;
 }
 
+// An annealing can end next to a fine roster yet on one whose rows break a rule here
+// and there, out of reach of its single moves: those rows re-solved exactly against the
+// rest keep every rule and lose little of what the search found. Empty when CBC finds
+// no such rows in the time given.
+Assignment repaired(const Problem &pr, const Assignment &x, double seconds, const Control *control) {
+  Problem sub = pr;
+  bool broken = false;
+  for (int p = 0; p < pr.personCount(); ++p) {
+    if (rowViolation(pr, p, x.constData() + pr.cell(p, 0)) > 0) {
+      broken = true;
+      continue;
+    }
+    for (int d = 0; d < pr.days; ++d)
+      sub.fixed[pr.cell(p, d)] = x[pr.cell(p, d)];
+  }
+  if (!broken)
+    return x;
+  MipOptions how;
+  how.cuts = false;
+  const MipResult mip = solveMip(sub, &x, seconds, control, how);
+  return mip.found ? mip.roster : Assignment();
+}
+
 } // namespace
 
 QStringList impossibleRules(const Problem &pr, Control *control) {
@@ -326,8 +349,14 @@ Result solve(const Problem &pr, const Options &options, Control *control,
     search.annealFor(span, search.hotTemperature(), 0.2, [&] { offer(search.roster()); }, halted);
     search.anneal(cells * 20, 1e-4, 1e-5, [&] { offer(search.roster()); }, halted);
     helper.join();
-    if (second.violation() == 0)
-      offer(second.roster());
+    for (const LocalSearch *ended : {&search, &second})
+      if (ended->violation() > 0 && !halted()) {
+        const Assignment fixed = repaired(pr, ended->roster(), 2, control);
+        if (!fixed.isEmpty())
+          offer(fixed);
+      } else if (ended == &second) {
+        offer(second.roster());
+      }
   }
   constexpr int kinds = Neighbourhood::Kinds, spell = kinds, choices = kinds + 1;
   double sizes[kinds], rates[choices];
@@ -356,7 +385,8 @@ Result solve(const Problem &pr, const Options &options, Control *control,
         own.load(from);
         own.annealFor(seconds, own.hotTemperature() / 20, 0.2, [] {}, stopSpell);
         own.anneal(cells * 20, 1e-4, 1e-5, [] {}, stopSpell);
-        if (own.violation() == 0 && own.change() < -1e-9) {
+        // An end that breaks a rule is handed over too: the loop repairs it.
+        if (own.violation() > 0 || own.change() < -1e-9) {
           const std::lock_guard<std::mutex> lock(handOver);
           handFound = own.roster();
         }
@@ -364,10 +394,15 @@ Result solve(const Problem &pr, const Options &options, Control *control,
     });
   auto takeHandedOver = [&] {
     Assignment found;
-    const std::lock_guard<std::mutex> lock(handOver);
-    std::swap(found, handFound);
+    {
+      const std::lock_guard<std::mutex> lock(handOver);
+      std::swap(found, handFound);
+    }
+    if (!found.isEmpty() && evaluate(pr, found).hardBreaks > 0)
+      found = repaired(pr, found, 1, control);
     if (!found.isEmpty())
       offer(found);
+    const std::lock_guard<std::mutex> lock(handOver);
     handBest = best;
   };
   while (haveBest && !result.optimal && !halted()) {
@@ -394,6 +429,9 @@ Result solve(const Problem &pr, const Options &options, Control *control,
     if (kind == spell) {
       search.load(best);
       search.anneal(cells * 50, search.hotTemperature() / 10, 0.1, [&] { offer(search.roster()); }, halted);
+      if (search.violation() > 0 && !halted())
+        if (const Assignment fixed = repaired(pr, search.roster(), 1, control); !fixed.isEmpty())
+          offer(fixed);
     } else {
       double &size = sizes[kind];
       whole = size >= double(wholeSize);
