@@ -60,7 +60,7 @@ Problem personAlone(const Problem &pr, int p) {
   return one;
 }
 
-enum Neighbourhood { People, Days, Block, Kinds };
+enum Neighbourhood { People, Days, Block, WeekDays, Kinds };
 
 // Draws count indices without repeats, each with a chance proportional to its weight.
 std::vector<int> drawWeighted(const std::vector<double> &weights, int count, std::mt19937 &rng) {
@@ -77,47 +77,58 @@ std::vector<int> drawWeighted(const std::vector<double> &weights, int count, std
 }
 
 // The cells a neighbourhood frees: a few people over the whole range, everyone over a
-// window of days, or some people over a window. Where the best roster pays, there the
-// neighbourhoods go more often: a window holds a day drawn by what its cover costs, and
-// people are drawn by what their unmet wishes cost (in the window, for a block).
+// window of days, some people over a window, or some people over the same few days of
+// every week (rules counted over the range, such as weekends, tie those days together
+// and a window of days cannot move what they count from one week to another). Where
+// the best roster pays, there the neighbourhoods go more often: a window holds a day
+// drawn by what its cover costs, and people are drawn by what their unmet wishes cost
+// (on the days freed, for all but the first kind).
 std::vector<char> neighbourhood(const Problem &pr, const Assignment &best, Neighbourhood kind, double size,
                                 std::mt19937 &rng) {
   const int P = pr.personCount(), D = pr.days, S = pr.shiftCount();
-  int people = P, length = D;
-  if (kind == People) {
-    people = int(std::lround(size / (double(D) * S)));
-  } else if (kind == Days) {
-    length = int(std::lround(size / (double(P) * S)));
-  } else {
-    length = std::min(D, 7 + int(rng() % 8));
-    people = int(std::lround(size / (double(length) * S)));
-  }
-  people = std::clamp(people, 1, P);
-  length = std::clamp(length, 1, D);
-  int firstDay = 0;
-  if (length < D) {
-    std::vector<double> dayCost(size_t(D), 0);
-    double total = 0;
-    for (int d = 0; d < D; ++d)
-      for (int s = 0; s < S; ++s) {
-        int on = 0;
-        for (int p = 0; p < P; ++p)
-          on += best[pr.cell(p, d)] == s;
-        const int i = pr.cover(d, s), diff = on - pr.requirement[i];
-        dayCost[size_t(d)] += diff < 0 ? -diff * double(pr.underWeight[i]) : diff * double(pr.overWeight[i]);
-      }
-    for (double c : dayCost)
-      total += c;
-    for (double &c : dayCost)
-      c = 1 + c * D / std::max(1.0, total);
-    const int day = drawWeighted(dayCost, 1, rng)[0];
-    firstDay = std::clamp(day - int(rng() % unsigned(length)), 0, D - length);
-  }
-  std::vector<double> personCost(size_t(P), 0);
+  std::vector<double> dayCost(size_t(D), 0);
   double total = 0;
+  for (int d = 0; d < D; ++d)
+    for (int s = 0; s < S; ++s) {
+      int on = 0;
+      for (int p = 0; p < P; ++p)
+        on += best[pr.cell(p, d)] == s;
+      const int i = pr.cover(d, s), diff = on - pr.requirement[i];
+      dayCost[size_t(d)] += diff < 0 ? -diff * double(pr.underWeight[i]) : diff * double(pr.overWeight[i]);
+    }
+  for (double c : dayCost)
+    total += c;
+  for (double &c : dayCost)
+    c = 1 + c * D / std::max(1.0, total);
+  std::vector<char> dayIn(size_t(D), 1);
+  int length = D;
+  if (kind == Days || kind == Block) {
+    length = kind == Days ? int(std::lround(size / (double(P) * S))) : std::min(D, 7 + int(rng() % 8));
+    length = std::clamp(length, 1, D);
+    const int day = drawWeighted(dayCost, 1, rng)[0];
+    const int firstDay = std::clamp(day - int(rng() % unsigned(length)), 0, D - length);
+    for (int d = 0; d < D; ++d)
+      dayIn[size_t(d)] = d >= firstDay && d < firstDay + length;
+  } else if (kind == WeekDays) {
+    // Two to four days of the week around one drawn by what its cover costs.
+    std::vector<double> weekdayCost(7, 0);
+    for (int d = 0; d < D; ++d)
+      weekdayCost[size_t((d + pr.firstWeekday - 1) % 7)] += dayCost[size_t(d)];
+    const int span = 2 + int(rng() % 3), centre = drawWeighted(weekdayCost, 1, rng)[0];
+    const int first = centre - int(rng() % unsigned(span));
+    length = 0;
+    for (int d = 0; d < D; ++d) {
+      dayIn[size_t(d)] = ((d + pr.firstWeekday - 1) % 7 - first + 14) % 7 < span;
+      length += dayIn[size_t(d)];
+    }
+  }
+  int people = kind == Days ? P : int(std::lround(size / (double(std::max(1, length)) * S)));
+  people = std::clamp(people, 1, P);
+  std::vector<double> personCost(size_t(P), 0);
+  total = 0;
   for (int p = 0; p < P; ++p)
-    for (int d = firstDay; d < firstDay + length; ++d)
-      for (int s = 0; s < S; ++s) {
+    for (int d = 0; d < D; ++d)
+      for (int s = 0; s < S && dayIn[size_t(d)]; ++s) {
         const int w = pr.wish(p, d, s), x = best[pr.cell(p, d)];
         personCost[size_t(p)] += (x != s ? pr.wishOn[w] : 0) + (x == s ? pr.wishOff[w] : 0);
       }
@@ -127,8 +138,8 @@ std::vector<char> neighbourhood(const Problem &pr, const Assignment &best, Neigh
     c = 1 + c * P / std::max(1.0, total);
   std::vector<char> freed(size_t(P * D), 0);
   for (int p : drawWeighted(personCost, people, rng))
-    for (int d = firstDay; d < firstDay + length; ++d)
-      freed[size_t(pr.cell(p, d))] = pr.fixed[pr.cell(p, d)] == Free;
+    for (int d = 0; d < D; ++d)
+      freed[size_t(pr.cell(p, d))] = dayIn[size_t(d)] && pr.fixed[pr.cell(p, d)] == Free;
   return freed;
 }
 
