@@ -343,12 +343,13 @@ Result solve(const Problem &pr, const Options &options, Control *control,
       offer(mip.roster);
     result.optimal = mip.optimal;
   }
+  double span = 0;   // of each of the first two searches
   if (haveBest && !result.optimal && !halted()) {
     const double share = 0.3;   // of the time left
     // Two searches from the first roster, one on each core: they settle in different
     // places, and the better is kept. The second's end, cooled and so next to its best,
     // is offered when it keeps every rule.
-    const double span = share * (limit - secondsSince(t0));
+    span = share * (limit - secondsSince(t0));
     LocalSearch second(pr, options.seed + 1);
     second.load(best);
     // Each ends cold enough to take only what lowers the score or the spread.
@@ -376,7 +377,7 @@ Result solve(const Problem &pr, const Options &options, Control *control,
     sizes[k] = std::min(largest, 400.0);
   std::fill(rates, rates + choices, 0.0);
   std::uniform_real_distribution<double> unit(0, 1);
-  // While CBC works on this thread, another anneals from the best in spells warmer than
+  // While CBC works on this thread, another anneals from the best in spells hotter than
   // the loop's own; what it finds better is handed over between neighbourhoods.
   std::mutex handOver;
   Assignment handBest = best, handFound;   // under handOver
@@ -386,7 +387,10 @@ Result solve(const Problem &pr, const Options &options, Control *control,
     spells = std::thread([&] {
       LocalSearch own(pr, options.seed + 2);
       const auto stopSpell = [&] { return !searching || halted(); };
-      const double seconds = std::max(1.0, 0.05 * limit);
+      // Each spell as long and as hot as the first searches: where the cover falls short
+      // is settled while the search is hot, and the neighbourhoods rarely move it later,
+      // so each spell is one more draw of it.
+      const double seconds = std::max(1.0, span);
       Assignment from;
       while (!stopSpell()) {
         {
@@ -394,10 +398,10 @@ Result solve(const Problem &pr, const Options &options, Control *control,
           from = handBest;
         }
         own.load(from);
-        own.annealFor(seconds, own.hotTemperature() / 20, 0.2, [] {}, stopSpell);
+        own.annealFor(seconds, own.hotTemperature(), 0.2, [] {}, stopSpell);
         own.anneal(cells * 20, 1e-4, 1e-5, [] {}, stopSpell);
         // An end that breaks a rule is handed over too: the loop repairs it.
-        if (own.violation() > 0 || own.change() < -1e-9) {
+        if (!stopSpell() && (own.violation() > 0 || own.change() < -1e-9)) {
           const std::lock_guard<std::mutex> lock(handOver);
           handFound = own.roster();
         }
@@ -410,7 +414,7 @@ Result solve(const Problem &pr, const Options &options, Control *control,
       std::swap(found, handFound);
     }
     if (!found.isEmpty() && evaluate(pr, found).hardBreaks > 0)
-      found = repaired(pr, found, 1, control);
+      found = halted() ? Assignment() : repaired(pr, found, 1, control);
     if (!found.isEmpty())
       offer(found);
     const std::lock_guard<std::mutex> lock(handOver);
