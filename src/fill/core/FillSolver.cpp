@@ -387,18 +387,21 @@ Result solve(const Problem &pr, const Options &options, Control *control,
     spells = std::thread([&] {
       LocalSearch own(pr, options.seed + 2);
       const auto stopSpell = [&] { return !searching || halted(); };
-      // Each spell as long and as hot as the first searches: where the cover falls short
-      // is settled while the search is hot, and the neighbourhoods rarely move it later,
-      // so each spell is one more draw of it.
-      const double seconds = std::max(1.0, span);
+      // Every other spell as long and as hot as the first searches: where the cover falls
+      // short is settled while the search is hot, and the neighbourhoods rarely move it
+      // later, so each is one more draw of it. The spells between, short and warm, polish
+      // the best as it stands.
       Assignment from;
-      while (!stopSpell()) {
+      for (bool hot = true; !stopSpell(); hot = !hot) {
         {
           const std::lock_guard<std::mutex> lock(handOver);
           from = handBest;
         }
         own.load(from);
-        own.annealFor(seconds, own.hotTemperature(), 0.2, [] {}, stopSpell);
+        if (hot)
+          own.annealFor(std::max(1.0, span), own.hotTemperature(), 0.2, [] {}, stopSpell);
+        else
+          own.annealFor(std::max(1.0, 0.05 * limit), own.hotTemperature() / 20, 0.2, [] {}, stopSpell);
         own.anneal(cells * 20, 1e-4, 1e-5, [] {}, stopSpell);
         // An end that breaks a rule is handed over too: the loop repairs it.
         if (!stopSpell() && (own.violation() > 0 || own.change() < -1e-9)) {
