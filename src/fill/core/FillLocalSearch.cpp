@@ -6,7 +6,7 @@ namespace fill {
 
 int weekendsWorked(const Problem &pr, const int *row) {
   int worked = 0, last = -1;
-  for (int d = 0; d < pr.days; ++d) {
+  for (int d = pr.nextWeekendDay(0); d < pr.days; d = pr.nextWeekendDay(d + 1)) {
     const int w = pr.weekendOf(d);
     if (w >= 0 && w != last && row[d] >= 0) {
       last = w;

@@ -6,11 +6,6 @@
 
 namespace fill {
 
-int Problem::weekendOf(int d) const {
-  const int a = d + firstWeekday - 1;
-  return a % 7 >= 5 ? a / 7 : -1;
-}
-
 int Problem::weekendCount() const {
   return days == 0 ? 0 : (days - 1 + firstWeekday - 1) / 7 + 1;
 }
@@ -236,7 +231,7 @@ int rowViolation(const Problem &pr, int p, const int *row, QVector<Break> *break
   }
   if (person.maxWeekends >= 0) {
     int worked = person.weekendsBefore, lastWeekend = -1, firstDay = -1;
-    for (int d = 0; d < D; ++d) {
+    for (int d = pr.nextWeekendDay(0); d < D; d = pr.nextWeekendDay(d + 1)) {
       const int w = pr.weekendOf(d);
       if (w >= 0 && w != lastWeekend && row[d] >= 0) {
         lastWeekend = w;

@@ -76,8 +76,17 @@ struct Problem {
   int cover(int d, int s) const { return d * shiftCount() + s; }
   int wish(int p, int d, int s) const { return (p * days + d) * shiftCount() + s; }
   // The weekend a day belongs to (Saturday and the Sunday after it), or -1.
-  int weekendOf(int d) const;
+  // Inline: the annealing asks it for every day of a row at every move.
+  int weekendOf(int d) const {
+    const int a = d + firstWeekday - 1;
+    return a % 7 >= 5 ? a / 7 : -1;
+  }
   int weekendCount() const;
+  // The first Saturday or Sunday from day d on (days when none is left).
+  int nextWeekendDay(int d) const {
+    const int a = (d + firstWeekday - 1) % 7;
+    return a >= 5 ? d : d + 5 - a;
+  }
 
   void resize(int people, int days, int shifts);   // fills with Free, no cover, no wishes
   QString check() const;   // empty when consistent, else what is wrong

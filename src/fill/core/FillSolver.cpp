@@ -60,7 +60,7 @@ Problem personAlone(const Problem &pr, int p) {
   return one;
 }
 
-enum Neighbourhood { People, Days, Block, Kinds };
+enum Neighbourhood { People, Days, Block, WeekDays, Kinds };
 
 // Draws count indices without repeats, each with a chance proportional to its weight.
 std::vector<int> drawWeighted(const std::vector<double> &weights, int count, std::mt19937 &rng) {
@@ -77,47 +77,58 @@ std::vector<int> drawWeighted(const std::vector<double> &weights, int count, std
 }
 
 // The cells a neighbourhood frees: a few people over the whole range, everyone over a
-// window of days, or some people over a window. Where the best roster pays, there the
-// neighbourhoods go more often: a window holds a day drawn by what its cover costs, and
-// people are drawn by what their unmet wishes cost (in the window, for a block).
+// window of days, some people over a window, or some people over the same few days of
+// every week (rules counted over the range, such as weekends, tie those days together
+// and a window of days cannot move what they count from one week to another). Where
+// the best roster pays, there the neighbourhoods go more often: a window holds a day
+// drawn by what its cover costs, and people are drawn by what their unmet wishes cost
+// (on the days freed, for all but the first kind).
 std::vector<char> neighbourhood(const Problem &pr, const Assignment &best, Neighbourhood kind, double size,
                                 std::mt19937 &rng) {
   const int P = pr.personCount(), D = pr.days, S = pr.shiftCount();
-  int people = P, length = D;
-  if (kind == People) {
-    people = int(std::lround(size / (double(D) * S)));
-  } else if (kind == Days) {
-    length = int(std::lround(size / (double(P) * S)));
-  } else {
-    length = std::min(D, 7 + int(rng() % 8));
-    people = int(std::lround(size / (double(length) * S)));
-  }
-  people = std::clamp(people, 1, P);
-  length = std::clamp(length, 1, D);
-  int firstDay = 0;
-  if (length < D) {
-    std::vector<double> dayCost(size_t(D), 0);
-    double total = 0;
-    for (int d = 0; d < D; ++d)
-      for (int s = 0; s < S; ++s) {
-        int on = 0;
-        for (int p = 0; p < P; ++p)
-          on += best[pr.cell(p, d)] == s;
-        const int i = pr.cover(d, s), diff = on - pr.requirement[i];
-        dayCost[size_t(d)] += diff < 0 ? -diff * double(pr.underWeight[i]) : diff * double(pr.overWeight[i]);
-      }
-    for (double c : dayCost)
-      total += c;
-    for (double &c : dayCost)
-      c = 1 + c * D / std::max(1.0, total);
-    const int day = drawWeighted(dayCost, 1, rng)[0];
-    firstDay = std::clamp(day - int(rng() % unsigned(length)), 0, D - length);
-  }
-  std::vector<double> personCost(size_t(P), 0);
+  std::vector<double> dayCost(size_t(D), 0);
   double total = 0;
+  for (int d = 0; d < D; ++d)
+    for (int s = 0; s < S; ++s) {
+      int on = 0;
+      for (int p = 0; p < P; ++p)
+        on += best[pr.cell(p, d)] == s;
+      const int i = pr.cover(d, s), diff = on - pr.requirement[i];
+      dayCost[size_t(d)] += diff < 0 ? -diff * double(pr.underWeight[i]) : diff * double(pr.overWeight[i]);
+    }
+  for (double c : dayCost)
+    total += c;
+  for (double &c : dayCost)
+    c = 1 + c * D / std::max(1.0, total);
+  std::vector<char> dayIn(size_t(D), 1);
+  int length = D;
+  if (kind == Days || kind == Block) {
+    length = kind == Days ? int(std::lround(size / (double(P) * S))) : std::min(D, 7 + int(rng() % 8));
+    length = std::clamp(length, 1, D);
+    const int day = drawWeighted(dayCost, 1, rng)[0];
+    const int firstDay = std::clamp(day - int(rng() % unsigned(length)), 0, D - length);
+    for (int d = 0; d < D; ++d)
+      dayIn[size_t(d)] = d >= firstDay && d < firstDay + length;
+  } else if (kind == WeekDays) {
+    // Two to four days of the week around one drawn by what its cover costs.
+    std::vector<double> weekdayCost(7, 0);
+    for (int d = 0; d < D; ++d)
+      weekdayCost[size_t((d + pr.firstWeekday - 1) % 7)] += dayCost[size_t(d)];
+    const int span = 2 + int(rng() % 3), centre = drawWeighted(weekdayCost, 1, rng)[0];
+    const int first = centre - int(rng() % unsigned(span));
+    length = 0;
+    for (int d = 0; d < D; ++d) {
+      dayIn[size_t(d)] = ((d + pr.firstWeekday - 1) % 7 - first + 14) % 7 < span;
+      length += dayIn[size_t(d)];
+    }
+  }
+  int people = kind == Days ? P : int(std::lround(size / (double(std::max(1, length)) * S)));
+  people = std::clamp(people, 1, P);
+  std::vector<double> personCost(size_t(P), 0);
+  total = 0;
   for (int p = 0; p < P; ++p)
-    for (int d = firstDay; d < firstDay + length; ++d)
-      for (int s = 0; s < S; ++s) {
+    for (int d = 0; d < D; ++d)
+      for (int s = 0; s < S && dayIn[size_t(d)]; ++s) {
         const int w = pr.wish(p, d, s), x = best[pr.cell(p, d)];
         personCost[size_t(p)] += (x != s ? pr.wishOn[w] : 0) + (x == s ? pr.wishOff[w] : 0);
       }
@@ -127,9 +138,32 @@ std::vector<char> neighbourhood(const Problem &pr, const Assignment &best, Neigh
     c = 1 + c * P / std::max(1.0, total);
   std::vector<char> freed(size_t(P * D), 0);
   for (int p : drawWeighted(personCost, people, rng))
-    for (int d = firstDay; d < firstDay + length; ++d)
-      freed[size_t(pr.cell(p, d))] = pr.fixed[pr.cell(p, d)] == Free;
+    for (int d = 0; d < D; ++d)
+      freed[size_t(pr.cell(p, d))] = dayIn[size_t(d)] && pr.fixed[pr.cell(p, d)] == Free;
   return freed;
+}
+
+// An annealing can end next to a fine roster yet on one whose rows break a rule here
+// and there, out of reach of its single moves: those rows re-solved exactly against the
+// rest keep every rule and lose little of what the search found. Empty when CBC finds
+// no such rows in the time given.
+Assignment repaired(const Problem &pr, const Assignment &x, double seconds, const Control *control) {
+  Problem sub = pr;
+  bool broken = false;
+  for (int p = 0; p < pr.personCount(); ++p) {
+    if (rowViolation(pr, p, x.constData() + pr.cell(p, 0)) > 0) {
+      broken = true;
+      continue;
+    }
+    for (int d = 0; d < pr.days; ++d)
+      sub.fixed[pr.cell(p, d)] = x[pr.cell(p, d)];
+  }
+  if (!broken)
+    return x;
+  MipOptions how;
+  how.cuts = false;
+  const MipResult mip = solveMip(sub, &x, seconds, control, how);
+  return mip.found ? mip.roster : Assignment();
 }
 
 } // namespace
@@ -309,12 +343,13 @@ Result solve(const Problem &pr, const Options &options, Control *control,
       offer(mip.roster);
     result.optimal = mip.optimal;
   }
+  double span = 0;   // of each of the first two searches
   if (haveBest && !result.optimal && !halted()) {
     const double share = 0.3;   // of the time left
     // Two searches from the first roster, one on each core: they settle in different
     // places, and the better is kept. The second's end, cooled and so next to its best,
     // is offered when it keeps every rule.
-    const double span = share * (limit - secondsSince(t0));
+    span = share * (limit - secondsSince(t0));
     LocalSearch second(pr, options.seed + 1);
     second.load(best);
     // Each ends cold enough to take only what lowers the score or the spread.
@@ -326,8 +361,14 @@ Result solve(const Problem &pr, const Options &options, Control *control,
     search.annealFor(span, search.hotTemperature(), 0.2, [&] { offer(search.roster()); }, halted);
     search.anneal(cells * 20, 1e-4, 1e-5, [&] { offer(search.roster()); }, halted);
     helper.join();
-    if (second.violation() == 0)
-      offer(second.roster());
+    for (const LocalSearch *ended : {&search, &second})
+      if (ended->violation() > 0 && !halted()) {
+        const Assignment fixed = repaired(pr, ended->roster(), 2, control);
+        if (!fixed.isEmpty())
+          offer(fixed);
+      } else if (ended == &second) {
+        offer(second.roster());
+      }
   }
   constexpr int kinds = Neighbourhood::Kinds, spell = kinds, choices = kinds + 1;
   double sizes[kinds], rates[choices];
@@ -336,7 +377,7 @@ Result solve(const Problem &pr, const Options &options, Control *control,
     sizes[k] = std::min(largest, 400.0);
   std::fill(rates, rates + choices, 0.0);
   std::uniform_real_distribution<double> unit(0, 1);
-  // While CBC works on this thread, another anneals from the best in spells warmer than
+  // While CBC works on this thread, another anneals from the best in spells hotter than
   // the loop's own; what it finds better is handed over between neighbourhoods.
   std::mutex handOver;
   Assignment handBest = best, handFound;   // under handOver
@@ -346,17 +387,24 @@ Result solve(const Problem &pr, const Options &options, Control *control,
     spells = std::thread([&] {
       LocalSearch own(pr, options.seed + 2);
       const auto stopSpell = [&] { return !searching || halted(); };
-      const double seconds = std::max(1.0, 0.05 * limit);
+      // Every other spell as long and as hot as the first searches: where the cover falls
+      // short is settled while the search is hot, and the neighbourhoods rarely move it
+      // later, so each is one more draw of it. The spells between, short and warm, polish
+      // the best as it stands.
       Assignment from;
-      while (!stopSpell()) {
+      for (bool hot = true; !stopSpell(); hot = !hot) {
         {
           const std::lock_guard<std::mutex> lock(handOver);
           from = handBest;
         }
         own.load(from);
-        own.annealFor(seconds, own.hotTemperature() / 20, 0.2, [] {}, stopSpell);
+        if (hot)
+          own.annealFor(std::max(1.0, span), own.hotTemperature(), 0.2, [] {}, stopSpell);
+        else
+          own.annealFor(std::max(1.0, 0.05 * limit), own.hotTemperature() / 20, 0.2, [] {}, stopSpell);
         own.anneal(cells * 20, 1e-4, 1e-5, [] {}, stopSpell);
-        if (own.violation() == 0 && own.change() < -1e-9) {
+        // An end that breaks a rule is handed over too: the loop repairs it.
+        if (!stopSpell() && (own.violation() > 0 || own.change() < -1e-9)) {
           const std::lock_guard<std::mutex> lock(handOver);
           handFound = own.roster();
         }
@@ -364,10 +412,15 @@ Result solve(const Problem &pr, const Options &options, Control *control,
     });
   auto takeHandedOver = [&] {
     Assignment found;
-    const std::lock_guard<std::mutex> lock(handOver);
-    std::swap(found, handFound);
+    {
+      const std::lock_guard<std::mutex> lock(handOver);
+      std::swap(found, handFound);
+    }
+    if (!found.isEmpty() && evaluate(pr, found).hardBreaks > 0)
+      found = halted() ? Assignment() : repaired(pr, found, 1, control);
     if (!found.isEmpty())
       offer(found);
+    const std::lock_guard<std::mutex> lock(handOver);
     handBest = best;
   };
   while (haveBest && !result.optimal && !halted()) {
@@ -394,6 +447,9 @@ Result solve(const Problem &pr, const Options &options, Control *control,
     if (kind == spell) {
       search.load(best);
       search.anneal(cells * 50, search.hotTemperature() / 10, 0.1, [&] { offer(search.roster()); }, halted);
+      if (search.violation() > 0 && !halted())
+        if (const Assignment fixed = repaired(pr, search.roster(), 1, control); !fixed.isEmpty())
+          offer(fixed);
     } else {
       double &size = sizes[kind];
       whole = size >= double(wholeSize);
