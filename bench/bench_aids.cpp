@@ -114,7 +114,7 @@ int main(int argc, char** argv)
         << " ms\n";
     StaffingCounts counts;
     const double recount = bench::MedianMs(runs, [&] {
-        counts.reset(*w.doc->snapshot(), w.rosterWindow.firstDay(), w.rosterWindow.lastColumn(), QStringLiteral("D"));
+        counts.reset(*w.doc, w.rosterWindow.firstDay(), w.rosterWindow.lastColumn(), QStringLiteral("D"));
     });
     out << "staffing line for a new window (every row counted): " << recount << " ms\n";
 

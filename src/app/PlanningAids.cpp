@@ -109,7 +109,7 @@ void PlanningAids::DocumentChanged(const RosterChange& change)
         ShowLines();
         w.rosterGrid->viewport()->update();
     } else if (countsValid && w.doc) {
-        counts.update(*w.doc->snapshot(), change);
+        counts.update(*w.doc, change);
     }
     if (w.doc)
         cover.update(*w.doc, change);
@@ -168,7 +168,7 @@ int PlanningAids::StaffCount(int day)
     const Qt::CaseSensitivity cs = CodeCase(rosterCodes, staffSettings.code);
     if (!countsValid || counts.firstDay() != first || counts.dayCount() != n || counts.code() != staffSettings.code
         || counts.codeCase() != cs) {
-        counts.reset(*w.doc->snapshot(), first, n, staffSettings.code, cs);
+        counts.reset(*w.doc, first, n, staffSettings.code, cs);
         countsValid = true;
     }
     return counts.count(day);

@@ -5,6 +5,8 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+
 namespace qv {
 
 using namespace dbdetail;
@@ -149,6 +151,19 @@ bool RecordTable::read(const std::vector<qint64>& ids, const std::function<bool(
     json += ']';
     sqlite3_bind_text(st, 1, json.constData(), int(json.size()), SQLITE_TRANSIENT);
     return step(st, at, visit);
+}
+
+bool RecordTable::readHeads(int probe, const std::function<bool(const RecordView&, bool holds)>& visit,
+                            const std::vector<int>& fields) const
+{
+    if (probe < 0 || probe >= fieldCount())
+        return failed(QStringLiteral("There is no field %1.").arg(probe));
+    std::vector<int> at;
+    const QString list = selectList(fields, &at);
+    const int probeColumn = 1 + int(std::count_if(at.begin(), at.end(), [](int c) { return c >= 0; }));
+    sqlite3_stmt* st = statement(QStringLiteral("SELECT %1, %2 IS NOT NULL FROM %3 ORDER BY %4")
+                                     .arg(list, quoted((*columns)[size_t(probe)].name), quoted(table), identity));
+    return st && step(st, at, [&](const RecordView& r) { return visit(r, sqlite3_column_int(st, probeColumn) != 0); });
 }
 
 bool RecordTable::ids(std::vector<qint64>* out) const

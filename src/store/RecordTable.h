@@ -67,6 +67,11 @@ public:
     // The records whose identities are given, in their natural order.
     bool read(const std::vector<qint64>& ids, const std::function<bool(const RecordView&)>& visit,
               const std::vector<int>& fields = {}) const;
+    // Every record in order with the fields given, and of field `probe` only whether it
+    // holds a value: the engine tells that from the record's header, leaving a long text
+    // unread.
+    bool readHeads(int probe, const std::function<bool(const RecordView&, bool holds)>& visit,
+                   const std::vector<int>& fields) const;
     // The identities in order; false when they cannot be read.
     bool ids(std::vector<qint64>* out) const;
     int recordCount() const;  // -1 when it cannot be read

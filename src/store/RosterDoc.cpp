@@ -44,22 +44,19 @@ bool RosterDoc::resume(Database& database, QString* errorOut)
     if (!opened)
         return false;
     auto read = std::make_shared<RosterRows>();
-    const bool whole = opened->read([&](const RecordView& r) {
+    const bool whole = opened->readHeads(1, [&](const RecordView& r, bool holdsCells) {
         const QVariant name = r.value(0);
-        read->push_back({name.isNull() ? QString() : name.toString(), r.text(1), r.id()});
+        RosterRow row{name.isNull() ? QString() : name.toString(), CellText(), r.id()};
+        row.cellsRead = !holdsCells;  // no value: nothing to read
+        read->push_back(std::move(row));
         return true;
-    }, {0, 1});
+    }, {0});
     if (!whole) {
         if (errorOut)
             *errorOut = opened->lastError();
         return false;
     }
-    const auto same = [](const RosterRow& a, const RosterRow& b) {
-        return a.name.isNull() == b.name.isNull() && a.name == b.name && a.cells.isNull() == b.cells.isNull() &&
-               a.cells == b.cells;
-    };
-    const bool unchanged = read->size() == rows->size() && std::equal(read->begin(), read->end(), rows->begin(), same);
-    if (!unchanged && !steps.empty()) {
+    if (!steps.empty() && !sameRows(*opened, *read)) {
         // Someone else changed the file meanwhile: the steps no longer fit it.
         steps.clear();
         done = 0;
@@ -67,6 +64,8 @@ bool RosterDoc::resume(Database& database, QString* errorOut)
     }
     rows = std::move(read);
     scanIndex.clear();
+    heldRows = 0;
+    heldBytes = 0;
     table = std::make_unique<RecordTable>(std::move(*opened));
     db = &database;
     filePath = database.path();
@@ -97,28 +96,6 @@ bool RosterDoc::readAgain(QString* errorOut)
     return true;
 }
 
-std::vector<std::optional<QString>> RosterDoc::dayTexts(int i, int first, int count) const
-{
-    if (!valid(i) || row(i).cells.isNull())
-        return std::vector<std::optional<QString>>(size_t(std::max(count, 0)));
-    const CellText& cells = row(i).cells;
-    // A short string is read whole faster than its index is built.
-    if (cells.size() < 2 * DayScanIndex::kBlock)
-        return FindDayTexts(cells, first, count);
-    if (scanIndex.size() < rows->size())
-        scanIndex.resize(rows->size());
-    auto& index = scanIndex[size_t(i)];
-    if (!index || index->length() != cells.size())
-        index = std::make_unique<DayScanIndex>(cells);
-    return FindDayTexts(cells, first, count, index.get());
-}
-
-void RosterDoc::forgetIndex(int i)
-{
-    if (i >= 0 && size_t(i) < scanIndex.size())
-        scanIndex[size_t(i)].reset();
-}
-
 RosterRows& RosterDoc::mut()
 {
     // Copy on write: a snapshot handed out stays as it was.
@@ -129,6 +106,7 @@ RosterRows& RosterDoc::mut()
 
 RosterRow& RosterDoc::edit(int i)
 {
+    row(i);  // read before it changes
     RosterRows& r = mut();
     if (running && !before)
         changedRows.try_emplace(i, r[size_t(i)]);
@@ -167,7 +145,11 @@ bool RosterDoc::usable(int i)
 {
     if (!running)
         return fail(QStringLiteral("No change is being made."));
-    return valid(i) || missingRow(i);
+    if (!valid(i))
+        return missingRow(i);
+    if (!row(i).cellsRead)
+        return fail(QStringLiteral("Row %1 could not be read from the roster file.").arg(i + 1));
+    return true;
 }
 
 bool RosterDoc::fail(const QString& why)

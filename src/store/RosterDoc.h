@@ -25,6 +25,9 @@ struct RosterRow {
     QString name;
     CellText cells;
     qint64 id = 0;   // the record's identity in the file; 0 for a row not stored
+    // false while the cells are in the file alone: the document reads them when asked.
+    bool cellsRead = true;
+    quint32 lastUse = 0;  // when the document last asked for the cells, to choose what to let go
 };
 using RosterRows = std::vector<RosterRow>;
 // The rows as they were at one moment; later edits never change a snapshot.
@@ -49,20 +52,28 @@ struct RosterChange {
 class RosterDoc : public QObject {
     Q_OBJECT
 public:
-    // Reads every record of the roster's Roster table.
+    // Reads the names and order of the Roster table's records; the cells of a row are read
+    // when first asked for, and a bounded number of rows is kept decoded.
     static std::unique_ptr<RosterDoc> open(Database& db, QString* error = nullptr);
     ~RosterDoc() override;
 
     int rowCount() const { return int(rows->size()); }
-    const RosterRow& row(int i) const { return (*rows)[size_t(i)]; }
+    // The reference holds until the next call that can let rows go (cells(), dayTexts(),
+    // snapshot() or the end of a command).
+    const RosterRow& row(int i) const;
     QString name(int i) const { return valid(i) ? row(i).name : QString(); }
-    QString cells(int i) const { return valid(i) ? row(i).cells.toString() : QString(); }
+    QString cells(int i) const;
     // The record's cell string holds no value (to be repaired before use).
-    bool cellsMissing(int i) const { return valid(i) && row(i).cells.isNull(); }
+    bool cellsMissing(int i) const;
     // Texts of days first .. first + count - 1 of a row, read in one pass over the parts of
     // its cell string that can hold them (the row's scan index is kept until it changes).
     std::vector<std::optional<QString>> dayTexts(int i, int first, int count) const;
-    RosterSnapshot snapshot() const { return rows; }
+    // Every row with its cells, read in one statement where not held; the rows beyond the
+    // cache's bound are let go again once the snapshot is.
+    RosterSnapshot snapshot() const;
+    // Bounds of the cache of decoded rows.
+    static constexpr int kCachedRows = 2000;
+    static constexpr qsizetype kCachedBytes = qsizetype(64) << 20;
 
     // Runs one command: body calls the operations below and returns false to abandon.
     // All its writes are one transaction; on a failure nothing of it stays on disk, the
@@ -163,7 +174,15 @@ private:
     bool storeInsert(int i, const RosterRow& r);
     void touch(int i, int day);
     // A row's cell string changed or moved: its scan index is built again when next read.
-    void forgetIndex(int i);
+    void forgetIndex(int i) const;
+    // Reads the cells of row i where they are in the file alone, with those of the rows
+    // after it that are not held either (the rows on screen come in one statement).
+    void readCells(int i) const;
+    // Lets the least recently used rows go when the cache is over its bound; only where no
+    // reference into the rows can be held.
+    void trimCache() const;
+    // The rows held are what the file holds (heads: its names, order and which cells hold a value).
+    bool sameRows(const RecordTable& file, const RosterRows& heads) const;
 
     std::unique_ptr<RecordTable> table;   // the Roster table
     std::shared_ptr<RosterRows> rows;
@@ -171,6 +190,9 @@ private:
     std::map<int, RosterRow> changedRows;
     std::shared_ptr<RosterRows> before;
     mutable std::vector<std::unique_ptr<DayScanIndex>> scanIndex;  // by row, built when read
+    mutable quint32 useClock = 0;
+    mutable int heldRows = 0;          // rows whose cells were read from the file (about)
+    mutable qsizetype heldBytes = 0;   // and their bytes
     std::map<int, unsigned> unwritten;   // row -> fields changed but not yet written (1 name, 2 cells)
     std::vector<Step> steps;
     int done = 0;                  // steps applied; the rest can be redone

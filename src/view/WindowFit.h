@@ -27,6 +27,8 @@ public:
     // The window with its frame inside the screen's free area: restored from maximised, a
     // window placed for the whole screen would otherwise have its title bar above the screen.
     void KeepOnScreen();
+    // No layout waits for the window's size to rest.
+    bool resting() const { return !settle.isActive(); }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

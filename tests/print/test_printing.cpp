@@ -26,6 +26,7 @@
 #include "print/Printing.h"
 #include "support/WhenShown.h"
 #include "support/RosterFixture.h"
+#include "view/WindowFit.h"
 #include "support/PdfText.h"
 
 using namespace qv;
@@ -48,6 +49,10 @@ void start(RosterFixture& f, int n, int pageRows)
 {
     f.writeConfig(f.makeRoster(QStringLiteral("A.MDB"), namedRows(n)));
     QVERIFY(f.start());
+    // The size the window was shown at is laid out a moment later: the pages and dates
+    // below are those of that layout, not of one about to change on a slow machine.
+    const WindowFit* fit = f.w->findChild<WindowFit*>();
+    QVERIFY(fit && QTest::qWaitFor([fit] { return fit->resting(); }));
     DataGrid* g = f.w->rosterGrid;
     g->setGeometryTwips(g->leftTwips(), g->topTwips(), g->widthTwips(), g->rowHeight() * pageRows + 10);
     QCOMPARE(g->visibleRows(), pageRows);

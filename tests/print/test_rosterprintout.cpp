@@ -23,6 +23,7 @@
 #include "support/WhenShown.h"
 #include "support/PdfText.h"
 #include "support/RosterFixture.h"
+#include "view/WindowFit.h"
 #include "view/core/NavigationMath.h"
 #include "view/core/WindowModel.h"
 
@@ -58,6 +59,10 @@ void start(RosterFixture& f, int weekLength, int extraRows = 0, bool codes = fal
 {
     f.writeConfig(f.makeRoster(QStringLiteral("Ward.MDB"), quarterRows(extraRows), weekLength));
     QVERIFY(f.start());
+    // The size the window was shown at is laid out a moment later: the pages and dates
+    // below are those of that layout, not of one about to change on a slow machine.
+    const WindowFit* fit = f.w->findChild<WindowFit*>();
+    QVERIFY(fit && QTest::qWaitFor([fit] { return fit->resting(); }));
     f.w->titleBox->setText(QStringLiteral("Ward B Nurses"));
     if (codes)
         QVERIFY(SaveCodes(*f.w->doc, kCodes));

@@ -121,6 +121,9 @@ private slots:
     void eachRowWrittenOncePerCommand();
     void nonAsciiTextsRoundTrip_data();
     void nonAsciiTextsRoundTrip();
+    void rowsAreReadWhenAskedFor();
+    void rowsLetGoAreReadAgainWhole();
+    void unreadableRowIsRefused();
 };
 
 void TestRosterDoc::undoRedoExact_data()
@@ -720,6 +723,99 @@ void TestRosterDoc::nonAsciiTextsRoundTrip()
             return;
     }
 }
+
+namespace {
+// Records of another program's making on the same file: its own connection.
+bool removeRecordAt(const QString& path, int index)
+{
+    auto db = Database::open(path);
+    auto t = db ? RecordTable::open(*db, QStringLiteral("Roster")) : std::nullopt;
+    std::vector<qint64> ids;
+    return t && t->ids(&ids) && index < int(ids.size()) && t->remove(ids[size_t(index)]);
+}
+
+bool storeCellsAt(const QString& path, int index, const QString& cells)
+{
+    auto db = Database::open(path);
+    return db && StoreFields(*db, QStringLiteral("Roster"), index, {{1, cells}});
+}
+} // namespace
+
+// The rows' cells are read from the file when first asked for: a row not yet shown shows
+// what another copy of the program wrote to it, and a row of no value is known as such.
+void TestRosterDoc::rowsAreReadWhenAskedFor()
+{
+    std::vector<Rec> rows = threeRows();
+    rows.push_back({QStringLiteral("Dee"), QVariant()});
+    const QString path = fresh(rows);
+    auto db = Database::open(path);
+    auto doc = RosterDoc::open(*db);
+    QVERIFY(doc);
+    QCOMPARE(doc->rowCount(), 4);
+    QCOMPARE(doc->name(3), QStringLiteral("Dee"));
+    QVERIFY(doc->cellsMissing(3));
+    QVERIFY(!doc->cellsMissing(0));
+
+    const QString elsewhere = QStringLiteral("~%1E~").arg(kDay);
+    QVERIFY(storeCellsAt(path, 1, elsewhere));
+    QCOMPARE(doc->dayTexts(1, kDay, 1).front(), std::optional<QString>(QStringLiteral("E")));
+    QCOMPARE(doc->cells(0), kAnn);
+    const RosterSnapshot all = doc->snapshot();
+    QCOMPARE((*all)[1].cells, elsewhere);
+    QCOMPARE((*all)[2].cells, QStringLiteral("~"));
+    QVERIFY((*all)[3].cells.isNull());
+}
+
+// More rows than the cache keeps: rows let go are read again whole, so a command on one of
+// them keeps its other days, and its undo gives the record back byte for byte.
+void TestRosterDoc::rowsLetGoAreReadAgainWhole()
+{
+    const int n = RosterDoc::kCachedRows + 300;
+    std::vector<Rec> rows;
+    for (int i = 0; i < n; ++i)
+        rows.push_back({QStringLiteral("P%1").arg(i), QStringLiteral("~%1R%2~%3x~").arg(kDay).arg(i).arg(kDay + 1)});
+    const QString path = fresh(rows);
+    auto db = Database::open(path);
+    auto doc = RosterDoc::open(*db);
+    QVERIFY(doc);
+    for (int i = 0; i < n; ++i)
+        QCOMPARE(doc->cells(i), rows[size_t(i)].cells.toString());
+    // The first row, least recently used, was let go: it is read from the file again.
+    rows[0].cells = QStringLiteral("~%1R0~%2y~").arg(kDay).arg(kDay + 1);
+    QVERIFY(storeCellsAt(path, 0, rows[0].cells.toString()));
+    QCOMPARE(doc->cells(0), rows[0].cells.toString());
+
+    QVERIFY(doc->run(QStringLiteral("x"), [&] { return doc->setDayText(0, kDay, QStringLiteral("new")); }));
+    std::vector<Rec> want = rows;
+    want[0].cells = QStringLiteral("~%1new~%2y~").arg(kDay).arg(kDay + 1);
+    QCOMPARE(describe(onDisk(path)), describe(want));
+    for (int i = 1; i < n; i += 97) {
+        const std::vector<std::optional<QString>> texts = doc->dayTexts(i, kDay, 2);
+        QCOMPARE(texts[0], std::optional<QString>(QStringLiteral("R%1").arg(i)));
+        QCOMPARE(texts[1], std::optional<QString>(QStringLiteral("x")));
+    }
+    QVERIFY(doc->undo());
+    QCOMPARE(describe(onDisk(path)), describe(rows));
+}
+
+// A record another copy of the program deleted cannot be read: a command on its row is
+// refused, never stored over it as an empty row.
+void TestRosterDoc::unreadableRowIsRefused()
+{
+    const QString path = fresh();
+    auto db = Database::open(path);
+    auto doc = RosterDoc::open(*db);
+    QVERIFY(doc);
+    QVERIFY(removeRecordAt(path, 1));
+    QVERIFY(!doc->run(QStringLiteral("x"), [&] { return doc->setDayText(1, kDay, QStringLiteral("X")); }));
+    QVERIFY(!doc->lastError().isEmpty());
+    const std::vector<Rec> want = {threeRows()[0], threeRows()[2]};
+    QCOMPARE(describe(onDisk(path)), describe(want));
+    QVERIFY(doc->readAgain());
+    QCOMPARE(doc->rowCount(), 2);
+    QCOMPARE(doc->name(1), QStringLiteral("Cy"));
+}
+
 
 int main(int argc, char** argv)
 {

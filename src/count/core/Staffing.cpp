@@ -6,19 +6,19 @@
 
 namespace qv {
 
-void StaffingCounts::reset(const RosterRows& rows, int firstDay, int count, const QString& code,
+void StaffingCounts::reset(const RosterDoc& doc, int firstDay, int count, const QString& code,
                            Qt::CaseSensitivity codeCase)
 {
     first = firstDay;
     wanted = code;
     cs = codeCase;
     totals.assign(size_t(std::max(count, 0)), 0);
-    perRow.assign(rows.size(), {});
-    for (int i = 0; i < int(rows.size()); ++i)
-        readRow(rows, i, true);
+    perRow.assign(size_t(doc.rowCount()), {});
+    for (int i = 0; i < doc.rowCount(); ++i)
+        readRow(doc, i, true);
 }
 
-void StaffingCounts::readRow(const RosterRows& rows, int i, bool add)
+void StaffingCounts::readRow(const RosterDoc& doc, int i, bool add)
 {
     std::vector<int>& days = perRow[size_t(i)];
     if (!add) {
@@ -28,9 +28,7 @@ void StaffingCounts::readRow(const RosterRows& rows, int i, bool add)
     }
     if (wanted.isEmpty() || totals.empty())
         return;
-    // The window's days share their leading digits, which the cell string's window reader
-    // looks for sixteen characters at a time.
-    const std::vector<std::optional<QString>> texts = FindDayTexts(rows[size_t(i)].cells, first, int(totals.size()));
+    const std::vector<std::optional<QString>> texts = doc.dayTexts(i, first, int(totals.size()));
     for (int k = 0; k < int(texts.size()); ++k) {
         if (texts[size_t(k)] && texts[size_t(k)]->startsWith(wanted, cs)) {
             days.push_back(first + k);
@@ -39,15 +37,15 @@ void StaffingCounts::readRow(const RosterRows& rows, int i, bool add)
     }
 }
 
-void StaffingCounts::update(const RosterRows& rows, const RosterChange& change)
+void StaffingCounts::update(const RosterDoc& doc, const RosterChange& change)
 {
-    if (change.rowCount || rows.size() != perRow.size()) {
-        reset(rows, first, int(totals.size()), wanted, cs);
+    if (change.rowCount || size_t(doc.rowCount()) != perRow.size()) {
+        reset(doc, first, int(totals.size()), wanted, cs);
         return;
     }
     for (int i : change.rows)
-        if (i >= 0 && i < int(rows.size()))
-            readRow(rows, i, false);
+        if (i >= 0 && i < doc.rowCount())
+            readRow(doc, i, false);
 }
 
 int StaffingCounts::count(int day) const

@@ -13,12 +13,13 @@ namespace qv {
 
 class StaffingCounts {
 public:
-    // Counts every row of days first .. first + count - 1; one pass over each cell string.
-    void reset(const RosterRows& rows, int firstDay, int count, const QString& code,
+    // Counts every row of days first .. first + count - 1; one pass over each cell string,
+    // read through the document, which keeps no more of them than its cache holds.
+    void reset(const RosterDoc& doc, int firstDay, int count, const QString& code,
                Qt::CaseSensitivity cs = Qt::CaseSensitive);
     // Follows a command, undo or redo: only the rows it changed are read again (all of them
     // when rows were added or deleted).
-    void update(const RosterRows& rows, const RosterChange& change);
+    void update(const RosterDoc& doc, const RosterChange& change);
 
     int firstDay() const { return first; }
     int dayCount() const { return int(totals.size()); }
@@ -28,7 +29,7 @@ public:
     int count(int day) const;
 
 private:
-    void readRow(const RosterRows& rows, int i, bool add);
+    void readRow(const RosterDoc& doc, int i, bool add);
     int first = 0;
     QString wanted;
     Qt::CaseSensitivity cs = Qt::CaseSensitive;

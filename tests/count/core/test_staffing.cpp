@@ -48,17 +48,17 @@ void TestStaffing::staffingFollowsAnEdit()
                doc->addRow("C", cellsOf({{1, "D"}}));
     }));
     StaffingCounts counts;
-    counts.reset(*doc->snapshot(), kMon, 7, QStringLiteral("D"));
+    counts.reset(*doc, kMon, 7, QStringLiteral("D"));
     QCOMPARE(counts.count(kMon), 2);
     QCOMPARE(counts.count(kMon + 1), 1);   // "d" is another code
     QCOMPARE(counts.count(kMon + 7), 0);   // outside the range
     RosterChange last;
     connect(doc.get(), &RosterDoc::changed, this, [&](const RosterChange& c) { last = c; });
     QVERIFY(doc->run(QStringLiteral("type"), [&] { return doc->setDayText(2, kMon, QStringLiteral("D")); }));
-    counts.update(*doc->snapshot(), last);
+    counts.update(*doc, last);
     QCOMPARE(counts.count(kMon), 3);
     QVERIFY(doc->run(QStringLiteral("delete"), [&] { return doc->deleteRow(0); }));
-    counts.update(*doc->snapshot(), last);
+    counts.update(*doc, last);
     QCOMPARE(counts.count(kMon), 2);
     QCOMPARE(counts.count(kMon + 1), 1);
     QVERIFY(BelowMinimum(2, WeekdayOfDayNumber(kMon), {0, 3, 0, 0, 0, 0, 0}));
@@ -88,13 +88,13 @@ void TestStaffing::codeCase()
                doc->addRow("C", cellsOf({{0, "day"}})) && doc->addRow("E", cellsOf({{0, "N"}}));
     }));
     StaffingCounts counts;
-    counts.reset(*doc->snapshot(), kMon, 7, QStringLiteral("D"), Qt::CaseSensitivity(cs));
+    counts.reset(*doc, kMon, 7, QStringLiteral("D"), Qt::CaseSensitivity(cs));
     QCOMPARE(counts.count(kMon), count);
     // An edit read again keeps the rule.
     RosterChange last;
     connect(doc.get(), &RosterDoc::changed, this, [&](const RosterChange& c) { last = c; });
     QVERIFY(doc->run(QStringLiteral("type"), [&] { return doc->setDayText(3, kMon, QStringLiteral("d")); }));
-    counts.update(*doc->snapshot(), last);
+    counts.update(*doc, last);
     QCOMPARE(counts.count(kMon), cs == Qt::CaseInsensitive ? count + 1 : count);
 }
 
