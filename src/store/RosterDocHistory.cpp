@@ -66,6 +66,9 @@ bool RosterDoc::finish(bool ok, std::vector<Op>* ops)
     }
     before.reset();
     changedRows.clear();
+    // A command over every row leaves them all decoded: they are let go now, not in the paint
+    // of the next typed cell.
+    trimCache();
     const RosterChange c = change;
     change = RosterChange();
     if (!c.empty())
