@@ -86,7 +86,7 @@ void StaffingLine::paintEvent(QPaintEvent*)
     const int namesLeft = toPixels(g->columnLeft(0), g);
     QString text, note;
     bool isShort = false;
-    const bool cover = coverOf && coverOf(w.rosterWindow.dayOfColumn(1), &text, &note, &isShort);
+    const bool cover = showsCover();
     box->setVisible(!cover);
     p.drawText(QRect(namesLeft + 2, 0, toPixels(g->columnWidth(0), g) / (cover ? 1 : 2) - 4, height()),
                Qt::AlignLeft | Qt::AlignVCenter, cover ? QStringLiteral("Cover") : QStringLiteral("Staffing"));
@@ -152,13 +152,14 @@ QString StaffingLine::shownText(int day) const
     return countOf ? QString::number(countOf(day)) : QString();
 }
 
-QString StaffingLine::heading() const
+bool StaffingLine::showsCover() const
 {
     QString text, note;
     bool isShort = false;
-    const bool cover = coverOf && coverOf(w.rosterWindow.dayOfColumn(1), &text, &note, &isShort);
-    return cover ? QStringLiteral("Cover") : QStringLiteral("Staffing line");
+    return coverOf && coverOf(w.rosterWindow.dayOfColumn(1), &text, &note, &isShort);
 }
+
+QString StaffingLine::heading() const { return showsCover() ? QStringLiteral("Cover") : QStringLiteral("Staffing line"); }
 
 QString StaffingLine::spokenText() const
 {

@@ -43,6 +43,7 @@ protected:
 
 private:
     int dayAt(int x) const;
+    bool showsCover() const;   // the roster has a cover: gaps, not counts
     MainContext& w;
     QLineEdit* box;
 };

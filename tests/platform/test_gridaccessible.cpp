@@ -33,6 +33,15 @@ QString makeRoster(RosterFixture& f)
     return file;
 }
 
+bool startOnRoster(RosterFixture& f)
+{
+    const QString file = makeRoster(f);
+    if (file.isEmpty())
+        return false;
+    f.writeConfig(file);
+    return f.start();
+}
+
 // The first interface under root, depth first, with that role and name.
 QAccessibleInterface* find(QAccessibleInterface* root, QAccessible::Role role, const QString& name)
 {
@@ -67,10 +76,7 @@ private slots:
 void TestGridAccessible::gridIsATableOfTheRoster()
 {
     RosterFixture f(kToday);
-    const QString file = makeRoster(f);
-    QVERIFY(!file.isEmpty());
-    f.writeConfig(file);
-    QVERIFY(f.start());
+    QVERIFY(startOnRoster(f));
 
     QAccessibleInterface* grid =
         find(QAccessible::queryAccessibleInterface(f.w.get()), QAccessible::Table, QStringLiteral("Roster"));
@@ -114,10 +120,7 @@ void TestGridAccessible::gridIsATableOfTheRoster()
 void TestGridAccessible::cursorMoveMovesTheFocusedCell()
 {
     RosterFixture f(kToday);
-    const QString file = makeRoster(f);
-    QVERIFY(!file.isEmpty());
-    f.writeConfig(file);
-    QVERIFY(f.start());
+    QVERIFY(startOnRoster(f));
     QAccessibleTableInterface* table = QAccessible::queryAccessibleInterface(f.w->rosterGrid)->tableInterface();
     QVERIFY(table);
     auto focusedCells = [&] {
@@ -140,10 +143,7 @@ void TestGridAccessible::cursorMoveMovesTheFocusedCell()
 void TestGridAccessible::keyboardBlockIsTheSelection()
 {
     RosterFixture f(kToday);
-    const QString file = makeRoster(f);
-    QVERIFY(!file.isEmpty());
-    f.writeConfig(file);
-    QVERIFY(f.start());
+    QVERIFY(startOnRoster(f));
     QAccessibleTableInterface* table = QAccessible::queryAccessibleInterface(f.w->rosterGrid)->tableInterface();
     QVERIFY(table);
     const auto selected = [&] {

@@ -84,27 +84,40 @@ if not cell.queryComponent().grabFocus():
     fail("the cell did not take the focus")
 wait_for(lambda: focused_cell() if focused_cell() == column else None, "the cell never showed as focused")
 
-# A screen reader learns of the move from the focus event, not by polling.
+# A screen reader learns of a move from the events, not by polling.
 from gi.repository import GLib
 
-heard = []
+RIGHT = 0xff53
 
 
-def on_focus(event):
-    if event.detail1 == 1 and event.source is not None and event.source.getRole() == pyatspi.ROLE_TABLE_CELL:
-        heard.append(event.source.name)
-        pyatspi.Registry.stop()
+def press(keysym, shift=False):
+    if shift:
+        pyatspi.Registry.generateKeyboardEvent(1, None, pyatspi.KEY_LOCKMODIFIERS)
+    pyatspi.Registry.generateKeyboardEvent(keysym, None, pyatspi.KEY_SYM)
+    if shift:
+        pyatspi.Registry.generateKeyboardEvent(1, None, pyatspi.KEY_UNLOCKMODIFIERS)
 
 
-def press_right():
-    pyatspi.Registry.generateKeyboardEvent(0xff53, None, pyatspi.KEY_SYM)  # Right
-    return False
+def cells_heard(event_type, keys, shift=False):
+    """The names of the cells whose state turned on for event_type after the keys; it listens
+    on for a second after the first, so that every cell of one change is heard."""
+    heard = []
+
+    def on_event(event):
+        if event.detail1 == 1 and event.source is not None and event.source.getRole() == pyatspi.ROLE_TABLE_CELL:
+            heard.append(event.source.name)
+            if len(heard) == 1:
+                GLib.timeout_add(1000, lambda: pyatspi.Registry.stop() or False)
+
+    pyatspi.Registry.registerEventListener(on_event, event_type)
+    GLib.timeout_add(300, lambda: press(keys, shift) or False)
+    GLib.timeout_add(15000, lambda: pyatspi.Registry.stop() or False)
+    pyatspi.Registry.start()
+    pyatspi.Registry.deregisterEventListener(on_event, event_type)
+    return heard
 
 
-pyatspi.Registry.registerEventListener(on_focus, "object:state-changed:focused")
-GLib.timeout_add(300, press_right)
-GLib.timeout_add(15000, lambda: pyatspi.Registry.stop() or False)
-pyatspi.Registry.start()
+heard = cells_heard("object:state-changed:focused", RIGHT)
 if not heard:
     fail("no focus event after Right")
 now = focused_cell()
@@ -113,32 +126,9 @@ if now is None:
 print("after right: " + titles[now])
 print("heard: " + heard[0])
 
-
-
 # Shift+Right chooses Thursday and Friday as a block: the reader hears the cells become
 # selected and finds both days selected in the table.
-changed = []
-
-
-def on_selection(event):
-    if event.detail1 == 1 and event.source is not None and event.source.getRole() == pyatspi.ROLE_TABLE_CELL:
-        changed.append(event.source.name)
-        if len(changed) == 1:
-            GLib.timeout_add(1000, lambda: pyatspi.Registry.stop() or False)
-
-
-def press_shift_right():
-    pyatspi.Registry.generateKeyboardEvent(1, None, pyatspi.KEY_LOCKMODIFIERS)  # Shift
-    pyatspi.Registry.generateKeyboardEvent(0xff53, None, pyatspi.KEY_SYM)
-    pyatspi.Registry.generateKeyboardEvent(1, None, pyatspi.KEY_UNLOCKMODIFIERS)
-    return False
-
-
-pyatspi.Registry.deregisterEventListener(on_focus, "object:state-changed:focused")
-pyatspi.Registry.registerEventListener(on_selection, "object:state-changed:selected")
-GLib.timeout_add(300, press_shift_right)
-GLib.timeout_add(15000, lambda: pyatspi.Registry.stop() or False)
-pyatspi.Registry.start()
+changed = cells_heard("object:state-changed:selected", RIGHT, shift=True)
 if not changed:
     fail("no cell became selected after Shift+Right")
 print("heard selected: " + " | ".join(changed))
